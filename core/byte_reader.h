@@ -1,0 +1,53 @@
+// The little-endian cursor every reader of a binary format walks its bytes with, the one
+// exception type for bad data in a file, and the fixed-size text field helper.
+#pragma once
+
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace core {
+
+// Bad data in a file; the message names the source first.
+class ParseError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+class ByteReader {
+public:
+    ByteReader(const std::vector<unsigned char>& bytes, std::string name);
+
+    // Returns when at least n bytes remain; otherwise fails with the "needs" message.
+    void require(unsigned long long n) const;
+    [[noreturn]] void fail(const std::string& message) const;
+
+    std::uint8_t u8();
+    std::uint16_t u16();
+    std::uint32_t u32();
+    std::int32_t i32();
+    float f32();
+    std::string fixedString(unsigned long long n);
+    std::vector<unsigned char> bytes(unsigned long long n);
+    void skip(unsigned long long n);
+    void seek(unsigned long long offset);
+
+    unsigned long long offset() const { return offset_; }
+    unsigned long long size() const { return data_.size(); }
+    unsigned long long remaining() const { return data_.size() - offset_; }
+    const std::string& name() const { return name_; }
+
+private:
+    template <typename T>
+    T read();
+
+    const std::vector<unsigned char>& data_;
+    std::string name_;
+    unsigned long long offset_ = 0;
+};
+
+// The first n characters cut at the first zero byte among them.
+std::string fixedText(const char* chars, unsigned long long n);
+
+}  // namespace core

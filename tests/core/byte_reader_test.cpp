@@ -1,0 +1,81 @@
+#include "core/byte_reader.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+
+std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const core::ParseError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(ByteReader, ReadsLittleEndianValues) {
+    const Bytes a{0x01, 0x02, 0x03, 0x04};
+    core::ByteReader r(a, "a");
+    EXPECT_EQ(r.u32(), 0x04030201u);
+    EXPECT_EQ(r.offset(), 4u);
+
+    const Bytes ones{0xFF, 0xFF, 0xFF, 0xFF};
+    core::ByteReader s(ones, "s");
+    EXPECT_EQ(s.i32(), -1);
+    s.seek(0);
+    EXPECT_EQ(s.u32(), 4294967295u);
+
+    const Bytes one{0x00, 0x00, 0x80, 0x3F, 0x34, 0x12};
+    core::ByteReader f(one, "f");
+    EXPECT_EQ(f.f32(), 1.0f);
+    EXPECT_EQ(f.u16(), 0x1234);
+}
+
+TEST(ByteReader, ShortReadFailsWithoutMoving) {
+    const Bytes six(6, 0);
+    core::ByteReader r(six, "x.bin");
+    r.u32();
+    EXPECT_EQ(messageOf([&] { r.u32(); }), "x.bin at offset 4: needs 4 more bytes but only 2 remain");
+    EXPECT_EQ(r.offset(), 4u);
+    EXPECT_EQ(messageOf([&] { r.bytes(~0ull); }),
+              "x.bin at offset 4: needs 18446744073709551615 more bytes but only 2 remain");
+}
+
+TEST(ByteReader, SeekBoundsAndZeroLengthReads) {
+    const Bytes ten(10, 0);
+    core::ByteReader r(ten, "x.bin");
+    r.seek(10);
+    EXPECT_NO_THROW(r.require(0));
+    EXPECT_NO_THROW(r.skip(0));
+    EXPECT_TRUE(r.bytes(0).empty());
+    EXPECT_EQ(messageOf([&] { r.u8(); }), "x.bin at offset 10: needs 1 more bytes but only 0 remain");
+    r.seek(2);
+    EXPECT_EQ(messageOf([&] { r.seek(11); }), "x.bin at offset 2: seek to 11 past the end (10)");
+    EXPECT_EQ(r.offset(), 2u);
+
+    core::ByteReader unnamed(ten, "");
+    EXPECT_EQ(messageOf([&] { unnamed.skip(11); }).rfind(" at offset 0: ", 0), 0u);
+}
+
+TEST(ByteReader, FixedStringsStopAtTheFirstZero) {
+    struct Case {
+        Bytes bytes;
+        std::string text;
+    };
+    const Case cases[] = {
+        {{0x41, 0x42, 0x00, 0x43, 0x44, 0x45, 0x46, 0x47}, "AB"},
+        {{0x41, 0x42, 0x43, 0x44, 0x45, 0x46, 0x47, 0x48}, "ABCDEFGH"},
+        {Bytes(8, 0), ""},
+    };
+    for (const auto& c : cases) {
+        core::ByteReader r(c.bytes, "t");
+        EXPECT_EQ(r.fixedString(8), c.text);
+        EXPECT_EQ(r.offset(), 8u);
+    }
+    const char field[] = "ABCDEFG";
+    EXPECT_EQ(core::fixedText(field, 4), "ABCD");
+}
+
+}  // namespace

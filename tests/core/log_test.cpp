@@ -1,0 +1,59 @@
+#include "core/log.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::readFileText;
+
+TEST(Log, OnlyErrorsAreWrittenAndEarlyLinesComeFirst) {
+    testing_support::TempDir dir;
+    core::setLogFile((dir.path() / "no-such-folder" / "x.log").string());  // closes any open file
+    core::log(3, "before");
+    core::log(2, "warning");
+    core::log(1, "info");
+    const auto file = dir.path() / "tarnvale.log";
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    core::log(3, "after");
+    const std::string content = readFileText(file);
+    EXPECT_TRUE(content.ends_with("error: before\nerror: after\n")) << content;
+    EXPECT_EQ(content.find("warning"), std::string::npos);
+}
+
+TEST(Log, CapCutsTheLineThatPassesItAndStops) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "tarnvale.log";
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    // 1,048,000 bytes of whole lines ("error: " + 993 + "\n" = 1,001 bytes a line)...
+    const std::string text(993, 'x');
+    for (int i = 0; i < 1046; ++i)
+        core::log(3, text);
+    core::log(3, std::string(946, 'y'));  // brings the file to exactly 1,048,000
+    ASSERT_EQ(std::filesystem::file_size(file), 1048000u);
+    // ...then a 1,000-byte line keeps its first 576 bytes and gets the closing line.
+    core::log(3, std::string(992, 'z'));
+    core::log(3, "dropped");
+    const std::string content = readFileText(file);
+    EXPECT_EQ(content.size(), 1048576u + 46u);
+    EXPECT_EQ(content.substr(content.size() - 46), "\n(the log stops here: it is kept under 1 MiB)\n");
+    EXPECT_EQ(content.find("dropped"), std::string::npos);
+
+    // A new file allows another 1 MiB.
+    const auto second = dir.path() / "second.log";
+    ASSERT_TRUE(core::setLogFile(second.string()));
+    core::log(3, "fresh");
+    EXPECT_EQ(readFileText(second), "error: fresh\n");
+}
+
+TEST(Log, LinesWaitForAFileThatCanBeOpened) {
+    testing_support::TempDir dir;
+    EXPECT_FALSE(core::setLogFile((dir.path() / "no-such-folder" / "x.log").string()));
+    core::log(3, "held");
+    const auto file = dir.path() / "late.log";
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    EXPECT_TRUE(readFileText(file).ends_with("error: held\n"));
+}
+
+}  // namespace
