@@ -1,0 +1,21 @@
+// Tests that open a window need an X display. Without one they skip on a developer's machine and
+// fail in CI (CI=true), where the test command always provides one.
+#pragma once
+
+namespace testing_support {
+
+bool haveDisplay();
+bool runningInCi();
+
+}  // namespace testing_support
+
+// Ends the current test (or fixture set-up) when no display can be used: a failure under CI,
+// otherwise a skip.
+#define SKIP_WITHOUT_DISPLAY()                                                                \
+    do {                                                                                      \
+        if (!::testing_support::haveDisplay()) {                                              \
+            if (::testing_support::runningInCi())                                             \
+                FAIL() << "CI has no display: tests that draw run under the test command's Xvfb"; \
+            GTEST_SKIP() << "no display (set DISPLAY or run under xvfb-run)";                 \
+        }                                                                                     \
+    } while (0)
