@@ -1,0 +1,138 @@
+#include "core/layers.h"
+
+#include "core/text.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using testing_support::TempDir;
+using Texts = std::vector<std::string>;
+
+Texts idsOf(const std::vector<core::Mod>& mods) {
+    Texts ids;
+    for (const auto& mod : mods)
+        ids.push_back(mod.id);
+    return ids;
+}
+
+TEST(FindMods, NothingToFind) {
+    TempDir dir;
+    Texts messages;
+    EXPECT_TRUE(core::findMods((dir.path() / "none").string(), &messages).empty());
+    dir.write("mods/plain/readme.txt", "not a mod");
+    EXPECT_TRUE(core::findMods((dir.path() / "mods").string(), &messages).empty());
+    EXPECT_TRUE(messages.empty());
+}
+
+TEST(FindMods, ScanSortsFoldersAndLooksOneLevelDeeper) {
+    TempDir dir;
+    for (const char* mod : {"b", "A", "group/y", "group/x", "group/x/deeper"})
+        dir.write(std::string("mods/") + mod + "/mod.toml", "");
+    dir.write("mods/deep/one/two/mod.toml", "");
+    Texts messages;
+    const auto mods = core::findMods((dir.path() / "mods").string(), &messages);
+    EXPECT_EQ(idsOf(mods), (Texts{"A", "b", "x", "y"}));
+    EXPECT_TRUE(messages.empty());
+    EXPECT_EQ(mods[2].folder, core::absolutePath(dir.path() / "mods/group/x").string());
+}
+
+TEST(FindMods, LoadOrderFileNamesTheFolders) {
+    TempDir dir;
+    dir.write("mods/load-order.txt",
+              "# my order\r\n  Second  # the later one\n\n   \nfirst\nmissing\nGroup\\Inner\n");
+    dir.write("mods/second/mod.toml", "id = 'two'\nrequires = 'first'\n");
+    dir.write("mods/first/data.txt", "no manifest");
+    dir.write("mods/group/inner/mod.toml", "");
+    dir.write("mods/unlisted/mod.toml", "");
+    Texts messages;
+    const auto mods = core::findMods((dir.path() / "mods").string(), &messages);
+    ASSERT_EQ(idsOf(mods), (Texts{"two", "first", "inner"}));
+    EXPECT_EQ(messages, (Texts{"load-order.txt: no mod folder missing",
+                               "two needs first loaded before it"}));
+}
+
+TEST(FindMods, ManifestFieldsAndDefaults) {
+    TempDir dir;
+    dir.write("mods/load-order.txt", "full\nbare\n");
+    dir.write("mods/full/mod.toml", "id = 'full-id'\nname = 'Full'\nversion = 2\nauthor = ['x']\n"
+                                    "description = 1.5\nrequires = 'bare'\nconflicts = ['z', 5]\nother = 1\n");
+    dir.write("mods/bare/mod.toml", "ID = 'ignored'\n");
+    const auto mods = core::findMods((dir.path() / "mods").string(), nullptr);
+    ASSERT_EQ(mods.size(), 2u);
+    const core::Mod& full = mods[0];
+    EXPECT_EQ(full.id, "full-id");
+    EXPECT_EQ(full.name, "Full");
+    EXPECT_EQ(full.version, "2");
+    EXPECT_EQ(full.author, "");
+    EXPECT_EQ(full.description, "1.5");
+    EXPECT_EQ(full.required, Texts{"bare"});
+    EXPECT_EQ(full.conflicts, (Texts{"z", "5"}));
+    EXPECT_EQ(mods[1].id, "bare");
+    EXPECT_EQ(mods[1].name, "bare");
+}
+
+TEST(FindMods, BadManifestLeavesTheModOut) {
+    TempDir dir;
+    dir.write("mods/good/mod.toml", "");
+    dir.write("mods/bad/mod.toml", "name = 'x'\nid = = 2\n");
+    Texts messages;
+    const std::string modsFolder = (dir.path() / "mods").string();
+    EXPECT_EQ(idsOf(core::findMods(modsFolder, &messages)), Texts{"good"});
+    ASSERT_EQ(messages.size(), 1u);
+    const std::string prefix = (dir.path() / "mods" / "bad").string() + ": mod.toml line 2: ";
+    EXPECT_EQ(messages[0].rfind(prefix, 0), 0u) << messages[0];
+    EXPECT_TRUE(messages[0].ends_with("; the mod is left out"));
+
+    core::Mod mod;
+    mod.id = "kept";
+    std::string error;
+    EXPECT_FALSE(core::parseModManifest("id = 'x'\n[[[\n", mod, &error));
+    EXPECT_EQ(mod.id, "kept");
+    EXPECT_EQ(error.rfind("mod.toml line 2", 0), 0u) << error;
+}
+
+TEST(FindMods, RequirementsAndConflicts) {
+    const struct {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> mods;  // folder, manifest
+        Texts enabled;
+        Texts messages;
+    } cases[] = {
+        {"conflict then lost requirement",
+         {{"A", "requires = 'B'"}, {"B", "conflicts = 'A'"}},
+         {},
+         {"B conflicts with A; B is left out", "A needs B, which is not enabled; it is left out"}},
+        {"own id in conflicts", {{"A", "conflicts = ['A']"}, {"C", ""}}, {"C"}, {"A conflicts with A; A is left out"}},
+        {"earlier mod conflicting", {{"A", "conflicts = 'C'"}, {"C", ""}}, {"A"}, {"A conflicts with C; C is left out"}},
+        {"required mod loaded later", {{"B", "requires = 'A'"}, {"A", ""}}, {"B", "A"}, {"B needs A loaded before it"}},
+        {"own id required", {{"A", "requires = 'A'"}}, {"A"}, {}},
+    };
+    for (const auto& c : cases) {
+        TempDir dir;
+        std::string order;
+        for (const auto& [folder, manifest] : c.mods) {
+            dir.write(std::string("mods/") + folder + "/mod.toml", manifest);
+            order += std::string(folder) + "\n";
+        }
+        dir.write("mods/load-order.txt", order);
+        Texts messages;
+        EXPECT_EQ(idsOf(core::findMods((dir.path() / "mods").string(), &messages)), c.enabled) << c.name;
+        EXPECT_EQ(messages, c.messages) << c.name;
+    }
+}
+
+TEST(Layers, SetReplacesTheProcessWideLayers) {
+    core::Layers layers;
+    layers.folder = "/program";
+    layers.mods.emplace_back().id = "m";
+    core::setLayers(layers);
+    EXPECT_EQ(core::layers().folder, "/program");
+    ASSERT_EQ(core::layers().mods.size(), 1u);
+    core::setLayers({});
+    EXPECT_TRUE(core::layers().folder.empty());
+    EXPECT_TRUE(core::layers().mods.empty());
+}
+
+}  // namespace
