@@ -1,0 +1,78 @@
+// The game's files as one store: the mounted ".dat" archives (searched last-mounted first,
+// after the mods' loose overrides) and the loose files under the game folder; and the static
+// access to the program's own configuration files through the configuration layers.
+#pragma once
+
+#include "core/dat_archive.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace core {
+
+class GameFiles {
+public:
+    using Bytes = std::vector<unsigned char>;
+    // Every entry of one archive read ahead, by name hash.
+    using EntryMap = std::unordered_map<unsigned, Bytes>;
+
+    // One file of a mod's folder.
+    struct ModFile {
+        std::string mod;   // the mod's id
+        std::string name;  // the file's name without folders
+        std::string path;  // the file's full path
+    };
+
+    // One layer's copy of a configuration file; `source` names the layer in parse messages.
+    struct ConfigText {
+        std::string text;
+        std::string source;
+    };
+
+    explicit GameFiles(std::string gameFolder);
+
+    // Mounts the archive `name` (relative to the game folder) through the process-wide cache;
+    // throws when it cannot be opened, leaving the store as it was.
+    void mount(const std::string& name);
+    // The same, keeping `entries` (may be null) as the archive's entries read ahead.
+    void mount(const std::string& name, std::shared_ptr<const EntryMap> entries);
+
+    // An entry of the mounted archives, with the mods' overrides; nothing when absent.
+    std::optional<Bytes> read(const std::string& name) const;
+    bool contains(const std::string& name) const;
+    // Every entry of the archive `name`, for mounting later; null on any failure.
+    std::shared_ptr<const EntryMap> readAhead(const std::string& name) const;
+    // A loose file under the game folder, with the mods' overrides.
+    std::optional<Bytes> readLoose(const std::string& path) const;
+    // The on-disk path of a file or folder under the game folder.
+    std::optional<std::string> findLoose(const std::string& path) const;
+    // The on-disk path of a file, mods first, then the game folder.
+    std::optional<std::string> findLayered(const std::string& path) const;
+    // A mod's loose override: of an archive entry (below a folder named after the archive)
+    // or of a loose game file.
+    std::optional<Bytes> modFile(const std::string& name, bool inArchives) const;
+
+    const std::string& folder() const { return folder_; }
+
+    // The whole file at exactly that path; nothing when it cannot be read.
+    static std::optional<Bytes> readFile(const std::string& path);
+    // The last layer's "config/" file of that name.
+    static std::optional<Bytes> readConfig(const std::string& name);
+    // Every layer's "config/" file of that name, the program folder's first.
+    static std::vector<ConfigText> readConfigLayers(const std::string& name);
+    // The regular files of `folder` in every mod, grouped by mod in load order.
+    static std::vector<ModFile> modFiles(const std::string& folder);
+
+private:
+    std::string archivePath(const std::string& name) const;
+
+    std::string folder_;
+    std::vector<std::shared_ptr<const DatArchive>> archives_;
+    std::vector<std::shared_ptr<const EntryMap>> readAheads_;
+    std::vector<std::string> archiveNames_;
+};
+
+}  // namespace core

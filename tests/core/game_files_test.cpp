@@ -1,0 +1,223 @@
+#include "core/game_files.h"
+
+#include "core/byte_reader.h"
+#include "core/layers.h"
+#include "core/text.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using testing_support::DatWriter;
+using testing_support::TempDir;
+using testing_support::toBytes;
+
+std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+// Tests that set the process-wide layers put them back to empty afterwards.
+class GameFilesLayers : public ::testing::Test {
+protected:
+    void TearDown() override { core::setLayers({}); }
+
+    core::Mod addMod(const std::string& id) {
+        core::Mod mod;
+        mod.id = id;
+        mod.folder = (dir.path() / "mods" / id).string();
+        std::filesystem::create_directories(mod.folder);
+        return mod;
+    }
+
+    TempDir dir;
+};
+
+TEST(GameFiles, FolderGetsOneFinalSeparator) {
+    const struct {
+        const char* given;
+        const char* kept;
+    } cases[] = {
+        {"D:/Games/X", "D:/Games/X/"}, {"D:/Games/X/", "D:/Games/X/"}, {"D:\\Games\\X\\", "D:\\Games\\X\\"}, {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(core::GameFiles(c.given).folder(), c.kept);
+}
+
+TEST(GameFiles, LastMountedArchiveWinsAndLooseFilesAreNotEntries) {
+    TempDir dir;
+    DatWriter().stored("both.txt", "from a").stored("only-a.txt", "a").write(dir, "a.dat");
+    DatWriter().compressed("both.txt", "from b").write(dir, "Sub/B.DAT");
+    dir.write("loose.txt", "loose");
+    core::GameFiles files(dir.path().string());
+    files.mount("A.dat");
+    files.mount("sub/b.dat");
+
+    EXPECT_EQ(files.read("BOTH.txt"), toBytes("from b"));
+    EXPECT_EQ(files.read("only-a.txt"), toBytes("a"));
+    EXPECT_EQ(files.read("loose.txt"), std::nullopt);
+    EXPECT_TRUE(files.contains("only-a.txt"));
+    EXPECT_FALSE(files.contains("loose.txt"));
+    EXPECT_EQ(files.readLoose("LOOSE.TXT"), toBytes("loose"));
+    EXPECT_EQ(files.findLoose("sub"), (dir.path() / "Sub").string());
+    EXPECT_EQ(files.findLoose("nothing"), std::nullopt);
+    EXPECT_EQ(files.readLoose("nothing"), std::nullopt);
+}
+
+TEST(GameFiles, FailedMountLeavesTheStoreAndIsTriedAgain) {
+    TempDir dir;
+    DatWriter().stored("x.txt", "x").write(dir, "good.dat");
+    core::GameFiles files(dir.path().string());
+    files.mount("good.dat");
+
+    const std::string folder = dir.path().string() + "/";
+    EXPECT_EQ(messageOf([&] { files.mount("Missing.dat"); }), folder + "Missing.dat: cannot open");
+    dir.write("bad.dat", std::string("not an archive"));
+    EXPECT_THROW(files.mount("bad.dat"), core::ParseError);
+    EXPECT_EQ(files.read("x.txt"), toBytes("x"));
+
+    // The failure was not cached: the next request opens the now valid file.
+    DatWriter().stored("y.txt", "y").write(dir, "bad.dat");
+    files.mount("bad.dat");
+    EXPECT_EQ(files.read("y.txt"), toBytes("y"));
+    EXPECT_EQ(files.read("x.txt"), toBytes("x"));
+}
+
+TEST(GameFiles, StoresShareOneArchiveObject) {
+    TempDir dir;
+    const auto path = DatWriter().stored("a.txt", "a").write(dir, "shared.dat");
+    core::GameFiles first(dir.path().string());
+    first.mount("shared.dat");
+    // A second store must not reopen the file: its directory comes from the cache.
+    const auto bytes = testing_support::readFileBytes(path);
+    dir.write("shared.dat", std::string("garbage"));
+    core::GameFiles second(dir.path().string());
+    EXPECT_NO_THROW(second.mount("shared.dat"));
+    EXPECT_TRUE(second.contains("a.txt"));
+    dir.write("shared.dat", bytes);
+}
+
+TEST(GameFiles, ReadAheadAnswersFromMemory) {
+    TempDir dir;
+    DatWriter().stored("x.txt", "old").stored("under.txt", "under").write(dir, "a.dat");
+    DatWriter().compressed("x.txt", "new").stored("skipped.txt", "s").write(dir, "b.dat");
+    core::GameFiles files(dir.path().string());
+
+    const auto ahead = files.readAhead("b.dat");
+    ASSERT_NE(ahead, nullptr);
+    EXPECT_EQ(ahead->size(), 2u);
+    EXPECT_EQ(ahead->at(core::datNameHash("x.txt")), toBytes("new"));
+
+    // A map that lacks a name is not backed by its archive: the search goes on below it.
+    auto partial = std::make_shared<core::GameFiles::EntryMap>(*ahead);
+    partial->erase(core::datNameHash("skipped.txt"));
+    partial->emplace(core::datNameHash("extra.txt"), toBytes("extra"));
+    files.mount("a.dat");
+    files.mount("b.dat", partial);
+    EXPECT_EQ(files.read("x.txt"), toBytes("new"));
+    EXPECT_EQ(files.read("extra.txt"), toBytes("extra"));
+    EXPECT_EQ(files.read("skipped.txt"), std::nullopt);
+    EXPECT_EQ(files.read("under.txt"), toBytes("under"));
+
+    EXPECT_EQ(files.readAhead("missing.dat"), nullptr);
+}
+
+TEST(GameFiles, ReadAheadOfACorruptArchiveGivesNothing) {
+    TempDir dir;
+    DatWriter w;
+    w.stored("fine.txt", "fine").record(core::datNameHash("broken.txt"), 8, 0, 0, 100000);
+    w.write(dir, "c.dat");
+    core::GameFiles files(dir.path().string());
+    EXPECT_EQ(files.readAhead("c.dat"), nullptr);
+    files.mount("c.dat");
+    EXPECT_EQ(files.read("fine.txt"), toBytes("fine"));
+    EXPECT_THROW(files.read("broken.txt"), core::ParseError);
+}
+
+TEST_F(GameFilesLayers, ConfigFromTheLastLayerOrEveryLayer) {
+    dir.write("program/config/x.toml", "base = 1");
+    core::Layers layers{(dir.path() / "program").string(), {addMod("one"), addMod("two")}};
+    dir.write("mods/one/Config/X.toml", "one = 1");
+    dir.write("mods/two/config/x.toml", "two = 1");
+    dir.write("program/config/only-base.toml", "b");
+    core::setLayers(layers);
+
+    EXPECT_EQ(core::GameFiles::readConfig("x.toml"), toBytes("two = 1"));
+    EXPECT_EQ(core::GameFiles::readConfig("only-base.toml"), toBytes("b"));
+    EXPECT_EQ(core::GameFiles::readConfig("none.toml"), std::nullopt);
+
+    const auto texts = core::GameFiles::readConfigLayers("x.toml");
+    ASSERT_EQ(texts.size(), 3u);
+    EXPECT_EQ(texts[0].text, "base = 1");
+    EXPECT_EQ(texts[0].source, "config/x.toml");
+    EXPECT_EQ(texts[1].text, "one = 1");
+    EXPECT_EQ(texts[1].source, "one: config/x.toml");
+    EXPECT_EQ(texts[2].source, "two: config/x.toml");
+    EXPECT_TRUE(core::GameFiles::readConfigLayers("none.toml").empty());
+}
+
+TEST_F(GameFilesLayers, UnreadableModConfigHidesTheBase) {
+    dir.write("program/config/x.toml", "base = 1");
+    // A folder in place of the file: found, but it cannot be read as a file.
+    std::filesystem::create_directories(dir.path() / "mods/one/config/x.toml");
+    core::setLayers({(dir.path() / "program").string(), {addMod("one")}});
+    EXPECT_EQ(core::GameFiles::readConfig("x.toml"), std::nullopt);
+    EXPECT_EQ(core::GameFiles::readConfigLayers("x.toml").size(), 1u);
+}
+
+TEST_F(GameFilesLayers, ModsOverrideEntriesAndLooseFiles) {
+    DatWriter().stored("cardefs.txt", "game").stored("other.txt", "game other").write(dir, "game/scripts.dat");
+    dir.write("game/movies/x.bik", "game movie");
+    core::setLayers({"", {addMod("early"), addMod("late")}});
+    dir.write("mods/early/Scripts/CARDEFS.TXT", "early");
+    dir.write("mods/late/scripts/cardefs.txt", "late");
+    dir.write("mods/early/scripts/other.txt", "early other");
+    dir.write("mods/early/movies/x.bik", "mod movie");
+    std::filesystem::create_directories(dir.path() / "mods/late/movies/x.bik");  // a folder does not count
+
+    core::GameFiles files((dir.path() / "game").string());
+    EXPECT_EQ(files.modFile("cardefs.txt", true), std::nullopt);  // nothing mounted yet
+    files.mount("scripts.dat");
+    EXPECT_EQ(files.read("cardefs.txt"), toBytes("late"));
+    EXPECT_EQ(files.read("other.txt"), toBytes("early other"));
+    EXPECT_TRUE(files.contains("other.txt"));
+    EXPECT_EQ(files.readLoose("movies/x.bik"), toBytes("mod movie"));
+    EXPECT_EQ(files.findLayered("movies/x.bik"), (dir.path() / "mods/early/movies/x.bik").string());
+    EXPECT_EQ(files.findLayered("movies"), (dir.path() / "game/movies").string());
+    EXPECT_EQ(files.findLayered("none"), std::nullopt);
+}
+
+TEST_F(GameFilesLayers, ModFilesSortedPerModInLoadOrder) {
+    core::setLayers({"", {addMod("m1"), addMod("m2"), addMod("m3")}});
+    for (const char* name : {"b.txt", "A.txt", "a2.txt"})
+        dir.write(std::string("mods/m1/lists/") + name, "x");
+    dir.write("mods/m1/lists/sub/deep.txt", "x");
+    dir.write("mods/m2/Lists/z.txt", "x");
+    const auto files = core::GameFiles::modFiles("lists");
+    std::vector<std::string> names;
+    for (const auto& file : files)
+        names.push_back(file.mod + ":" + file.name);
+    EXPECT_EQ(names, (std::vector<std::string>{"m1:A.txt", "m1:a2.txt", "m1:b.txt", "m2:z.txt"}));
+    EXPECT_EQ(files[0].path, (dir.path() / "mods/m1/lists/A.txt").string());
+}
+
+TEST_F(GameFilesLayers, WithoutModsNothingComesFromMods) {
+    DatWriter().stored("a.txt", "archive").write(dir, "game/s.dat");
+    dir.write("mods/m/s/a.txt", "mod");
+    core::GameFiles files((dir.path() / "game").string());
+    files.mount("s.dat");
+    EXPECT_EQ(files.modFile("a.txt", true), std::nullopt);
+    EXPECT_EQ(files.read("a.txt"), toBytes("archive"));
+    EXPECT_TRUE(core::GameFiles::modFiles("s").empty());
+}
+
+}  // namespace
