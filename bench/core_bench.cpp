@@ -22,7 +22,7 @@ BENCHMARK(readWords);
 void decodeUtf16Lines(benchmark::State& state) {
     std::vector<unsigned char> bytes;
     for (int i = 0; i < 100000; ++i)
-        for (unsigned char c : {'t', 0, 'e', 0, 'x', 0, 't', 0, '\n', 0})
+        for (unsigned char c : {'t', '\0', 'e', '\0', 'x', '\0', 't', '\0', '\n', '\0'})
             bytes.push_back(c);
     for (auto _ : state)
         benchmark::DoNotOptimize(core::utf16Lines(bytes));
