@@ -25,3 +25,18 @@ function(tarnvale_tests name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarnvale_test_support GTest::gtest GTest::gtest_main)
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
+
+# Compiles a file into a target as a byte array: `extern const unsigned char SYMBOL[]` (a zero
+# byte follows the contents) and `extern const std::size_t SYMBOLSize` in NAMESPACE, regenerated
+# whenever the file changes.
+function(tarnvale_embed target file namespace symbol)
+  get_filename_component(base ${file} NAME)
+  set(output ${CMAKE_CURRENT_BINARY_DIR}/embedded/${base}.cpp)
+  add_custom_command(OUTPUT ${output}
+    COMMAND ${CMAKE_COMMAND} -DINPUT=${file} -DOUTPUT=${output} -DNAMESPACE=${namespace} -DSYMBOL=${symbol}
+            -P ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    DEPENDS ${file} ${PROJECT_SOURCE_DIR}/cmake/embed_file.cmake
+    COMMENT "Embedding ${base}"
+    VERBATIM)
+  target_sources(${target} PRIVATE ${output})
+endfunction()

@@ -1,0 +1,212 @@
+#include "app/game_folder.h"
+
+#include "app/problem.h"
+#include "app/registry.h"
+#include "core/log.h"
+#include "core/text.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+namespace play {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kGameKey = "Software\\Corlan\\Drovik";
+const char* const kUninstallKeys[] = {
+    "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
+};
+const char* const kRememberedFile = "game-folder.txt";
+
+// What a game folder must hold, in the order it is checked and reported.
+const char* const kArchives[] = {"scripts.dat", "ui.dat",     "textures.dat", "mesh.dat",
+                                 "models.dat",  "effects.dat", "carmesh.dat",  "cartextures.dat"};
+const char* const kFolders[] = {"cars", "tracks"};
+const char* const kOptionalFolders[] = {"audio", "movies"};
+
+std::string readString(const Registry& registry, RegistryRoot root, const std::string& key, const std::string& name) {
+    return registry.readText(root, key, name).value_or(std::string());
+}
+
+Message literal(std::string text) {
+    return {.key = {}, .args = {}, .text = std::move(text)};
+}
+
+Message list(std::vector<Message> items) {
+    return {.key = "#list", .args = std::move(items), .text = {}};
+}
+
+std::string normal(const std::string& folder) {
+    return core::absolutePath(fs::path(folder)).string();
+}
+
+// The game's files were copied from Windows in any letter case, and the archives are found
+// ignoring case when mounted, so entries are looked up the same way here.
+std::string entryPath(const std::string& folder, const std::string& name) {
+    return core::findIgnoringCase(folder, name);
+}
+
+bool isFolder(const std::string& path) {
+    std::error_code error;
+    return !path.empty() && fs::is_directory(path, error);
+}
+
+// Why a folder cannot be the game folder; empty when it can.
+std::string verdict(const std::string& folder) {
+    if (folder.empty())
+        return "verdict_not_set";
+    if (!isFolder(folder))
+        return "verdict_no_folder";
+    if (entryPath(folder, "scripts.dat").empty())
+        return "verdict_no_scripts";
+    return {};
+}
+
+std::vector<Message> whatToDo(const std::vector<std::string>& hints) {
+    if (hints.empty())
+        return {{"todo_desktop_put"},
+                {.key = "todo_desktop_game", .args = {{.key = "example_command", .args = {{"example_folder"}}}}},
+                {"todo_desktop_own"}};
+    return {{.key = "todo_console_copy", .args = {literal(hints.front())}}, {"todo_console_own"}};
+}
+
+void checkComplete(const std::string& folder, const std::string& placeKey, const std::vector<std::string>& hints) {
+    std::vector<Message> missing;
+    std::string missingText;
+    const auto addMissing = [&](Message item, const std::string& name) {
+        missing.push_back(std::move(item));
+        missingText += (missingText.empty() ? "" : ", ") + name;
+    };
+    for (const char* name : kArchives)
+        if (entryPath(folder, name).empty())
+            addMissing(literal(name), name);
+    for (const char* name : kFolders)
+        if (!isFolder(entryPath(folder, name)))
+            addMissing({.key = "folder_name", .args = {literal(name)}}, std::string(name) + "/");
+    for (const char* name : kOptionalFolders)
+        if (!isFolder(entryPath(folder, name)))
+            core::log(2, "game folder " + folder + " has no " + name + " folder: Tarnvale goes on without it");
+    if (missing.empty())
+        return;
+
+    core::log(1, "game folder " + folder + " lacks " + missingText);
+    Problem problem;
+    problem.title = {"title_incomplete"};
+    problem.what = {{.key = "what_incomplete", .args = {literal(folder), list(missing)}}};
+    problem.places = {{{placeKey}, folder, {.key = "verdict_missing", .args = {list(missing)}}}};
+    problem.todo = {{.key = "todo_copy_missing", .args = {literal(folder)}}};
+    for (Message& line : whatToDo(hints))
+        problem.todo.push_back(std::move(line));
+    throw ProblemError(std::move(problem));
+}
+
+std::string firstLine(const std::string& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::string line;
+    if (in)
+        std::getline(in, line);
+    return line;
+}
+
+}  // namespace
+
+GameRegistry readGameRegistry() {
+    GameRegistry out;
+    const Registry registry;
+    const std::string appPath = readString(registry, RegistryRoot::currentUser, kGameKey, "apppath");
+    out.appPath = appPath.empty() ? std::string() : registry.localPath(appPath);
+
+    for (const char* uninstall : kUninstallKeys) {
+        const auto entries = registry.subKeys(RegistryRoot::localMachine, uninstall);
+        if (!entries)
+            continue;
+        for (const std::string& entry : *entries) {
+            const std::string key = std::string(uninstall) + "\\" + entry;
+            if (readString(registry, RegistryRoot::localMachine, key, "DisplayName").find("Drovik") == std::string::npos)
+                continue;
+            const std::string location = readString(registry, RegistryRoot::localMachine, key, "InstallLocation");
+            if (!location.empty()) {
+                out.installLocation = registry.localPath(location);
+                break;
+            }
+        }
+        if (!out.installLocation.empty())
+            break;
+    }
+
+    const auto number = [&](const char* name) {
+        return registry.readNumber(RegistryRoot::currentUser, kGameKey, name);
+    };
+    out.language = number("language").value_or(-1);
+    out.rezWidth = std::max(number("RezWidth").value_or(0), 0);
+    out.rezHeight = std::max(number("RezHeight").value_or(0), 0);
+    out.windowed = number("Windowed").value_or(-1);
+    out.widescreen = number("widescreen").value_or(-1);
+    return out;
+}
+
+std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing,
+                              const GameFolderSources& sources) {
+    std::string remembered;
+    if (!sources.userFolder.empty()) {
+        remembered = sources.userFolder;
+        if (remembered.back() != '/' && remembered.back() != '\\')
+            remembered += '/';
+        remembered += kRememberedFile;
+    }
+
+    if (!given.empty()) {
+        const std::string folder = normal(given);
+        const std::string v = verdict(folder);
+        if (!v.empty()) {
+            Problem problem;
+            problem.title = {"title_not_found"};
+            problem.what = {{"what_given"}};
+            problem.places = {{{"place_given"}, folder, {v}}};
+            problem.todo = whatToDo(sources.hints);
+            throw ProblemError(std::move(problem));
+        }
+        checkComplete(folder, "place_given", sources.hints);
+        if (!remembered.empty()) {
+            std::ofstream out(remembered, std::ios::binary | std::ios::trunc);
+            out << folder << '\n';
+            out.flush();
+            if (out)
+                core::log(1, "game folder " + folder + " remembered in " + remembered);
+        }
+        return folder;
+    }
+
+    const GameRegistry registry = sources.readRegistry ? sources.readRegistry() : GameRegistry{};
+    std::vector<std::pair<std::string, std::string>> candidates;
+    candidates.emplace_back(remembered.empty() ? std::string() : firstLine(remembered), "place_remembered");
+    candidates.emplace_back(ownFolder, "place_own");
+    for (const std::string& hint : sources.hints)
+        candidates.emplace_back(hint, "place_system");
+    candidates.emplace_back(registry.appPath, "place_registry");
+    candidates.emplace_back(registry.installLocation, "place_uninstall");
+
+    Problem problem;
+    problem.title = {"title_not_found"};
+    problem.what = {{"what_searched"}};
+    for (const auto& [text, placeKey] : candidates) {
+        const std::string v = testing ? "verdict_testing" : verdict(text);
+        if (!v.empty()) {
+            problem.places.push_back({{placeKey}, text.empty() ? std::string() : normal(text), {v}});
+            core::log(1, "game folder: " + (text.empty() ? std::string("(none)") : text) + " (" + placeKey + "): " + v);
+            continue;
+        }
+        const std::string folder = normal(text);
+        core::log(1, "game folder " + folder + " (" + placeKey + ")");
+        checkComplete(folder, placeKey, sources.hints);
+        return folder;
+    }
+    problem.todo = whatToDo(sources.hints);
+    throw ProblemError(std::move(problem));
+}
+
+}  // namespace play

@@ -1,0 +1,44 @@
+// Finding the user's own installation of the game: the folder given on the command line, the one
+// remembered from an earlier start, the program's own folder, the system's places, and the
+// game's registry entries; the folder found is checked for the files the program needs.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace play {
+
+// What the game's installer left in the registry; every field is filled even when nothing is
+// found.
+struct GameRegistry {
+    std::string appPath = {};          // "apppath" of the game's key
+    std::string installLocation = {};  // "InstallLocation" of the first uninstall entry naming the game
+    std::int32_t language = -1;
+    std::int32_t rezWidth = 0;  // 0 when absent or not above 0
+    std::int32_t rezHeight = 0;
+    std::int32_t windowed = -1;
+    std::int32_t widescreen = -1;
+};
+
+// Reads the game's key under the current user and the uninstall entries under the local machine;
+// paths come back as paths of this machine. Never throws.
+GameRegistry readGameRegistry();
+
+// Where the search looks besides the given folders.
+struct GameFolderSources {
+    std::string userFolder;          // ends in a separator; empty: nothing is remembered
+    std::vector<std::string> hints;  // the platform's places for the game's files
+    std::function<GameRegistry()> readRegistry = readGameRegistry;
+};
+
+// The absolute, normalised game folder: `given` (the --game value, remembered in the user
+// folder's "game-folder.txt" when usable), else the first usable of the remembered folder,
+// `ownFolder`, the hints, the registry's install path and the uninstall entry. `testing` refuses
+// every searched place so that the whole list can be seen. Throws ProblemError when no usable
+// folder is found or the one found is incomplete.
+std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing,
+                              const GameFolderSources& sources);
+
+}  // namespace play
