@@ -1,29 +1,10 @@
 #include "app/error_texts.h"
 
-#include <toml++/toml.h>
-
-#include <sstream>
+#include "core/config.h"
 
 namespace play {
 
 namespace {
-
-// A node as text: strings unchanged, numbers and booleans in their printed form, anything
-// else empty.
-std::string nodeText(const toml::node& node) {
-    if (const auto* s = node.as_string())
-        return s->get();
-    if (const auto* i = node.as_integer())
-        return std::to_string(i->get());
-    if (const auto* b = node.as_boolean())
-        return b->get() ? "true" : "false";
-    if (const auto* f = node.as_floating_point()) {
-        std::ostringstream out;
-        out << f->get();
-        return out.str();
-    }
-    return {};
-}
 
 std::string stringOf(const toml::table& table, const char* key) {
     const auto* node = table.get(key);
@@ -32,7 +13,7 @@ std::string stringOf(const toml::table& table, const char* key) {
 
 std::vector<ErrorLanguage> readLanguages(const std::string& text) {
     std::vector<ErrorLanguage> languages;
-    const toml::table root = toml::parse(std::string_view(text), std::string_view("error-screen.toml"));
+    const toml::table root = core::parseConfig(text, "error-screen.toml");
     const auto* array = root.get_as<toml::array>("language");
     if (!array)
         return languages;
@@ -45,7 +26,7 @@ std::vector<ErrorLanguage> readLanguages(const std::string& text) {
         language.locale = stringOf(*table, "locale");
         if (const auto* texts = table->get_as<toml::table>("text"))
             for (const auto& [key, node] : *texts)
-                language.text[std::string(key.str())] = nodeText(node);
+                language.text[std::string(key.str())] = core::configText(node);
         if (!language.id.empty())
             languages.push_back(std::move(language));
     }

@@ -4,6 +4,7 @@
 #include "app/registry.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "platform/window.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -207,6 +208,11 @@ std::string resolveGameFolder(const std::string& given, const std::string& ownFo
     }
     problem.todo = whatToDo(sources.hints);
     throw ProblemError(std::move(problem));
+}
+
+std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing) {
+    return resolveGameFolder(given, ownFolder, testing,
+                             {platform::settingsFolder(), platform::gameFolderHints(), readGameRegistry});
 }
 
 }  // namespace play

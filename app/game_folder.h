@@ -35,9 +35,12 @@ struct GameFolderSources {
 
 // The absolute, normalised game folder: `given` (the --game value, remembered in the user
 // folder's "game-folder.txt" when usable), else the first usable of the remembered folder,
-// `ownFolder`, the hints, the registry's install path and the uninstall entry. `testing` refuses
-// every searched place so that the whole list can be seen. Throws ProblemError when no usable
-// folder is found or the one found is incomplete.
+// `ownFolder` (the program's own folder), the platform's hints, the registry's install path and
+// the uninstall entry. `testing` refuses every searched place so that the whole list can be seen.
+// Throws ProblemError when no usable folder is found or the one found is incomplete.
+std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing);
+
+// The same search with the user folder, hints and registry given by the caller.
 std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing,
                               const GameFolderSources& sources);
 

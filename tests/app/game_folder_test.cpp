@@ -1,6 +1,7 @@
 #include "app/game_folder.h"
 
 #include "app/problem.h"
+#include "platform/window.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_registry.h"
 
@@ -266,6 +267,15 @@ TEST(GameFolder, GarbageRegistryNeverStopsTheSearch) {
     const fs::path own = makeGameFolder(dir.path() / "own");
     GameFolderSources fromPrefix;
     EXPECT_EQ(play::resolveGameFolder("", own.string(), false, fromPrefix), own.string());
+}
+
+TEST(GameFolder, PlatformSearchRemembersInTheUserFolder) {
+    TempDir dir;
+    const fs::path game = makeGameFolder(dir.path() / "game");
+    platform::useSettingsFolder((dir.path() / "user").string());
+    EXPECT_EQ(play::resolveGameFolder(game.string(), "", false), game.string());
+    platform::resetSettingsFolder();
+    EXPECT_EQ(readFileText(dir.path() / "user" / "game-folder.txt"), game.string() + "\n");
 }
 
 }  // namespace
