@@ -1,0 +1,78 @@
+#include "gamedata/numbered_list.h"
+
+#include "core/config.h"
+#include "core/game_files.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace assets {
+
+namespace {
+
+constexpr long kLastSlot = 4095;
+
+// Leading white space, an optional sign, digits and nothing after them, within 0 to 4095.
+bool slotOf(const std::string& key, long& slot) {
+    std::size_t at = 0;
+    while (at < key.size() && std::isspace(static_cast<unsigned char>(key[at])))
+        ++at;
+    bool negative = false;
+    if (at < key.size() && (key[at] == '+' || key[at] == '-'))
+        negative = key[at++] == '-';
+    if (at == key.size())
+        return false;
+    long value = 0;
+    for (; at < key.size(); ++at) {
+        if (!std::isdigit(static_cast<unsigned char>(key[at])))
+            return false;
+        // Any number past the last slot is out, however long; stop growing to avoid overflow.
+        value = std::min(value * 10 + (key[at] - '0'), kLastSlot + 1);
+    }
+    if (negative && value != 0)
+        return false;
+    slot = value;
+    return slot <= kLastSlot;
+}
+
+}  // namespace
+
+std::vector<std::string> parseRouteList(const std::string& text, const std::string& sourceName) {
+    const toml::table table = core::parseConfig(text, sourceName);
+    std::vector<std::string> names;
+    // toml++ keeps keys in ascending order of their text, so of two spellings of one slot the
+    // later one in that order is stored last.
+    for (const auto& [key, value] : table) {
+        long slot = 0;
+        if (!slotOf(std::string(key.str()), slot))
+            core::configError(value, sourceName,
+                              "expected <slot> = \"<world>\", the slot 0 to " + std::to_string(kLastSlot));
+        const auto* name = value.as_string();
+        if (!name)
+            core::configError(value, sourceName, "expected <slot> = \"<world>\"");
+        if (static_cast<std::size_t>(slot) >= names.size())
+            names.resize(static_cast<std::size_t>(slot) + 1);
+        names[static_cast<std::size_t>(slot)] = name->get();
+    }
+    return names;
+}
+
+std::vector<std::string> readNumberedList(const std::string& fileName) {
+    std::vector<std::string> names;
+    for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers(fileName)) {
+        const std::vector<std::string> own = parseRouteList(layer.text, layer.source);
+        if (own.size() > names.size())
+            names.resize(own.size());
+        // An empty name never clears a slot an earlier layer named.
+        for (std::size_t slot = 0; slot < own.size(); ++slot)
+            if (!own[slot].empty())
+                names[slot] = own[slot];
+    }
+    return names;
+}
+
+std::vector<std::string> readRouteList() {
+    return readNumberedList("record-routes.toml");
+}
+
+}  // namespace assets

@@ -1,0 +1,82 @@
+#include "gamedata/numbered_list.h"
+
+#include "core/byte_reader.h"
+#include "core/layers.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+namespace {
+
+using Names = std::vector<std::string>;
+using testing_support::TempDir;
+
+const std::string kSlotMessage = ": expected <slot> = \"<world>\", the slot 0 to 4095";
+const std::string kValueMessage = ": expected <slot> = \"<world>\"";
+
+std::string messageOf(const std::function<void()>& action) {
+    try {
+        action();
+    } catch (const core::ParseError& error) {
+        return error.what();
+    }
+    return "no error";
+}
+
+TEST(ParseRouteList, SlotsIndexTheNames) {
+    EXPECT_EQ(assets::parseRouteList("3 = 'three'\n10 = \"ten\"\n", "r.toml"),
+              (Names{"", "", "", "three", "", "", "", "", "", "", "ten"}));
+    EXPECT_EQ(assets::parseRouteList("", "r.toml"), Names{});
+    EXPECT_EQ(assets::parseRouteList("4095 = 'last'\n", "r.toml").size(), 4096u);
+    EXPECT_EQ(assets::parseRouteList("\" 2\" = 'a'\n\"+1\" = 'b'\n", "r.toml"), (Names{"", "b", "a"}));
+    // "07" sorts before "7", so the name of "7" is the one kept.
+    EXPECT_EQ(assets::parseRouteList("7 = 'seven'\n07 = 'oh seven'\n", "r.toml").at(7), "seven");
+}
+
+TEST(ParseRouteList, BadLinesNameTheirPlace) {
+    const struct {
+        const char* text;
+        std::string message;
+    } cases[] = {
+        {"1 = 'a'\n4096 = 'x'\n", "r.toml line 2" + kSlotMessage},
+        {"-1 = 'x'\n", "r.toml line 1" + kSlotMessage},
+        {"0x10 = 'x'\n", "r.toml line 1" + kSlotMessage},
+        {"\"1.5\" = 'x'\n", "r.toml line 1" + kSlotMessage},
+        {"7a = 'x'\n", "r.toml line 1" + kSlotMessage},
+        {"99999999999999999999 = 'x'\n", "r.toml line 1" + kSlotMessage},
+        {"\"\" = 'x'\n", "r.toml line 1" + kSlotMessage},
+        {"\n1.5 = 'x'\n", "r.toml line 2" + kValueMessage},
+        {"3 = 5\n", "r.toml line 1" + kValueMessage},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(messageOf([&] { assets::parseRouteList(c.text, "r.toml"); }), c.message) << c.text;
+    EXPECT_EQ(messageOf([] { assets::parseRouteList("3 = = 'x'", "r.toml") ; }).rfind("r.toml line 1: ", 0), 0u);
+}
+
+class NumberedListLayers : public ::testing::Test {
+protected:
+    void TearDown() override { core::setLayers({}); }
+    TempDir dir;
+};
+
+TEST_F(NumberedListLayers, LaterLayersNameSlotsOverEarlierOnes) {
+    core::Layers layers;
+    layers.folder = (dir.path() / "program").string();
+    layers.mods.emplace_back().id = "mod";
+    layers.mods.back().folder = (dir.path() / "mod").string();
+    core::setLayers(layers);
+
+    EXPECT_EQ(assets::readRouteList(), Names{});
+    dir.write("program/config/record-routes.toml", "1 = 'one'\n2 = 'two'\n");
+    dir.write("mod/config/record-routes.toml", "1 = 'uno'\n2 = ''\n4 = 'four'\n");
+    EXPECT_EQ(assets::readRouteList(), (Names{"", "uno", "two", "", "four"}));
+    dir.write("program/config/car-table.toml", "0 = 'car'\n");
+    EXPECT_EQ(assets::readNumberedList("car-table.toml"), Names{"car"});
+
+    dir.write("mod/config/record-routes.toml", "1 = 1\n");
+    EXPECT_EQ(messageOf([] { assets::readRouteList(); }), "mod: config/record-routes.toml line 1" + kValueMessage);
+}
+
+}  // namespace
