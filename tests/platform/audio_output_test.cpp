@@ -1,0 +1,113 @@
+#include "platform/audio_output.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <SDL3/SDL.h>
+#include <chrono>
+#include <cstring>
+#include <gtest/gtest.h>
+#include <thread>
+
+namespace {
+
+// Plays through SDL's disk driver, which writes what the device received to a file, for as
+// long as it takes the file to hold `frames` stereo float frames.
+class DiskOutput : public testing::Test {
+protected:
+    void SetUp() override {
+        file_ = folder_.path() / "played.raw";
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, file_.c_str(), SDL_HINT_OVERRIDE);
+    }
+    void TearDown() override {
+        audio::muted() = false;
+        SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
+        SDL_ResetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE);
+    }
+
+    // Waits while the outputs play, then closes them and returns what the device got.
+    std::vector<float> played(std::vector<std::unique_ptr<audio::Output>>& outputs, std::size_t frames) {
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        std::error_code error;
+        while (std::chrono::steady_clock::now() < deadline &&
+               std::filesystem::file_size(file_, error) < frames * 8)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        outputs.clear();
+        const auto bytes = testing_support::readFileBytes(file_);
+        std::vector<float> values(bytes.size() / 4);
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
+        return values;
+    }
+
+    testing_support::TempDir folder_;
+    std::filesystem::path file_;
+};
+
+// Counts the values that equal `value` and those that are neither it nor silence.
+std::pair<std::size_t, std::size_t> census(const std::vector<float>& values, float value) {
+    std::size_t matching = 0, other = 0;
+    for (float v : values) {
+        if (v == value)
+            ++matching;
+        else if (v != 0)
+            ++other;
+    }
+    return {matching, other};
+}
+
+TEST_F(DiskOutput, TheDeviceReceivesTheMixedSound) {
+    audio::Mixer mixer;
+    audio::VoiceParams looping;
+    looping.loop = true;
+    mixer.play(mixer.createSound(std::vector<std::int16_t>(480, 8192), 48000, 1), looping);
+    std::vector<std::unique_ptr<audio::Output>> outputs;
+    outputs.push_back(audio::openOutput(mixer));
+    ASSERT_TRUE(outputs[0]->active());
+    const auto values = played(outputs, 4800);
+    const auto [matching, other] = census(values, 0.25f);
+    EXPECT_GE(matching, 2u * 4800u);
+    EXPECT_EQ(other, 0u);
+}
+
+TEST_F(DiskOutput, TwoOutputsPlayAtOnce) {
+    audio::Mixer first, second;
+    audio::VoiceParams looping;
+    looping.loop = true;
+    first.play(first.createSound(std::vector<std::int16_t>(480, 4096), 48000, 1), looping);
+    second.play(second.createSound(std::vector<std::int16_t>(480, 8192), 48000, 1), looping);
+    std::vector<std::unique_ptr<audio::Output>> outputs;
+    outputs.push_back(audio::openOutput(first));
+    outputs.push_back(audio::openOutput(second));
+    const auto values = played(outputs, 9600);
+    EXPECT_GT(census(values, 0.375f).first, 0u);
+}
+
+TEST_F(DiskOutput, MutingGivesSilenceWhileVoicesMoveOn) {
+    audio::muted() = true;
+    audio::Mixer mixer;
+    // 50 ms of sound: it plays out while the device hears nothing.
+    const auto voice = mixer.play(mixer.createSound(std::vector<std::int16_t>(2400, 8192), 48000, 1), {});
+    std::vector<std::unique_ptr<audio::Output>> outputs;
+    outputs.push_back(audio::openOutput(mixer));
+    const auto values = played(outputs, 9600);
+    EXPECT_GE(values.size(), 2u * 9600u);
+    const auto [matching, other] = census(values, 0.25f);
+    EXPECT_EQ(matching, 0u);
+    EXPECT_EQ(other, 0u);
+    EXPECT_FALSE(mixer.playing(voice));
+}
+
+TEST(AudioOutput, WithoutADeviceTheOutputIsInactive) {
+    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "no-such-driver", SDL_HINT_OVERRIDE);
+    audio::Mixer mixer;
+    const auto voice = mixer.play(mixer.createSound({1, 2, 3}, 48000, 1), {});
+    std::unique_ptr<audio::Output> output;
+    EXPECT_NO_THROW(output = audio::openOutput(mixer));
+    ASSERT_TRUE(output);
+    EXPECT_FALSE(output->active());
+    EXPECT_TRUE(mixer.playing(voice));  // nothing pulls the mixer
+    output.reset();
+    SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
+}
+
+}  // namespace
