@@ -246,12 +246,13 @@ CarDynamics parseCarDynamics(std::string_view text, const std::string& fileName)
     const auto& table = handlers();
     Reader reader{fileName, {}, Block::None, {}, {}, {}, {}};
     Line line;
+    std::vector<std::string_view> words;
     forEachLine(text, [&](std::string_view raw, int number) {
-        line.values = splitAtSpace(withoutComment(raw));
-        if (line.values.empty())
+        splitAtSpace(withoutComment(raw), words);
+        if (words.empty())
             return;
-        line.key = line.values.front();
-        line.values.erase(line.values.begin());
+        line.key = words.front();
+        line.values.assign(words.begin() + 1, words.end());
         line.number = number;
         if (const auto handler = table.find(line.key); handler != table.end())
             handler->second(reader, line);

@@ -44,6 +44,12 @@ std::string_view trimmed(std::string_view line) {
 
 std::vector<std::string_view> splitAtSpace(std::string_view line) {
     std::vector<std::string_view> words;
+    splitAtSpace(line, words);
+    return words;
+}
+
+void splitAtSpace(std::string_view line, std::vector<std::string_view>& words) {
+    words.clear();
     std::size_t at = 0;
     while (at < line.size()) {
         while (at < line.size() && isSpace(line[at]))
@@ -54,7 +60,6 @@ std::vector<std::string_view> splitAtSpace(std::string_view line) {
         if (at > start)
             words.push_back(line.substr(start, at - start));
     }
-    return words;
 }
 
 float leadingFloat(std::string_view word) {

@@ -32,6 +32,8 @@ std::string_view trimmed(std::string_view line);
 
 // The line split at ASCII white space (space, tab, CR, LF, VT, FF); no quoting.
 std::vector<std::string_view> splitAtSpace(std::string_view line);
+// The same into a vector the caller keeps from line to line.
+void splitAtSpace(std::string_view line, std::vector<std::string_view>& words);
 
 // The leading floating-point number of a word; 0 when the word does not begin with one.
 float leadingFloat(std::string_view word);
