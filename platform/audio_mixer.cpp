@@ -23,27 +23,45 @@ float softClip(float x) {
     return x < 0 ? -bent : bent;
 }
 
+// Adds one output frame i interpolated between source frames k and k + 1 at `pos`.
+template <int Channels>
+inline void addInterpolated(const std::int16_t* data, double pos, float* out, std::size_t i, float gl, float gr) {
+    const auto k = static_cast<std::size_t>(pos);
+    const float t = static_cast<float>(pos - static_cast<double>(k));
+    const std::int16_t* a = data + k * Channels;
+    if constexpr (Channels == 1) {
+        const float value = (a[0] + t * static_cast<float>(a[1] - a[0])) * kSampleScale;
+        out[2 * i] += value * gl;
+        out[2 * i + 1] += value * gr;
+    } else {
+        const float left = (a[0] + t * static_cast<float>(a[2] - a[0])) * kSampleScale;
+        const float right = (a[1] + t * static_cast<float>(a[3] - a[1])) * kSampleScale;
+        out[2 * i] += left * gl;
+        out[2 * i + 1] += right * gr;
+    }
+}
+
 // Adds frames [i, end) of a source into `out`, interpolating between source frames k and k + 1
 // while `pos` stays below `last` (so that k + 1 exists). Returns the frame where it stopped.
+// The frames that surely stay below `last` run without a check; the few near it are checked.
 template <int Channels>
 std::size_t addRun(const std::int16_t* data, double& pos, double step, double last, float* out, std::size_t i,
                    std::size_t end, const float start[2], const float increment[2]) {
+    if (i >= end || !(pos < last))
+        return i;
+    std::size_t safe = end - i;
+    if (step > 0) {
+        const double room = (last - pos) / step - 1;  // one frame of margin for rounding
+        safe = room > 0 ? std::min(safe, static_cast<std::size_t>(room)) : 0;
+    }
+    float fi = static_cast<float>(i);
+    for (const std::size_t stop = i + safe; i < stop; ++i, fi += 1.0f) {
+        addInterpolated<Channels>(data, pos, out, i, start[0] + fi * increment[0], start[1] + fi * increment[1]);
+        pos += step;
+    }
     for (; i < end && pos < last; ++i) {
-        const auto k = static_cast<std::size_t>(pos);
-        const float t = static_cast<float>(pos - static_cast<double>(k));
-        const float gl = start[0] + static_cast<float>(i) * increment[0];
-        const float gr = start[1] + static_cast<float>(i) * increment[1];
-        const std::int16_t* a = data + k * Channels;
-        if constexpr (Channels == 1) {
-            const float value = (a[0] + t * static_cast<float>(a[1] - a[0])) * kSampleScale;
-            out[2 * i] += value * gl;
-            out[2 * i + 1] += value * gr;
-        } else {
-            const float left = (a[0] + t * static_cast<float>(a[2] - a[0])) * kSampleScale;
-            const float right = (a[1] + t * static_cast<float>(a[3] - a[1])) * kSampleScale;
-            out[2 * i] += left * gl;
-            out[2 * i + 1] += right * gr;
-        }
+        fi = static_cast<float>(i);
+        addInterpolated<Channels>(data, pos, out, i, start[0] + fi * increment[0], start[1] + fi * increment[1]);
         pos += step;
     }
     return i;
