@@ -1,0 +1,427 @@
+#include "platform/controls_file.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <locale>
+#include <sstream>
+#include <stdexcept>
+#include <system_error>
+
+#include "core/config.h"
+#include "core/text.h"
+#include "platform/control_names.h"
+
+namespace input {
+namespace {
+
+// Integers in the TOML stand for floats only while a double holds them exactly.
+constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
+
+// The text up to the first space, tab or double quote, after one opening double quote. A Control
+// line carries the name first and the game's label in single quotes after it.
+std::string firstWord(const std::string& value) {
+    std::string text = core::trim(value);
+    if (!text.empty() && text[0] == '"')
+        text.erase(0, 1);
+    return text.substr(0, text.find_first_of(" \t\""));
+}
+
+// A float as a default output stream writes it: six significant digits, general notation.
+std::string numberText(float value) {
+    std::ostringstream out;
+    out.imbue(std::locale::classic());
+    out << value;
+    return out.str();
+}
+
+// TOML needs a fraction or an exponent to read a number back as a float; inf and nan are floats
+// already.
+std::string tomlNumber(float value) {
+    std::string text = numberText(value);
+    if (text.find_first_of(".eEin") == std::string::npos)
+        text += ".0";
+    return text;
+}
+
+// Keeps or drops a collected binding once its control texts are known.
+void finishBinding(ActionMap& map, Binding binding, const std::string& controlText, const std::string& control2Text,
+                   std::vector<std::string>* unknown) {
+    binding.control = parseControl(controlText);
+    bool matched = binding.control.kind != Control::None;
+    const std::string* missed = &controlText;
+    if (matched && !control2Text.empty()) {
+        binding.control2 = parseControl(control2Text);
+        matched = binding.control2.kind != Control::None;
+        missed = &control2Text;
+    }
+    if (matched)
+        map.bindings.push_back(std::move(binding));
+    else if (unknown)
+        unknown->push_back(binding.action + ": " + *missed);
+}
+
+// The length of the valid UTF-8 sequence at `i`, or 0 when the byte there does not begin one.
+std::size_t utf8Length(const std::string& text, std::size_t i) {
+    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    unsigned char lead = byte(i);
+    std::size_t length;
+    std::uint32_t code;
+    if (lead < 0x80)
+        return 1;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+        code = lead & 0x1F;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        code = lead & 0x0F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        code = lead & 0x07;
+    } else {
+        return 0;
+    }
+    if (i + length > text.size())
+        return 0;
+    for (std::size_t k = 1; k < length; ++k) {
+        if ((byte(i + k) & 0xC0) != 0x80)
+            return 0;
+        code = code << 6 | (byte(i + k) & 0x3F);
+    }
+    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
+    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
+        return 0;
+    return length;
+}
+
+// A TOML basic string. A byte that is not part of valid UTF-8 (a Latin-1 letter of the game's
+// texts) is written as its Latin-1 code point, since TOML text must be UTF-8.
+std::string tomlString(const std::string& text) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        auto c = static_cast<unsigned char>(text[i]);
+        std::size_t length = utf8Length(text, i);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (length > 1) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        } else if (c < 0x20 || c == 0x7F || length == 0) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out + "\"";
+}
+
+// A map or action name as a TOML key: bare when TOML allows it, else quoted.
+std::string tomlKey(const std::string& name) {
+    bool bare = !name.empty();
+    for (char c : name)
+        if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
+            bare = false;
+    return bare ? name : tomlString(name);
+}
+
+float readNumber(const toml::node& node, const std::string& key, const std::string& source) {
+    if (const auto* number = node.as_floating_point())
+        return static_cast<float>(number->get());
+    if (const auto* integer = node.as_integer()) {
+        std::int64_t value = integer->get();
+        if (value >= -kLargestExactInteger && value <= kLargestExactInteger)
+            return static_cast<float>(value);
+    }
+    core::configError(node, source, key + ": expected a number");
+}
+
+bool readFlag(const toml::node& node, const std::string& key, const std::string& source) {
+    if (const auto* flag = node.as_boolean())
+        return flag->get();
+    if (const auto* integer = node.as_integer())
+        return integer->get() != 0;
+    core::configError(node, source, key + ": expected true or false");
+}
+
+Binding readTomlBinding(const toml::table& element, const std::string& action, const std::string& source,
+                        std::string& controlText, std::string& control2Text) {
+    Binding binding;
+    binding.action = action;
+    for (const auto& [keyName, node] : element) {
+        const std::string key(keyName.str());
+        if (key == "control") {
+            controlText = core::configText(node);
+        } else if (key == "control2") {
+            control2Text = core::configText(node);
+        } else if (key == "analogue") {
+            binding.analogue = readFlag(node, key, source);
+        } else if (key == "sign") {
+            const auto* text = node.as_string();
+            std::string word = text ? core::toLower(text->get()) : std::string();
+            if (word == "negative")
+                binding.sign = -1;
+            else if (word == "positive")
+                binding.sign = 1;
+            else
+                core::configError(node, source, "sign: expected \"negative\" or \"positive\"");
+        } else if (key == "deadzone") {
+            binding.deadzone = readNumber(node, key, source);
+        } else if (key == "one_shot") {
+            binding.oneShot = readFlag(node, key, source);
+        } else if (key == "attack") {
+            binding.attack = readNumber(node, key, source);
+        } else if (key == "decay") {
+            binding.decay = readNumber(node, key, source);
+        } else {
+            core::configError(node, source, "unknown binding field " + key);
+        }
+    }
+    return binding;
+}
+
+}  // namespace
+
+std::vector<ActionMap> parseControls(const std::string& text, std::vector<std::string>* unknown) {
+    std::vector<ActionMap> maps;
+    bool inMap = false;
+    bool inAction = false;
+    bool dropping = false;
+    Binding binding;
+    std::string controlText, control2Text;
+
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        if (end == std::string::npos)
+            end = text.size();
+        const std::string line = core::trim(text.substr(start, end - start));
+        start = end + 1;
+        if (line.empty() || line[0] == ';')
+            continue;
+        std::size_t gap = line.find_first_of(" \t");
+        const std::string keyword = core::toLower(line.substr(0, gap));
+        const std::string value = gap == std::string::npos ? std::string() : core::trim(line.substr(gap));
+
+        if (keyword == "[beginactionmap]") {
+            maps.emplace_back();
+            inMap = true;
+            dropping = false;
+        } else if (keyword == "[endactionmap]") {
+            inMap = false;
+        } else if (keyword == "[beginaction]") {
+            binding = Binding{};
+            controlText.clear();
+            control2Text.clear();
+            inAction = true;
+        } else if (keyword == "[endaction]") {
+            if (inMap && !dropping)
+                finishBinding(maps.back(), binding, controlText, control2Text, unknown);
+            inAction = false;
+        } else if (!inMap) {
+            continue;
+        } else if (inAction) {
+            if (keyword == "name")
+                binding.action = value;
+            else if (keyword == "type")
+                binding.analogue = core::toUpper(value) == "ANALOGUE";
+            else if (keyword == "control")
+                controlText = firstWord(value);
+            else if (keyword == "control2")
+                control2Text = firstWord(value);
+            else if (keyword == "sign")
+                binding.sign = core::toUpper(value) == "NEGATIVE" ? -1 : 1;
+            else if (keyword == "deadzone")
+                binding.deadzone = std::strtof(value.c_str(), nullptr);
+            else if (keyword == "oneshot")
+                binding.oneShot = true;
+            else if (keyword == "attack")
+                binding.attack = std::strtof(value.c_str(), nullptr);
+            else if (keyword == "decay")
+                binding.decay = std::strtof(value.c_str(), nullptr);
+        } else if (keyword == "name") {
+            maps.back().name = value;
+        } else if (keyword == "device") {
+            dropping = core::toUpper(value) == "ACTION_MAP";
+        }
+    }
+    return maps;
+}
+
+std::string writeControls(const std::vector<ActionMap>& maps) {
+    std::string out;
+    for (const ActionMap& map : maps) {
+        out += "[BeginActionMap]\nName " + map.name + "\n\n";
+        for (const Binding& b : map.bindings) {
+            const std::string control = controlName(b.control);
+            if (control.empty())
+                continue;
+            out += "[BeginAction]\nName " + b.action + "\nType " + (b.analogue ? "ANALOGUE" : "DIGITAL") + "\n";
+            out += "Control " + control + "\n";
+            if (b.control2.kind != Control::None)
+                out += "Control2 " + controlName(b.control2) + "\n";
+            if (b.sign != 0)
+                out += std::string("Sign ") + (b.sign < 0 ? "NEGATIVE" : "POSITIVE") + "\n";
+            if (b.deadzone != 0)
+                out += "Deadzone " + numberText(b.deadzone) + "\n";
+            if (b.oneShot)
+                out += "OneShot\n";
+            if (b.attack != 0)
+                out += "Attack " + numberText(b.attack) + "\n";
+            if (b.decay != 0)
+                out += "Decay " + numberText(b.decay) + "\n";
+            out += "[EndAction]\n\n";
+        }
+        out += "[EndActionMap]\n\n";
+    }
+    return out;
+}
+
+std::vector<ActionMap> parseControlsToml(const std::string& text, const std::string& source,
+                                         std::vector<std::string>* unknown) {
+    const toml::table root = core::parseConfig(text, source);
+    std::vector<ActionMap> maps;
+    for (const auto& [mapKey, mapNode] : root) {
+        const toml::table* actions = mapNode.as_table();
+        if (!actions)
+            core::configError(mapNode, source, "expected a [map] of actions");
+        ActionMap map;
+        map.name = std::string(mapKey.str());
+        for (const auto& [actionKey, actionNode] : *actions) {
+            const std::string action(actionKey.str());
+            const toml::array* list = actionNode.as_array();
+            if (!list)
+                core::configError(actionNode, source, "expected a list of bindings");
+            if (list->empty())
+                map.unbound.push_back(action);
+            for (const toml::node& element : *list) {
+                const toml::table* fields = element.as_table();
+                if (!fields)
+                    core::configError(element, source, "expected a binding { control = ... }");
+                std::string controlText, control2Text;
+                Binding binding = readTomlBinding(*fields, action, source, controlText, control2Text);
+                if (controlText.empty())
+                    core::configError(element, source, action + ": a binding needs a control");
+                finishBinding(map, std::move(binding), controlText, control2Text, unknown);
+            }
+        }
+        maps.push_back(std::move(map));
+    }
+    return maps;
+}
+
+std::string writeControlsToml(const std::vector<ActionMap>& maps) {
+    std::vector<ActionMap> merged;
+    for (const ActionMap& map : maps) {
+        auto it = std::find_if(merged.begin(), merged.end(), [&](const ActionMap& m) { return m.name == map.name; });
+        if (it == merged.end()) {
+            merged.push_back(map);
+            continue;
+        }
+        it->bindings.insert(it->bindings.end(), map.bindings.begin(), map.bindings.end());
+        it->unbound.insert(it->unbound.end(), map.unbound.begin(), map.unbound.end());
+    }
+
+    std::string out;
+    for (const ActionMap& map : merged) {
+        if (map.name.empty())
+            continue;
+        out += "[" + tomlKey(map.name) + "]\n";
+        auto hasBinding = [&](const std::string& action) {
+            return std::any_of(map.bindings.begin(), map.bindings.end(),
+                               [&](const Binding& b) { return b.action == action; });
+        };
+        std::vector<std::string> written;
+        auto seen = [&](const std::string& action) {
+            return std::find(written.begin(), written.end(), action) != written.end();
+        };
+        for (const std::string& action : map.unbound) {
+            if (hasBinding(action) || seen(action))
+                continue;
+            written.push_back(action);
+            out += tomlKey(action) + " = []\n";
+        }
+        for (const Binding& first : map.bindings) {
+            if (seen(first.action))
+                continue;
+            written.push_back(first.action);
+            out += tomlKey(first.action) + " = [\n";
+            for (const Binding& b : map.bindings) {
+                if (b.action != first.action)
+                    continue;
+                const std::string control = controlName(b.control);
+                if (control.empty())
+                    continue;
+                out += "    { control = " + tomlString(control);
+                if (b.control2.kind != Control::None)
+                    out += ", control2 = " + tomlString(controlName(b.control2));
+                if (b.analogue)
+                    out += ", analogue = true";
+                if (b.sign != 0)
+                    out += std::string(", sign = ") + (b.sign < 0 ? "\"negative\"" : "\"positive\"");
+                if (b.deadzone != 0)
+                    out += ", deadzone = " + tomlNumber(b.deadzone);
+                if (b.oneShot)
+                    out += ", one_shot = true";
+                if (b.attack != 0)
+                    out += ", attack = " + tomlNumber(b.attack);
+                if (b.decay != 0)
+                    out += ", decay = " + tomlNumber(b.decay);
+                out += " },\n";
+            }
+            out += "]\n";
+        }
+        out += "\n";
+    }
+    return out;
+}
+
+std::vector<ActionMap> parseControlsFile(const std::string& text, const std::string& path,
+                                         std::vector<std::string>* unknown) {
+    if (path.size() > 4 && core::toLower(path.substr(path.size() - 5)) == ".toml")
+        return parseControlsToml(text, path, unknown);
+    return parseControls(text, unknown);
+}
+
+void writeControlsFile(const std::string& path, const std::string& text) {
+    namespace fs = std::filesystem;
+    const fs::path target(path);
+    const fs::path fresh(path + ".new");
+    const fs::path old(path + ".old");
+    std::error_code ignored;
+    {
+        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
+        if (out)
+            out.write(text.data(), static_cast<std::streamsize>(text.size()));
+        if (out)
+            out.flush();
+        if (!out) {
+            out.close();
+            fs::remove(fresh, ignored);
+            throw std::runtime_error("controls: cannot write " + fresh.string());
+        }
+    }
+    std::error_code error;
+    fs::rename(fresh, target, error);
+    if (!error)
+        return;
+    // The file could not be replaced directly: move it aside, move the new one in, and put the
+    // old one back when that fails too.
+    fs::rename(target, old, ignored);
+    fs::rename(fresh, target, error);
+    if (error) {
+        fs::rename(old, target, ignored);
+        fs::remove(fresh, ignored);
+        throw std::runtime_error("controls: cannot replace " + path + ": " + error.message());
+    }
+    fs::remove(old, ignored);
+}
+
+}  // namespace input
