@@ -1,6 +1,7 @@
 #include "core/game_files.h"
 
 #include "core/byte_reader.h"
+#include "core/jobs.h"
 #include "core/layers.h"
 #include "core/text.h"
 #include "tests/support/dat_writer.h"
@@ -129,6 +130,38 @@ TEST(GameFiles, ReadAheadAnswersFromMemory) {
     EXPECT_EQ(files.read("under.txt"), toBytes("under"));
 
     EXPECT_EQ(files.readAhead("missing.dat"), nullptr);
+}
+
+TEST(GameFiles, ReadAheadOnTheJobWorkerWhileTheMainThreadReads) {
+    TempDir dir;
+    DatWriter w;
+    std::vector<Bytes> contents;
+    for (int i = 0; i < 16; ++i) {
+        contents.emplace_back(40000 + 1000 * i, static_cast<unsigned char>('a' + i));
+        w.compressed("car/part" + std::to_string(i) + ".d8m", contents.back());
+    }
+    w.write(dir, "Cars/Car.dat");
+    const std::string folder = dir.path().string();
+
+    std::shared_ptr<const core::GameFiles::EntryMap> ahead;
+    core::Jobs::Ticket ticket = core::jobs().start([&] {
+        // The worker makes a store of its own for the same game folder.
+        const core::GameFiles worker(folder);
+        ahead = worker.readAhead("cars/car.dat");
+    });
+    core::GameFiles main(folder);
+    main.mount("cars/car.dat");
+    for (int i = 0; i < 16; ++i)
+        EXPECT_EQ(main.read("car/part" + std::to_string(i) + ".d8m"), contents[i]);
+    ticket.wait();
+    ASSERT_NE(ahead, nullptr);
+
+    // Mounted with its entries read ahead, the archive's file is no longer read.
+    core::GameFiles later(folder);
+    later.mount("Cars/car.DAT", ahead);
+    std::filesystem::remove(dir.path() / "Cars/Car.dat");
+    EXPECT_EQ(later.read("CAR\\PART15.d8m"), contents[15]);
+    EXPECT_THROW(main.read("car/part0.d8m"), std::runtime_error);
 }
 
 TEST(GameFiles, ReadAheadOfACorruptArchiveGivesNothing) {
