@@ -29,10 +29,16 @@ std::string trim(const std::string& text) {
 
 std::string withThousands(int n) {
     const unsigned magnitude = n < 0 ? 0u - static_cast<unsigned>(n) : static_cast<unsigned>(n);
-    std::string digits = std::to_string(magnitude);
-    for (auto at = digits.size(); at > 3; at -= 3)
-        digits.insert(at - 3, ",");
-    return n < 0 ? "-" + digits : digits;
+    const std::string digits = std::to_string(magnitude);
+    std::string out = n < 0 ? "-" : "";
+    // Groups of three counted from the right: a comma before every digit whose distance from
+    // the end is a positive multiple of three.
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0)
+            out += ',';
+        out += digits[i];
+    }
+    return out;
 }
 
 std::string latin1ToUtf8(const std::string& text, bool upper) {
@@ -169,7 +175,8 @@ std::string findIgnoringCase(const std::string& folder, const std::string& relat
         fs::path found;
         fs::directory_iterator it(at, error), end;
         for (; !error && it != end; it.increment(error)) {
-            if (toLower(it->path().filename().string()) == wanted) {
+            std::error_code missing;
+            if (toLower(it->path().filename().string()) == wanted && fs::exists(it->path(), missing)) {
                 found = it->path();
                 break;
             }

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using testing_support::readFileText;
@@ -45,6 +47,48 @@ TEST(Log, CapCutsTheLineThatPassesItAndStops) {
     ASSERT_TRUE(core::setLogFile(second.string()));
     core::log(3, "fresh");
     EXPECT_EQ(readFileText(second), "error: fresh\n");
+}
+
+TEST(Log, LowerLevelsProduceNothing) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "tarnvale.log";
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    testing::internal::CaptureStderr();
+    for (core::LogLevel level : {0, 1, 2})
+        core::log(level, "quiet");
+    core::flushLog();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    EXPECT_EQ(readFileText(file), "");
+}
+
+TEST(Log, LineThatFillsTheCapExactlyIsWrittenWhole) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "tarnvale.log";
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    const std::string text(993, 'x');
+    for (int i = 0; i < 1047; ++i)
+        core::log(3, text);  // 1,048,047 bytes
+    core::log(3, std::string(521, 'y'));  // 529 more: exactly 1,048,576
+    core::log(3, "dropped");
+    const std::string content = readFileText(file);
+    EXPECT_EQ(content.size(), 1048576u);
+    EXPECT_TRUE(content.ends_with("y\n"));
+}
+
+TEST(Log, OnlyTheFirstThousandEarlyLinesAreHeld) {
+    testing_support::TempDir dir;
+    ASSERT_TRUE(core::setLogFile((dir.path() / "before.log").string()));  // takes any held lines
+    core::setLogFile((dir.path() / "no-such-folder" / "x.log").string());
+    testing::internal::CaptureStderr();
+    for (int i = 1; i <= 1001; ++i)
+        core::log(3, "held " + std::to_string(i));
+    const std::string printed = testing::internal::GetCapturedStderr();
+    EXPECT_NE(printed.find("error: held 1001\n"), std::string::npos);
+    const auto file = dir.path() / "tarnvale.log";
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    const std::string content = readFileText(file);
+    EXPECT_EQ(std::count(content.begin(), content.end(), '\n'), 1000);
+    EXPECT_TRUE(content.ends_with("error: held 1000\n"));
 }
 
 TEST(Log, LinesWaitForAFileThatCanBeOpened) {

@@ -63,6 +63,11 @@ TEST(Paths, FindIgnoringCaseMatchesEachPart) {
               (dir.path() / "Tracks" / "City" / "Route.SPL").string());
     EXPECT_EQ(core::findIgnoringCase(folder, "tracks/missing/route.spl"), "");
     EXPECT_EQ(core::findIgnoringCase(folder, ""), folder);
+
+    // A link whose target is gone is missing under any spelling, as the exact lookup has it.
+    std::filesystem::create_symlink(dir.path() / "nowhere", dir.path() / "Tracks" / "Dead.spl");
+    EXPECT_EQ(core::findIgnoringCase(folder, "Tracks/Dead.spl"), "");
+    EXPECT_EQ(core::findIgnoringCase(folder, "tracks/dead.SPL"), "");
 }
 
 TEST(Paths, RemoveFolderDeletesATreeButNotLinkTargets) {
