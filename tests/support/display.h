@@ -7,6 +7,10 @@ namespace testing_support {
 bool haveDisplay();
 bool runningInCi();
 
+// Keeps the Vulkan loader and the software driver mapped after the GPU device lets them go, so
+// that the leak checker can still name them (and apply tests/lsan.supp) at exit.
+void keepGpuDriverResident();
+
 }  // namespace testing_support
 
 // Ends the current test (or fixture set-up) when no display can be used: a failure under CI,

@@ -1,0 +1,21 @@
+# Writes the compiled shader programs into one C++ source as byte arrays.
+# In: OUT (the source to write), DIR (the compiled files), NAMES (program names, each with
+# NAME.spv and NAME.msl in DIR), separated by commas.
+string(REPLACE "," ";" NAMES "${NAMES}")
+set(text "// Generated from platform/shaders/ by embed.cmake; do not edit.\n#include \"platform/shader_programs.h\"\n\nnamespace gfx {\nnamespace {\n")
+foreach(name ${NAMES})
+  foreach(form spv msl)
+    file(READ ${DIR}/${name}.${form} hex HEX)
+    string(LENGTH "${hex}" length)
+    math(EXPR size "${length} / 2")
+    string(REGEX REPLACE "([0-9a-f][0-9a-f])" "0x\\1," bytes "${hex}")
+    string(APPEND text "const unsigned char ${name}_${form}[] = {${bytes}};\nconstexpr std::size_t ${name}_${form}_size = ${size};\n")
+  endforeach()
+endforeach()
+string(APPEND text "\n#define TARNVALE_SHADER(name) ShaderCode{name##_spv, name##_spv_size, nullptr, 0, name##_msl, name##_msl_size}\n}  // namespace\n\n")
+string(APPEND text "const ShaderCode kModelFragments[14] = {\n")
+foreach(i RANGE 13)
+  string(APPEND text "    TARNVALE_SHADER(model_fragment_${i}),\n")
+endforeach()
+string(APPEND text "};\nconst ShaderCode kModelVertex = TARNVALE_SHADER(model_vertex);\nconst ShaderCode kModelVertexOcclusion = TARNVALE_SHADER(model_vertex_occlusion);\nconst ShaderCode kPresentVertex = TARNVALE_SHADER(present_vertex);\nconst ShaderCode kPresentFragment = TARNVALE_SHADER(present_fragment);\n\n}  // namespace gfx\n")
+file(WRITE ${OUT} "${text}")

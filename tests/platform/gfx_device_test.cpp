@@ -1,0 +1,470 @@
+// The SDL GPU device on the real back end (Vulkan through lavapipe under Xvfb): every test draws
+// and reads the pixels back.
+#include "platform/gfx_device.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <thread>
+
+#include "platform/window.h"
+#include "tests/support/display.h"
+#include "tests/support/x11_pixels.h"
+
+namespace {
+
+using Rgba = std::array<int, 4>;
+
+Rgba pixelAt(const gfx::Capture& capture, unsigned x, unsigned y) {
+    const unsigned char* p = &capture.pixels.at((std::size_t{y} * capture.width + x) * 4);
+    return {p[0], p[1], p[2], p[3]};
+}
+
+int toByte(float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+void expectNear(const Rgba& actual, const Rgba& expected, int tolerance, const std::string& what) {
+    for (int i = 0; i < 4; ++i)
+        EXPECT_NEAR(actual[i], expected[i], tolerance)
+            << what << " channel " << i << ": got " << actual[0] << "," << actual[1] << "," << actual[2] << ","
+            << actual[3];
+}
+
+gfx::Vertex corner(float x, float y, float z, float u, float v) {
+    gfx::Vertex vertex;
+    vertex.position = {x, y, z};
+    vertex.normal = {0, 0, -1};
+    vertex.colour = {255, 255, 255, 255};
+    vertex.uv = {u, v};
+    return vertex;
+}
+
+// A quad from (x0, y0) top-left to (x1, y1) bottom-right at depth z, clockwise on screen.
+std::vector<gfx::Vertex> quad(float x0, float y0, float x1, float y1, float z = 0.5f) {
+    return {corner(x0, y0, z, 0, 0), corner(x1, y0, z, 1, 0), corner(x1, y1, z, 1, 1), corner(x0, y1, z, 0, 1)};
+}
+const std::vector<std::uint16_t> kQuadIndices = {0, 1, 2, 0, 2, 3};
+
+// World draws through an orthographic camera that maps x and y straight to the target.
+gfx::FrameParams orthoParams(unsigned renderTarget, std::array<float, 4> clear) {
+    gfx::FrameParams params;
+    params.renderTarget = renderTarget;
+    params.clearColour = clear;
+    params.orthoHalfWidth = 1;
+    params.orthoHalfHeight = 1;
+    params.nearPlane = 0;
+    params.farPlane = 1;
+    return params;
+}
+
+class GfxDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_DISPLAY();
+        testing_support::keepGpuDriverResident();
+        window = platform::createWindow("gfx test", 64, 48, false);
+        device = gfx::createDevice(*window);
+    }
+    void TearDown() override {
+        device.reset();
+        window.reset();
+    }
+
+    unsigned rgbaTexture(unsigned width, unsigned height, const std::vector<unsigned char>& pixels) {
+        return device->createTexture(gfx::RGBA8, {gfx::TextureLevel{width, height, pixels.data(), pixels.size()}});
+    }
+
+    gfx::DrawCall unlit(unsigned mesh, std::array<float, 4> tint = {1, 1, 1, 1}) {
+        gfx::DrawCall call;
+        call.mesh = mesh;
+        call.indexCount = 6;
+        call.shading = gfx::Unlit;
+        call.tint = tint;
+        return call;
+    }
+
+    // Draws the calls into a fresh render texture cleared to `clear` and reads it back.
+    gfx::Capture drawInto(unsigned width, unsigned height, std::array<float, 4> clear,
+                          const std::vector<gfx::DrawCall>& calls) {
+        unsigned target = device->createRenderTexture(width, height);
+        EXPECT_TRUE(device->beginFrame(orthoParams(target, clear)));
+        for (const gfx::DrawCall& call : calls)
+            device->draw(call);
+        device->endFrame();
+        gfx::Capture capture = device->readTexture(target);
+        device->destroyTexture(target);
+        return capture;
+    }
+
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<gfx::Device> device;
+};
+
+TEST(GfxDeviceCreate, LogsTheVulkanBackend) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    auto window = platform::createWindow("backend", 32, 32, false);
+    SDL_LogOutputFunction forward = nullptr;
+    void* forwardData = nullptr;
+    SDL_GetLogOutputFunction(&forward, &forwardData);
+    static std::vector<std::string> lines;
+    lines.clear();
+    static SDL_LogOutputFunction next;
+    next = forward;
+    SDL_SetLogOutputFunction(
+        [](void* data, int category, SDL_LogPriority priority, const char* message) {
+            lines.push_back(message);
+            next(data, category, priority, message);
+        },
+        forwardData);
+    auto device = gfx::createDevice(*window);
+    SDL_SetLogOutputFunction(forward, forwardData);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "gfx: SDL GPU backend 'vulkan'"), lines.end());
+}
+
+TEST_F(GfxDeviceTest, RenderTextureClearsToTheColourAndUnlitQuadSamplesTexelsExactly) {
+    gfx::Capture cleared = drawInto(8, 4, {1, 0, 0.2f, 1}, {});
+    ASSERT_EQ(cleared.width, 8u);
+    ASSERT_EQ(cleared.height, 4u);
+    ASSERT_EQ(cleared.pixels.size(), 8u * 4 * 4);
+    for (unsigned y = 0; y < 4; ++y)
+        for (unsigned x = 0; x < 8; ++x)
+            ASSERT_EQ(pixelAt(cleared, x, y), (Rgba{255, 0, 51, 255}));
+
+    // Four texels, top-left red, top-right green, bottom-left blue, bottom-right half-grey.
+    unsigned texture = rgbaTexture(2, 2, {255, 0, 0, 255, 0, 255, 0, 255, 0, 0, 255, 255, 128, 128, 128, 255});
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    gfx::DrawCall call = unlit(mesh);
+    call.albedo = texture;
+    call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
+    for (bool screenSpace : {false, true}) {
+        call.screenSpace = screenSpace;
+        gfx::Capture capture = drawInto(4, 4, {0, 0, 0, 1}, {call});
+        EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{255, 0, 0, 255})) << screenSpace;
+        EXPECT_EQ(pixelAt(capture, 3, 0), (Rgba{0, 255, 0, 255})) << screenSpace;
+        EXPECT_EQ(pixelAt(capture, 1, 3), (Rgba{0, 0, 255, 255})) << screenSpace;
+        EXPECT_EQ(pixelAt(capture, 2, 2), (Rgba{128, 128, 128, 255})) << screenSpace;
+    }
+}
+
+TEST_F(GfxDeviceTest, NearerWorldDrawWinsWhateverTheOrder) {
+    unsigned nearMesh = device->createMesh(quad(-1, 1, 0.5f, -1, 0.2f), kQuadIndices);
+    unsigned farMesh = device->createMesh(quad(-0.5f, 1, 1, -1, 0.8f), kQuadIndices);
+    gfx::Capture capture = drawInto(4, 1, {0, 0, 0, 1}, {unlit(nearMesh, {1, 0, 0, 1}), unlit(farMesh, {0, 0, 1, 1})});
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(capture, 1, 0), (Rgba{255, 0, 0, 255}));  // both cover it; the nearer is red
+    EXPECT_EQ(pixelAt(capture, 3, 0), (Rgba{0, 0, 255, 255}));
+}
+
+TEST_F(GfxDeviceTest, EachBlendModeCombinesWithTheBackgroundAsSpecified) {
+    const std::array<float, 4> background{0.2f, 0.4f, 0.6f, 1.0f};
+    const std::array<float, 4> source{1.0f, 0.2f, 0.0f, 0.6f};
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    struct Case {
+        gfx::BlendMode blend;
+        bool screenSpace;
+        std::array<float, 4> expected;
+    };
+    auto over = [&](float sa) {  // source x alpha + background x (1 - alpha), per channel
+        std::array<float, 4> out;
+        for (int i = 0; i < 3; ++i)
+            out[i] = source[i] * sa + background[i] * (1 - sa);
+        return out;
+    };
+    std::array<float, 4> blended = over(source[3]);
+    blended[3] = background[3];  // world blending keeps the target's alpha
+    std::array<float, 4> screenBlended = over(source[3]);
+    screenBlended[3] = source[3] * source[3] + background[3];
+    std::array<float, 4> alphaAdd, add;
+    for (int i = 0; i < 3; ++i) {
+        alphaAdd[i] = source[i] * source[3] + background[i];
+        add[i] = source[i] + background[i];
+    }
+    alphaAdd[3] = source[3] * source[3] + background[3];
+    add[3] = source[3] + background[3];
+    const Case cases[] = {
+        {gfx::Opaque, false, source},
+        {gfx::AlphaTest, false, source},
+        {gfx::Blend, false, blended},
+        {gfx::AlphaAdd, false, alphaAdd},
+        {gfx::OpaqueNoDepthWrite, false, source},
+        {gfx::Add, false, add},
+        {gfx::Add, true, screenBlended},   // screen space turns it into Blend
+        {gfx::AlphaTest, true, screenBlended},
+        {gfx::AlphaAdd, true, alphaAdd},
+    };
+    for (const Case& c : cases) {
+        gfx::DrawCall call = unlit(mesh, source);
+        call.blend = c.blend;
+        call.screenSpace = c.screenSpace;
+        gfx::Capture capture = drawInto(2, 2, background, {call});
+        Rgba expected{toByte(c.expected[0]), toByte(c.expected[1]), toByte(c.expected[2]), toByte(c.expected[3])};
+        expectNear(pixelAt(capture, 1, 1), expected, 1,
+                   "blend " + std::to_string(c.blend) + (c.screenSpace ? " on screen" : " in the world"));
+    }
+}
+
+TEST_F(GfxDeviceTest, AlphaTestDiscardsBelowHalfOnScreenAndInTheWorld) {
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    for (bool screenSpace : {false, true}) {
+        gfx::DrawCall call = unlit(mesh, {1, 1, 1, 0.4f});
+        call.blend = gfx::AlphaTest;
+        call.screenSpace = screenSpace;
+        gfx::Capture capture = drawInto(2, 2, {0, 0, 0, 1}, {call});
+        EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{0, 0, 0, 255})) << screenSpace;
+    }
+}
+
+TEST_F(GfxDeviceTest, ClipRectAndClipRoundCutScreenDraws) {
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    gfx::DrawCall call = unlit(mesh);
+    call.screenSpace = true;
+    call.clipRect = {0.25f, 0.25f, 0.5f, 0.5f};
+    gfx::Capture rect = drawInto(32, 32, {0, 0, 0, 1}, {call});
+    for (unsigned y = 0; y < 32; ++y)
+        for (unsigned x = 0; x < 32; ++x) {
+            bool inside = x >= 8 && x < 24 && y >= 8 && y < 24;
+            ASSERT_EQ(pixelAt(rect, x, y)[0], inside ? 255 : 0) << x << "," << y;
+        }
+
+    call.clipRound = true;
+    gfx::Capture round = drawInto(32, 32, {0, 0, 0, 1}, {call});
+    EXPECT_EQ(pixelAt(round, 16, 16)[0], 255);
+    EXPECT_EQ(pixelAt(round, 16, 9)[0], 255);   // near the top of the ellipse
+    EXPECT_EQ(pixelAt(round, 9, 16)[0], 255);   // near its left
+    EXPECT_EQ(pixelAt(round, 8, 8)[0], 0);      // corners of the rectangle are cut
+    EXPECT_EQ(pixelAt(round, 23, 23)[0], 0);
+    EXPECT_EQ(pixelAt(round, 4, 16)[0], 0);     // and nothing leaves the rectangle
+}
+
+TEST_F(GfxDeviceTest, DrawsThatNameNothingDrawNothingButCount) {
+    unsigned stream = device->createStreamMesh();
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    gfx::DrawCall none = unlit(9999);
+    gfx::DrawCall empty = unlit(stream);
+    gfx::DrawCall zero = unlit(mesh);
+    zero.indexCount = 0;
+    gfx::DrawCall pastEnd = unlit(mesh);
+    pastEnd.firstIndex = 3;  // 3 + 6 > 6 indices
+    gfx::DrawCall badShading = unlit(mesh);
+    badShading.shading = static_cast<gfx::Shading>(14);
+    device->takeCost();
+    gfx::Capture capture = drawInto(2, 2, {0, 0, 0, 1}, {none, empty, zero, pastEnd, badShading});
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(device->drawsSoFar(), 5u);
+    EXPECT_EQ(device->takeCost().draws, 5u);
+    EXPECT_EQ(device->drawsSoFar(), 0u);
+
+    device->draw(unlit(mesh));  // outside a frame: nothing, but counted
+    EXPECT_EQ(device->drawsSoFar(), 1u);
+}
+
+TEST_F(GfxDeviceTest, MeshesWithIndicesPastTheirVerticesAreLeftEmpty) {
+    gfx::Device::Held before = device->holding();
+    unsigned bad = device->createMesh(quad(-1, 1, 1, -1), {0, 1, 2, 0, 2, 4});
+    unsigned stream = device->createStreamMesh();
+    device->updateStreamMesh(stream, quad(-1, 1, 1, -1), {0, 1, 7, 0, 2, 3});
+    gfx::Capture capture = drawInto(2, 2, {0, 0, 0, 1}, {unlit(bad), unlit(stream)});
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(device->holding().meshBytes, before.meshBytes);
+
+    device->updateStreamMesh(stream, quad(-1, 1, 1, -1), kQuadIndices);
+    capture = drawInto(2, 2, {0, 0, 0, 1}, {unlit(stream)});
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{255, 255, 255, 255}));
+    EXPECT_EQ(device->holding().meshBytes, before.meshBytes + 4 * sizeof(gfx::Vertex) + 12);
+    device->updateStreamMesh(stream, {}, kQuadIndices);
+    capture = drawInto(2, 2, {0, 0, 0, 1}, {unlit(stream)});
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{0, 0, 0, 255}));
+}
+
+TEST_F(GfxDeviceTest, TextureUploadsAreCheckedAgainstTheirFormatAndSize) {
+    gfx::Device::Held before = device->holding();
+    std::vector<unsigned char> pixels(64, 255);
+    gfx::TextureLevel level{2, 2, pixels.data(), 16};
+    gfx::TextureLevel mip{1, 1, pixels.data(), 4};
+    EXPECT_EQ(device->createTexture(gfx::RGBA8, {}), 0u);
+    EXPECT_EQ(device->createTexture(gfx::RGBA8, {gfx::TextureLevel{2, 2, pixels.data(), 12}}), 0u);  // short
+    EXPECT_EQ(device->createTexture(gfx::RGBA8, {level, level}), 0u);  // second level is not 1 x 1
+    EXPECT_EQ(device->createTexture(gfx::RGBA8, {level, mip, mip}), 0u);  // more levels than a 2 x 2 has
+    EXPECT_EQ(device->createTexture(gfx::BC1, {gfx::TextureLevel{4, 4, pixels.data(), 16}}), 0u);  // BC1 is 8
+    std::vector<std::vector<gfx::TextureLevel>> five(5, {level});
+    EXPECT_EQ(device->createCubeTexture(gfx::RGBA8, five), 0u);
+    std::vector<std::vector<gfx::TextureLevel>> seven(7, {level});
+    EXPECT_EQ(device->createCubeTexture(gfx::RGBA8, seven), 0u);
+    std::vector<std::vector<gfx::TextureLevel>> uneven(6, {level, mip});
+    uneven[3] = {level};
+    EXPECT_EQ(device->createCubeTexture(gfx::RGBA8, uneven), 0u);
+    EXPECT_EQ(device->holding().textures, before.textures);
+
+    std::vector<std::vector<gfx::TextureLevel>> six(6, {level, mip});
+    EXPECT_NE(device->createCubeTexture(gfx::RGBA8, six), 0u);
+    EXPECT_NE(device->createTexture(gfx::BC1, {gfx::TextureLevel{4, 4, pixels.data(), 8}}), 0u);
+    EXPECT_NE(device->createTexture(gfx::BC3, {gfx::TextureLevel{4, 4, pixels.data(), 16}}), 0u);
+    EXPECT_EQ(device->holding().textures, before.textures + 3);
+    EXPECT_EQ(device->holding().textureBytes, before.textureBytes + 6 * 20 + 8 + 16);
+}
+
+TEST_F(GfxDeviceTest, UpdateReplacesTheTopLeftAndRefusesWhatDoesNotFit) {
+    unsigned texture = rgbaTexture(2, 2, std::vector<unsigned char>(16, 0));
+    const unsigned char red[4] = {255, 0, 0, 255};
+    std::vector<unsigned char> big(3 * 3 * 4, 255);
+    device->updateTexture(texture, gfx::TextureLevel{1, 1, red, 4});
+    device->updateTexture(texture, gfx::TextureLevel{3, 3, big.data(), big.size()});  // larger than the texture
+    device->updateTexture(texture, gfx::TextureLevel{2, 2, big.data(), 4});            // too few bytes
+    device->updateTexture(12345, gfx::TextureLevel{1, 1, red, 4});                     // names nothing
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    gfx::DrawCall call = unlit(mesh);
+    call.albedo = texture;
+    call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
+    gfx::Capture capture = drawInto(2, 2, {0, 0, 1, 1}, {call});
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(capture, 1, 1), (Rgba{0, 0, 0, 0}));
+}
+
+TEST_F(GfxDeviceTest, DestroyedOrWrongKindTexturesSampleTheSlotDefault) {
+    unsigned texture = rgbaTexture(1, 1, {0, 255, 0, 255});
+    device->destroyTexture(texture);
+    device->destroyTexture(texture);  // a second time is ignored
+    unsigned cube = device->createRenderCube(4);
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    gfx::DrawCall destroyed = unlit(mesh);
+    destroyed.albedo = texture;
+    gfx::DrawCall wrongKind = unlit(mesh);
+    wrongKind.albedo = cube;
+    for (const gfx::DrawCall& call : {destroyed, wrongKind}) {
+        gfx::Capture capture = drawInto(2, 2, {0, 0, 0, 1}, {call});
+        EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{255, 255, 255, 255}));
+    }
+}
+
+TEST_F(GfxDeviceTest, RenderTargetsAreCountedAndOnlyRenderTexturesReadBack) {
+    gfx::Device::Held before = device->holding();
+    unsigned cube = device->createRenderCube(8);
+    unsigned target = device->createRenderTexture(5, 3);
+    unsigned plain = rgbaTexture(1, 1, {1, 2, 3, 4});
+    gfx::Device::Held held = device->holding();
+    EXPECT_EQ(held.textures, before.textures + 3);
+    EXPECT_EQ(held.textureBytes, before.textureBytes + 8 * 8 * 24 + 5 * 3 * 4 + 4);
+    EXPECT_TRUE(device->readTexture(plain).pixels.empty());
+    EXPECT_TRUE(device->readTexture(cube).pixels.empty());
+    EXPECT_EQ(device->readTexture(target).pixels.size(), 5u * 3 * 4);
+
+    // A cube face is drawn like any target; its handles are distinct from every other.
+    gfx::FrameParams params;
+    params.cubeTarget = cube;
+    params.cubeFace = 2;
+    ASSERT_TRUE(device->beginFrame(params));
+    device->endFrame();
+    EXPECT_NE(cube, target);
+    EXPECT_NE(target, plain);
+}
+
+TEST_F(GfxDeviceTest, ViewDrawsIntoItsRectangleAndKeepsTheColourAround) {
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    unsigned target = device->createRenderTexture(8, 8);
+    ASSERT_TRUE(device->beginFrame(orthoParams(target, {0, 0, 0, 1})));
+    const float rect[4] = {0.5f, 0.0f, 0.5f, 0.5f};
+    device->beginView(orthoParams(0, {0, 0, 0, 1}), rect);
+    device->draw(unlit(mesh, {0, 1, 0, 1}));
+    device->endView();
+    device->endFrame();
+    gfx::Capture capture = device->readTexture(target);
+    EXPECT_EQ(pixelAt(capture, 6, 1), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(capture, 1, 1), (Rgba{0, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(capture, 6, 6), (Rgba{0, 0, 0, 255}));
+}
+
+// Reads the window's pixels from the X server, waiting a little for the presentation to land.
+class X11Reader {
+public:
+    explicit X11Reader(platform::Window& window) {
+        SDL_PropertiesID props = SDL_GetWindowProperties(static_cast<SDL_Window*>(window.nativeHandle()));
+        display_ = SDL_GetPointerProperty(props, SDL_PROP_WINDOW_X11_DISPLAY_POINTER, nullptr);
+        window_ = static_cast<unsigned long>(SDL_GetNumberProperty(props, SDL_PROP_WINDOW_X11_WINDOW_NUMBER, 0));
+    }
+    bool valid() const { return display_ && window_; }
+
+    // The pixel once it equals `expected` within the tolerance, or the last one read.
+    Rgba waitFor(int x, int y, const Rgba& expected, int tolerance) {
+        std::array<int, 3> rgb{};
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            if (testing_support::readX11Pixel(display_, window_, x, y, rgb)) {
+                bool near = true;
+                for (int i = 0; i < 3; ++i)
+                    near = near && std::abs(rgb[i] - expected[i]) <= tolerance;
+                if (near)
+                    break;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        return {rgb[0], rgb[1], rgb[2], 255};
+    }
+
+private:
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+};
+
+int ramped(int value, float ramp) {
+    double level = std::min(std::pow(value * 256.0, static_cast<double>(ramp)), 65535.0) / 65535.0;
+    return static_cast<int>(std::lround(level * 255));
+}
+
+TEST_F(GfxDeviceTest, WindowFrameIsCapturedBeforeBrightnessAndPresentedThroughTheRamp) {
+    X11Reader reader(*window);
+    ASSERT_TRUE(reader.valid());
+    EXPECT_TRUE(device->captureFrame().pixels.empty());  // no window frame yet
+    EXPECT_FLOAT_EQ(device->frameAspect(), 1.0f);
+    unsigned mesh = device->createMesh(quad(-1, 1, 0, -1), kQuadIndices);
+    const std::array<float, 4> clear{0.4f, 0.6f, 0.8f, 1.0f};
+    const Rgba clearBytes{102, 153, 204, 255};
+    const Rgba quadBytes{128, 64, 32, 255};
+
+    struct Case {
+        float brightness;
+        float ramp;
+    };
+    for (Case c : {Case{0.5f, 1.0f}, Case{0.6f, 1.015f}, Case{2.0f, 1.075f}}) {
+        SCOPED_TRACE(c.brightness);
+        device->setBrightness(c.brightness);
+        gfx::FrameParams params;
+        params.clearColour = clear;
+        ASSERT_TRUE(device->beginFrame(params));
+        gfx::DrawCall call = unlit(mesh, {128 / 255.0f, 64 / 255.0f, 32 / 255.0f, 1});
+        call.screenSpace = true;
+        device->draw(call);
+        device->endFrame();
+
+        gfx::Capture capture = device->captureFrame();
+        ASSERT_EQ(capture.width, 64u);
+        ASSERT_EQ(capture.height, 48u);
+        EXPECT_FLOAT_EQ(device->frameAspect(), 64.0f / 48.0f);
+        EXPECT_EQ(pixelAt(capture, 10, 10), quadBytes);
+        EXPECT_EQ(pixelAt(capture, 50, 10), clearBytes);
+
+        Rgba expectedQuad, expectedClear;
+        for (int i = 0; i < 3; ++i) {
+            expectedQuad[i] = c.ramp == 1.0f ? quadBytes[i] : ramped(quadBytes[i], c.ramp);
+            expectedClear[i] = c.ramp == 1.0f ? clearBytes[i] : ramped(clearBytes[i], c.ramp);
+        }
+        expectedQuad[3] = expectedClear[3] = 255;
+        expectNear(reader.waitFor(10, 10, expectedQuad, 1), expectedQuad, 1, "quad on the window");
+        expectNear(reader.waitFor(50, 10, expectedClear, 1), expectedClear, 1, "background on the window");
+    }
+}
+
+TEST_F(GfxDeviceTest, ResizedWindowRemakesTheFrameTargets) {
+    window->setDisplay(40, 30, false);
+    int width = 0, height = 0;
+    window->pixelSize(width, height);
+    gfx::FrameParams params;
+    ASSERT_TRUE(device->beginFrame(params));
+    device->endFrame();
+    gfx::Capture capture = device->captureFrame();
+    EXPECT_EQ(capture.width, static_cast<unsigned>(width));
+    EXPECT_EQ(capture.height, static_cast<unsigned>(height));
+}
+
+}  // namespace

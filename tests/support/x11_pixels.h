@@ -1,0 +1,11 @@
+// Reads pixels of a window from the X server, so that tests can see what was presented.
+#pragma once
+
+#include <array>
+
+namespace testing_support {
+
+// display: the X display pointer; window: the X window number. False when the read fails.
+bool readX11Pixel(void* display, unsigned long window, int x, int y, std::array<int, 3>& rgb);
+
+}  // namespace testing_support
