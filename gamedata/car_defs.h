@@ -75,8 +75,14 @@ inline constexpr std::array<const char*, 9> kPartSlotWords = {
 
 using Rgb = std::array<float, 3>;
 
+// The bytes of one of the game's 8-bit texts, taken byte for byte.
+inline std::string_view textOf(const std::vector<unsigned char>& bytes) {
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
 // Reads "cardefs.txt". Never fails: lines it does not understand are passed over.
 CarDefs parseCarDefs(std::string_view text);
+inline CarDefs parseCarDefs(const std::vector<unsigned char>& bytes) { return parseCarDefs(textOf(bytes)); }
 
 // The parts of one visual slot (0 to 8) of a car; empty with both flags false for other slots.
 PartList partList(const CarDef& car, std::int32_t slot);
@@ -84,8 +90,14 @@ PartList partList(const CarDef& car, std::int32_t slot);
 // The RGB triples (as written, not scaled) of every line whose first word equals the heading
 // ignoring ASCII case, such as "[WheelColour]" or "[decalColour]" in "cardefs.txt".
 std::vector<Rgb> parseColourList(std::string_view text, std::string_view heading);
+inline std::vector<Rgb> parseColourList(const std::vector<unsigned char>& bytes, std::string_view heading) {
+    return parseColourList(textOf(bytes), heading);
+}
 
 // The "[NeonColour]" list.
 std::vector<Rgb> parseNeonColours(std::string_view text);
+inline std::vector<Rgb> parseNeonColours(const std::vector<unsigned char>& bytes) {
+    return parseNeonColours(textOf(bytes));
+}
 
 }  // namespace assets

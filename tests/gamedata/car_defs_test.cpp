@@ -86,6 +86,15 @@ TEST(CarDefs, QuotedWords) {
     EXPECT_EQ(defs.cars[2].displayName, "e");
 }
 
+TEST(CarDefs, BytesAreTakenAsTheyAre) {
+    const std::string text = "[BeginCar] \"Caf\xE9 R\xF6" "d\"\n[NeonColour] 1 2 3\nBeginCar x\nEndCar\n";
+    const std::vector<unsigned char> bytes(text.begin(), text.end());
+    EXPECT_EQ(assets::parseCarDefs(bytes).cars.at(0).id, "Caf\xE9 R\xF6" "d");
+    EXPECT_EQ(assets::parseNeonColours(bytes), (std::vector<Rgb>{{1, 2, 3}}));
+    EXPECT_EQ(assets::parseColourList(bytes, "[neoncolour]").size(), 1u);
+    EXPECT_EQ(assets::parseCarCollection(bytes).count("x"), 1u);
+}
+
 TEST(CarDefs, PaintsTakeTheLastCommentAsName) {
     const auto defs = assets::parseCarDefs(
         "[BeginColour]\n"
