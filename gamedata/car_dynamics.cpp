@@ -55,6 +55,11 @@ struct Reader {
         return out;
     }
 
+    core::Vec3 vec3(const Line& line) const {
+        const auto xyz = numbers<3>(line);
+        return {xyz[0], xyz[1], xyz[2]};
+    }
+
     static std::vector<float> list(const Line& line) {
         std::vector<float> out;
         out.reserve(line.values.size());
@@ -108,8 +113,8 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"MaxCollidees", [](Reader& r, const Line& l) { r.result.maxCollidees = r.integer(l); }},
         {"Primary", [](Reader& r, const Line&) { r.result.primary = true; }},
         {"[BeginCar]", [](Reader& r, const Line&) { r.result.car = true; }},
-        {"Inertia", [](Reader& r, const Line& l) { r.result.inertia = r.numbers<3>(l); }},
-        {"CentreOfGravity", [](Reader& r, const Line& l) { r.result.centreOfGravity = r.numbers<3>(l); }},
+        {"Inertia", [](Reader& r, const Line& l) { r.result.inertia = r.vec3(l); }},
+        {"CentreOfGravity", [](Reader& r, const Line& l) { r.result.centreOfGravity = r.vec3(l); }},
         CAR_NUMBER("FrontWeightDistribution", frontWeightDistribution),
         CAR_NUMBER("LocalGravity", localGravity),
         {"DragCoefficient",
@@ -125,13 +130,13 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
          [](Reader& r, const Line& l) {
              if (r.block != Block::Airfoil)
                  r.fail(l, "unknown key");
-             r.airfoil.position = r.numbers<3>(l);
+             r.airfoil.position = r.vec3(l);
          }},
         {"Force",
          [](Reader& r, const Line& l) {
              if (r.block != Block::Airfoil)
                  r.fail(l, "unknown key");
-             r.airfoil.force = r.numbers<3>(l);
+             r.airfoil.force = r.vec3(l);
          }},
         {"[EndAirfoil]",
          [](Reader& r, const Line& l) {
@@ -215,10 +220,10 @@ const std::unordered_map<std::string_view, Handler>& handlers() {
         {"[BeginSphereCollidee]", [](Reader& r, const Line&) { openCollider(r, DynamicsCollider::Kind::SphereCollidee); }},
         {"[BeginClippingPlane]", [](Reader& r, const Line&) { openCollider(r, DynamicsCollider::Kind::ClippingPlane); }},
         {"ID", [](Reader& r, const Line& l) { r.collider.id = r.integer(l); }},
-        {"Point", [](Reader& r, const Line& l) { r.collider.point = r.numbers<3>(l); }},
-        {"End", [](Reader& r, const Line& l) { r.collider.end = r.numbers<3>(l); }},
-        {"Centre", [](Reader& r, const Line& l) { r.collider.centre = r.numbers<3>(l); }},
-        {"Normal", [](Reader& r, const Line& l) { r.collider.normal = r.numbers<3>(l); }},
+        {"Point", [](Reader& r, const Line& l) { r.collider.point = r.vec3(l); }},
+        {"End", [](Reader& r, const Line& l) { r.collider.end = r.vec3(l); }},
+        {"Centre", [](Reader& r, const Line& l) { r.collider.centre = r.vec3(l); }},
+        {"Normal", [](Reader& r, const Line& l) { r.collider.normal = r.vec3(l); }},
         {"Radius", [](Reader& r, const Line& l) { r.collider.radius = r.number(l); }},
         {"File", [](Reader& r, const Line& l) { r.collider.file = Reader::text(l); }},
         {"SurfaceType", [](Reader& r, const Line& l) { r.collider.surfaceType = Reader::text(l); }},

@@ -3,6 +3,8 @@
 // the car from. Values are stored as written; no units are converted.
 #pragma once
 
+#include "core/math.h"
+
 #include <array>
 #include <cstdint>
 #include <string>
@@ -57,10 +59,10 @@ struct DynamicsCollider {
     };
     Kind kind = Kind::LineCollider;
     std::int32_t id = 0;
-    std::array<float, 3> point{};
-    std::array<float, 3> end{};
-    std::array<float, 3> centre{};
-    std::array<float, 3> normal{};
+    core::Vec3 point;
+    core::Vec3 end;
+    core::Vec3 centre;
+    core::Vec3 normal;
     float radius = 0.0f;
     float mu = 0.0f;
     float restitution = 0.0f;
@@ -69,8 +71,8 @@ struct DynamicsCollider {
 };
 
 struct DynamicsAirfoil {
-    std::array<float, 3> position{};
-    std::array<float, 3> force{};
+    core::Vec3 position;
+    core::Vec3 force;
     float dragCoefficient = 0.0f;
 };
 
@@ -80,8 +82,8 @@ struct CarDynamics {
     bool primary = false;
     std::int32_t maxCollidees = 0;
     float mass = 0.0f;
-    std::array<float, 3> inertia{};
-    std::array<float, 3> centreOfGravity{};
+    core::Vec3 inertia;
+    core::Vec3 centreOfGravity;
     float frontWeightDistribution = 0.5f;
     float localGravity = 1.0f;
     float dragCoefficient = 1.55f;

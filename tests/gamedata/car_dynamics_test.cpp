@@ -7,6 +7,11 @@
 namespace {
 
 using assets::parseCarDynamics;
+using Xyz = std::array<float, 3>;
+
+Xyz xyz(const core::Vec3& v) {
+    return {v.x, v.y, v.z};
+}
 
 std::string errorOf(const std::string& text) {
     try {
@@ -60,8 +65,8 @@ TEST(CarDynamics, ReadsBodyEngineAndAids) {
     EXPECT_EQ(d.name, "civic");
     EXPECT_FLOAT_EQ(d.mass, 1200.0f);
     EXPECT_EQ(d.maxCollidees, 3);
-    EXPECT_EQ(d.inertia, (std::array<float, 3>{1, 2, 3}));
-    EXPECT_EQ(d.centreOfGravity, (std::array<float, 3>{0, -5.5f, 10}));
+    EXPECT_EQ(xyz(d.inertia), (Xyz{1, 2, 3}));
+    EXPECT_EQ(xyz(d.centreOfGravity), (Xyz{0, -5.5f, 10}));
     EXPECT_FLOAT_EQ(d.frontWeightDistribution, 0.6f);
     EXPECT_FLOAT_EQ(d.localGravity, 1.2f);
     EXPECT_FLOAT_EQ(d.dragCoefficient, 0.3f);
@@ -164,7 +169,7 @@ TEST(CarDynamics, CollidersAndAirfoilsStartFromZero) {
     const auto& s = d.colliders[0];
     EXPECT_EQ(s.kind, assets::DynamicsCollider::Kind::SphereCollider);
     EXPECT_EQ(s.id, 7);
-    EXPECT_EQ(s.centre, (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(xyz(s.centre), (Xyz{1, 2, 3}));
     EXPECT_FLOAT_EQ(s.radius, 40.0f);
     EXPECT_FLOAT_EQ(s.mu, 0.6f);
     EXPECT_FLOAT_EQ(s.restitution, 0.3f);
@@ -174,17 +179,17 @@ TEST(CarDynamics, CollidersAndAirfoilsStartFromZero) {
     EXPECT_EQ(line.kind, assets::DynamicsCollider::Kind::LineCollider);
     EXPECT_EQ(line.id, 0);
     EXPECT_TRUE(line.file.empty());
-    EXPECT_EQ(line.point, (std::array<float, 3>{1, 1, 1}));
-    EXPECT_EQ(line.end, (std::array<float, 3>{2, 2, 2}));
+    EXPECT_EQ(xyz(line.point), (Xyz{1, 1, 1}));
+    EXPECT_EQ(xyz(line.end), (Xyz{2, 2, 2}));
     EXPECT_EQ(d.colliders[2].kind, assets::DynamicsCollider::Kind::ClippingPlane);
-    EXPECT_EQ(d.colliders[2].normal, (std::array<float, 3>{0, 1, 0}));
+    EXPECT_EQ(xyz(d.colliders[2].normal), (Xyz{0, 1, 0}));
 
     ASSERT_EQ(d.airfoils.size(), 2u);
-    EXPECT_EQ(d.airfoils[0].position, (std::array<float, 3>{0, 10, -200}));
+    EXPECT_EQ(xyz(d.airfoils[0].position), (Xyz{0, 10, -200}));
     EXPECT_FLOAT_EQ(d.airfoils[0].dragCoefficient, 0.8f);
-    EXPECT_EQ(d.airfoils[1].position, (std::array<float, 3>{0, 0, 0}));
+    EXPECT_EQ(xyz(d.airfoils[1].position), (Xyz{0, 0, 0}));
     EXPECT_FLOAT_EQ(d.airfoils[1].dragCoefficient, 0.0f);
-    EXPECT_EQ(d.airfoils[1].force, (std::array<float, 3>{0, -2, 0}));
+    EXPECT_EQ(xyz(d.airfoils[1].force), (Xyz{0, -2, 0}));
     // The airfoil's drag line leaves the car's own.
     EXPECT_FLOAT_EQ(d.dragCoefficient, 1.55f);
 }
@@ -243,7 +248,7 @@ TEST(CarDynamics, ErrorsNameFileLineAndKey) {
 
 TEST(CarDynamics, ExtraValuesAreIgnored) {
     const auto d = parseCarDynamics("Inertia 1 2 3 4\nMass 12x 99\n", "d");
-    EXPECT_EQ(d.inertia, (std::array<float, 3>{1, 2, 3}));
+    EXPECT_EQ(xyz(d.inertia), (Xyz{1, 2, 3}));
     EXPECT_FLOAT_EQ(d.mass, 12.0f);
 }
 
