@@ -1,5 +1,7 @@
 #include "platform/audio_feeder.h"
 
+#include "core/timing.h"
+
 #include <chrono>
 
 namespace audio {
@@ -79,6 +81,7 @@ bool Feeder::feed(Feed& feed) {
     for (;;) {
         if (stream.space() < kChunkFrames)
             return true;  // full enough until the next pass
+        [[maybe_unused]] static core::Section& decoding = core::section("audio: decoding streams (feeder)");
         const std::uint64_t got = feed.source->read(chunk_.data(), kChunkFrames);
         stream.write(chunk_.data(), got);
         if (got < kChunkFrames) {

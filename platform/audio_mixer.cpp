@@ -1,5 +1,7 @@
 #include "platform/audio_mixer.h"
 
+#include "core/timing.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -196,6 +198,7 @@ void Mixer::setTap(Tap tap) {
 }
 
 void Mixer::mix(float* out, std::size_t frames) {
+    [[maybe_unused]] static core::Section& mixing = core::section("audio: mixing (its thread)");
     std::fill(out, out + 2 * frames, 0.0f);
     std::lock_guard<std::mutex> lock(mutex_);
     if (frames == 0)

@@ -1,6 +1,7 @@
 #include "platform/video_decoder.h"
 
 #include "core/log.h"
+#include "core/timing.h"
 
 #include <algorithm>
 #include <cmath>
@@ -129,6 +130,8 @@ public:
     double seconds() const override { return length_; }
 
     bool frameAt(double t, Frame& frame) override {
+        [[maybe_unused]] static core::Section& decoding = core::section("movie: decode");
+        [[maybe_unused]] static core::Section& converting = core::section("movie: convert");
         if (t < current_) {
             // Raw streams without timestamps cannot seek by time; they go back to their first
             // byte instead, where their data begins.
