@@ -1,0 +1,78 @@
+#include <gtest/gtest.h>
+
+#include <cstddef>
+
+#include "platform/gfx_device.h"
+#include "tests/support/recording_device.h"
+
+namespace {
+
+TEST(GfxRecords, VertexLayoutIsTheOneFedToTheGpu) {
+    EXPECT_EQ(sizeof(gfx::Vertex), 44u);
+    EXPECT_EQ(offsetof(gfx::Vertex, normal), 12u);
+    EXPECT_EQ(offsetof(gfx::Vertex, colour), 24u);
+    EXPECT_EQ(offsetof(gfx::Vertex, uv), 28u);
+    EXPECT_EQ(offsetof(gfx::Vertex, uv2), 36u);
+}
+
+TEST(GfxRecords, DefaultsAreTheDocumentedOnes) {
+    gfx::DrawCall call;
+    EXPECT_EQ(call.uvTransform, (std::array<float, 4>{1, 1, 0, 0}));
+    EXPECT_EQ(call.secondSampler, (gfx::Sampler{gfx::Linear, gfx::Linear, gfx::Linear, gfx::Clamp, gfx::Clamp, 0}));
+    EXPECT_EQ(call.albedoSampler, (gfx::Sampler{gfx::Linear, gfx::Linear, gfx::Linear, gfx::Repeat, gfx::Repeat, 0}));
+    EXPECT_TRUE(call.fogged);
+    EXPECT_TRUE(call.depthTested);
+    EXPECT_EQ(call.model.m, core::Mat4{}.m);
+    EXPECT_EQ(call.tint, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(call.glassFresnel, (std::array<float, 2>{1, 1}));
+    EXPECT_EQ(call.treeDiffuse, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_EQ(call.sheetCells, (std::array<std::int32_t, 2>{1, 1}));
+    EXPECT_EQ(call.seaLightModel, 1);
+    EXPECT_EQ(call.seaLayer, (std::array<float, 4>{1, 1, 0, 0}));
+    EXPECT_EQ(call.water, (std::array<float, 4>{0, 0, 1, 1}));
+
+    gfx::FrameParams params;
+    EXPECT_FLOAT_EQ(params.fovY, 1.0f);
+    EXPECT_FLOAT_EQ(params.nearPlane, 10);
+    EXPECT_FLOAT_EQ(params.farPlane, 100000);
+    EXPECT_EQ(params.clearColour, (std::array<float, 4>{0.2f, 0.22f, 0.25f, 1.0f}));
+    EXPECT_FLOAT_EQ(params.lightDirection.y, -1.0f);
+    EXPECT_EQ(params.atmosphere.direction2, (std::array<float, 3>{0, -1, 0}));
+    EXPECT_FLOAT_EQ(params.atmosphere.fogDensity, 0);
+}
+
+TEST(RecordingDevice, KeepsWhatWasCreatedAndDrawnInFrames) {
+    testing_support::RecordingDevice device;
+    const unsigned char pixels[4] = {1, 2, 3, 4};
+    unsigned texture = device.createTexture(gfx::RGBA8, {gfx::TextureLevel{1, 1, pixels, 4}});
+    unsigned mesh = device.createMesh({gfx::Vertex{}}, {0, 0, 0});
+    unsigned target = device.createRenderTexture(4, 2);
+    EXPECT_EQ(device.createCubeTexture(gfx::RGBA8, {}), 0u);
+    EXPECT_EQ(device.textures.at(texture).faces.at(0).at(0), (std::vector<unsigned char>{1, 2, 3, 4}));
+    EXPECT_EQ(device.meshes.at(mesh).indices.size(), 3u);
+
+    gfx::DrawCall call;
+    call.mesh = mesh;
+    device.draw(call);  // outside a frame: counted, not kept
+    gfx::FrameParams params;
+    params.renderTarget = target;
+    ASSERT_TRUE(device.beginFrame(params));
+    call.albedo = texture;
+    device.draw(call);
+    device.endFrame();
+    ASSERT_EQ(device.frames.size(), 1u);
+    EXPECT_EQ(device.frames[0].params.renderTarget, target);
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].albedo, texture);
+    EXPECT_EQ(device.takeCost().draws, 2u);
+    EXPECT_EQ(device.holding().textureBytes, 4u + 4 * 2 * 4);
+
+    device.destroyTexture(texture);
+    EXPECT_EQ(device.destroyedTextures, (std::vector<unsigned>{texture}));
+    device.frameAvailable = false;
+    EXPECT_FALSE(device.beginFrame(params));
+    device.setBrightness(2);
+    EXPECT_FLOAT_EQ(device.brightness, 1);
+}
+
+}  // namespace
