@@ -17,10 +17,14 @@ bool canOpen(const std::string& path) { return std::ifstream(path, std::ios::bin
 std::vector<ActionMap> loadGameControls(core::GameFiles& files, const std::string& letter) {
     std::vector<ActionMap> maps;
     std::string languageFile = "controls_dx9_" + letter + ".txt";
-    if (!files.read(languageFile))
+    std::optional<core::GameFiles::Bytes> languageText = files.read(languageFile);
+    if (!languageText) {
         languageFile = "controls_dx9_e.txt";
-    for (const std::string& name : {languageFile, std::string("controls_xbox.txt")}) {
-        std::optional<core::GameFiles::Bytes> bytes = files.read(name);
+        languageText = files.read(languageFile);
+    }
+    const std::pair<std::string, std::optional<core::GameFiles::Bytes>> texts[] = {
+        {languageFile, std::move(languageText)}, {"controls_xbox.txt", files.read("controls_xbox.txt")}};
+    for (const auto& [name, bytes] : texts) {
         if (!bytes) {
             core::log(2, "controls file not found: " + name);
             continue;
