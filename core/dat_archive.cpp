@@ -2,6 +2,7 @@
 
 #include "core/byte_reader.h"
 #include "core/text.h"
+#include "core/timing.h"
 
 #include <stdexcept>
 #include <zlib.h>
@@ -71,6 +72,7 @@ std::uint32_t datNameHash(const std::string& name) {
 }
 
 DatArchive::DatArchive(const std::string& path) : path_(path) {
+    [[maybe_unused]] static Section& opened = section("files: archives opened");
     std::ifstream in = open();
     in.seekg(0, std::ios::end);
     const std::streamoff end = in.tellg();
@@ -110,6 +112,7 @@ bool DatArchive::contains(const std::string& name) const {
 }
 
 std::optional<std::vector<unsigned char>> DatArchive::read(const std::string& name) const {
+    [[maybe_unused]] static Section& reads = section("files: archive reads");
     const auto it = entries_.find(datNameHash(name));
     if (it == entries_.end())
         return std::nullopt;
@@ -117,6 +120,7 @@ std::optional<std::vector<unsigned char>> DatArchive::read(const std::string& na
 }
 
 std::unordered_map<std::uint32_t, std::vector<unsigned char>> DatArchive::readAll() const {
+    [[maybe_unused]] static Section& reads = section("files: archive reads");
     std::unordered_map<std::uint32_t, std::vector<unsigned char>> all;
     all.reserve(entries_.size());
     for (const auto& [hash, entry] : entries_)
