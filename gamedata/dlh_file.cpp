@@ -103,7 +103,7 @@ DlhPlacement readPlacement(core::ByteReader& reader, unsigned depth, std::size_t
     if (depth > kMaxDepth)
         reader.fail("hierarchy too deep");
     DlhPlacement placement;
-    for (float& value : placement.transform)
+    for (float& value : placement.transform.m)
         value = reader.f32();
     placement.node = reader.u32();
     if (placement.node >= nodeCount)

@@ -3,6 +3,7 @@
 // placements that put nodes into the world by index.
 #pragma once
 
+#include "core/math.h"
 #include "gamedata/collision_shape.h"
 #include "gamedata/d8m_mesh.h"
 
@@ -33,7 +34,7 @@ struct DlhNode {
 };
 
 struct DlhPlacement {
-    std::array<float, 16> transform{};  // a 4 x 4 matrix in stored order
+    core::Mat4 transform;  // the 16 stored floats in stored order
     std::uint32_t node = 0;             // below the node count
     std::vector<DlhPlacement> children;
 };

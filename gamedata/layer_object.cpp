@@ -62,8 +62,8 @@ LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
     reader.require(kInstanceSize * instanceCount);
     object.instances.reserve(instanceCount);
     for (std::uint32_t i = 0; i < instanceCount; ++i) {
-        std::array<float, 16> transform{};
-        for (float& value : transform)
+        core::Mat4 transform;
+        for (float& value : transform.m)
             value = reader.f32();
         object.instances.push_back(transform);
     }

@@ -2,6 +2,7 @@
 // vertex declaration, optional 16-bit indices and the transforms of its instances.
 #pragma once
 
+#include "core/math.h"
 #include "gamedata/d8m_mesh.h"
 
 #include <array>
@@ -21,7 +22,7 @@ struct LayerObject {
     std::uint32_t vertexCount = 0;
     std::vector<unsigned char> vertices;  // stride x vertexCount bytes
     std::vector<std::uint16_t> indices;   // empty without indices
-    std::vector<std::array<float, 16>> instances;  // 4 x 4 matrices in stored order
+    std::vector<core::Mat4> instances;  // each the 16 stored floats in stored order
 };
 
 // The objects of all sections in file order.

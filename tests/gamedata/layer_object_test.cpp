@@ -45,12 +45,12 @@ TEST(LayerObject, ReadsSectionsOfEveryKind) {
     EXPECT_EQ(read[0].vertexCount, 3u);
     EXPECT_EQ(read[0].vertices, sections[0].objects[0].vertices);
     ASSERT_EQ(read[0].instances.size(), 1u);
-    EXPECT_EQ(read[0].instances[0][12], 5.0f);
+    EXPECT_EQ(read[0].instances[0].m[12], 5.0f);
 
     EXPECT_EQ(read[1].primitive, assets::Primitive::strip);
     EXPECT_EQ(read[1].header, strip.header);
     EXPECT_EQ(read[1].indices.size(), 4u);
-    EXPECT_EQ(read[1].instances[1][14], 3.0f);
+    EXPECT_EQ(read[1].instances[1].m[14], 3.0f);
 
     // Kind 3 reads no index count: strips over the vertices in order.
     EXPECT_EQ(read[2].primitive, assets::Primitive::strip);

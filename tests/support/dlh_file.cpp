@@ -74,7 +74,7 @@ void appendNode(Bytes& out, const assets::DlhNode& node) {
 }
 
 void appendPlacement(Bytes& out, const assets::DlhPlacement& placement) {
-    for (float v : placement.transform)
+    for (float v : placement.transform.m)
         appendF32(out, v);
     appendU32(out, placement.node);
     appendU32(out, static_cast<std::uint32_t>(placement.children.size()));
@@ -105,7 +105,7 @@ assets::DlhNode makeDlhNode(std::uint32_t type, const std::string& name, const s
 
 assets::DlhPlacement makeDlhPlacement(std::uint32_t node, float x, float y, float z) {
     assets::DlhPlacement placement;
-    placement.transform = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    placement.transform.m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
     placement.node = node;
     return placement;
 }

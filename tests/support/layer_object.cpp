@@ -34,7 +34,7 @@ std::vector<unsigned char> writeD8g(const std::vector<D8gSection>& sections) {
             }
             appendU32(out, static_cast<std::uint32_t>(object.instances.size()));
             for (const auto& instance : object.instances)
-                for (float v : instance)
+                for (float v : instance.m)
                     appendF32(out, v);
         }
     }
@@ -56,7 +56,7 @@ assets::LayerObject makeLayerObject(std::uint32_t kind, std::uint32_t material,
     if (object.hasIndices)
         object.indices = indices;
     for (const auto& at : instanceOffsets)
-        object.instances.push_back({1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1});
+        object.instances.push_back({{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, at[0], at[1], at[2], 1}});
     return object;
 }
 

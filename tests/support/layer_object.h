@@ -19,7 +19,8 @@ struct D8gSection {
 std::vector<unsigned char> writeD8g(const std::vector<D8gSection>& sections);
 
 // An object of the section kind with the standard declaration and vertices (as packVertices
-// makes them), the given indices (dropped for kind 3) and one instance at each offset.
+// makes them), the given indices (dropped for kind 3) and one instance at each offset, stored
+// with the translation in floats 12 to 14, the fourth stored row.
 assets::LayerObject makeLayerObject(std::uint32_t kind, std::uint32_t material,
                                     const std::vector<std::array<float, 3>>& positions,
                                     const std::vector<std::uint16_t>& indices,
