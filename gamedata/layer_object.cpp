@@ -3,6 +3,8 @@
 #include "core/byte_reader.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace assets {
 
@@ -21,6 +23,31 @@ enum SectionKind : std::uint32_t { kList = 1, kStrip = 2, kStripWithoutIndices =
 unsigned elementSize(std::uint8_t type) {
     static constexpr unsigned kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
     return type < std::size(kSizes) ? kSizes[type] : 0;
+}
+
+// Layers hold hundreds of thousands of indices and many instances: one bulk copy each, byte by
+// byte only where the host is not little-endian.
+std::vector<std::uint16_t> readU16s(core::ByteReader& reader, std::uint32_t count) {
+    const std::vector<unsigned char> raw = reader.bytes(2ull * count);
+    std::vector<std::uint16_t> out(count);
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count != 0)
+            std::memcpy(out.data(), raw.data(), raw.size());
+    } else {
+        for (std::uint32_t i = 0; i < count; ++i)
+            out[i] = static_cast<std::uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
+    }
+    return out;
+}
+
+void copyFloats(const unsigned char* from, float* to, std::size_t count) {
+    if constexpr (std::endian::native == std::endian::little) {
+        std::memcpy(to, from, 4 * count);
+    } else {
+        for (std::size_t i = 0; i < count; ++i, from += 4)
+            to[i] = std::bit_cast<float>(std::uint32_t(from[0]) | (std::uint32_t(from[1]) << 8) |
+                                         (std::uint32_t(from[2]) << 16) | (std::uint32_t(from[3]) << 24));
+    }
 }
 
 LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
@@ -45,28 +72,21 @@ LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
 
     if (object.hasIndices) {
         const std::uint32_t indexCount = reader.u32();
-        reader.require(2ull * indexCount);
-        object.indices.reserve(indexCount);
-        std::uint16_t largest = 0;
-        for (std::uint32_t i = 0; i < indexCount; ++i) {
-            object.indices.push_back(reader.u16());
-            largest = std::max(largest, object.indices.back());
-        }
+        object.indices = readU16s(reader, indexCount);
         // An index past the object's vertices would make the GPU read outside its buffer.
+        std::uint16_t largest = 0;
+        for (const std::uint16_t index : object.indices)
+            largest = std::max(largest, index);
         if (indexCount != 0 && largest >= object.vertexCount)
             reader.fail("layer object uses vertex " + std::to_string(largest) + " of only " +
                         std::to_string(object.vertexCount));
     }
 
     const std::uint32_t instanceCount = reader.u32();
-    reader.require(kInstanceSize * instanceCount);
-    object.instances.reserve(instanceCount);
-    for (std::uint32_t i = 0; i < instanceCount; ++i) {
-        core::Mat4 transform;
-        for (float& value : transform.m)
-            value = reader.f32();
-        object.instances.push_back(transform);
-    }
+    const std::vector<unsigned char> raw = reader.bytes(kInstanceSize * instanceCount);
+    object.instances.resize(instanceCount);
+    for (std::uint32_t i = 0; i < instanceCount; ++i)
+        copyFloats(raw.data() + kInstanceSize * i, object.instances[i].m.data(), 16);
     return object;
 }
 
