@@ -1,0 +1,44 @@
+// The program's entry and lifetime: the command line, the start-up sequence up to the game's
+// files and the program's configuration, and the stand-alone error screen for a fatal problem.
+#pragma once
+
+#include <string>
+
+#include "app/problem.h"
+
+namespace play {
+
+// The one line printed to the standard error stream for a command line that is not understood.
+inline constexpr const char* kUsage = "usage: tarnvale [--game DIR] [--window WxH] [--no-exposure] [--settings DIR]";
+
+// The command line and the wishes that have no option yet, with their starting values.
+struct Args {
+    std::string gameFolder = {};
+    int width = 1280;
+    int height = 720;
+    bool windowed = false;
+    std::string startScreen = "disclaimer";
+    std::string captureFolder = {};
+    bool driverFlag = false;
+    bool opening = true;
+    bool muted = false;
+    bool diagnostics = false;
+    bool layout43 = false;
+    bool fontLayout = false;
+    bool exposure = true;
+    bool rearMirror = false;
+    bool liveReflections = false;
+    std::string settingsFolder = {};
+};
+
+// True when every argument was understood; a flag's value is the next argument, whatever it holds.
+bool parseArgs(int argc, const char* const* argv, Args& args);
+
+// Starts the program. Returns 2 after a command-line error (usage printed, nothing touched);
+// every failure of start-up leaves as an exception, a ProblemError for a missing game folder.
+int run(int argc, const char* const* argv);
+
+// Shows a fatal problem on the error screen, in the user's languages, until it is dismissed.
+void showStopped(int argc, const char* const* argv, const Problem& problem);
+
+}  // namespace play

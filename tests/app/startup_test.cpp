@@ -1,0 +1,189 @@
+// Start-up as a user meets it: the real program run with its command line, its user folder and a
+// game folder built by the test.
+#include "app/startup.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/game_folder.h"
+#include "core/text.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/display.h"
+#include "tests/support/program_run.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::ProgramResult;
+using testing_support::ProgramRun;
+using testing_support::TempDir;
+
+// The program looks for its own config/ next to itself, so each suite runs a private copy whose
+// folder holds exactly what the test puts there.
+class StartupTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        programFolder_ = new TempDir();
+        program_ = programFolder_->path() / "tarnvale";
+        fs::copy_file(TARNVALE_PROGRAM, program_);
+    }
+    static void TearDownTestSuite() {
+        delete programFolder_;
+        programFolder_ = nullptr;
+    }
+
+    // Without a display the error screen only logs why it cannot open; with one, the test closes
+    // its window as a user would.
+    static ProgramResult runTarnvale(const std::vector<std::string>& args, bool withDisplay) {
+        ProgramRun run;
+        run.program = program_.string();
+        run.args = args;
+        if (withDisplay) {
+            run.whileRunning = [](int pid) { testing_support::closeWindowsOf(pid); };
+        } else {
+            run.environment = {{"DISPLAY", std::nullopt}, {"WAYLAND_DISPLAY", std::nullopt}};
+        }
+        return testing_support::runProgram(run);
+    }
+
+    static std::vector<bool> displayModes() {
+        if (testing_support::haveDisplay())
+            return {false, true};
+        return {false};
+    }
+
+    // Every archive and folder the game-folder check asks for.
+    static void makeGameFolder(const TempDir& dir, const std::string& name) {
+        for (const char* archive : {"scripts.dat", "ui.dat", "textures.dat", "mesh.dat", "models.dat", "effects.dat",
+                                    "carmesh.dat", "cartextures.dat"})
+            testing_support::DatWriter().stored("readme.txt", std::string("x")).write(dir, name + "/" + archive);
+        for (const char* folder : {"cars", "tracks", "audio", "movies"})
+            fs::create_directories(dir.path() / name / folder);
+    }
+
+    static TempDir* programFolder_;
+    static fs::path program_;
+};
+
+TempDir* StartupTest::programFolder_ = nullptr;
+fs::path StartupTest::program_;
+
+TEST(ParseArgs, FlagsTakeTheNextArgumentAndTheLastValueWins) {
+    const struct {
+        std::vector<const char*> line;
+        std::string gameFolder;
+        int width;
+        int height;
+        bool windowed;
+        bool exposure;
+        std::string settingsFolder;
+    } cases[] = {
+        {{}, "", 1280, 720, false, true, ""},
+        {{"--window", "800x600"}, "", 800, 600, true, true, ""},
+        {{"--game", "--settings"}, "--settings", 1280, 720, false, true, ""},
+        {{"--game", "a", "--no-exposure", "--game", "b"}, "b", 1280, 720, false, false, ""},
+        {{"--settings", "s", "--window", "640x480", "--window", "1024x768"}, "", 1024, 768, true, true, "s"},
+    };
+    for (const auto& c : cases) {
+        std::vector<const char*> argv = {"tarnvale"};
+        argv.insert(argv.end(), c.line.begin(), c.line.end());
+        SCOPED_TRACE(argv.size());
+        play::Args args;
+        ASSERT_TRUE(play::parseArgs(static_cast<int>(argv.size()), argv.data(), args));
+        EXPECT_EQ(args.gameFolder, c.gameFolder);
+        EXPECT_EQ(args.width, c.width);
+        EXPECT_EQ(args.height, c.height);
+        EXPECT_EQ(args.windowed, c.windowed);
+        EXPECT_EQ(args.exposure, c.exposure);
+        EXPECT_EQ(args.settingsFolder, c.settingsFolder);
+    }
+}
+
+TEST_F(StartupTest, MalformedCommandLinePrintsUsageAndTouchesNothing) {
+    const TempDir dir;
+    const std::string settings = (dir.path() / "settings").string();
+    const std::vector<std::vector<std::string>> lines = {
+        {"--bogus"},
+        {"-w"},
+        {"--game"},
+        {"--window"},
+        {"--window", "800"},
+        {"--window", "x600"},
+        {"--settings"},
+        {"--settings", settings, "--bogus"},
+        {"--settings", settings, "--window", "800"},
+        {"--no-exposure", "--settings", settings, "--game"},
+    };
+    for (const auto& line : lines) {
+        std::string shown;
+        for (const std::string& arg : line)
+            shown += arg + " ";
+        SCOPED_TRACE(shown);
+        const ProgramResult result = runTarnvale(line, false);
+        EXPECT_EQ(result.exitCode, 2);
+        EXPECT_EQ(result.err, std::string(play::kUsage) + "\n");
+        EXPECT_EQ(result.out, "");
+        EXPECT_FALSE(fs::exists(settings));
+    }
+}
+
+TEST_F(StartupTest, MissingGameFolderShowsTheProblemAndRemembersNothing) {
+    const TempDir dir;
+    const std::string missing = (dir.path() / "no-such-game").string();
+    // The problem the search gives for that folder is the one the log must hold.
+    std::string expected;
+    try {
+        play::resolveGameFolder(missing, "", false, {.userFolder = "", .hints = {}, .readRegistry = nullptr});
+    } catch (const play::ProblemError& e) {
+        expected = e.problem.text();
+    }
+    ASSERT_FALSE(expected.empty());
+
+    for (const bool withDisplay : displayModes()) {
+        SCOPED_TRACE(withDisplay ? "with a display" : "without a display");
+        const fs::path settings = dir.path() / (withDisplay ? "user-x" : "user");
+        const ProgramResult result = runTarnvale({"--game", missing, "--settings", settings.string()}, withDisplay);
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        const std::string log = testing_support::readFileText(settings / "tarnvale.log");
+        EXPECT_NE(log.find(expected), std::string::npos) << log;
+        EXPECT_NE(log.find(missing), std::string::npos);
+        // Under a display the screen really opens and the test's close request ends it.
+        EXPECT_EQ(log.find("no window for the problem") != std::string::npos, !withDisplay) << log;
+        EXPECT_FALSE(fs::exists(settings / "game-folder.txt"));
+    }
+}
+
+TEST_F(StartupTest, CompleteGameFolderIsRememberedAndStartUpStopsWithoutTheFlow) {
+    const TempDir dir;
+    makeGameFolder(dir, "Drovik");
+    const std::string game = core::absolutePath(dir.path() / "Drovik").string();
+    for (const bool withDisplay : displayModes()) {
+        SCOPED_TRACE(withDisplay ? "with a display" : "without a display");
+        const fs::path settings = dir.path() / (withDisplay ? "user-x" : "user");
+        // A broken developer file is only logged.
+        dir.write(fs::relative(settings / "dev.toml", dir.path()).string(), "[log\ndiagnostics = ");
+
+        ProgramResult result = runTarnvale({"--game", game, "--settings", settings.string()}, withDisplay);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        std::string log = testing_support::readFileText(settings / "tarnvale.log");
+        EXPECT_NE(log.find("no config/frontend.toml next to the executable"), std::string::npos) << log;
+        std::ifstream remembered(settings / "game-folder.txt");
+        std::string line;
+        std::getline(remembered, line);
+        EXPECT_EQ(line, game);
+
+        // The next start finds the remembered folder by itself.
+        result = runTarnvale({"--settings", settings.string()}, withDisplay);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        log = testing_support::readFileText(settings / "tarnvale.log");
+        EXPECT_NE(log.find("no config/frontend.toml next to the executable"), std::string::npos) << log;
+    }
+}
+
+}  // namespace

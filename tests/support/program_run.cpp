@@ -1,0 +1,165 @@
+#include "tests/support/program_run.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <map>
+#include <thread>
+
+#include "tests/support/temp_dir.h"
+
+extern char** environ;
+
+namespace testing_support {
+
+namespace {
+
+std::vector<std::string> childEnvironment(const ProgramRun& run) {
+    std::map<std::string, std::string> variables;
+    for (char** entry = environ; entry && *entry; ++entry) {
+        const std::string text = *entry;
+        const std::size_t equals = text.find('=');
+        if (equals != std::string::npos)
+            variables[text.substr(0, equals)] = text.substr(equals + 1);
+    }
+    for (const auto& [name, value] : run.environment) {
+        if (value)
+            variables[name] = *value;
+        else
+            variables.erase(name);
+    }
+    std::vector<std::string> out;
+    for (const auto& [name, value] : variables)
+        out.push_back(name + "=" + value);
+    return out;
+}
+
+std::vector<char*> pointers(std::vector<std::string>& texts) {
+    std::vector<char*> out;
+    for (std::string& text : texts)
+        out.push_back(text.data());
+    out.push_back(nullptr);
+    return out;
+}
+
+long cardinalProperty(Display* display, Window window, Atom property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 32 && count == 1)
+        value = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return value;
+}
+
+void findWindows(Display* display, Window window, Atom pidAtom, long pid, std::vector<Window>& found) {
+    if (cardinalProperty(display, window, pidAtom) == pid)
+        found.push_back(window);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i)
+        findWindows(display, children[i], pidAtom, pid, found);
+    if (children)
+        XFree(children);
+}
+
+// Windows of other programs may go away while the tree is walked; their errors are expected.
+int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
+
+}  // namespace
+
+ProgramResult runProgram(const ProgramRun& run) {
+    const TempDir output;
+    const std::string outPath = (output.path() / "out.txt").string();
+    const std::string errPath = (output.path() / "err.txt").string();
+
+    std::vector<std::string> argTexts = {run.program};
+    argTexts.insert(argTexts.end(), run.args.begin(), run.args.end());
+    std::vector<std::string> envTexts = childEnvironment(run);
+    std::vector<char*> argv = pointers(argTexts);
+    std::vector<char*> envp = pointers(envTexts);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, 2, errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, run.program.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+
+    ProgramResult result;
+    if (spawned != 0) {
+        result.err = std::string("cannot start ") + run.program + ": " + std::strerror(spawned);
+        return result;
+    }
+    const auto deadline =
+        std::chrono::steady_clock::now() + std::chrono::duration<double>(run.timeoutSeconds);
+    int status = 0;
+    for (;;) {
+        const pid_t done = waitpid(pid, &status, WNOHANG);
+        if (done == pid)
+            break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            result.timedOut = true;
+            break;
+        }
+        if (run.whileRunning)
+            run.whileRunning(static_cast<int>(pid));
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!result.timedOut && WIFEXITED(status))
+        result.exitCode = WEXITSTATUS(status);
+    result.out = readFileText(outPath);
+    result.err = readFileText(errPath);
+    return result;
+}
+
+bool closeWindowsOf(int pid) {
+    Display* display = XOpenDisplay(nullptr);
+    if (!display)
+        return false;
+    const auto previousHandler = XSetErrorHandler(ignoreXErrors);
+    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
+    const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
+    const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
+    std::vector<Window> windows;
+    findWindows(display, DefaultRootWindow(display), pidAtom, pid, windows);
+    for (Window window : windows) {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = protocols;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = static_cast<long>(deleteWindow);
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display, window, False, NoEventMask, &event);
+    }
+    XSync(display, False);
+    XCloseDisplay(display);
+    XSetErrorHandler(previousHandler);
+    return !windows.empty();
+}
+
+}  // namespace testing_support
