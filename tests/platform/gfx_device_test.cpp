@@ -376,6 +376,49 @@ TEST_F(GfxDeviceTest, ViewDrawsIntoItsRectangleAndKeepsTheColourAround) {
     EXPECT_EQ(pixelAt(capture, 6, 6), (Rgba{0, 0, 0, 255}));
 }
 
+TEST_F(GfxDeviceTest, DebugViewsSkipTheAlphaTestAndWriteAlphaOne) {
+    std::vector<gfx::Vertex> vertices = quad(-1, 1, 1, -1);
+    for (gfx::Vertex& vertex : vertices)
+        vertex.colour = {255, 0, 0, 10};
+    unsigned mesh = device->createMesh(vertices, kQuadIndices);
+    gfx::DrawCall call = unlit(mesh, {1, 1, 1, 0.1f});
+    call.blend = gfx::AlphaTest;
+    unsigned target = device->createRenderTexture(2, 2);
+    gfx::FrameParams params = orthoParams(target, {0, 0, 0, 0});
+    params.debugView = 3;  // vertex colour
+    ASSERT_TRUE(device->beginFrame(params));
+    device->draw(call);
+    device->endFrame();
+    EXPECT_EQ(pixelAt(device->readTexture(target), 0, 0), (Rgba{255, 0, 0, 255}));
+}
+
+TEST_F(GfxDeviceTest, ParticleSheetCellComesFromTheVertexColour) {
+    // A sheet of 4 columns and 2 rows, one texel a cell, each cell its own colour.
+    std::vector<unsigned char> sheet;
+    for (int cell = 0; cell < 8; ++cell)
+        sheet.insert(sheet.end(), {static_cast<unsigned char>(cell * 30), static_cast<unsigned char>(200 - cell * 20),
+                                   static_cast<unsigned char>(cell * 10), 255});
+    unsigned texture = rgbaTexture(4, 2, sheet);
+    std::vector<gfx::Vertex> vertices = quad(-1, 1, 1, -1);
+    for (gfx::Vertex& vertex : vertices)
+        vertex.colour = {153, 0, 0, 77};  // red 0.6 picks row 1, alpha 0.3 column 1
+    unsigned mesh = device->createMesh(vertices, kQuadIndices);
+    gfx::DrawCall call = unlit(mesh);
+    call.shading = gfx::Particle;
+    call.albedo = texture;
+    call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
+    call.sheetCells = {4, 2};
+    unsigned target = device->createRenderTexture(2, 2);
+    gfx::FrameParams params = orthoParams(target, {0, 0, 0, 1});
+    params.lit = true;
+    params.atmosphere.ambient = {0.5f, 0.5f, 0.5f};  // x 2 gives the texel unchanged
+    ASSERT_TRUE(device->beginFrame(params));
+    device->draw(call);
+    device->endFrame();
+    const unsigned char* cell = &sheet[(1 * 4 + 1) * 4];
+    EXPECT_EQ(pixelAt(device->readTexture(target), 1, 1), (Rgba{cell[0], cell[1], cell[2], 255}));
+}
+
 // Reads the window's pixels from the X server, waiting a little for the presentation to land.
 class X11Reader {
 public:
