@@ -1,19 +1,13 @@
 #include "core/byte_reader.h"
 
+#include "tests/support/parse_error_text.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
 using Bytes = std::vector<unsigned char>;
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const core::ParseError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing_support::parseErrorText;
 
 TEST(ByteReader, ReadsLittleEndianValues) {
     const Bytes a{0x01, 0x02, 0x03, 0x04};
@@ -37,9 +31,9 @@ TEST(ByteReader, ShortReadFailsWithoutMoving) {
     const Bytes six(6, 0);
     core::ByteReader r(six, "x.bin");
     r.u32();
-    EXPECT_EQ(messageOf([&] { r.u32(); }), "x.bin at offset 4: needs 4 more bytes but only 2 remain");
+    EXPECT_EQ(parseErrorText([&] { r.u32(); }), "x.bin at offset 4: needs 4 more bytes but only 2 remain");
     EXPECT_EQ(r.offset(), 4u);
-    EXPECT_EQ(messageOf([&] { r.bytes(~0ull); }),
+    EXPECT_EQ(parseErrorText([&] { r.bytes(~0ull); }),
               "x.bin at offset 4: needs 18446744073709551615 more bytes but only 2 remain");
 }
 
@@ -50,13 +44,13 @@ TEST(ByteReader, SeekBoundsAndZeroLengthReads) {
     EXPECT_NO_THROW(r.require(0));
     EXPECT_NO_THROW(r.skip(0));
     EXPECT_TRUE(r.bytes(0).empty());
-    EXPECT_EQ(messageOf([&] { r.u8(); }), "x.bin at offset 10: needs 1 more bytes but only 0 remain");
+    EXPECT_EQ(parseErrorText([&] { r.u8(); }), "x.bin at offset 10: needs 1 more bytes but only 0 remain");
     r.seek(2);
-    EXPECT_EQ(messageOf([&] { r.seek(11); }), "x.bin at offset 2: seek to 11 past the end (10)");
+    EXPECT_EQ(parseErrorText([&] { r.seek(11); }), "x.bin at offset 2: seek to 11 past the end (10)");
     EXPECT_EQ(r.offset(), 2u);
 
     core::ByteReader unnamed(ten, "");
-    EXPECT_EQ(messageOf([&] { unnamed.skip(11); }).rfind(" at offset 0: ", 0), 0u);
+    EXPECT_EQ(parseErrorText([&] { unnamed.skip(11); }).rfind(" at offset 0: ", 0), 0u);
 }
 
 TEST(ByteReader, FixedStringsStopAtTheFirstZero) {

@@ -1,35 +1,27 @@
 #include "core/config.h"
 
 #include "core/byte_reader.h"
+#include "tests/support/parse_error_text.h"
 
 #include <gtest/gtest.h>
 
-#include <functional>
-
 namespace {
 
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const core::ParseError& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing_support::parseErrorText;
 
 TEST(ParseConfig, SyntaxErrorNamesSourceAndLine) {
     EXPECT_NO_THROW(core::parseConfig("a = 1\n", "x.toml"));
     const std::string message =
-        messageOf([] { core::parseConfig("a = 1\nb = 2\nc = = 3\n", "config/frontend.toml"); });
+        parseErrorText([] { core::parseConfig("a = 1\nb = 2\nc = = 3\n", "config/frontend.toml"); });
     EXPECT_EQ(message.rfind("config/frontend.toml line 3: ", 0), 0u) << message;
     EXPECT_GT(message.size(), std::string("config/frontend.toml line 3: ").size());
 }
 
 TEST(ConfigError, NamesThePlaceOfTheNode) {
     const toml::table table = core::parseConfig("a = 1\n\nb = 'x'\n", "c.toml");
-    EXPECT_EQ(messageOf([&] { core::configError(*table.get("b"), "c.toml", "bad b"); }), "c.toml line 3: bad b");
+    EXPECT_EQ(parseErrorText([&] { core::configError(*table.get("b"), "c.toml", "bad b"); }), "c.toml line 3: bad b");
     const toml::value<std::int64_t> made(5);  // made by the program, so it has no line
-    EXPECT_EQ(messageOf([&] { core::configError(made, "c.toml", "bad"); }), "c.toml: bad");
+    EXPECT_EQ(parseErrorText([&] { core::configError(made, "c.toml", "bad"); }), "c.toml: bad");
 }
 
 TEST(ConfigText, ReadsEveryScalarAsText) {

@@ -2,11 +2,10 @@
 
 #include "core/byte_reader.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/parse_error_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -14,15 +13,7 @@ using Bytes = std::vector<unsigned char>;
 using testing_support::DatWriter;
 using testing_support::TempDir;
 using testing_support::toBytes;
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing_support::errorText;
 
 // Bytes that do not repeat, so zlib cannot shrink them to nothing.
 Bytes noise(std::size_t n, std::uint32_t seed = 1) {
@@ -103,12 +94,12 @@ TEST(DatArchiveOpen, HeaderChecks) {
     };
     for (const auto& c : cases) {
         const std::string path = dir.write(c.file, c.bytes).string();
-        EXPECT_EQ(messageOf([&] { core::DatArchive{path}; }), path + c.message);
+        EXPECT_EQ(errorText([&] { core::DatArchive{path}; }), path + c.message);
         EXPECT_THROW(core::DatArchive{path}, core::ParseError);
     }
 
     const std::string missing = (dir.path() / "missing.dat").string();
-    EXPECT_EQ(messageOf([&] { core::DatArchive{missing}; }), missing + ": cannot open");
+    EXPECT_EQ(errorText([&] { core::DatArchive{missing}; }), missing + ": cannot open");
 }
 
 TEST(DatArchiveRead, CorruptEntriesNameTheirFault) {
@@ -157,7 +148,7 @@ TEST(DatArchiveRead, CorruptEntriesNameTheirFault) {
         {{garbageTable, 1, 1, 10}, ": cannot inflate chunk at offset " + at(garbage)},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(messageOf([&] { archive.readEntry(c.entry); }), path + c.message);
+        EXPECT_EQ(errorText([&] { archive.readEntry(c.entry); }), path + c.message);
         EXPECT_THROW(archive.readEntry(c.entry), core::ParseError);
     }
     // A compressed entry of no chunks and no bytes is empty; failures leave the archive usable.
@@ -175,7 +166,7 @@ TEST(DatArchiveRead, StoredEntryMayEndExactlyAtTheFilesEnd) {
     const std::string path = w.write(dir, "tail.dat").string();
     const core::DatArchive archive(path);
     EXPECT_EQ(archive.read("tail")->size(), 24u);
-    EXPECT_EQ(messageOf([&] { archive.readEntry({8, 0, 0, 25}); }),
+    EXPECT_EQ(errorText([&] { archive.readEntry({8, 0, 0, 25}); }),
               path + ": corrupt entry at offset 8 (size 25, 0 chunks): past the file's end");
 }
 
@@ -185,7 +176,7 @@ TEST(DatArchiveRead, DeletedFileFailsLaterReads) {
     const core::DatArchive archive(path);
     std::filesystem::remove(path);
     EXPECT_TRUE(archive.contains("a.txt"));
-    EXPECT_EQ(messageOf([&] { archive.read("a.txt"); }), path + ": cannot open");
+    EXPECT_EQ(errorText([&] { archive.read("a.txt"); }), path + ": cannot open");
 }
 
 }  // namespace

@@ -5,11 +5,10 @@
 #include "core/layers.h"
 #include "core/text.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/parse_error_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
@@ -17,15 +16,7 @@ using Bytes = std::vector<unsigned char>;
 using testing_support::DatWriter;
 using testing_support::TempDir;
 using testing_support::toBytes;
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const std::exception& error) {
-        return error.what();
-    }
-    return "no error";
-}
+using testing_support::errorText;
 
 // Tests that set the process-wide layers put them back to empty afterwards.
 class GameFilesLayers : public ::testing::Test {
@@ -81,7 +72,7 @@ TEST(GameFiles, FailedMountLeavesTheStoreAndIsTriedAgain) {
     files.mount("good.dat");
 
     const std::string folder = dir.path().string() + "/";
-    EXPECT_EQ(messageOf([&] { files.mount("Missing.dat"); }), folder + "Missing.dat: cannot open");
+    EXPECT_EQ(errorText([&] { files.mount("Missing.dat"); }), folder + "Missing.dat: cannot open");
     dir.write("bad.dat", std::string("not an archive"));
     EXPECT_THROW(files.mount("bad.dat"), core::ParseError);
     EXPECT_EQ(files.read("x.txt"), toBytes("x"));

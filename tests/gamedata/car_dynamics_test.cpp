@@ -1,6 +1,7 @@
 #include "gamedata/car_dynamics.h"
 
 #include "core/byte_reader.h"
+#include "tests/support/parse_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -14,12 +15,7 @@ Xyz xyz(const core::Vec3& v) {
 }
 
 std::string errorOf(const std::string& text) {
-    try {
-        parseCarDynamics(text, "dynamic_test.txt");
-    } catch (const core::ParseError& e) {
-        return e.what();
-    }
-    return "(no error)";
+    return testing_support::parseErrorText([&] { parseCarDynamics(text, "dynamic_test.txt"); });
 }
 
 TEST(CarDynamics, EmptyTextGivesDefaults) {

@@ -2,6 +2,7 @@
 
 #include "core/byte_reader.h"
 #include "tests/support/engine_sound_tables.h"
+#include "tests/support/parse_error_text.h"
 
 #include <cmath>
 #include <gtest/gtest.h>
@@ -12,12 +13,7 @@ using testing_support::EngineCurveRow;
 using testing_support::EngineRevRow;
 
 std::string messageOf(const std::vector<unsigned char>& rev, const std::vector<unsigned char>& vol) {
-    try {
-        assets::parseEngineSoundTables(rev, vol, "audio/cars/v8/v8");
-    } catch (const core::ParseError& error) {
-        return error.what();
-    }
-    return "no error";
+    return testing_support::parseErrorText([&] { assets::parseEngineSoundTables(rev, vol, "audio/cars/v8/v8"); });
 }
 
 TEST(EngineSoundTables, ReadsThreeBlocksOfRowsPerBand) {

@@ -2,28 +2,19 @@
 
 #include "core/byte_reader.h"
 #include "core/layers.h"
+#include "tests/support/parse_error_text.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
-
-#include <functional>
 
 namespace {
 
 using Names = std::vector<std::string>;
 using testing_support::TempDir;
+using testing_support::parseErrorText;
 
 const std::string kSlotMessage = ": expected <slot> = \"<world>\", the slot 0 to 4095";
 const std::string kValueMessage = ": expected <slot> = \"<world>\"";
-
-std::string messageOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const core::ParseError& error) {
-        return error.what();
-    }
-    return "no error";
-}
 
 TEST(ParseRouteList, SlotsIndexTheNames) {
     EXPECT_EQ(assets::parseRouteList("3 = 'three'\n10 = \"ten\"\n", "r.toml"),
@@ -51,8 +42,8 @@ TEST(ParseRouteList, BadLinesNameTheirPlace) {
         {"3 = 5\n", "r.toml line 1" + kValueMessage},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(messageOf([&] { assets::parseRouteList(c.text, "r.toml"); }), c.message) << c.text;
-    EXPECT_EQ(messageOf([] { assets::parseRouteList("3 = = 'x'", "r.toml") ; }).rfind("r.toml line 1: ", 0), 0u);
+        EXPECT_EQ(parseErrorText([&] { assets::parseRouteList(c.text, "r.toml"); }), c.message) << c.text;
+    EXPECT_EQ(parseErrorText([] { assets::parseRouteList("3 = = 'x'", "r.toml") ; }).rfind("r.toml line 1: ", 0), 0u);
 }
 
 class NumberedListLayers : public ::testing::Test {
@@ -76,7 +67,7 @@ TEST_F(NumberedListLayers, LaterLayersNameSlotsOverEarlierOnes) {
     EXPECT_EQ(assets::readNumberedList("car-table.toml"), Names{"car"});
 
     dir.write("mod/config/record-routes.toml", "1 = 1\n");
-    EXPECT_EQ(messageOf([] { assets::readRouteList(); }), "mod: config/record-routes.toml line 1" + kValueMessage);
+    EXPECT_EQ(parseErrorText([] { assets::readRouteList(); }), "mod: config/record-routes.toml line 1" + kValueMessage);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "gamedata/save_set.h"
 
 #include "core/byte_reader.h"
+#include "tests/support/parse_error_text.h"
 #include "tests/support/save_container.h"
 
 #include <gtest/gtest.h>
@@ -13,12 +14,7 @@ using Bytes = std::vector<unsigned char>;
 using testing_support::SaveSection;
 
 std::string refusal(const Bytes& bytes) {
-    try {
-        assets::parseSaveSet(bytes);
-    } catch (const core::ParseError& error) {
-        return error.what();
-    }
-    return "accepted";
+    return testing_support::parseErrorText([&] { assets::parseSaveSet(bytes); });
 }
 
 Bytes filled(std::size_t size, unsigned char first) {

@@ -2,6 +2,7 @@
 
 #include "core/byte_reader.h"
 #include "tests/support/audio_bank.h"
+#include "tests/support/parse_error_text.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +11,7 @@ namespace {
 using testing_support::AudioBankEntry;
 
 std::string messageOf(const std::vector<unsigned char>& bytes, bool streamed) {
-    try {
-        assets::parseAudioBank(bytes, streamed, "audio/ui/ui/ui.dat");
-    } catch (const core::ParseError& error) {
-        return error.what();
-    }
-    return "no error";
+    return testing_support::parseErrorText([&] { assets::parseAudioBank(bytes, streamed, "audio/ui/ui/ui.dat"); });
 }
 
 TEST(AudioBank, ReadsSampleSoundsAndFindsThemIgnoringCase) {

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "core/byte_reader.h"
+#include "tests/support/parse_error_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -16,12 +17,7 @@ using input::Control;
 const Control kKeyA{Control::Key, 0};
 
 std::string errorOf(const std::string& toml) {
-    try {
-        input::parseControlsToml(toml, "controls.toml", nullptr);
-    } catch (const core::ParseError& error) {
-        return error.what();
-    }
-    return "no error";
+    return testing_support::parseErrorText([&] { input::parseControlsToml(toml, "controls.toml", nullptr); });
 }
 
 TEST(ControlsText, ReadsMapsBindingsAndTheirFields) {

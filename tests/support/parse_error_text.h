@@ -8,5 +8,8 @@ namespace testing_support {
 
 // The error's what(), or "no error" when the action returns normally.
 std::string parseErrorText(const std::function<void()>& action);
+// The same for any std::exception, for actions that also fail outside the readers (a file that
+// cannot be opened).
+std::string errorText(const std::function<void()>& action);
 
 }  // namespace testing_support
