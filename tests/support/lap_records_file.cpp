@@ -1,19 +1,8 @@
 #include "tests/support/lap_records_file.h"
 
-#include <cstring>
+#include "tests/support/byte_writer.h"
 
 namespace testing_support {
-
-namespace {
-
-void putU32(std::vector<unsigned char>& bytes, std::size_t at, std::uint32_t value) {
-    if (bytes.size() < at + 4)
-        bytes.resize(at + 4, 0);
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<unsigned char>(value >> (8 * i));
-}
-
-}  // namespace
 
 std::vector<unsigned char> lapRecordsFile(const std::vector<LapRecordFixture>& records) {
     std::vector<unsigned char> out(8, 0);
@@ -24,10 +13,8 @@ std::vector<unsigned char> lapRecordsFile(const std::vector<LapRecordFixture>& r
             out[at + 2 * i] = static_cast<unsigned char>(record.name[i] & 0xFF);
             out[at + 2 * i + 1] = static_cast<unsigned char>(record.name[i] >> 8);
         }
-        std::uint32_t bits = 0;
-        std::memcpy(&bits, &record.value, 4);
-        putU32(out, at + 32, bits);
-        putU32(out, at + 36, static_cast<std::uint32_t>(record.car));
+        overwriteF32(out, at + 32, record.value);
+        overwriteU32(out, at + 36, static_cast<std::uint32_t>(record.car));
     }
     return out;
 }
