@@ -29,6 +29,15 @@ void appendGroupHeader(Bytes& out, const assets::D8mGroup& group) {
 
 }  // namespace
 
+void appendVertexElement(std::vector<unsigned char>& out, const assets::VertexElement& element) {
+    appendU16(out, 0);
+    appendU16(out, element.offset);
+    appendU8(out, element.type);
+    appendU8(out, 0);
+    appendU8(out, element.usage);
+    appendU8(out, element.usageIndex);
+}
+
 std::vector<unsigned char> packVertices(const std::vector<std::array<float, 3>>& positions) {
     Bytes out;
     for (const auto& p : positions) {
@@ -67,14 +76,8 @@ std::vector<unsigned char> writeD8mLayoutA(const assets::D8mMesh& mesh, bool end
         appendF32(out, group.rangeEnd);
         appendU32(out, group.flags);
         appendU32(out, static_cast<std::uint32_t>(group.elements.size() + (endMarker ? 1 : 0)));
-        for (const auto& element : group.elements) {
-            appendU16(out, 0);
-            appendU16(out, element.offset);
-            appendU8(out, element.type);
-            appendU8(out, 0);
-            appendU8(out, element.usage);
-            appendU8(out, element.usageIndex);
-        }
+        for (const auto& element : group.elements)
+            appendVertexElement(out, element);
         if (endMarker) {
             appendU16(out, 255);
             appendU16(out, 0);

@@ -10,6 +10,10 @@
 
 namespace testing_support {
 
+// One vertex declaration element as .d8m and .d8g files store it: stream 0, offset, type,
+// method 0, usage, usage index.
+void appendVertexElement(std::vector<unsigned char>& out, const assets::VertexElement& element);
+
 // The 36-byte vertices of the given positions: normal (0, 1, 0), colour white, texture
 // coordinates (x, z).
 std::vector<unsigned char> packVertices(const std::vector<std::array<float, 3>>& positions);

@@ -16,14 +16,8 @@ std::vector<unsigned char> writeD8g(const std::vector<D8gSection>& sections) {
             for (float v : object.header)
                 appendF32(out, v);
             appendU32(out, static_cast<std::uint32_t>(object.elements.size()));
-            for (const auto& element : object.elements) {
-                appendU16(out, 0);
-                appendU16(out, element.offset);
-                appendU8(out, element.type);
-                appendU8(out, 0);
-                appendU8(out, element.usage);
-                appendU8(out, element.usageIndex);
-            }
+            for (const auto& element : object.elements)
+                appendVertexElement(out, element);
             appendU32(out, object.stride);
             appendU32(out, object.vertexCount);
             appendBytes(out, object.vertices);
