@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <utility>
 
 namespace assets {
 
@@ -15,6 +16,20 @@ constexpr unsigned long long kLayoutBVertexSize = 36;
 constexpr unsigned long long kLayoutBSkippedPerGroup = 8;
 constexpr std::uint8_t kUsagePosition = 0;
 constexpr std::uint8_t kTypeFloat3 = 2;
+
+// The little-endian value of four bytes.
+std::uint32_t u32At(const unsigned char* p) {
+    return std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) | (std::uint32_t(p[2]) << 16) |
+           (std::uint32_t(p[3]) << 24);
+}
+
+// Where a group's indices start in the index list and how many of them are there, both cut
+// to the list: a group may claim more than the file holds.
+std::pair<std::size_t, std::size_t> groupIndexRange(const D8mMesh& mesh, const D8mGroup& group) {
+    const std::size_t size = mesh.indices.size();
+    const std::size_t start = std::min<std::size_t>(group.firstIndex, size);
+    return {start, std::min<std::size_t>(group.indexCount, size - start)};
+}
 
 std::array<float, 10> readHeaderValues(core::ByteReader& reader) {
     std::array<float, 10> values{};
@@ -55,8 +70,7 @@ std::uint32_t readGroupCount(core::ByteReader& reader) {
 std::uint32_t readGroupHeader(core::ByteReader& reader, D8mGroup& group) {
     const std::vector<unsigned char> field = reader.bytes(36);
     group.name = core::fixedText(reinterpret_cast<const char*>(field.data()), field.size());
-    group.material = static_cast<std::int32_t>(std::uint32_t(field[0]) | (std::uint32_t(field[1]) << 8) |
-                                               (std::uint32_t(field[2]) << 16) | (std::uint32_t(field[3]) << 24));
+    group.material = static_cast<std::int32_t>(u32At(field.data()));
     group.indexCount = reader.u32();
     const std::uint32_t primitive = reader.u32();
     group.header = readHeaderValues(reader);
@@ -87,9 +101,8 @@ std::uint32_t clampToU32(unsigned long long value) {
 // the GPU would otherwise read past the vertex buffer.
 void checkIndices(const core::ByteReader& reader, const D8mMesh& mesh, std::uint32_t vertexCount,
                   const D8mGroup& group) {
-    const std::size_t size = mesh.indices.size();
-    const std::size_t start = std::min<std::size_t>(group.firstIndex, size);
-    const std::size_t end = start + std::min<std::size_t>(group.indexCount, size - start);
+    const auto [start, count] = groupIndexRange(mesh, group);
+    const std::size_t end = start + count;
     // Only the largest index matters, found in a loop the compiler can vectorise.
     std::uint16_t largest = 0;
     for (std::size_t i = start; i < end; ++i)
@@ -234,9 +247,7 @@ std::vector<std::uint16_t> triangleList(const std::uint16_t* indices, std::size_
 }
 
 std::vector<std::uint16_t> triangleList(const D8mMesh& mesh, const D8mGroup& group) {
-    const std::size_t size = mesh.indices.size();
-    const std::size_t start = std::min<std::size_t>(group.firstIndex, size);
-    const std::size_t count = std::min<std::size_t>(group.indexCount, size - start);
+    const auto [start, count] = groupIndexRange(mesh, group);
     return triangleList(mesh.indices.data() + start, count, group.primitive);
 }
 
@@ -255,12 +266,8 @@ std::vector<float> groupPositions(const D8mGroup& group) {
         const unsigned long long at = static_cast<unsigned long long>(j) * group.stride + position->offset;
         if (at + 12 > group.vertices.size())
             break;
-        for (int k = 0; k < 3; ++k) {
-            const unsigned char* p = group.vertices.data() + at + 4 * k;
-            const std::uint32_t bits = std::uint32_t(p[0]) | (std::uint32_t(p[1]) << 8) |
-                                       (std::uint32_t(p[2]) << 16) | (std::uint32_t(p[3]) << 24);
-            out.push_back(std::bit_cast<float>(bits));
-        }
+        for (int k = 0; k < 3; ++k)
+            out.push_back(std::bit_cast<float>(u32At(group.vertices.data() + at + 4 * k)));
     }
     return out;
 }
