@@ -155,20 +155,10 @@ Registry::WineValue readValueData(const std::string& data) {
 
 Registry::WineHive parseWineRegistry(const std::string& text) {
     Registry::WineHive hive;
-    std::vector<std::string> lines;
-    {
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(start, end - start);
-            if (!line.empty() && line.back() == '\r')
-                line.pop_back();
-            lines.push_back(std::move(line));
-            start = end + 1;
-        }
-    }
+    std::vector<std::string> lines = core::splitLines(text);
+    for (std::string& line : lines)
+        if (!line.empty() && line.back() == '\r')
+            line.pop_back();
     if (lines.empty() || lines[0].rfind("WINE REGISTRY Version 2", 0) != 0)
         return hive;
 

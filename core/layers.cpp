@@ -185,14 +185,7 @@ std::vector<Mod> findMods(const std::string& modsFolder, std::vector<std::string
 
     const fs::path loadOrder = fs::path(modsFolder) / "load-order.txt";
     if (entryExists(loadOrder)) {
-        const std::string text = readText(loadOrder);
-        std::size_t start = 0;
-        while (start <= text.size()) {
-            std::size_t end = text.find('\n', start);
-            if (end == std::string::npos)
-                end = text.size();
-            std::string line = text.substr(start, end - start);
-            start = end + 1;
+        for (std::string line : splitLines(readText(loadOrder))) {
             if (const auto hash = line.find('#'); hash != std::string::npos)
                 line.erase(hash);
             line = trim(line);

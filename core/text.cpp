@@ -102,18 +102,25 @@ std::vector<std::string> utf16Lines(const std::vector<unsigned char>& bytes) {
     return lines;
 }
 
-void forEachKeyValue(const std::string& text,
-                     const std::function<void(const std::string&, const std::string&)>& fn) {
+std::vector<std::string> splitLines(const std::string& text) {
+    std::vector<std::string> lines;
     std::size_t start = 0;
     while (start <= text.size()) {
-        auto end = text.find('\n', start);
+        std::size_t end = text.find('\n', start);
         if (end == std::string::npos)
             end = text.size();
-        const std::string line = text.substr(start, end - start);
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+void forEachKeyValue(const std::string& text,
+                     const std::function<void(const std::string&, const std::string&)>& fn) {
+    for (const std::string& line : splitLines(text)) {
         const auto equals = line.find('=');
         if (equals != std::string::npos)
             fn(trim(line.substr(0, equals)), trim(line.substr(equals + 1)));
-        start = end + 1;
     }
 }
 

@@ -18,6 +18,9 @@ std::string latin1ToUtf8(const std::string& text, bool upper);
 // Appends one code point to a UTF-8 text.
 void appendUtf8(std::string& out, unsigned codePoint);
 std::vector<std::string> utf16Lines(const std::vector<unsigned char>& bytes);
+// The pieces of a text between line feeds, carriage returns kept; what follows the last line
+// feed is the last line even when empty, so "" gives one empty line.
+std::vector<std::string> splitLines(const std::string& text);
 // Calls fn for each "key = value" line of a property text.
 void forEachKeyValue(const std::string& text,
                      const std::function<void(const std::string&, const std::string&)>& fn);

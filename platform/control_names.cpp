@@ -220,13 +220,8 @@ std::string displayName(const Control& control, platform::GamepadFamily family, 
 std::map<std::string, ActionLabel> parseActionLabels(const std::string& text) {
     std::map<std::string, ActionLabel> out;
     std::string action, first, second;
-    std::size_t start = 0;
-    while (start <= text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = core::trim(text.substr(start, end - start));
-        start = end + 1;
+    for (const std::string& raw : core::splitLines(text)) {
+        const std::string line = core::trim(raw);
         std::size_t gap = line.find_first_of(" \t");
         const std::string keyword = core::toLower(line.substr(0, gap));
         const std::string value = gap == std::string::npos ? std::string() : core::trim(line.substr(gap));

@@ -197,13 +197,8 @@ std::vector<ActionMap> parseControls(const std::string& text, std::vector<std::s
     Binding binding;
     std::string controlText, control2Text;
 
-    std::size_t start = 0;
-    while (start < text.size()) {
-        std::size_t end = text.find('\n', start);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string line = core::trim(text.substr(start, end - start));
-        start = end + 1;
+    for (const std::string& raw : core::splitLines(text)) {
+        const std::string line = core::trim(raw);
         if (line.empty() || line[0] == ';')
             continue;
         std::size_t gap = line.find_first_of(" \t");

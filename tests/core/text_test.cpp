@@ -46,6 +46,17 @@ TEST(Text, Utf16LinesDecodeAndSplit) {
         EXPECT_EQ(core::utf16Lines(c.bytes), c.lines);
 }
 
+TEST(Text, SplitLinesKeepsTheEmptyLastLine) {
+    const std::pair<const char*, std::vector<std::string>> cases[] = {
+        {"", {""}},
+        {"a", {"a"}},
+        {"a\r\nb\n", {"a\r", "b", ""}},
+        {"\n\n", {"", "", ""}},
+    };
+    for (const auto& [text, lines] : cases)
+        EXPECT_EQ(core::splitLines(text), lines) << text;
+}
+
 TEST(Text, KeyValueLines) {
     std::vector<std::pair<std::string, std::string>> seen;
     core::forEachKeyValue("Key = Value \r\nno equals\nA=b=c", [&](const std::string& k, const std::string& v) {
