@@ -28,13 +28,7 @@ float floatBits(std::uint32_t bits) {
 // and the trimmed rest.
 template <typename Fn>
 void forEachLine(const std::string& text, bool dropComments, Fn fn) {
-    std::size_t begin = 0;
-    while (begin <= text.size()) {
-        std::size_t end = text.find('\n', begin);
-        if (end == std::string::npos)
-            end = text.size();
-        std::string line = text.substr(begin, end - begin);
-        begin = end + 1;
+    for (std::string line : core::splitLines(text)) {
         if (dropComments) {
             const auto semicolon = line.find(';');
             if (semicolon != std::string::npos)
@@ -45,8 +39,6 @@ void forEachLine(const std::string& text, bool dropComments, Fn fn) {
         const std::string key = core::toLower(line.substr(0, gap));
         const std::string value = gap == std::string::npos ? std::string() : core::trim(line.substr(gap));
         fn(key, value);
-        if (end == text.size())
-            break;
     }
 }
 
