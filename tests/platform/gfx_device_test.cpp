@@ -456,6 +456,14 @@ int ramped(int value, float ramp) {
 }
 
 TEST_F(GfxDeviceTest, WindowFrameIsCapturedBeforeBrightnessAndPresentedThroughTheRamp) {
+    // Other tests' windows open in the middle of the same screen: this one goes to a corner of
+    // its own and on top, so that what the X server shows of it is what was presented.
+    int screenWidth = 0, screenHeight = 0;
+    ASSERT_TRUE(platform::desktopSize(screenWidth, screenHeight));
+    auto* sdlWindow = static_cast<SDL_Window*>(window->nativeHandle());
+    SDL_SetWindowPosition(sdlWindow, screenWidth - 72, screenHeight - 56);
+    SDL_RaiseWindow(sdlWindow);
+    SDL_SyncWindow(sdlWindow);
     X11Reader reader(*window);
     ASSERT_TRUE(reader.valid());
     EXPECT_TRUE(device->captureFrame().pixels.empty());  // no window frame yet

@@ -204,6 +204,7 @@ TEST_F(WindowTest, VirtualGamepadReadsThroughTheEventPath) {
         SDL_SetJoystickVirtualAxis(device.joystick, SDL_GAMEPAD_AXIS_LEFTY, c.raw);
         SDL_SetJoystickVirtualAxis(device.joystick, SDL_GAMEPAD_AXIS_LEFTX, c.raw);
         SDL_SetJoystickVirtualButton(device.joystick, SDL_GAMEPAD_BUTTON_SOUTH, c.raw != 0);
+        SDL_UpdateJoysticks();  // applies the virtual values now rather than at SDL's next update
         poll();
         const platform::Gamepad& pad = window->devices().gamepads.at(0);
         EXPECT_EQ(pad.axes[1], c.leftY) << c.raw;
@@ -231,6 +232,7 @@ TEST_F(WindowTest, VirtualWheelIsAJoystickAndLeavesWhenDetached) {
         ASSERT_NE(wheel.id, 0u) << SDL_GetError();
         SDL_SetJoystickVirtualAxis(wheel.joystick, 1, -32768);
         SDL_SetJoystickVirtualButton(wheel.joystick, 1, true);
+        SDL_UpdateJoysticks();
         poll();
         EXPECT_TRUE(window->devices().gamepads.empty());
         ASSERT_EQ(window->devices().joysticks.size(), 1u);
