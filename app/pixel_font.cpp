@@ -1,5 +1,7 @@
 #include "app/pixel_font.h"
 
+#include "app/font_atlas.h"
+
 #include <cctype>
 #include <map>
 #include <vector>
@@ -130,14 +132,6 @@ const std::map<char, std::string> kGlyphs = [] {
     return glyphs;
 }();
 
-gfx::Vertex quadCorner(float x, float y) {
-    gfx::Vertex vertex;
-    vertex.position = {x, y, 0};
-    vertex.colour = {255, 255, 255, 255};
-    vertex.uv = {x, y};
-    return vertex;
-}
-
 // The quad from (x, y) to (x + w, y + h) in virtual units, mapped straight to clip space.
 gfx::DrawCall screenQuad(unsigned mesh, float x, float y, float w, float h, float aspect, const float* colour) {
     const float virtualWidth = kVirtualHeight * aspect;
@@ -177,15 +171,10 @@ PixelFont::PixelFont(gfx::Device& device) : device_(&device) {
                     pixels[at + c] = 255;
             }
     }
-    texture_ = device.createTexture(
-        gfx::RGBA8, {gfx::TextureLevel{kAtlasWidth, kAtlasHeight, pixels.data(), pixels.size()}});
-    try {
-        mesh_ = device.createMesh({quadCorner(0, 0), quadCorner(1, 0), quadCorner(1, 1), quadCorner(0, 1)},
-                                  {0, 1, 2, 0, 2, 3});
-    } catch (...) {
-        device.destroyTexture(texture_);
-        throw;
-    }
+    const FontAtlas atlas =
+        createFontAtlas(device, gfx::TextureLevel{kAtlasWidth, kAtlasHeight, pixels.data(), pixels.size()});
+    texture_ = atlas.texture;
+    mesh_ = atlas.mesh;
 }
 
 PixelFont::~PixelFont() {

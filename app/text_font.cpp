@@ -1,5 +1,7 @@
 #include "app/text_font.h"
 
+#include "app/font_atlas.h"
+
 #include <cmath>
 #include <stdexcept>
 
@@ -29,14 +31,6 @@ int atlasSideFor(float size) {
     if (size <= 80)
         return 2048;
     return 4096;
-}
-
-gfx::Vertex quadCorner(float x, float y) {
-    gfx::Vertex vertex;
-    vertex.position = {x, y, 0};
-    vertex.colour = {255, 255, 255, 255};
-    vertex.uv = {x, y};
-    return vertex;
 }
 
 }  // namespace
@@ -98,14 +92,9 @@ TextFont::TextFont(gfx::Device& device, float size) : device_(&device) {
     }
     coverage = {};
     const auto sideBits = static_cast<std::uint32_t>(atlasSize);
-    texture_ = device.createTexture(gfx::RGBA8, {gfx::TextureLevel{sideBits, sideBits, rgba.data(), rgba.size()}});
-    try {
-        mesh_ = device.createMesh({quadCorner(0, 0), quadCorner(1, 0), quadCorner(1, 1), quadCorner(0, 1)},
-                                  {0, 1, 2, 0, 2, 3});
-    } catch (...) {
-        device.destroyTexture(texture_);
-        throw;
-    }
+    const FontAtlas atlas = createFontAtlas(device, gfx::TextureLevel{sideBits, sideBits, rgba.data(), rgba.size()});
+    texture_ = atlas.texture;
+    mesh_ = atlas.mesh;
 }
 
 TextFont::~TextFont() {
