@@ -6,6 +6,8 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build=${TARNVALE_TEST_BUILD:-$root/build/test}
 bash "$root/scripts/setup.sh"
+# Paths inside the tree are hashed relative to it, so another clone reuses the same compiles.
+export CCACHE_BASEDIR=${CCACHE_BASEDIR:-$root} CCACHE_NOHASHDIR=${CCACHE_NOHASHDIR:-1}
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DTARNVALE_TESTS=ON -DTARNVALE_SANITIZE=ON >/dev/null
 cmake --build "$build"
