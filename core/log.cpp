@@ -22,6 +22,9 @@ std::string waiting;
 std::vector<std::string> early;
 std::atomic<bool> diagnostics{false};
 
+std::mutex observerLock;
+std::shared_ptr<const LogObserver> observer;
+
 // Runs with logLock held.
 void writeWaiting() {
     if (!logFile || waiting.empty())
@@ -51,6 +54,13 @@ struct FlushAtExit {
 }  // namespace
 
 void log(LogLevel level, const std::string& text) {
+    std::shared_ptr<const LogObserver> watching;
+    {
+        std::lock_guard lock(observerLock);
+        watching = observer;
+    }
+    if (watching)
+        (*watching)(level, text);
     if (level != 3)
         return;
     std::string line = "error: " + text + "\n";
@@ -80,6 +90,14 @@ bool setLogFile(const std::string& path) {
     early.clear();
     writeWaiting();
     return true;
+}
+
+void setLogObserver(LogObserver next) {
+    std::lock_guard lock(observerLock);
+    if (next)
+        observer = std::make_shared<const LogObserver>(std::move(next));
+    else
+        observer.reset();
 }
 
 void flushLog() {

@@ -2,6 +2,7 @@
 // "tarnvale.log" in the user folder, capped at 1 MiB.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace core {
@@ -11,6 +12,12 @@ using LogLevel = int;
 
 void log(LogLevel level, const std::string& text);
 bool setLogFile(const std::string& path);
+
+// Sees every line with its level, the quiet levels 0-2 included, before the file's own filter.
+// Tests install one to check what was said; the program installs none. An empty function
+// removes it. The observer runs on the logging thread, outside the log's lock.
+using LogObserver = std::function<void(LogLevel, const std::string&)>;
+void setLogObserver(LogObserver observer);
 void flushLog();
 void flushLogIfDue();
 void setDiagnostics(bool on);

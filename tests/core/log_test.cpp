@@ -1,5 +1,6 @@
 #include "core/log.h"
 
+#include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -101,3 +102,21 @@ TEST(Log, LinesWaitForAFileThatCanBeOpened) {
 }
 
 }  // namespace
+
+TEST(LogObserver, SeesEveryLevelUntilRemoved) {
+    {
+        testing_support::LogCapture capture;
+        core::log(0, "detail");
+        core::log(2, "warning");
+        core::log(3, "failure");
+        const std::vector<std::pair<core::LogLevel, std::string>> expected = {
+            {0, "detail"}, {2, "warning"}, {3, "failure"}};
+        EXPECT_EQ(capture.lines(), expected);
+        EXPECT_TRUE(capture.has("warn", 2));
+        EXPECT_FALSE(capture.has("warn", 3));
+    }
+    testing_support::LogCapture later;
+    core::setLogObserver({});
+    core::log(1, "unseen");
+    EXPECT_TRUE(later.lines().empty());
+}
