@@ -9,6 +9,8 @@ struct Vec3 {
     float x = 0;
     float y = 0;
     float z = 0;
+
+    bool operator==(const Vec3&) const = default;
 };
 
 // A 4x4 matrix stored row by row and applied to column vectors, translation in the last column.
@@ -17,6 +19,8 @@ struct Mat4 {
 
     float& at(int row, int column) { return m[row * 4 + column]; }
     float at(int row, int column) const { return m[row * 4 + column]; }
+
+    bool operator==(const Mat4&) const = default;
 };
 
 inline Mat4 operator*(const Mat4& a, const Mat4& b) {

@@ -80,7 +80,102 @@ enum Shading : std::uint32_t {
 };
 constexpr std::uint32_t kShadingCount = 14;
 
-// One complete, self-contained draw request, copied by value.
+// The inputs of a draw that only some programs read, grouped by what reads them. Each keeps the
+// field names of the flat record it came from, so a name says the same thing everywhere.
+
+// Screen-space draws only (`DrawCall::screenSpace`).
+struct ScreenParams {
+    // The vertex colour is replaced by `cornerColours`.
+    bool useCornerColours = false;
+    // `VertexColour` takes alpha from the vertex colour alone.
+    bool vertexAlpha = false;
+    // RGBA by corner: index (u > 0.5 ? 1 : 0) + (v > 0.5 ? 2 : 0).
+    std::array<std::array<float, 4>, 4> cornerColours{};
+    // Scissor x, y, width, height as fractions of the target; width > 0 enables it.
+    std::array<float, 4> clipRect{};
+    // Fragments outside a 32-sided polygon inscribed in the ellipse filling `clipRect` are discarded.
+    bool clipRound = false;
+
+    bool operator==(const ScreenParams&) const = default;
+};
+
+// The light model of the lit world programs.
+struct LightModelParams {
+    std::int32_t lightModel = 0;
+    std::array<float, 4> lightParams{};
+    // Strength of the white highlight added by the specular light model.
+    float highlight = 0;
+    // View depths where light-model fading begins and ends; off unless fadeEnd > fadeStart.
+    float fadeStart = 0;
+    float fadeEnd = 0;
+
+    bool operator==(const LightModelParams&) const = default;
+};
+
+// `CarPaint`; the paint colour itself is the draw's `tint`.
+struct PaintParams {
+    // Highlight colour (x, y, z) and exponent (w, at least 1).
+    std::array<float, 4> paintMetallic{};
+    // Pearlescent colour and exponent; w > 0 enables it.
+    std::array<float, 4> paintPearl{};
+    // Reflection strength facing (x) and at grazing angles (y).
+    std::array<float, 2> paintFresnel{};
+
+    bool operator==(const PaintParams&) const = default;
+};
+
+// `CarGlass`.
+struct GlassParams {
+    // Reflection strength facing (x) and at grazing angles (y).
+    std::array<float, 2> glassFresnel{1, 1};
+    // Eye distances where the glass starts and ends fading to its opacity; off unless end > start.
+    float glassFadeStart = 0;
+    float glassFadeEnd = 0;
+    float glassOpacity = 0;
+
+    bool operator==(const GlassParams&) const = default;
+};
+
+// `Tree`: wind sway and colours.
+struct TreeParams {
+    // The geometry is a camera-facing sprite.
+    bool spriteTree = false;
+    std::array<std::array<float, 3>, 4> sway{};
+    std::array<float, 4> swayWeights{};
+    std::array<float, 3> treeDiffuse{1, 1, 1};
+    std::array<float, 3> treeAmbient{1, 1, 1};
+
+    bool operator==(const TreeParams&) const = default;
+};
+
+// `Particle` sprite sheets.
+struct SheetParams {
+    // Columns and rows.
+    std::array<std::int32_t, 2> sheetCells{1, 1};
+    // Vertex colour channel (0 red, 1 green, else blue) that picks the row, or the column when animated.
+    std::int32_t sheetChannel = 0;
+    // The row runs forward and back by `sheetAnimation` and the vertex alpha; otherwise the alpha picks the column.
+    bool sheetAnimated = false;
+    // Start (x), end (y) and rate (z) of the animated row.
+    std::array<float, 3> sheetAnimation{};
+
+    bool operator==(const SheetParams&) const = default;
+};
+
+// `Sea`.
+struct SeaParams {
+    // Used instead of the draw's light model.
+    std::int32_t seaLightModel = 1;
+    // Layer scales (x, y) and offsets (z, w).
+    std::array<float, 4> seaLayer{1, 1, 0, 0};
+    // Ripple phase (animates the ripples of light model 0).
+    float seaPhase = 0;
+
+    bool operator==(const SeaParams&) const = default;
+};
+
+// One complete, self-contained draw request, copied by value: the inputs every program may read,
+// then the groups read by a few programs only.
 struct DrawCall {
     std::uint32_t mesh = 0;
     std::uint32_t firstIndex = 0;
@@ -102,42 +197,25 @@ struct DrawCall {
     bool twoSided = false;
     bool mirrored = false;
     bool depthTested = true;
+    // Night shine strength of `Road`.
     float roadNight = 0;
     bool occlusionTest = false;
     core::Mat4 model;
     std::array<float, 4> tint{1, 1, 1, 1};
     float depthBias = 0;
     bool screenSpace = false;
-    bool useCornerColours = false;
-    bool vertexAlpha = false;
-    std::array<std::array<float, 4>, 4> cornerColours{};
-    std::array<float, 4> clipRect{};
-    bool clipRound = false;
-    std::int32_t lightModel = 0;
-    std::array<float, 4> lightParams{};
-    float highlight = 0;
-    float fadeStart = 0;
-    float fadeEnd = 0;
-    std::array<float, 4> paintMetallic{};
-    std::array<float, 4> paintPearl{};
-    std::array<float, 2> paintFresnel{};
-    std::array<float, 2> glassFresnel{1, 1};
-    float glassFadeStart = 0;
-    float glassFadeEnd = 0;
-    float glassOpacity = 0;
-    bool spriteTree = false;
-    std::array<std::array<float, 3>, 4> sway{};
-    std::array<float, 4> swayWeights{};
-    std::array<float, 3> treeDiffuse{1, 1, 1};
-    std::array<float, 3> treeAmbient{1, 1, 1};
-    std::array<std::int32_t, 2> sheetCells{1, 1};
-    std::int32_t sheetChannel = 0;
-    bool sheetAnimated = false;
-    std::array<float, 3> sheetAnimation{};
-    std::int32_t seaLightModel = 1;
-    std::array<float, 4> seaLayer{1, 1, 0, 0};
-    float seaPhase = 0;
+    // `Puddle` strength facing (x) and grazing (y), second-texture scale (z, w).
     std::array<float, 4> water{0, 0, 1, 1};
+
+    ScreenParams screen;
+    LightModelParams light;
+    PaintParams paint;
+    GlassParams glass;
+    TreeParams tree;
+    SheetParams sheet;
+    SeaParams sea;
+
+    bool operator==(const DrawCall&) const = default;
 };
 
 // A view's lighting; a light adds colour x max(0, dot(normal, -direction)).

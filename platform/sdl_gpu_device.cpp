@@ -992,11 +992,11 @@ private:
 
     void setScissor(const DrawCall& call) {
         float x = viewport_[0], y = viewport_[1], w = viewport_[2], h = viewport_[3];
-        if (call.screenSpace && call.clipRect[2] > 0) {
-            x = call.clipRect[0] * targetWidth_;
-            y = call.clipRect[1] * targetHeight_;
-            w = call.clipRect[2] * targetWidth_;
-            h = call.clipRect[3] * targetHeight_;
+        if (call.screenSpace && call.screen.clipRect[2] > 0) {
+            x = call.screen.clipRect[0] * targetWidth_;
+            y = call.screen.clipRect[1] * targetHeight_;
+            w = call.screen.clipRect[2] * targetWidth_;
+            h = call.screen.clipRect[3] * targetHeight_;
         }
         auto clampSpan = [](long long start, long long length, long long limit, int& outStart, int& outLength) {
             long long end = start + length;
@@ -1053,19 +1053,19 @@ private:
         VertexUniforms u;
         u.modelViewProjection = call.screenSpace ? call.model : view_.viewProjection * call.model;
         u.model = call.model;
-        float mode = call.shading == Tree ? (call.spriteTree ? 2.0f : 1.0f) : call.shading == Particle ? 3.0f : 0.0f;
+        float mode = call.shading == Tree ? (call.tree.spriteTree ? 2.0f : 1.0f) : call.shading == Particle ? 3.0f : 0.0f;
         u.vertexOptions = {call.depthBias * 0.0001f, mode, occlusion ? 1.0f : 0.0f,
-                           call.screenSpace && call.useCornerColours ? 1.0f : 0.0f};
+                           call.screenSpace && call.screen.useCornerColours ? 1.0f : 0.0f};
         u.uvTransform = call.uvTransform;
         bool sprite = call.shading == Tree || call.shading == Particle;
         if (call.shading == Tree) {
             for (int i = 0; i < 4; ++i)
-                u.sway[i] = vec4(call.sway[i], 0);
-            u.swayWeights = call.swayWeights;
+                u.sway[i] = vec4(call.tree.sway[i], 0);
+            u.swayWeights = call.tree.swayWeights;
         } else if (call.shading == Particle) {
-            u.sway[0] = {static_cast<float>(call.sheetCells[0]), static_cast<float>(call.sheetCells[1]),
-                         static_cast<float>(call.sheetChannel), call.sheetAnimated ? 1.0f : 0.0f};
-            u.sway[1] = vec4(call.sheetAnimation, 0);
+            u.sway[0] = {static_cast<float>(call.sheet.sheetCells[0]), static_cast<float>(call.sheet.sheetCells[1]),
+                         static_cast<float>(call.sheet.sheetChannel), call.sheet.sheetAnimated ? 1.0f : 0.0f};
+            u.sway[1] = vec4(call.sheet.sheetAnimation, 0);
         }
         if (sprite || occlusion)
             u.viewProjection = view_.viewProjection;
@@ -1080,8 +1080,8 @@ private:
             u.spriteY = {view_.up.x, view_.up.y, view_.up.z, 0};
         if (occlusion)
             u.frameSize = {static_cast<float>(targetWidth_), static_cast<float>(targetHeight_), 0, 0};
-        if (call.screenSpace && call.useCornerColours)
-            u.cornerColours = call.cornerColours;
+        if (call.screenSpace && call.screen.useCornerColours)
+            u.cornerColours = call.screen.cornerColours;
         return u;
     }
 
@@ -1091,15 +1091,15 @@ private:
         u.tint = call.tint;
         u.lightDirection = {view_.lightDirection.x, view_.lightDirection.y, view_.lightDirection.z, 0};
         u.options = {call.blend == AlphaTest ? 128.0f / 255.0f : 0.0f,
-                     call.screenSpace ? (call.vertexAlpha ? -1.0f : 0.0f) : view_.debugView,
+                     call.screenSpace ? (call.screen.vertexAlpha ? -1.0f : 0.0f) : view_.debugView,
                      static_cast<float>(call.shading), view_.lit ? 1.0f : 0.0f};
         u.cameraPosition = {view_.eye.x, view_.eye.y, view_.eye.z, 0};
-        u.glassFresnel = vec4(call.shading == CarPaint ? call.paintFresnel : call.glassFresnel, 0, 0);
-        u.glassFade = {call.glassFadeStart,
-                       call.glassFadeEnd > call.glassFadeStart ? 1 / (call.glassFadeEnd - call.glassFadeStart) : 0.0f, 0,
-                       call.glassOpacity};
-        u.paintMetallic = call.paintMetallic;
-        u.paintPearl = call.paintPearl;
+        u.glassFresnel = vec4(call.shading == CarPaint ? call.paint.paintFresnel : call.glass.glassFresnel, 0, 0);
+        u.glassFade = {call.glass.glassFadeStart,
+                       call.glass.glassFadeEnd > call.glass.glassFadeStart ? 1 / (call.glass.glassFadeEnd - call.glass.glassFadeStart) : 0.0f, 0,
+                       call.glass.glassOpacity};
+        u.paintMetallic = call.paint.paintMetallic;
+        u.paintPearl = call.paint.paintPearl;
         if (view_.lit) {
             u.ambient = vec4(atmosphere.ambient, 0);
             u.atmosphereLight[0] = vec4(call.altLights ? atmosphere.altColour1 : atmosphere.colour1, 0);
@@ -1113,13 +1113,13 @@ private:
             u.fogParams = {view_.forward.x, view_.forward.y, view_.forward.z, atmosphere.fogDensity};
         }
         u.secondUvScale = vec4(call.secondUvScale, 0, 0);
-        if (call.screenSpace && call.clipRound && call.clipRect[2] > 0) {
-            const auto& c = call.clipRect;
+        if (call.screenSpace && call.screen.clipRound && call.screen.clipRect[2] > 0) {
+            const auto& c = call.screen.clipRect;
             u.clipEllipse = {(c[0] + c[2] / 2) * targetWidth_, (c[1] + c[3] / 2) * targetHeight_,
                              c[2] / 2 * targetWidth_, c[3] / 2 * targetHeight_};
         }
-        u.treeDiffuse = vec4(call.treeDiffuse, 0);
-        u.treeAmbient = vec4(call.treeAmbient, 0);
+        u.treeDiffuse = vec4(call.tree.treeDiffuse, 0);
+        u.treeAmbient = vec4(call.tree.treeAmbient, 0);
         u.cloudU = view_.cloudU;
         u.cloudV = view_.cloudV;
         u.cloudOn = {view_.cloudTexture != 0 ? 1.0f : 0.0f, 0, 0, 0};
@@ -1130,12 +1130,12 @@ private:
         u.writtenAlpha = {writesAlpha ? static_cast<float>(call.alphaMode) : 0.0f, call.environment != 0 ? 1.0f : 0.0f,
                           0, 0};
         u.roadNight = {call.roadNight, 0, 0, 0};
-        u.lightModel = {static_cast<float>(call.shading == Sea ? call.seaLightModel : call.lightModel), call.highlight,
-                        call.fadeStart, call.fadeEnd > call.fadeStart ? 1 / (call.fadeEnd - call.fadeStart) : 0.0f};
-        u.lightParams = call.lightParams;
+        u.lightModel = {static_cast<float>(call.shading == Sea ? call.sea.seaLightModel : call.light.lightModel), call.light.highlight,
+                        call.light.fadeStart, call.light.fadeEnd > call.light.fadeStart ? 1 / (call.light.fadeEnd - call.light.fadeStart) : 0.0f};
+        u.lightParams = call.light.lightParams;
         if (call.shading == Sea) {
-            u.seaLayer = call.seaLayer;
-            u.seaSky = vec4(atmosphere.skyColour, call.seaPhase);
+            u.seaLayer = call.sea.seaLayer;
+            u.seaSky = vec4(atmosphere.skyColour, call.sea.seaPhase);
             u.seaSun = {std::clamp(atmosphere.altColour1[0] * 2, 0.0f, 1.0f),
                         std::clamp(atmosphere.altColour1[1] * 2, 0.0f, 1.0f),
                         std::clamp(atmosphere.altColour1[2] * 2, 0.0f, 1.0f), 0};

@@ -221,7 +221,7 @@ TEST_F(GfxDeviceTest, ClipRectAndClipRoundCutScreenDraws) {
     unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
     gfx::DrawCall call = unlit(mesh);
     call.screenSpace = true;
-    call.clipRect = {0.25f, 0.25f, 0.5f, 0.5f};
+    call.screen.clipRect = {0.25f, 0.25f, 0.5f, 0.5f};
     gfx::Capture rect = drawInto(32, 32, {0, 0, 0, 1}, {call});
     for (unsigned y = 0; y < 32; ++y)
         for (unsigned x = 0; x < 32; ++x) {
@@ -229,7 +229,7 @@ TEST_F(GfxDeviceTest, ClipRectAndClipRoundCutScreenDraws) {
             ASSERT_EQ(pixelAt(rect, x, y)[0], inside ? 255 : 0) << x << "," << y;
         }
 
-    call.clipRound = true;
+    call.screen.clipRound = true;
     gfx::Capture round = drawInto(32, 32, {0, 0, 0, 1}, {call});
     EXPECT_EQ(pixelAt(round, 16, 16)[0], 255);
     EXPECT_EQ(pixelAt(round, 16, 9)[0], 255);   // near the top of the ellipse
@@ -407,7 +407,7 @@ TEST_F(GfxDeviceTest, ParticleSheetCellComesFromTheVertexColour) {
     call.shading = gfx::Particle;
     call.albedo = texture;
     call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
-    call.sheetCells = {4, 2};
+    call.sheet.sheetCells = {4, 2};
     unsigned target = device->createRenderTexture(2, 2);
     gfx::FrameParams params = orthoParams(target, {0, 0, 0, 1});
     params.lit = true;

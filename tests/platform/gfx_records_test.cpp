@@ -24,11 +24,13 @@ TEST(GfxRecords, DefaultsAreTheDocumentedOnes) {
     EXPECT_TRUE(call.depthTested);
     EXPECT_EQ(call.model.m, core::Mat4{}.m);
     EXPECT_EQ(call.tint, (std::array<float, 4>{1, 1, 1, 1}));
-    EXPECT_EQ(call.glassFresnel, (std::array<float, 2>{1, 1}));
-    EXPECT_EQ(call.treeDiffuse, (std::array<float, 3>{1, 1, 1}));
-    EXPECT_EQ(call.sheetCells, (std::array<std::int32_t, 2>{1, 1}));
-    EXPECT_EQ(call.seaLightModel, 1);
-    EXPECT_EQ(call.seaLayer, (std::array<float, 4>{1, 1, 0, 0}));
+    EXPECT_EQ(call.secondUvScale, (std::array<float, 2>{1, 1}));
+    EXPECT_EQ(call.glass.glassFresnel, (std::array<float, 2>{1, 1}));
+    EXPECT_EQ(call.tree.treeDiffuse, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_EQ(call.tree.treeAmbient, (std::array<float, 3>{1, 1, 1}));
+    EXPECT_EQ(call.sheet.sheetCells, (std::array<std::int32_t, 2>{1, 1}));
+    EXPECT_EQ(call.sea.seaLightModel, 1);
+    EXPECT_EQ(call.sea.seaLayer, (std::array<float, 4>{1, 1, 0, 0}));
     EXPECT_EQ(call.water, (std::array<float, 4>{0, 0, 1, 1}));
 
     gfx::FrameParams params;
@@ -73,6 +75,39 @@ TEST(RecordingDevice, KeepsWhatWasCreatedAndDrawnInFrames) {
     EXPECT_FALSE(device.beginFrame(params));
     device.setBrightness(2);
     EXPECT_FLOAT_EQ(device.brightness, 1);
+}
+
+TEST(RecordingDevice, KeepsWholeDrawRecordsAndWhichDrawsEachViewHeld) {
+    testing_support::RecordingDevice device;
+    gfx::DrawCall call;
+    call.shading = gfx::Sea;
+    call.sea.seaPhase = 0.25f;
+    call.tree.sway[3] = {1, 2, 3};
+    call.screen.clipRect = {0, 0, 0.5f, 0.5f};
+    call.light.fadeEnd = 40;
+
+    gfx::FrameParams frame;
+    gfx::FrameParams inset;
+    inset.eye = {1, 2, 3};
+    const float rect[4] = {0.5f, 0, 0.5f, 0.25f};
+    ASSERT_TRUE(device.beginFrame(frame));
+    device.draw(gfx::DrawCall{});
+    device.beginView(inset, rect);
+    device.draw(call);
+    device.draw(call);
+    device.endView();
+    device.draw(gfx::DrawCall{});
+    device.endFrame();
+
+    ASSERT_EQ(device.draws.size(), 4u);
+    EXPECT_EQ(device.draws[1], call);
+    EXPECT_NE(device.draws[0], call);
+    const auto& views = device.frames.at(0).views;
+    ASSERT_EQ(views.size(), 1u);
+    EXPECT_EQ(views[0].params.eye, inset.eye);
+    EXPECT_EQ(views[0].rect, (std::array<float, 4>{0.5f, 0, 0.5f, 0.25f}));
+    EXPECT_EQ(views[0].firstDraw, 1u);
+    EXPECT_EQ(views[0].endDraw, 3u);
 }
 
 }  // namespace

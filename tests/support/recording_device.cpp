@@ -117,7 +117,7 @@ bool RecordingDevice::beginFrame(const gfx::FrameParams& params) {
     if (!frameAvailable)
         return false;
     inFrame = true;
-    frames.push_back(Frame{params, {}, 0});
+    frames.push_back(Frame{params, {}, {}});
     return true;
 }
 
@@ -127,6 +127,8 @@ void RecordingDevice::draw(const gfx::DrawCall& call) {
         return;
     draws.push_back(call);
     frames.back().draws.push_back(call);
+    if (inView)
+        frames.back().views.back().endDraw = frames.back().draws.size();
 }
 
 void RecordingDevice::endFrame() {
@@ -136,11 +138,12 @@ void RecordingDevice::endFrame() {
 
 void RecordingDevice::setBrightness(float value) { brightness = std::clamp(value, 0.0f, 1.0f); }
 
-void RecordingDevice::beginView(const gfx::FrameParams&, const float[4]) {
+void RecordingDevice::beginView(const gfx::FrameParams& params, const float rect[4]) {
     if (!inFrame)
         return;
     inView = true;
-    ++frames.back().views;
+    std::size_t next = frames.back().draws.size();
+    frames.back().views.push_back(View{params, {rect[0], rect[1], rect[2], rect[3]}, next, next});
 }
 
 void RecordingDevice::endView() { inView = false; }

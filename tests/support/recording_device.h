@@ -2,6 +2,7 @@
 // copies of their data, and every DrawCall, for the unit tests of the drawing subsystems.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <map>
 #include <vector>
@@ -27,10 +28,18 @@ public:
         std::vector<gfx::Vertex> vertices;
         std::vector<std::uint16_t> indices;
     };
+    // A beginView ... endView inside a frame: its set-up, its rectangle, and the frame's draws
+    // [firstDraw, endDraw) made inside it.
+    struct View {
+        gfx::FrameParams params;
+        std::array<float, 4> rect{};
+        std::size_t firstDraw = 0;
+        std::size_t endDraw = 0;
+    };
     struct Frame {
         gfx::FrameParams params;
         std::vector<gfx::DrawCall> draws;
-        std::size_t views = 0;
+        std::vector<View> views;
     };
 
     unsigned createTexture(gfx::TextureFormat format, const std::vector<gfx::TextureLevel>& levels) override;
@@ -61,7 +70,7 @@ public:
     // What the device holds now, by handle.
     std::map<unsigned, Texture> textures;
     std::map<unsigned, Mesh> meshes;
-    // Every draw ever made inside a frame, in order, and the frames themselves.
+    // Every draw ever made inside a frame, whole records in order, and the frames themselves.
     std::vector<gfx::DrawCall> draws;
     std::vector<Frame> frames;
     std::vector<unsigned> destroyedTextures;
