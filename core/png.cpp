@@ -12,6 +12,9 @@ namespace {
 
 constexpr unsigned char kSignature[8] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A};
 constexpr unsigned kMaxSide = 16384;
+// Deflate packs at most 258 bytes into one two-bit match, so a stream inflates to at most about
+// 1032 times its size: image data claiming more than that of the bytes present is damaged.
+constexpr unsigned long long kMaxInflateRatio = 1032;
 // A chunk's frame: length, type and CRC.
 constexpr std::size_t kChunkFrame = 12;
 
@@ -138,9 +141,13 @@ bool readPng(const std::vector<unsigned char>& bytes, unsigned& width, unsigned&
     if (!haveHeader || w == 0 || h == 0 || w > kMaxSide || h > kMaxSide)
         return false;
 
+    // The picture's memory is taken only once the compressed bytes present can fill it.
     const std::size_t stride = static_cast<std::size_t>(w) * pixelBytes;
+    const unsigned long long rawSize = static_cast<unsigned long long>(stride + 1) * h;
+    if (rawSize > packed.size() * kMaxInflateRatio)
+        return false;
     std::vector<unsigned char> raw;
-    if (!uncompressExactly(packed, raw, static_cast<unsigned long long>(stride + 1) * h))
+    if (!uncompressExactly(packed, raw, rawSize))
         return false;
 
     // Undo the filters in place: each row's bytes become the reconstructed bytes, so the row

@@ -12,8 +12,10 @@
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavformat/avformat.h>
+#include <libavutil/avstring.h>
 #include <libavutil/avutil.h>
 #include <libavutil/error.h>
+#include <libavutil/mem.h>
 #include <libswscale/swscale.h>
 }
 
@@ -28,6 +30,17 @@ constexpr double kWholeFile = 1e11;
 // A jump in timestamps larger than a tenth of a second moves the sample position.
 constexpr std::int64_t kGapDivisor = 10;
 constexpr std::uint64_t kDecodeChunkFrames = 4096;
+
+// The demuxers of the containers the game's movies, music, speech and sounds come in, and raw
+// H.264 as the test movies without timestamps use; a file probed as anything else is refused.
+constexpr const char* kFormats = "aac,asf,bink,flac,matroska,mov,mp3,ogg,wav,h264";
+// Bounds on what a damaged file can make the demuxer read and hold while it looks for streams.
+constexpr const char* kProbeBytes = "1048576";
+constexpr const char* kAnalyseMicroseconds = "2000000";
+constexpr unsigned kFormatProbeBytes = 1 << 20;
+// No single packet, picture or header table of the game's media comes near this; a header
+// field claiming more (a chunk length of gigabytes in a few bytes) fails to allocate instead.
+constexpr std::size_t kLargestAllocation = std::size_t{64} << 20;
 
 // Every FFmpeg open and close in the process happens under this lock; it lives for the whole
 // run so that readers destroyed at exit can still take it.
@@ -46,14 +59,46 @@ void logFailure(const std::string& step, const std::string& path, int code = 0) 
     core::log(2, line);
 }
 
-// Opens the file through the file protocol only, so that a crafted game or mod file cannot
-// make FFmpeg reach out to other protocols. Logs the failed step.
+// The demuxer FFmpeg would pick for the file, probed from its first bytes; null when none fits
+// or the file cannot be read.
+const AVInputFormat* probeFormat(const std::string& url) {
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", "file", 0);
+    AVIOContext* io = nullptr;
+    const int opened = avio_open2(&io, url.c_str(), AVIO_FLAG_READ, nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0)
+        return nullptr;
+    const AVInputFormat* format = nullptr;
+    av_probe_input_buffer2(io, &format, url.c_str(), nullptr, 0, kFormatProbeBytes);
+    avio_closep(&io);
+    return format;
+}
+
+// Opens the file through the file protocol only and with the game's demuxers only, so that a
+// crafted game or mod file cannot make FFmpeg reach out to other protocols or into parsers the
+// game never needs; what probing and the header may take is bounded. Logs the failed step.
+// Under the decoder lock.
 AVFormatContext* openInput(const std::string& path) {
-    av_log_set_level(AV_LOG_ERROR);
+    static const bool bounded = [] {
+        av_log_set_level(AV_LOG_ERROR);
+        av_max_alloc(kLargestAllocation);
+        return true;
+    }();
+    (void)bounded;
+    const std::string url = "file:" + path;
+    const AVInputFormat* probed = probeFormat(url);
+    if (probed && av_match_list(probed->name, kFormats, ',') <= 0) {
+        core::log(2, "ffmpeg: opening failed for " + path + ": the format " + probed->name + " is not one the game uses");
+        return nullptr;
+    }
     AVFormatContext* format = nullptr;
     AVDictionary* options = nullptr;
     av_dict_set(&options, "protocol_whitelist", "file", 0);
-    const int opened = avformat_open_input(&format, ("file:" + path).c_str(), nullptr, &options);
+    av_dict_set(&options, "format_whitelist", kFormats, 0);
+    av_dict_set(&options, "probesize", kProbeBytes, 0);
+    av_dict_set(&options, "analyzeduration", kAnalyseMicroseconds, 0);
+    const int opened = avformat_open_input(&format, url.c_str(), probed, &options);
     av_dict_free(&options);
     if (opened < 0) {
         logFailure("opening", path, opened);

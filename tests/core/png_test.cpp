@@ -1,5 +1,6 @@
 #include "core/png.h"
 
+#include "tests/support/allocation_watch.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/png_file.h"
 #include "tests/support/temp_dir.h"
@@ -164,6 +165,18 @@ TEST(Png, LargestSideIsAccepted) {
     ASSERT_TRUE(d.ok);
     EXPECT_EQ(d.width, 16384u);
     EXPECT_EQ(d.rgba.size(), 16384u * 4);
+}
+
+TEST(Png, PictureLargerThanItsDataCanInflateToIsRefusedUntouched) {
+    // 54 bytes claiming 16384 x 16384: the few compressed bytes present cannot inflate to the
+    // gigabyte the rows would take, so nothing near that size is allocated.
+    const Bytes file = pngFile({{"IHDR", pngHeaderData(16384, 16384, 8, 6)}, {"IDAT", zlibStream({0})}});
+    const std::size_t largest = testing_support::largestAllocationDuring([&] { expectRefused(file, "huge"); });
+    EXPECT_LT(largest, std::size_t{1} << 20);
+
+    // Data packed at the deflate's best ratio still reaches its size.
+    const Decoded d = decode(pngPicture(4096, 64, 6, Bytes(std::size_t{64} * (4096 * 4 + 1), 0)));
+    EXPECT_TRUE(d.ok);
 }
 
 TEST(Png, ChunksAreWalkedAsTheReaderNeeds) {

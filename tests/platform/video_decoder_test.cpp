@@ -1,6 +1,10 @@
 #include "platform/video_decoder.h"
 
+#include "tests/support/allocation_watch.h"
+#include "tests/support/byte_writer.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/media_files.h"
+#include "tests/support/riff_wave.h"
 #include "tests/support/temp_dir.h"
 
 #include <arpa/inet.h>
@@ -135,6 +139,45 @@ TEST_F(Decoding, MissingOrSoundOnlyFilesMakeNoDecoder) {
     EXPECT_EQ(nothing.rate, 0u);
     EXPECT_EQ(nothing.channels, 0);
     EXPECT_TRUE(nothing.samples.empty());
+}
+
+TEST_F(Decoding, ContainersTheGameDoesNotUseAreRefusedByName) {
+    const testing_support::LogCapture log;
+    const struct {
+        const char* name;
+        const char* arguments;
+        const char* format;
+    } files[] = {
+        {"movie.avi", "-c:v mpeg4", "avi"},
+        {"movie.nut", "-c:v mpeg4", "nut"},
+    };
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.name);
+        const auto path = make(file.name, kNumberedFrames + "-t 1 " + file.arguments);
+        EXPECT_FALSE(video::open(path));
+        EXPECT_TRUE(log.has("ffmpeg: opening failed for " + path + ": the format " + file.format +
+                            " is not one the game uses"));
+    }
+    const auto sound = make("sound.au", "-f lavfi -i sine=d=1 -c:a pcm_s16be");
+    EXPECT_FALSE(video::openAudio(sound, 0, 1e12, -1));
+    EXPECT_TRUE(log.has("the format au is not one the game uses"));
+}
+
+TEST_F(Decoding, DamagedHeaderTakesNoMemoryBeyondItsSize) {
+    // A LIST chunk of a few bytes whose INFO entry claims nearly 2 GiB: the file is refused
+    // without the demuxer taking that memory.
+    std::vector<unsigned char> info = {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M'};
+    testing_support::appendU32(info, 0x7FFFFFE0u);
+    info.insert(info.end(), {'a', 'b', 'c', 'd'});
+    const auto bytes = testing_support::riffWave({{"fmt ", testing_support::pcmFormat(1, 8000), {}},
+                                                  {"LIST", info, 0x7FFFFFF0u}});
+    const auto path = folder_->write("damaged.wav", bytes).string();
+    const std::size_t largest = testing_support::largestAllocationDuring([&] {
+        EXPECT_FALSE(video::openAudio(path, 0, 1e12, -1));
+        EXPECT_TRUE(video::decodeAudio(path, 0, 1e12, -1).samples.empty());
+        EXPECT_FALSE(video::open(path));
+    });
+    EXPECT_LT(largest, std::size_t{8} << 20);
 }
 
 TEST_F(Decoding, ARangeYieldsExactlyItsSamples) {

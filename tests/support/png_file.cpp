@@ -49,10 +49,11 @@ std::vector<unsigned char> filterRows(const std::vector<unsigned char>& pixels, 
     for (std::size_t y = 0; y < filterTypes.size(); ++y) {
         out.push_back(static_cast<unsigned char>(filterTypes[y]));
         const unsigned char* row = &pixels[y * stride];
+        const unsigned char* above = y > 0 ? &pixels[(y - 1) * stride] : nullptr;
         for (std::size_t i = 0; i < stride; ++i) {
             const int a = i >= bytesPerPixel ? row[i - bytesPerPixel] : 0;
-            const int b = y > 0 ? row[i - stride] : 0;
-            const int c = y > 0 && i >= bytesPerPixel ? row[i - stride - bytesPerPixel] : 0;
+            const int b = above ? above[i] : 0;
+            const int c = above && i >= bytesPerPixel ? above[i - bytesPerPixel] : 0;
             int predictor = 0;
             switch (filterTypes[y]) {
             case 1: predictor = a; break;
