@@ -1,0 +1,279 @@
+#include "race/collision_mesh.h"
+
+#include "race/vec_math.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace physics {
+namespace {
+
+// A corrupt or huge route must not allocate without bound: the grid keeps at most this many
+// cells along each axis and widens its cells instead. Hits stay the same, only cells hold more.
+constexpr int kMaxCellsPerAxis = 4096;
+constexpr float kDeterminantEpsilon = 1e-9f;
+constexpr float kLinkMin = 0.9999f;
+constexpr float kLinkMax = 1.0001f;
+
+const assets::CollisionSurface kFallbackSurface{};
+
+core::Vec3 toVec(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
+core::Vec3 toVec(const float* v) { return {v[0], v[1], v[2]}; }
+
+// The cell size actually used: the asked size, widened until the extent fits the cell limit.
+float usableCellSize(float asked, double extentX, double extentZ) {
+    const double extent = std::max(extentX, extentZ);
+    double size = asked;
+    if (!(size > 0.0) || !std::isfinite(size))
+        size = extent > 0.0 ? extent / (kMaxCellsPerAxis - 1) : 1.0;
+    while (extent / size >= kMaxCellsPerAxis - 1 || !std::isfinite(static_cast<float>(size)))
+        size *= 2.0;
+    return static_cast<float>(size);
+}
+
+int cellCount(float extent, float size) {
+    const float cells = extent / size;
+    if (!(cells > 0.0f))
+        return 1;
+    return std::min(static_cast<int>(std::min(cells, float(kMaxCellsPerAxis - 1))) + 1, kMaxCellsPerAxis);
+}
+
+void sortUnique(std::vector<std::uint32_t>& values) {
+    std::sort(values.begin(), values.end());
+    values.erase(std::unique(values.begin(), values.end()), values.end());
+}
+
+}  // namespace
+
+CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsked)
+    : surfaces(std::move(collision.surfaces)),
+      vertices(std::move(collision.vertices)),
+      triangles(std::move(collision.triangles)),
+      edges(std::move(collision.edges)) {
+    if (vertices.empty())
+        return;
+    float maxX = vertices[0][0];
+    float maxZ = vertices[0][2];
+    originX = maxX;
+    originZ = maxZ;
+    for (const auto& v : vertices) {
+        originX = std::min(originX, v[0]);
+        originZ = std::min(originZ, v[2]);
+        maxX = std::max(maxX, v[0]);
+        maxZ = std::max(maxZ, v[2]);
+    }
+    const double extentX = double(maxX) - double(originX);
+    const double extentZ = double(maxZ) - double(originZ);
+    cellSize = usableCellSize(cellSizeAsked, extentX, extentZ);
+    columns = cellCount(float(extentX), cellSize);
+    rows = cellCount(float(extentZ), cellSize);
+    triangleCells.resize(static_cast<std::size_t>(columns) * rows);
+
+    for (std::uint32_t i = 0; i < triangles.size(); ++i) {
+        const auto& t = triangles[i];
+        const auto& p = vertices[t.a];
+        const auto& q = vertices[t.b];
+        const auto& r = vertices[t.c];
+        int c0, r0, c1, r1;
+        cellRange(std::min({p[0], q[0], r[0]}), std::min({p[2], q[2], r[2]}), std::max({p[0], q[0], r[0]}),
+                  std::max({p[2], q[2], r[2]}), c0, r0, c1, r1);
+        for (int rz = r0; rz <= r1; ++rz)
+            for (int cx = c0; cx <= c1; ++cx)
+                triangleCells[static_cast<std::size_t>(rz) * columns + cx].push_back(i);
+    }
+
+    wallCells.resize(triangleCells.size());
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        const auto& from = edges[i - 1];
+        if (!(from.link >= kLinkMin && from.link <= kLinkMax))
+            continue;
+        const auto index = static_cast<std::uint32_t>(walls.size());
+        walls.push_back({toVec(from.point), toVec(edges[i].point), toVec(from.normal), from.surface});
+        const Wall& w = walls.back();
+        int c0, r0, c1, r1;
+        cellRange(std::min(w.a.x, w.b.x), std::min(w.a.z, w.b.z), std::max(w.a.x, w.b.x), std::max(w.a.z, w.b.z), c0,
+                  r0, c1, r1);
+        for (int rz = r0; rz <= r1; ++rz)
+            for (int cx = c0; cx <= c1; ++cx)
+                wallCells[static_cast<std::size_t>(rz) * columns + cx].push_back(index);
+    }
+}
+
+int CollisionMesh::column(float x) const {
+    // Clamped as a float first so that a far or non-finite value never overflows the integer.
+    const float f = (x - originX) / cellSize;
+    if (!(f > 0.0f))
+        return 0;
+    if (f >= float(columns - 1))
+        return columns - 1;
+    return static_cast<int>(f);
+}
+
+int CollisionMesh::row(float z) const {
+    const float f = (z - originZ) / cellSize;
+    if (!(f > 0.0f))
+        return 0;
+    if (f >= float(rows - 1))
+        return rows - 1;
+    return static_cast<int>(f);
+}
+
+void CollisionMesh::cellRange(float minX, float minZ, float maxX, float maxZ, int& firstColumn, int& firstRow,
+                              int& lastColumn, int& lastRow) const {
+    firstColumn = column(minX);
+    firstRow = row(minZ);
+    lastColumn = column(maxX);
+    lastRow = row(maxZ);
+}
+
+const assets::CollisionSurface& CollisionMesh::surface(unsigned index) const {
+    return index < surfaces.size() ? surfaces[index] : kFallbackSurface;
+}
+
+void CollisionMesh::gather(float minX, float minZ, float maxX, float maxZ,
+                           std::vector<std::uint32_t>& triangleIndices,
+                           std::vector<std::uint32_t>& wallIndices) const {
+    triangleIndices.clear();
+    wallIndices.clear();
+    if (triangleCells.empty())
+        return;
+    int c0, r0, c1, r1;
+    cellRange(minX, minZ, maxX, maxZ, c0, r0, c1, r1);
+    for (int rz = r0; rz <= r1; ++rz)
+        for (int cx = c0; cx <= c1; ++cx) {
+            const std::size_t cell = static_cast<std::size_t>(rz) * columns + cx;
+            for (std::uint32_t i : triangleCells[cell]) {
+                const auto& t = triangles[i];
+                const auto& p = vertices[t.a];
+                const auto& q = vertices[t.b];
+                const auto& r = vertices[t.c];
+                if (std::min({p[0], q[0], r[0]}) <= maxX && std::max({p[0], q[0], r[0]}) >= minX &&
+                    std::min({p[2], q[2], r[2]}) <= maxZ && std::max({p[2], q[2], r[2]}) >= minZ)
+                    triangleIndices.push_back(i);
+            }
+            for (std::uint32_t i : wallCells[cell]) {
+                const Wall& w = walls[i];
+                if (std::min(w.a.x, w.b.x) <= maxX && std::max(w.a.x, w.b.x) >= minX &&
+                    std::min(w.a.z, w.b.z) <= maxZ && std::max(w.a.z, w.b.z) >= minZ)
+                    wallIndices.push_back(i);
+            }
+        }
+    sortUnique(triangleIndices);
+    sortUnique(wallIndices);
+}
+
+bool CollisionMesh::raycast(const float* originIn, const float* directionIn, float length, RayHit& hit) const {
+    if (triangleCells.empty())
+        return false;
+    const core::Vec3 origin = toVec(originIn);
+    const core::Vec3 direction = toVec(directionIn);
+    const core::Vec3 end = origin + direction * length;
+    int c0, r0, c1, r1;
+    cellRange(std::min(origin.x, end.x), std::min(origin.z, end.z), std::max(origin.x, end.x),
+              std::max(origin.z, end.z), c0, r0, c1, r1);
+    float limit = length;
+    bool found = false;
+    for (int rz = r0; rz <= r1; ++rz)
+        for (int cx = c0; cx <= c1; ++cx)
+            for (std::uint32_t i : triangleCells[static_cast<std::size_t>(rz) * columns + cx]) {
+                const auto& tri = triangles[i];
+                const core::Vec3 p = toVec(vertices[tri.a]);
+                const core::Vec3 e1 = toVec(vertices[tri.b]) - p;
+                const core::Vec3 e2 = toVec(vertices[tri.c]) - p;
+                const core::Vec3 h = cross(direction, e2);
+                const float det = dot(e1, h);
+                if (std::fabs(det) < kDeterminantEpsilon)
+                    continue;
+                const core::Vec3 w = origin - p;
+                const core::Vec3 q = cross(w, e1);
+                const float u = dot(w, h) / det;
+                if (u < 0.0f || u > 1.0f)
+                    continue;
+                const float v = dot(direction, q) / det;
+                if (v < 0.0f || u + v > 1.0f)
+                    continue;
+                const float t = dot(e2, q) / det;
+                if (t < 0.0f || !(t <= limit))
+                    continue;
+                limit = t;
+                found = true;
+                hit.distance = t;
+                hit.point = origin + direction * t;
+                hit.surface = tri.surface;
+                hit.index = i;
+                hit.normal = toVec(tri.normal);
+                if (dot(direction, hit.normal) > 0.0f)
+                    hit.normal = -hit.normal;
+            }
+    return found;
+}
+
+bool CollisionMesh::raycastWalls(const float* startIn, const float* endIn, RayHit& hit) const {
+    if (wallCells.empty())
+        return false;
+    const core::Vec3 start = toVec(startIn);
+    const core::Vec3 d = toVec(endIn) - start;
+    int c0, r0, c1, r1;
+    cellRange(std::min(startIn[0], endIn[0]), std::min(startIn[2], endIn[2]), std::max(startIn[0], endIn[0]),
+              std::max(startIn[2], endIn[2]), c0, r0, c1, r1);
+    float best = 1.0f;
+    bool found = false;
+    for (int rz = r0; rz <= r1; ++rz)
+        for (int cx = c0; cx <= c1; ++cx)
+            for (std::uint32_t i : wallCells[static_cast<std::size_t>(rz) * columns + cx]) {
+                const Wall& w = walls[i];
+                const float L = dot(start - w.a, w.normal);
+                if (L < 0.0f)
+                    continue;
+                const float K = dot(d, w.normal);
+                if (K >= 0.0f)
+                    continue;
+                const float t = -L / K;
+                if (t > best)
+                    continue;
+                const float bx = w.b.x - w.a.x;
+                const float bz = w.b.z - w.a.z;
+                const float M = bx * bx + bz * bz;
+                if (M <= 0.0f)
+                    continue;
+                const float x = start.x + d.x * t;
+                const float z = start.z + d.z * t;
+                const float s = ((x - w.a.x) * bx + (z - w.a.z) * bz) / M;
+                if (s < 0.0f || s > 1.0f)
+                    continue;
+                const float base = w.a.y + (w.b.y - w.a.y) * s;
+                const float y = start.y + d.y * t;
+                const auto& wallSurface = surface(w.surface);
+                if (y < base + wallSurface.low || y > base + wallSurface.high)
+                    continue;
+                found = true;
+                best = t;
+                hit.distance = length(d) * t;
+                hit.point = {x, y, z};
+                hit.normal = w.normal;
+                hit.surface = w.surface;
+                hit.index = i;
+            }
+    return found;
+}
+
+bool CollisionMesh::groundHeight(float x, float z, float top, float& height, float length) const {
+    const float origin[3] = {x, top, z};
+    const float down[3] = {0.0f, -1.0f, 0.0f};
+    RayHit hit;
+    if (!raycast(origin, down, length, hit))
+        return false;
+    height = hit.point.y;
+    return true;
+}
+
+CollisionMesh flatGround(float halfSize) {
+    const float h = halfSize;
+    assets::TrackCollision ground;
+    ground.surfaces.resize(1);
+    ground.vertices = {{-h, 0, -h}, {h, 0, -h}, {h, 0, h}, {-h, 0, h}};
+    ground.triangles = {{0, 2, 1, {0, 1, 0}, 0}, {0, 3, 2, {0, 1, 0}, 0}};
+    return CollisionMesh(std::move(ground), halfSize);
+}
+
+}  // namespace physics

@@ -1,0 +1,71 @@
+// The route's collision geometry made queryable: triangles and walls binned into a uniform grid
+// over x/z, with ray casts, wall segment casts, area gathers, surface lookups and ground
+// heights. Read-only after construction, so the race step and the main thread share one mesh.
+#pragma once
+
+#include "core/math.h"
+#include "gamedata/track_collision.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace physics {
+
+struct Wall {
+    core::Vec3 a;  // the two ends of the bottom edge
+    core::Vec3 b;
+    core::Vec3 normal;  // facing direction
+    std::uint32_t surface = 0;
+};
+
+struct RayHit {
+    float distance = 0.0f;  // raycast: the ray parameter; raycastWalls: world units from the start
+    core::Vec3 point;
+    core::Vec3 normal;  // raycast: turned to face the ray's origin
+    std::uint32_t surface = 0;
+    std::uint32_t index = 0;  // triangle or wall index
+};
+
+class CollisionMesh {
+public:
+    CollisionMesh(assets::TrackCollision collision, float cellSize);
+
+    // The clamped grid cells of a rectangle; values outside the grid fall into border cells.
+    void cellRange(float minX, float minZ, float maxX, float maxZ, int& firstColumn, int& firstRow, int& lastColumn,
+                   int& lastRow) const;
+    // The surface row, or the default row for an index the table does not have.
+    const assets::CollisionSurface& surface(unsigned index) const;
+    // Every triangle and wall whose x/z bounding rectangle overlaps (or touches) the rectangle,
+    // each list sorted and without repeats.
+    void gather(float minX, float minZ, float maxX, float maxZ, std::vector<std::uint32_t>& triangleIndices,
+                std::vector<std::uint32_t>& wallIndices) const;
+    // The nearest triangle crossed by origin + t * direction for 0 <= t <= length.
+    bool raycast(const float* origin, const float* direction, float length, RayHit& hit) const;
+    // The first wall the segment meets from the wall's front side.
+    bool raycastWalls(const float* start, const float* end, RayHit& hit) const;
+    // Casts straight down from (x, top, z); on a hit writes its height.
+    bool groundHeight(float x, float z, float top, float& height, float length) const;
+
+    std::vector<assets::CollisionSurface> surfaces;
+    std::vector<std::array<float, 3>> vertices;
+    std::vector<assets::CollisionTriangle> triangles;
+    std::vector<assets::CollisionEdge> edges;
+    float cellSize = 0.0f;
+    float originX = 0.0f;
+    float originZ = 0.0f;
+    std::int32_t columns = 0;
+    std::int32_t rows = 0;
+    std::vector<std::vector<std::uint32_t>> triangleCells;
+    std::vector<Wall> walls;
+    std::vector<std::vector<std::uint32_t>> wallCells;
+
+private:
+    int column(float x) const;
+    int row(float z) const;
+};
+
+// One flat square of the given half size at height 0, in a 3 x 3 grid: the ground of scenes
+// without a track.
+CollisionMesh flatGround(float halfSize);
+
+}  // namespace physics

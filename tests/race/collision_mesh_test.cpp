@@ -1,0 +1,199 @@
+#include "race/collision_mesh.h"
+
+#include "tests/support/track_collision.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace {
+
+using testing_support::makeFlatSquare;
+using testing_support::makeHeightField;
+
+const float kDown[3] = {0, -1, 0};
+const float kUp[3] = {0, 1, 0};
+
+// A single vertical wall along x from (0, 0, 0) to (1000, 0, 0), facing +z, on `surface`.
+assets::TrackCollision oneWall(float low, float high) {
+    auto c = makeFlatSquare(2000);
+    c.surfaces.resize(2);
+    c.surfaces[1].low = low;
+    c.surfaces[1].high = high;
+    c.edges = {{{0, 0, 0}, 0, {0, 0, 1}, 1.0f, 1}, {{1000, 0, 0}, 0, {0, 0, 1}, 0.0f, 1}};
+    return c;
+}
+
+TEST(CollisionMesh, FlatGroundAnswersHeightsAboveItAndNothingBeside) {
+    const auto ground = physics::flatGround(20000);
+    EXPECT_EQ(ground.columns, 3);
+    EXPECT_EQ(ground.rows, 3);
+    EXPECT_EQ(ground.originX, -20000.0f);
+    float height = 99;
+    for (const auto& [x, z] : {std::pair{0.0f, 0.0f}, {19999.0f, -19999.0f}, {-12345.0f, 500.0f}}) {
+        height = 99;
+        EXPECT_TRUE(ground.groundHeight(x, z, 500, height, 1000)) << x << " " << z;
+        EXPECT_EQ(height, 0.0f);
+    }
+    height = 99;
+    EXPECT_FALSE(ground.groundHeight(20100, 0, 500, height, 1000));
+    EXPECT_FALSE(ground.groundHeight(0, 0, 500, height, 400));  // too short to reach
+    EXPECT_EQ(height, 99.0f);
+    // A far-off point falls into the border cells and still finds nothing there.
+    EXPECT_FALSE(ground.groundHeight(1e30f, -1e30f, 500, height, 1000));
+}
+
+TEST(CollisionMesh, RaysFaceTheirOriginAndCountTheFullLength) {
+    const auto ground = physics::flatGround(1000);
+    physics::RayHit hit;
+    const float below[3] = {10, -50, 20};
+    ASSERT_TRUE(ground.raycast(below, kUp, 50, hit));  // exactly t = length
+    EXPECT_EQ(hit.distance, 50.0f);
+    EXPECT_EQ(hit.normal.y, -1.0f);
+    EXPECT_EQ(hit.point.x, 10.0f);
+    EXPECT_EQ(hit.point.y, 0.0f);
+    const float above[3] = {10, 50, 20};
+    ASSERT_TRUE(ground.raycast(above, kDown, 60, hit));
+    EXPECT_EQ(hit.normal.y, 1.0f);
+    EXPECT_FALSE(ground.raycast(above, kDown, 49.9f, hit));
+    EXPECT_FALSE(ground.raycast(above, kUp, 1000, hit));
+
+    // Of two layers the nearer one answers, whichever triangle comes first.
+    auto twoFloors = makeFlatSquare(1000, -100);
+    const auto upper = makeFlatSquare(1000, 0);
+    for (const auto& v : upper.vertices)
+        twoFloors.vertices.push_back(v);
+    for (auto t : upper.triangles) {
+        t.a += 4, t.b += 4, t.c += 4, t.surface = 3;
+        twoFloors.triangles.push_back(t);
+    }
+    const physics::CollisionMesh floors(twoFloors, 500);
+    ASSERT_TRUE(floors.raycast(above, kDown, 1000, hit));
+    EXPECT_EQ(hit.point.y, 0.0f);
+    EXPECT_EQ(hit.surface, 3u);
+    EXPECT_GE(hit.index, 2u);
+    // A surface the table does not have resolves to the default row.
+    EXPECT_EQ(floors.surface(hit.surface).friction, 1.0f);
+    EXPECT_EQ(floors.surface(hit.surface).low, -10000.0f);
+}
+
+TEST(CollisionMesh, WallsStopSegmentsFromTheFrontWithinTheirHeight) {
+    struct Case {
+        float low, high;
+        float startY, endY;
+        float startZ, endZ;
+        float startX;
+        bool hits;
+    };
+    const Case cases[] = {
+        {-10000, 10000, 50, 50, 100, -100, 500, true},   // straight through from the front
+        {-10000, 10000, 50, 50, -100, 100, 500, false},  // from behind
+        {-10000, 10000, 50, 50, 100, 50, 500, false},    // stops short
+        {-10000, 10000, 50, 50, 100, 100, 500, false},   // parallel
+        {-10000, 10000, 50, 50, 100, -100, 1500, false}, // beside the wall's end
+        {0, 100, 50, 50, 100, -100, 500, true},          // within 100 above the edge
+        {0, 100, 150, 150, 100, -100, 500, false},       // above its top
+        {0, 100, -10, -10, 100, -100, 500, false},       // below its bottom
+        {0, 100, 250, -50, 100, -100, 500, true},        // crosses at height 100
+    };
+    for (const auto& c : cases) {
+        const physics::CollisionMesh mesh(oneWall(c.low, c.high), 1000);
+        ASSERT_EQ(mesh.walls.size(), 1u);
+        const float start[3] = {c.startX, c.startY, c.startZ};
+        const float end[3] = {c.startX, c.endY, c.endZ};
+        physics::RayHit hit;
+        ASSERT_EQ(mesh.raycastWalls(start, end, hit), c.hits) << c.startY << " " << c.startZ << " " << c.startX;
+        if (c.hits) {
+            EXPECT_FLOAT_EQ(hit.distance, std::hypot(c.endY - c.startY, c.endZ - c.startZ) / 2);
+            EXPECT_EQ(hit.point.z, 0.0f);
+            EXPECT_EQ(hit.normal.z, 1.0f);
+            EXPECT_EQ(hit.surface, 1u);
+        }
+    }
+}
+
+TEST(CollisionMesh, EdgeLinksJoinRunsOfWalls) {
+    struct Case {
+        std::vector<float> links;
+        std::size_t walls;
+    };
+    const Case cases[] = {
+        {{1, 1, 0}, 2}, {{1.00005f, 0.5f, 1}, 1}, {{2, 1, 1}, 1}, {{0.5f, 2, 0}, 0}, {{1}, 0},
+    };
+    for (const auto& c : cases) {
+        auto collision = makeFlatSquare(1000);
+        for (std::size_t i = 0; i < c.links.size(); ++i)
+            collision.edges.push_back({{float(i) * 100, 0, 0}, 0, {0, 0, 1}, c.links[i], 0});
+        const physics::CollisionMesh mesh(collision, 1000);
+        EXPECT_EQ(mesh.walls.size(), c.walls) << c.links.size();
+    }
+    const physics::CollisionMesh mesh(oneWall(0, 1), 1000);
+    EXPECT_EQ(mesh.walls[0].b.x, 1000.0f);
+}
+
+TEST(CollisionMesh, GatherFindsOverlapsSortedWithoutRepeats) {
+    // Quads of 100 units in cells of 150: most triangles sit in several cells.
+    const physics::CollisionMesh field(makeHeightField(200, 100), 150);
+    std::vector<std::uint32_t> triangles{77}, walls{5};
+    field.gather(250, 250, 450, 350, triangles, walls);
+    EXPECT_TRUE(walls.empty());
+    ASSERT_FALSE(triangles.empty());
+    EXPECT_TRUE(std::is_sorted(triangles.begin(), triangles.end()));
+    EXPECT_EQ(std::adjacent_find(triangles.begin(), triangles.end()), triangles.end());
+    // Exactly the triangles whose rectangles touch: columns 2..4, rows 2..3, two per quad.
+    EXPECT_EQ(triangles.size(), 3u * 2u * 2u);
+    for (std::uint32_t i : triangles) {
+        const auto& t = field.triangles[i];
+        float minX = 1e9f, maxX = -1e9f;
+        for (auto v : {t.a, t.b, t.c})
+            minX = std::min(minX, field.vertices[v][0]), maxX = std::max(maxX, field.vertices[v][0]);
+        EXPECT_LE(minX, 450.0f);
+        EXPECT_GE(maxX, 250.0f);
+    }
+
+    const physics::CollisionMesh walled(oneWall(0, 1), 300);
+    walled.gather(1000, -10, 1200, 10, triangles, walls);  // touching the wall's end
+    EXPECT_EQ(walls, std::vector<std::uint32_t>{0});
+}
+
+TEST(CollisionMesh, MeshesWithoutVerticesAnswerNothing) {
+    assets::TrackCollision empty;
+    empty.edges = {{{0, 0, 0}, 0, {0, 0, 1}, 1.0f, 0}, {{10, 0, 0}, 0, {0, 0, 1}, 0.0f, 0}};
+    const physics::CollisionMesh mesh(empty, 1000);
+    const float origin[3] = {0, 10, 0};
+    const float end[3] = {0, 10, -10};
+    physics::RayHit hit;
+    float height = 0;
+    std::vector<std::uint32_t> triangles{1}, walls{2};
+    EXPECT_FALSE(mesh.raycast(origin, kDown, 100, hit));
+    EXPECT_FALSE(mesh.raycastWalls(origin, end, hit));
+    EXPECT_FALSE(mesh.groundHeight(0, 0, 10, height, 100));
+    mesh.gather(-100, -100, 100, 100, triangles, walls);
+    EXPECT_TRUE(triangles.empty());
+    EXPECT_TRUE(walls.empty());
+}
+
+TEST(CollisionMesh, HugeExtentsAndBadCellSizesGetLargerCells) {
+    // Two far-apart squares: a fine grid would need billions of columns.
+    auto spread = makeFlatSquare(100);
+    const auto far = makeFlatSquare(100);
+    for (auto v : far.vertices)
+        spread.vertices.push_back({v[0] + 1e9f, 5, v[2]});
+    for (auto t : far.triangles) {
+        t.a += 4, t.b += 4, t.c += 4;
+        spread.triangles.push_back(t);
+    }
+    for (float cellSize : {1.0f, 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        const physics::CollisionMesh mesh(spread, cellSize);
+        EXPECT_LE(mesh.columns, 4096) << cellSize;
+        EXPECT_LE(mesh.rows, 4096);
+        float height = 0;
+        ASSERT_TRUE(mesh.groundHeight(1e9f, 0, 100, height, 1000)) << cellSize;
+        EXPECT_EQ(height, 5.0f);
+        ASSERT_TRUE(mesh.groundHeight(50, -50, 100, height, 1000));
+        EXPECT_EQ(height, 0.0f);
+    }
+}
+
+}  // namespace
