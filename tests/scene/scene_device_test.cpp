@@ -1,0 +1,206 @@
+// Uploads and environment cubes on the real GPU device (Vulkan through lavapipe under Xvfb):
+// every test draws and reads the pixels back.
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gamedata/ddt_texture.h"
+#include "platform/window.h"
+#include "scene/environment_map.h"
+#include "scene/gpu_upload.h"
+#include "tests/support/byte_writer.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/dds_texture.h"
+#include "tests/support/ddt_texture.h"
+#include "tests/support/display.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+using Rgb = std::array<int, 3>;
+using testing_support::Bytes;
+
+Rgb pixelAt(const gfx::Capture& capture, unsigned x, unsigned y) {
+    const unsigned char* p = &capture.pixels.at((std::size_t{y} * capture.width + x) * 4);
+    return {p[0], p[1], p[2]};
+}
+
+void expectNear(const Rgb& actual, const Rgb& expected, const std::string& what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 3)
+            << what << " channel " << i << ": got " << actual[0] << "," << actual[1] << "," << actual[2];
+}
+
+gfx::Vertex corner(float x, float y, float u, float v, const core::Vec3& normal) {
+    gfx::Vertex vertex;
+    vertex.position = {x, y, 0.5f};
+    vertex.normal = {normal.x, normal.y, normal.z};
+    vertex.colour = {255, 255, 255, 255};
+    vertex.uv = {u, v};
+    return vertex;
+}
+
+// A quad over the whole target, its corners' normals all `normal`.
+std::vector<gfx::Vertex> fullQuad(const core::Vec3& normal = {0, 0, -1}) {
+    return {corner(-1, 1, 0, 0, normal), corner(1, 1, 1, 0, normal), corner(1, -1, 1, 1, normal),
+            corner(-1, -1, 0, 1, normal)};
+}
+const std::vector<std::uint16_t> kQuadIndices = {0, 1, 2, 0, 2, 3};
+
+// A solid 4x4 DXT1 block of one 5:6:5 colour.
+Bytes solidBlock(std::uint16_t colour) {
+    Bytes block;
+    testing_support::appendU16(block, colour);
+    testing_support::appendU16(block, colour);
+    testing_support::appendU32(block, 0);
+    return block;
+}
+
+// The six faces' colours, as 5:6:5 words and as the bytes they decode to.
+constexpr std::uint16_t kFace565[6] = {0xF800, 0x07E0, 0x001F, 0xFFE0, 0x07FF, 0xF81F};
+const Rgb kFaceRgb[6] = {{255, 0, 0}, {0, 255, 0}, {0, 0, 255}, {255, 255, 0}, {0, 255, 255}, {255, 0, 255}};
+
+class SceneDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_DISPLAY();
+        testing_support::keepGpuDriverResident();
+        window = platform::createWindow("scene test", 64, 48, false);
+        device = gfx::createDevice(*window);
+    }
+    void TearDown() override {
+        device.reset();
+        window.reset();
+    }
+
+    // World draws through an orthographic camera that maps x and y straight to the target,
+    // seen from an eye in front of the quads.
+    gfx::Capture drawInto(unsigned size, const std::vector<gfx::DrawCall>& calls) {
+        gfx::FrameParams params;
+        const unsigned target = device->createRenderTexture(size, size);
+        params.renderTarget = target;
+        params.clearColour = {0, 0, 0, 1};
+        params.orthoHalfWidth = 1;
+        params.orthoHalfHeight = 1;
+        params.nearPlane = 0;
+        params.farPlane = 1;
+        params.eye = {0, 0, -1000};
+        EXPECT_TRUE(device->beginFrame(params));
+        for (const auto& call : calls) device->draw(call);
+        device->endFrame();
+        gfx::Capture capture = device->readTexture(target);
+        device->destroyTexture(target);
+        return capture;
+    }
+
+    gfx::DrawCall unlitQuad(unsigned texture, const gfx::Sampler& sampler) {
+        gfx::DrawCall call;
+        call.mesh = device->createMesh(fullQuad(), kQuadIndices);
+        call.indexCount = 6;
+        call.shading = gfx::Unlit;
+        call.albedo = texture;
+        call.albedoSampler = sampler;
+        return call;
+    }
+
+    // The colour a shiny, fully reflective quad shows when its reflection points along `to`,
+    // seen along +z.
+    Rgb reflected(unsigned cube, const core::Vec3& to) {
+        // The normal halves the turn from the view direction (0, 0, 1) to `to`; straight ahead
+        // is a grazing normal.
+        core::Vec3 n{to.x, to.y, to.z - 1};
+        if (to.z > 0.5f) n = {1, 0, 0};
+        const float length = std::sqrt(n.x * n.x + n.y * n.y + n.z * n.z);
+        n = {n.x / length, n.y / length, n.z / length};
+        const Bytes clear{0, 0, 0, 0};
+        gfx::DrawCall call;
+        call.mesh = device->createMesh(fullQuad(n), kQuadIndices);
+        call.indexCount = 6;
+        call.shading = gfx::Shiny;
+        call.albedo = device->createTexture(gfx::RGBA8, {{1, 1, clear.data(), clear.size()}});
+        call.environment = cube;
+        call.tint = {0.5f, 0.5f, 0.5f, 1};  // the program doubles the reflection
+        const gfx::Capture capture = drawInto(4, {call});
+        device->destroyMesh(call.mesh);
+        device->destroyTexture(call.albedo);
+        return pixelAt(capture, 1, 1);
+    }
+
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<gfx::Device> device;
+};
+
+TEST_F(SceneDeviceTest, UploadedTexturesDrawWithTheirTexelColours) {
+    const gfx::Sampler nearest{gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
+
+    // DXT1: the top row of texels red, the rest blue.
+    auto dxt1 = testing_support::makeDdtTexture(assets::DdtFormat::dxt1, 4, 4, 1);
+    dxt1.minFilter = dxt1.magFilter = dxt1.mipFilter = 1;
+    dxt1.addressU = dxt1.addressV = 3;
+    dxt1.levels[0].bytes = {0x00, 0xF8, 0x1F, 0x00, 0x00, 0x55, 0x55, 0x55};
+    const auto parsedDxt1 = assets::parseDdt(testing_support::writeDdt(dxt1), "dxt1.ddt");
+    EXPECT_EQ(scene::samplerFor(parsedDxt1), nearest);
+    const unsigned blocks = scene::uploadTexture(*device, parsedDxt1);
+    ASSERT_NE(blocks, 0u);
+    const gfx::Capture first = drawInto(4, {unlitQuad(blocks, scene::samplerFor(parsedDxt1))});
+    for (unsigned x = 0; x < 4; ++x) {
+        expectNear(pixelAt(first, x, 0), {255, 0, 0}, "dxt1 top row");
+        expectNear(pixelAt(first, x, 3), {0, 0, 255}, "dxt1 bottom row");
+    }
+
+    // 32-bit without alpha: four texels stored blue, green, red, unused.
+    auto rgb = testing_support::makeDdtTexture(assets::DdtFormat::xrgb32, 2, 2, 1);
+    rgb.levels[0].bytes = {0, 0, 255, 0, 0, 255, 0, 0, 255, 0, 0, 0, 40, 80, 120, 0};
+    const auto parsedRgb = assets::parseDdt(testing_support::writeDdt(rgb), "rgb.ddt");
+    const unsigned pixels = scene::uploadTexture(*device, parsedRgb);
+    ASSERT_NE(pixels, 0u);
+    const gfx::Capture second = drawInto(4, {unlitQuad(pixels, nearest)});
+    expectNear(pixelAt(second, 0, 0), {255, 0, 0}, "top-left");
+    expectNear(pixelAt(second, 3, 0), {0, 255, 0}, "top-right");
+    expectNear(pixelAt(second, 0, 3), {0, 0, 255}, "bottom-left");
+    expectNear(pixelAt(second, 3, 3), {120, 80, 40}, "bottom-right");
+}
+
+TEST_F(SceneDeviceTest, LoadedCubeShowsTheFaceTheReflectionPointsAt) {
+    testing_support::TempDir dir;
+    auto cube = testing_support::makeDdsTexture(assets::DdtFormat::dxt1, 4, 4, 1, 6);
+    for (int f = 0; f < 6; ++f) cube.faces[f][0].bytes = solidBlock(kFace565[f]);
+    testing_support::DatWriter().stored("textures\\faces.dds", testing_support::writeDds(cube)).write(dir, "textures.dat");
+    const unsigned handle = scene::loadEnvironmentMap(*device, dir.path().string(), "faces");
+    ASSERT_NE(handle, 0u);
+    for (int f = 0; f < 6; ++f)
+        expectNear(reflected(handle, scene::CubeFace::kForward[f]), kFaceRgb[f], "face " + std::to_string(f));
+}
+
+TEST_F(SceneDeviceTest, RenderedCubeShowsTheFaceTheReflectionPointsAt) {
+    const unsigned cube = device->createRenderCube(16);
+    const Bytes white{255, 255, 255, 255};
+    const unsigned plain = device->createTexture(gfx::RGBA8, {{1, 1, white.data(), white.size()}});
+    const unsigned mesh = device->createMesh(fullQuad(), kQuadIndices);
+    gfx::FrameParams params;
+    params.clearColour = {0, 0, 0, 1};
+    int faceIndex = 0;
+    scene::renderEnvironment(*device, cube, 16, {5, 6, 7}, params,
+                             [&](gfx::Device& d, const scene::CubeFace& face) {
+                                 // Which face this is, from its forward direction.
+                                 for (int f = 0; f < 6; ++f)
+                                     if (face.forward.x == scene::CubeFace::kForward[f].x &&
+                                         face.forward.y == scene::CubeFace::kForward[f].y &&
+                                         face.forward.z == scene::CubeFace::kForward[f].z)
+                                         faceIndex = f;
+                                 gfx::DrawCall call;
+                                 call.mesh = mesh;
+                                 call.indexCount = 6;
+                                 call.shading = gfx::Unlit;
+                                 call.screenSpace = true;
+                                 call.albedo = plain;
+                                 call.tint = {kFaceRgb[faceIndex][0] / 255.0f, kFaceRgb[faceIndex][1] / 255.0f,
+                                              kFaceRgb[faceIndex][2] / 255.0f, 1};
+                                 d.draw(call);
+                             },
+                             63);
+    for (int f = 0; f < 6; ++f)
+        expectNear(reflected(cube, scene::CubeFace::kForward[f]), kFaceRgb[f], "face " + std::to_string(f));
+}
+
+}  // namespace
