@@ -1,7 +1,6 @@
 #include "app/game_folder.h"
 
 #include "app/problem.h"
-#include "app/registry.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "platform/window.h"
@@ -16,11 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kGameKey = "Software\\Corlan\\Drovik";
-const char* const kUninstallKeys[] = {
-    "SOFTWARE\\WOW6432Node\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-    "SOFTWARE\\Microsoft\\Windows\\CurrentVersion\\Uninstall",
-};
 const char* const kRememberedFile = "game-folder.txt";
 
 // What a game folder must hold, in the order it is checked and reported.
@@ -28,10 +22,6 @@ const char* const kArchives[] = {"scripts.dat", "ui.dat",     "textures.dat", "m
                                  "models.dat",  "effects.dat", "carmesh.dat",  "cartextures.dat"};
 const char* const kFolders[] = {"cars", "tracks"};
 const char* const kOptionalFolders[] = {"audio", "movies"};
-
-std::string readString(const Registry& registry, RegistryRoot root, const std::string& key, const std::string& name) {
-    return registry.readText(root, key, name).value_or(std::string());
-}
 
 Message literal(std::string text) {
     return {.key = {}, .args = {}, .text = std::move(text)};
@@ -114,41 +104,6 @@ std::string firstLine(const std::string& file) {
 }
 
 }  // namespace
-
-GameRegistry readGameRegistry() {
-    GameRegistry out;
-    const Registry registry;
-    const std::string appPath = readString(registry, RegistryRoot::currentUser, kGameKey, "apppath");
-    out.appPath = appPath.empty() ? std::string() : registry.localPath(appPath);
-
-    for (const char* uninstall : kUninstallKeys) {
-        const auto entries = registry.subKeys(RegistryRoot::localMachine, uninstall);
-        if (!entries)
-            continue;
-        for (const std::string& entry : *entries) {
-            const std::string key = std::string(uninstall) + "\\" + entry;
-            if (readString(registry, RegistryRoot::localMachine, key, "DisplayName").find("Drovik") == std::string::npos)
-                continue;
-            const std::string location = readString(registry, RegistryRoot::localMachine, key, "InstallLocation");
-            if (!location.empty()) {
-                out.installLocation = registry.localPath(location);
-                break;
-            }
-        }
-        if (!out.installLocation.empty())
-            break;
-    }
-
-    const auto number = [&](const char* name) {
-        return registry.readNumber(RegistryRoot::currentUser, kGameKey, name);
-    };
-    out.language = number("language").value_or(-1);
-    out.rezWidth = std::max(number("RezWidth").value_or(0), 0);
-    out.rezHeight = std::max(number("RezHeight").value_or(0), 0);
-    out.windowed = number("Windowed").value_or(-1);
-    out.widescreen = number("widescreen").value_or(-1);
-    return out;
-}
 
 std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing,
                               const GameFolderSources& sources) {

@@ -3,28 +3,13 @@
 // game's registry entries; the folder found is checked for the files the program needs.
 #pragma once
 
-#include <cstdint>
+#include "platform/game_registry.h"
+
 #include <functional>
 #include <string>
 #include <vector>
 
 namespace play {
-
-// What the game's installer left in the registry; every field is filled even when nothing is
-// found.
-struct GameRegistry {
-    std::string appPath = {};          // "apppath" of the game's key
-    std::string installLocation = {};  // "InstallLocation" of the first uninstall entry naming the game
-    std::int32_t language = -1;
-    std::int32_t rezWidth = 0;  // 0 when absent or not above 0
-    std::int32_t rezHeight = 0;
-    std::int32_t windowed = -1;
-    std::int32_t widescreen = -1;
-};
-
-// Reads the game's key under the current user and the uninstall entries under the local machine;
-// paths come back as paths of this machine. Never throws.
-GameRegistry readGameRegistry();
 
 // Where the search looks besides the given folders.
 struct GameFolderSources {

@@ -1,4 +1,4 @@
-#include "app/registry.h"
+#include "platform/registry.h"
 
 #include "tests/support/temp_dir.h"
 #include "tests/support/wine_registry.h"
