@@ -46,18 +46,18 @@ TEST(SmallTrack, EveryFileReadsFromAGameFolder) {
     std::vector<assets::LayerObject> objects;
     assets::DlhFile placements;
     for (const auto& file : tdf.routes[0].files) {
-        const std::string stem = file.name.substr(0, file.name.size() - 4);
-        if (file.name.ends_with(".lyr")) {
+        const std::string stem = track.name + "_" + file.name.substr(0, file.name.size() - 4);
+        if (file.name.ends_with(".lyr") || file.name.ends_with(".LYR")) {
             ++layers;
             for (auto& object : assets::parseD8g(loose(stem + ".d8g"), stem + ".d8g")) {
                 instances += object.instances.size();
                 objects.push_back(std::move(object));
             }
         } else if (file.name.ends_with(".dlh")) {
-            placements = assets::parseDlh(loose(file.name), file.name);
+            placements = assets::parseDlh(loose(track.name + "_" + file.name), file.name);
         }
     }
-    EXPECT_EQ(layers, 2u);
+    EXPECT_EQ(layers, 3u);
     EXPECT_EQ(instances, track.layerInstances);
     std::set<int> kinds;
     for (const auto& object : objects)
@@ -83,14 +83,16 @@ TEST(SmallTrack, EveryFileReadsFromAGameFolder) {
     const auto sets = assets::parseShadowSets(d8w, instances, "d8w");
     ASSERT_EQ(sets.size(), 2u);
     EXPECT_EQ(sets[0].values.size(), instances);
-    EXPECT_EQ(assets::parseTrackTextures(entry(track.routeBase + ".shd"), "shd").size(), 1u);
+    EXPECT_EQ(sets[0].name, "shad_noon");
+    EXPECT_EQ(assets::parseTrackTextures(entry(track.name + "_shad_noon.shd"), "shd").size(), 2u);
     EXPECT_FALSE(loose(track.name + "_shadowMaps.txb").empty());
 
     const auto materials = assets::parseTrackMaterials(entry(track.routeBase + ".d8m"), "d8m");
     for (const auto& object : objects) {
         ASSERT_LT(object.material, materials.remap.size());
         const auto index = materials.remap[object.material];
-        ASSERT_GE(index, 0);
+        if (index < 0)
+            continue;  // the object drawn with no material
         ASSERT_LT(static_cast<std::size_t>(index), materials.materials.size());
         for (auto texture : materials.materials[static_cast<std::size_t>(index)].textures)
             EXPECT_LT(static_cast<std::size_t>(texture), textures.size());
@@ -103,8 +105,8 @@ TEST(SmallTrack, EveryFileReadsFromAGameFolder) {
     for (const char* line : {"FAST", "ATTACK", "CENTRE"})
         EXPECT_EQ(spline.lines.at(line).size(), 8u) << line;
 
-    const assets::ByteMap puddles(entry(track.routeBase + ".sqh"), "sqh");
-    const assets::ByteMap paint(entry(track.routeBase + "_0.pqh"), "pqh");
+    const assets::ByteMap puddles(entry(track.name + "_1.sqh"), "sqh");
+    const assets::ByteMap paint(entry(track.name + "_0.pqh"), "pqh");
     EXPECT_EQ(puddles.width, 128);
     EXPECT_FLOAT_EQ(paint.sample(50, 50), 128.0f / 255.0f);
 

@@ -1,8 +1,10 @@
 #include "tests/support/small_track.h"
 
 #include "tests/support/byte_map.h"
+#include "tests/support/byte_writer.h"
 #include "tests/support/collision_shape.h"
 #include "tests/support/d8m_mesh.h"
+#include "tests/support/dds_texture.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/dlh_file.h"
@@ -24,15 +26,86 @@ const Positions kRoadQuad = {{-10, 0, -10}, {10, 0, -10}, {-10, 0, 10}, {10, 0, 
 
 std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
-std::vector<D8gSection> layerSections() {
+// Layer objects with the stored header: local centre, radius, near and far fade, environment
+// reach and two mirror values; instances with their translations in the last column.
+assets::LayerObject layerObject(std::uint32_t kind, std::uint32_t material, const Positions& positions,
+                                const std::vector<std::uint16_t>& indices, const Positions& offsets,
+                                float radius = 15, float mirror = 0) {
+    auto object = makeLayerObject(kind, material, positions, indices, {});
+    object.header = {0, 0, 0, radius, 0, 100000, 500, mirror / 2, mirror, 0, 0};
+    for (const auto& at : offsets) {
+        core::Mat4 m;
+        m.at(0, 3) = at[0];
+        m.at(1, 3) = at[1];
+        m.at(2, 3) = at[2];
+        object.instances.push_back(m);
+    }
+    return object;
+}
+
+// Mesh material numbers of the small track's layers.
+enum : std::uint32_t { kRoad, kBlended, kAlphaTested, kUnused, kPaint, kTree, kTarmac };
+
+// The road layer: the road twice, a blended strip, a line strip, an object without a material,
+// painted markings three times, a tree and tarmac.
+std::vector<D8gSection> roadSections() {
     std::vector<D8gSection> sections(3);
     sections[0].kind = 1;
-    sections[0].objects.push_back(makeLayerObject(1, 0, kRoadQuad, {0, 1, 2, 2, 1, 3}, {{0, 0, 0}, {20, 0, 0}}));
+    sections[0].objects = {
+        layerObject(1, kRoad, kRoadQuad, {0, 1, 2, 2, 1, 3}, {{0, 0, 0}, {20, 0, 0}}),
+        layerObject(1, kUnused, kRoadQuad, {0, 1, 2}, {{0, 0, 40}, {0, 0, 60}}),
+        layerObject(1, kPaint, kRoadQuad, {0, 1, 2}, {{0, 1, 0}, {20, 1, 0}, {40, 1, 0}}),
+        layerObject(1, kTree, kRoadQuad, {0, 1, 2}, {{30, 0, 30}}),
+        layerObject(1, kTarmac, kRoadQuad, {0, 1, 2, 2, 1, 3}, {{0, 0, -20}}),
+    };
     sections[1].kind = 2;
-    sections[1].objects.push_back(makeLayerObject(2, 1, kRoadQuad, {0, 1, 2, 3}, {{0, 0, 20}}));
+    sections[1].objects = {layerObject(2, kBlended, kRoadQuad, {0, 1, 2, 3}, {{0, 0, 20}})};
     sections[2].kind = 3;
-    sections[2].objects.push_back(makeLayerObject(3, 2, kRoadQuad, {}, {{20, 0, 20}}));
+    sections[2].objects = {layerObject(3, kAlphaTested, kRoadQuad, {}, {{20, 0, 20}})};
     return sections;
+}
+
+// A layer the day's dry race leaves out.
+std::vector<D8gSection> hiddenSections() {
+    std::vector<D8gSection> sections(1);
+    sections[0].objects = {layerObject(1, kRoad, kRoadQuad, {0, 1, 2}, {{0, 5, 0}, {0, 6, 0}})};
+    return sections;
+}
+
+// A layer shown in reflections: radius 1, second mirror value 10000.
+std::vector<D8gSection> harbourSections() {
+    std::vector<D8gSection> sections(1);
+    sections[0].objects = {layerObject(1, kRoad, kRoadQuad, {0, 1, 2}, {{60, 0, 0}}, 1, 10000)};
+    return sections;
+}
+
+std::vector<unsigned char> propertyWord(std::uint32_t value) {
+    std::vector<unsigned char> out;
+    appendU32(out, value);
+    return out;
+}
+std::vector<unsigned char> propertyFloat(float value) {
+    std::vector<unsigned char> out;
+    appendF32(out, value);
+    return out;
+}
+
+// A DXT1 texture of one solid colour: every block colour 0 with indices 0.
+std::vector<unsigned char> solidDxt1(std::uint16_t colour565, std::uint32_t side, unsigned levels) {
+    auto texture = makeDdtTexture(assets::DdtFormat::dxt1, side, side, levels);
+    for (auto& level : texture.levels)
+        for (std::size_t i = 0; i < level.bytes.size(); i += 8) {
+            level.bytes[i] = static_cast<unsigned char>(colour565);
+            level.bytes[i + 1] = static_cast<unsigned char>(colour565 >> 8);
+            level.bytes[i + 2] = static_cast<unsigned char>(colour565);
+            level.bytes[i + 3] = static_cast<unsigned char>(colour565 >> 8);
+            for (int k = 4; k < 8; ++k) level.bytes[i + k] = 0;
+        }
+    return writeDdt(texture);
+}
+
+std::vector<unsigned char> effectTexture(assets::DdtFormat format, unsigned faces = 1) {
+    return writeDds(makeDdsTexture(format, 8, 8, 1, faces));
 }
 
 assets::DlhFile placements() {
@@ -126,9 +199,10 @@ assets::ByteMap puddles() {
     return map;
 }
 
-}  // namespace
+using Layers = std::vector<std::pair<std::string, std::vector<D8gSection>>>;
 
-SmallTrack makeSmallTrack() {
+// The small track with more shown layers after its own.
+SmallTrack buildTrack(const Layers& extraLayers) {
     SmallTrack track;
     track.name = "docks";
     track.routeBase = "docks_circuit";
@@ -138,43 +212,77 @@ SmallTrack makeSmallTrack() {
     tdf.name = "Docks";
     assets::TrackRoute route;
     route.name = "Circuit.rte";
-    route.files = {{0, 0, "docks_road.lyr"}, {0, 1, "docks_night.lyr"}, {4, 0, "docks_props.dlh"}};
+    route.files = {{0, 0, "road.lyr"}, {1, 0, "hidden.LYR"}, {0, 1, "harbour.lyr"}};
+    for (const auto& extra : extraLayers)
+        route.files.push_back({0, 0, extra.first + ".lyr"});
+    route.files.push_back({4, 0, "props.dlh"});
     tdf.routes.push_back(route);
     track.archiveEntries["docks.tdf"] = writeTdf(tdf);
 
-    const auto sections = layerSections();
-    for (const auto& section : sections)
-        for (const auto& object : section.objects)
-            track.layerInstances += object.instances.size();
+    Layers layers = {{"road", roadSections()}, {"hidden", hiddenSections()}, {"harbour", harbourSections()}};
+    layers.insert(layers.end(), extraLayers.begin(), extraLayers.end());
+    for (const auto& [name, sections] : layers) {
+        for (const auto& section : sections)
+            for (const auto& object : section.objects)
+                track.layerInstances += object.instances.size();
+        track.looseFiles[folder + "docks_" + name + ".d8g"] = writeD8g(sections);
+    }
 
+    // Textures 0 the road (solid red), 1 and 2 patterned.
     const auto textures = writeTextureDirectory(
-        {{0, {writeDdt(makeDdtTexture(assets::DdtFormat::dxt1, 8, 8, 4))}},
+        {{0, {solidDxt1(0xF800, 8, 4)}},
          {16, {writeDdt(makeDdtTexture(assets::DdtFormat::argb32, 4, 4, 3)),
                writeDdt(makeDdtTexture(assets::DdtFormat::dxt5, 4, 4, 1))}}});
     auto d8w = textures.directory;
-    assets::ShadowSet noon{"noon", std::vector<std::int32_t>(track.layerInstances, 1)};
-    assets::ShadowSet dusk{"dusk", std::vector<std::int32_t>(track.layerInstances, 0)};
-    const auto sets = writeShadowSets({noon, dusk});
+    assets::ShadowSet noon{"shad_noon", std::vector<std::int32_t>(track.layerInstances, 1)};
+    assets::ShadowSet eve{"shad_eve", std::vector<std::int32_t>(track.layerInstances, 0)};
+    const auto sets = writeShadowSets({noon, eve});
     d8w.insert(d8w.end(), sets.begin(), sets.end());
     track.archiveEntries[track.routeBase + ".d8w"] = d8w;
     track.looseFiles[folder + track.name + ".d8t"] = textures.pool;
 
-    const auto shadowMaps = writeTextureDirectory({{0, {writeDdt(makeDdtTexture(assets::DdtFormat::dxt1, 4, 4, 1))}}});
-    track.archiveEntries[track.routeBase + ".shd"] = shadowMaps.directory;
+    // Both sets' directories point into one pool of two maps.
+    const auto shadowMaps = writeTextureDirectory({{0, {writeDdt(makeDdtTexture(assets::DdtFormat::dxt1, 4, 4, 1)),
+                                                        writeDdt(makeDdtTexture(assets::DdtFormat::dxt1, 4, 4, 1))}}});
+    track.archiveEntries["docks_shad_noon.shd"] = shadowMaps.directory;
+    track.archiveEntries["docks_shad_eve.shd"] = shadowMaps.directory;
     track.looseFiles[folder + track.name + "_shadowMaps.txb"] = shadowMaps.pool;
 
     assets::TrackMaterials materials;
-    materials.materials = {{0, {}, {0}}, {1, {bytesOf("specular=0.5")}, {1, 2}}, {5, {}, {}}};
-    materials.remap = {0, 1, 2, -1};
+    materials.materials = {
+        {0, {}, {0}},                                          // plain, the road
+        {4, {}, {1}},                                          // alpha blended
+        {29, {}, {2}},                                         // alpha tested
+        {42, {propertyWord(0), propertyWord(0), propertyFloat(4), propertyFloat(0)}, {1, 2}},  // paint
+        {30,
+         {propertyWord(0xff406080), propertyWord(0xff6080a0), propertyWord(0xff102030), propertyWord(0xff203040),
+          propertyFloat(10), propertyFloat(30), propertyFloat(1), propertyFloat(2), propertyFloat(0.5f),
+          propertyFloat(3)},
+         {2}},                                                 // tree
+        {11, {}, {0}},                                         // tarmac
+    };
+    materials.remap = {0, 1, 2, -1, 3, 4, 5};
     track.archiveEntries[track.routeBase + ".d8m"] = writeTrackMaterials(materials);
 
     track.archiveEntries[track.routeBase + ".spl"] = bytesOf(writeRouteSpline(spline()));
-    track.archiveEntries[track.routeBase + ".sqh"] = writeByteMap(puddles());
-    track.archiveEntries[track.routeBase + "_0.pqh"] = writeByteMap(makeByteMap(64, 64, -10, -10, 110, 110, 128));
+    track.archiveEntries["docks_1.sqh"] = writeByteMap(puddles());
+    track.archiveEntries["docks_0.pqh"] = writeByteMap(makeByteMap(64, 64, -10, -10, 110, 110, 128));
+    track.archiveEntries["docks_noon_dry.atm"] = bytesOf(
+        "; noon, dry\n"
+        "AmbientColour 60 60 70\n"
+        "LightColour1 255 240 220\n"
+        "LightDirection1 50 30\n"
+        "FogColourFront 180 190 200\n"
+        "FogFar 4000\n");
 
-    track.looseFiles[folder + "docks_road.d8g"] = writeD8g(sections);
-    track.looseFiles[folder + "docks_night.d8g"] = writeD8g({});
     track.looseFiles[folder + "docks_props.dlh"] = writeDlh(placements());
+
+    track.gameArchives["textures.dat"]["textures\\testenv.dds"] = effectTexture(assets::DdtFormat::dxt1, 6);
+    auto& effects = track.gameArchives["effects.dat"];
+    effects["noise2_64_DXT3.dds"] = effectTexture(assets::DdtFormat::dxt3);
+    effects["proc_material_tarmacnight_camber_function.dds"] = effectTexture(assets::DdtFormat::dxt5);
+    effects["roadnoise_DXT1.dds"] = effectTexture(assets::DdtFormat::dxt1);
+    effects["cloudcast.dds"] = effectTexture(assets::DdtFormat::xrgb32);
 
     assets::IntroShot wide{1.5f, {makeIntroKey(2, 0, 30, -40), makeIntroKey(2, 50, 30, -40), makeIntroKey(1, 100, 20, 0)}};
     assets::IntroShot grid{0.5f, {makeIntroKey(3, -6, 2, -10), makeIntroKey(1, 6, 2, -10)}};
@@ -182,11 +290,49 @@ SmallTrack makeSmallTrack() {
     return track;
 }
 
+}  // namespace
+
+SmallTrack makeSmallTrack() { return buildTrack({}); }
+
+SmallTrack makeLargeTrack(unsigned layers, unsigned objects, unsigned instances) {
+    // A ground mesh of 8 x 4 vertices, 2 units apart.
+    Positions ground;
+    for (int i = 0; i < 32; ++i)
+        ground.push_back({static_cast<float>(i % 8) * 2, 0, static_cast<float>(i / 8) * 2});
+    std::vector<std::uint16_t> indices;
+    for (int row = 0; row < 3; ++row)
+        for (int column = 0; column < 7; ++column) {
+            const int a = row * 8 + column;
+            for (int corner : {a, a + 8, a + 1, a + 1, a + 8, a + 9})
+                indices.push_back(static_cast<std::uint16_t>(corner));
+        }
+    const std::uint32_t materials[] = {kRoad, kBlended, kPaint, kTree, kTarmac};
+    Layers extra;
+    for (unsigned l = 0; l < layers; ++l) {
+        std::vector<D8gSection> sections(1);
+        for (unsigned o = 0; o < objects; ++o) {
+            Positions offsets;
+            for (unsigned k = 0; k < instances; ++k)
+                offsets.push_back({static_cast<float>((o * 37 + k * 11) % 2000), 0,
+                                   static_cast<float>((l * 53 + k * 7) % 2000)});
+            sections[0].objects.push_back(layerObject(1, materials[(l + o) % 5], ground, indices, offsets));
+        }
+        extra.push_back({"extra" + std::to_string(l), std::move(sections)});
+    }
+    return buildTrack(extra);
+}
+
 void writeSmallTrack(const TempDir& gameFolder, const SmallTrack& track) {
     DatWriter archive;
     for (const auto& [name, bytes] : track.archiveEntries)
         archive.stored(name, bytes);
     archive.write(gameFolder, "tracks/" + track.name + ".dat");
+    for (const auto& [archiveName, entries] : track.gameArchives) {
+        DatWriter other;
+        for (const auto& [name, bytes] : entries)
+            other.stored(name, bytes);
+        other.write(gameFolder, archiveName);
+    }
     for (const auto& [path, bytes] : track.looseFiles)
         gameFolder.write(path, bytes);
 }

@@ -1,0 +1,521 @@
+#include "scene/track_model.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <limits>
+#include <stdexcept>
+
+#include "tests/support/byte_writer.h"
+#include "tests/support/d8m_mesh.h"
+#include "tests/support/dds_texture.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_device.h"
+#include "tests/support/small_track.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/track_definition.h"
+
+namespace {
+
+using scene::TrackModel;
+using testing_support::LogCapture;
+using testing_support::RecordingDevice;
+using testing_support::SmallTrack;
+using testing_support::TempDir;
+using Bytes = std::vector<unsigned char>;
+
+// The small track written to a game folder of its own.
+struct Game {
+    explicit Game(const SmallTrack& track = testing_support::makeSmallTrack()) : track(track) {
+        testing_support::writeSmallTrack(dir, track);
+    }
+    std::unique_ptr<TrackModel> load(gfx::Device& device, const std::string& time = "noon", bool wet = false,
+                                     std::uint64_t route = 0, const std::string& weather = "") const {
+        return std::make_unique<TrackModel>(device, folder(), track.name, route, time, wet, weather);
+    }
+    std::string folder() const { return dir.path().string(); }
+    TempDir dir;
+    SmallTrack track;
+};
+
+Bytes word(std::uint32_t value) {
+    Bytes out;
+    testing_support::appendU32(out, value);
+    return out;
+}
+Bytes real(float value) {
+    Bytes out;
+    testing_support::appendF32(out, value);
+    return out;
+}
+Bytes text(const std::string& value) { return Bytes(value.begin(), value.end()); }
+
+TEST(TrackModel, LoadsTheRouteWithItsLayersInDrawingOrder) {
+    Game game;
+    RecordingDevice device;
+    LogCapture log;
+    auto model = game.load(device);
+    EXPECT_EQ(model->routeName, "Circuit");
+    EXPECT_EQ(model->routeKey, "docks_circuit");
+    EXPECT_FALSE(model->night);
+    EXPECT_TRUE(model->surfaceMap.has_value());
+    EXPECT_FALSE(model->puddleMap.has_value());  // not wet
+    EXPECT_NE(model->atmosphereText.find("FogFar"), std::string::npos);
+    EXPECT_NE(model->buildingsCube, 0u);
+    EXPECT_NE(model->environmentMap, 0u);
+    EXPECT_EQ(model->spline.routeType, "CIRCUIT");
+    EXPECT_TRUE(log.has("road: 1 objects with unused materials", 0));
+    EXPECT_TRUE(log.has("track docks route Circuit: 10 draw calls, ", 0));
+
+    // Road 2, markings 3, tree, tarmac, lines, blended strip; the hidden layer none; harbour 1.
+    ASSERT_EQ(model->draws.size(), 10u);
+    const auto& last = model->draws.back();
+    EXPECT_EQ(last.call.blend, gfx::Blend);
+    for (std::size_t i = 0; i + 1 < model->draws.size(); ++i)
+        EXPECT_NE(model->draws[i].call.blend, gfx::Blend) << i;
+    // The made order holds among the opaque draws: the road's two instances come first.
+    const auto& road = model->draws[0];
+    EXPECT_EQ(model->draws[1].call.model.at(0, 3), 20);
+    EXPECT_EQ(road.call.indexCount, 6u);
+    EXPECT_NE(road.call.albedo, 0u);
+    EXPECT_EQ(road.shadowIndex, 1);
+    EXPECT_EQ(road.call.second, model->shadowMaps.at(1));
+    EXPECT_NE(road.call.second, 0u);
+    EXPECT_EQ(road.sourceMaterial, &model->material(0));
+    EXPECT_FLOAT_EQ(road.radius, 215);
+    EXPECT_TRUE(road.shown);
+    EXPECT_EQ(road.fadeFar, 100000);
+    EXPECT_EQ(road.environmentReach, 500);
+
+    // The line strip of 4 vertices is drawn as 3 lines.
+    int lineDraws = 0;
+    for (const auto& d : model->draws)
+        if (d.call.lines) {
+            ++lineDraws;
+            EXPECT_EQ(d.call.indexCount, 6u);
+            EXPECT_EQ(device.meshes.at(d.call.mesh).indices, (std::vector<std::uint16_t>{0, 1, 1, 2, 2, 3}));
+        }
+    EXPECT_EQ(lineDraws, 1);
+
+    // The harbour layer reflects: radius 1, second mirror value 10000.
+    EXPECT_NEAR(model->mirrorDistance, std::sqrt(5000.0f), 1e-3);
+    EXPECT_EQ(model->draws[8].mirrorFade, (std::array<float, 2>{5000, 10000}));
+    EXPECT_EQ(model->draws[0].mirrorFade, (std::array<float, 2>{0, 0}));
+
+    // Bounds over the shown draws, each grown by its stored radius.
+    EXPECT_EQ(model->boundsMin().x, -15);
+    EXPECT_EQ(model->boundsMax().x, 61);
+    EXPECT_EQ(model->boundsMin().z, -35);
+    EXPECT_EQ(model->readRouteFile(".spl").has_value(), true);
+    EXPECT_FALSE(model->readRouteFile(".cld").has_value());
+}
+
+TEST(TrackModel, DestroyingGivesEverythingBack) {
+    Game game;
+    RecordingDevice device;
+    {
+        auto model = game.load(device, "night", true);
+        EXPECT_FALSE(device.meshes.empty());
+        EXPECT_GT(device.textures.size(), 4u);
+    }
+    EXPECT_TRUE(device.meshes.empty());
+    EXPECT_TRUE(device.textures.empty());
+}
+
+// Fails its third mesh, as a device out of memory would.
+class FailingDevice : public RecordingDevice {
+public:
+    unsigned createMesh(const std::vector<gfx::Vertex>& vertices, const std::vector<std::uint16_t>& indices) override {
+        if (++made == 3) throw std::runtime_error("out of memory");
+        return RecordingDevice::createMesh(vertices, indices);
+    }
+    int made = 0;
+};
+
+TEST(TrackModel, ConstructorThatThrowsGivesEverythingBack) {
+    Game game;
+    FailingDevice device;
+    EXPECT_THROW(game.load(device), std::runtime_error);
+    EXPECT_EQ(device.made, 3);
+    EXPECT_TRUE(device.meshes.empty());
+    EXPECT_TRUE(device.textures.empty());
+}
+
+TEST(TrackModel, MissingRequiredFilesThrowClearMessages) {
+    const struct {
+        const char* removed;
+        std::uint64_t route;
+        std::string message;
+    } cases[] = {
+        {"docks.tdf", 0, "tracks/docks.dat has no docks.tdf"},
+        {"", 1, "docks has 1 routes, not 2"},
+        {"docks_circuit.d8w", 0, "docks: route files missing for Circuit.rte"},
+        {"docks_circuit.d8m", 0, "docks: route files missing for Circuit.rte"},
+    };
+    for (const auto& c : cases) {
+        auto track = testing_support::makeSmallTrack();
+        track.archiveEntries.erase(c.removed);
+        Game game(track);
+        RecordingDevice device;
+        try {
+            game.load(device, "noon", false, c.route);
+            ADD_FAILURE() << c.message;
+        } catch (const std::runtime_error& error) {
+            EXPECT_EQ(error.what(), c.message);
+        }
+        EXPECT_TRUE(device.textures.empty()) << c.message;
+    }
+    // A corrupt required file gives its reader's error.
+    auto track = testing_support::makeSmallTrack();
+    track.archiveEntries["docks_circuit.d8m"] = {1, 2, 3};
+    Game corrupt(track);
+    RecordingDevice device;
+    EXPECT_THROW(corrupt.load(device), core::ParseError);
+}
+
+TEST(TrackModel, TimeOfDayWetnessAndWeatherPickTheFiles) {
+    Game game;
+    const struct {
+        const char* time;
+        bool wet;
+        const char* weather;
+        bool night;
+        bool hiddenShown;  // the layer left out by the day's dry race
+        std::string atmosphereLine;
+        bool puddles;
+    } cases[] = {
+        {"noon", false, "", false, false, "", false},
+        {"Night", false, "", false, false, "docks: no atmosphere docks_Night_dry.atm", false},
+        {"night", false, "", true, true, "docks: no atmosphere docks_night_dry.atm", false},
+        {"noon", true, "", false, true, "docks: no atmosphere docks_noon_wet.atm", true},
+        {"noon", true, "storm", false, true, "docks: no atmosphere docks_noon_storm.atm", true},
+        {"dusk", false, "", false, false, "docks: no atmosphere docks_dusk_dry.atm", false},
+    };
+    for (const auto& c : cases) {
+        RecordingDevice device;
+        LogCapture log;
+        auto model = game.load(device, c.time, c.wet, 0, c.weather);
+        EXPECT_EQ(model->night, c.night) << c.time;
+        EXPECT_EQ(model->puddleMap.has_value(), c.puddles) << c.time;
+        // Every time that is not one of the four reads byte map 1, which the fixture has.
+        EXPECT_TRUE(model->surfaceMap.has_value() || c.night) << c.time;
+        if (!c.atmosphereLine.empty()) {
+            EXPECT_TRUE(log.has(c.atmosphereLine, 2)) << c.time;
+            EXPECT_TRUE(model->atmosphereText.empty()) << c.time;
+        }
+        bool hidden = false;
+        for (const auto& d : model->draws) hidden = hidden || d.call.model.at(1, 3) == 5;
+        EXPECT_EQ(hidden, c.hiddenShown) << c.time;
+        // The shadow set is the time's; an unknown time has none, so nothing is shadowed.
+        const bool shadowed = std::string(c.time) == "noon";
+        EXPECT_EQ(model->draws[0].shadowIndex, shadowed ? 1 : -1) << c.time;
+        if (!shadowed) EXPECT_TRUE(log.has(std::string("docks: no shadow maps shad_") + c.time, 2)) << c.time;
+    }
+}
+
+TEST(TrackModel, AtmosphereShadowSetChoosesTheSet) {
+    const struct {
+        const char* value;
+        std::string set;
+    } cases[] = {{"2", "shad_eve"}, {"2.9", "shad_eve"}, {"4", "shad_noon"}, {"-3", "shad_noon"}, {"nan", "shad_noon"},
+                 {"1e30", "shad_noon"}};
+    for (const auto& c : cases) {
+        auto track = testing_support::makeSmallTrack();
+        auto& atm = track.archiveEntries["docks_noon_dry.atm"];
+        const std::string line = std::string("ShadowSet ") + c.value + "\n";
+        atm.insert(atm.end(), line.begin(), line.end());
+        Game game(track);
+        RecordingDevice device;
+        auto model = game.load(device);
+        // The evening set holds 0 for every instance, the noon set 1.
+        EXPECT_EQ(model->draws[0].call.second, model->shadowMaps.at(c.set == "shad_eve" ? 0 : 1)) << c.value;
+    }
+}
+
+TEST(TrackModel, MissingOptionalFilesAreLoggedAndPassedOver) {
+    auto track = testing_support::makeSmallTrack();
+    track.looseFiles.erase("tracks/docks/docks.d8t");
+    track.looseFiles.erase("tracks/docks/docks_harbour.d8g");
+    track.looseFiles.erase("tracks/docks/docks_props.dlh");
+    track.looseFiles["tracks/docks/docks_road.d8g"].resize(30);
+    track.archiveEntries.erase("docks_circuit.spl");
+    track.archiveEntries["docks_1.sqh"] = {9, 9};
+    track.gameArchives.erase("effects.dat");
+    Game game(track);
+    RecordingDevice device;
+    LogCapture log;
+    auto model = game.load(device);
+    for (const char* line : {"docks: texture pool docks.d8t not found; drawing untextured",
+                             "layer not found: docks_harbour.d8g", "docks_road.d8g", "not found: docks_props.dlh",
+                             "docks: no route spline docks_circuit.spl", "docks_1.sqh"})
+        EXPECT_TRUE(log.has(line, 2)) << line;
+    EXPECT_EQ(model->spline.finishIndex, -1);
+    EXPECT_FALSE(model->surfaceMap.has_value());
+    // Only the hidden layer's file was whole, and it is not shown.
+    EXPECT_TRUE(model->draws.empty());
+    EXPECT_EQ(model->boundsMin().x, 1e30f);
+    EXPECT_EQ(model->boundsMax().x, -1e30f);
+    // The pool is missing, so pooled textures are 0 without a line.
+    gfx::Sampler sampler;
+    EXPECT_EQ(model->texture(0, sampler), 0u);
+    EXPECT_EQ(model->roadNoise(), 0u);
+    EXPECT_EQ(log.count("effects.dat"), 1);
+}
+
+// A model of the small track whose materials the test replaces.
+struct Materials {
+    explicit Materials(std::vector<assets::TrackMaterial> records, bool night = false) {
+        model = game.load(device);
+        model->trackMaterials.materials = std::move(records);
+        model->trackMaterials.remap.clear();
+        for (std::size_t i = 0; i < model->trackMaterials.materials.size(); ++i)
+            model->trackMaterials.remap.push_back(static_cast<std::int32_t>(i));
+        model->materialCache.clear();
+        model->night = night;
+    }
+    const TrackModel::Material& operator[](unsigned n) { return model->material(n); }
+    Game game;
+    RecordingDevice device;
+    std::unique_ptr<TrackModel> model;
+};
+
+TEST(TrackMaterial, TypesSetTheirDrawSettings) {
+    const Bytes three{1, 2, 3};
+    Materials m({
+        {2, {}, {}},                                  // 0 unlit, tint kept
+        {2, {word(0x80402010)}, {}},                  // 1 unlit, tint from the colour
+        {5, {}, {}},                                  // 2 two-sided without properties
+        {5, {word(1)}, {}},                           // 3 one-sided
+        {3, {three, real(2)}, {}},                    // 4 a 3-byte flag is missing
+        {42, {}, {0, 1}},                             // 5 road paint
+        {24, {real(3), real(4)}, {}},                 // 6 reflects the buildings
+        {26, {}, {}},                                 // 7 shiny
+        {99, {}, {}},                                 // 8 unknown type: defaults
+    });
+    EXPECT_EQ(m[0].shading, gfx::Unlit);
+    EXPECT_EQ(m[0].tint, (std::array<float, 4>{1, 1, 1, 1}));
+    EXPECT_EQ(m[0].writtenAlpha, 0);
+    EXPECT_FLOAT_EQ(m[1].tint[0], 0x40 / 255.0f);
+    EXPECT_FLOAT_EQ(m[1].tint[2], 0x10 / 255.0f);
+    EXPECT_FLOAT_EQ(m[1].tint[3], 0x80 / 255.0f);
+    EXPECT_TRUE(m[2].twoSided);
+    EXPECT_EQ(m[2].blend, gfx::AlphaTest);
+    EXPECT_TRUE(m[2].nightLight);
+    EXPECT_FALSE(m[3].twoSided);
+    EXPECT_FALSE(m[4].twoSided);
+    EXPECT_EQ(m[4].depthBias, 2);
+    EXPECT_EQ(m[5].shading, gfx::Standard);
+    EXPECT_EQ(m[5].writtenAlpha, 2);
+    EXPECT_EQ(m[5].environment, m.model->buildingsCube);
+    EXPECT_EQ(m[5].second, 0u);
+    EXPECT_NE(m[5].detail, 0u);
+    EXPECT_EQ(m[6].environment, m.model->buildingsCube);
+    EXPECT_EQ(m[6].lightParams, (std::array<float, 4>{4, 3, 0, 0}));
+    EXPECT_FALSE(m[6].shadowed);
+    EXPECT_EQ(m[7].writtenAlpha, 0);
+    EXPECT_EQ(m[8].shading, gfx::Standard);
+    EXPECT_EQ(m[8].writtenAlpha, 1);
+    EXPECT_FALSE(m[8].unused);
+    // Numbers without a record are unused.
+    EXPECT_TRUE(m[9].unused);
+    m.model->trackMaterials.remap.push_back(-1);
+    EXPECT_TRUE(m[9].unused);
+}
+
+TEST(TrackMaterial, PaintAtNightTakesItsSecondTexture) {
+    Materials m({{42, {{}, {}, real(4), real(0)}, {0, 1}}, {42, {}, {0}}}, true);
+    EXPECT_EQ(m[0].shading, gfx::SecondLayer);
+    EXPECT_EQ(m[0].writtenAlpha, 0);
+    EXPECT_EQ(m[0].environment, 0u);
+    EXPECT_NE(m[0].second, 0u);
+    EXPECT_EQ(m[0].secondUvScale, (std::array<float, 2>{0.25f, 1}));
+    // One texture only: as by day.
+    EXPECT_EQ(m[1].shading, gfx::Standard);
+    EXPECT_EQ(m[1].writtenAlpha, 2);
+}
+
+TEST(TrackMaterial, CellListsAndPlaylists) {
+    const struct {
+        std::uint32_t type;
+        const char* list;
+        std::vector<int> cells;
+    } cases[] = {
+        {33, "1-4,6*3", {0, 1, 2, 3, 5, 5, 5}},
+        {33, "4-2", {3, 2, 1}},
+        {33, "0", {}},
+        {33, "2*0", {1}},
+        {33, "5000000", {999999}},
+        {19, "3 1 x 2", {2, 0}},
+        {19, "0 2", {1}},
+    };
+    for (const auto& c : cases) {
+        Materials m({{c.type, {real(4), real(2), real(0), text(c.list)}, {}}});
+        EXPECT_EQ(m[0].playlist, c.cells) << c.list;
+        EXPECT_EQ(m[0].cellColumns, 4) << c.list;
+        EXPECT_EQ(m[0].cellRows, 2) << c.list;
+    }
+    // With no rate the first cell of the playlist shows.
+    Materials fixed({{33, {real(4), real(2), real(0), text("5")}, {}}, {33, {}, {}}});
+    EXPECT_EQ(fixed[0].fixedCell, 4);
+    EXPECT_TRUE(fixed[0].wrapCells);
+    EXPECT_EQ(fixed[1].cellColumns, 1);
+    EXPECT_EQ(fixed[1].cellRows, 1);
+}
+
+TEST(TrackMaterial, FileFloatsBecomeIntegersOnlyInRange) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    Materials m({
+        {35, {real(0.4f), real(2.6f), real(7), real(0.5f)}, {}},
+        {35, {real(nan), real(1e20f), real(-1)}, {}},
+        {47, {real(3), real(3), real(nan), real(1), real(2), real(0.5f)}, {}},
+        {19, {real(nan), real(-1e30f)}, {}},
+    });
+    ASSERT_TRUE(m[0].spriteCells.has_value());
+    EXPECT_EQ(m[0].spriteCells->columns, 1);
+    EXPECT_EQ(m[0].spriteCells->rows, 3);
+    EXPECT_EQ(m[0].spriteCells->channel, 2);
+    EXPECT_EQ(m[0].tint[0], 0.5f);
+    EXPECT_EQ(m[1].spriteCells->columns, 1);
+    EXPECT_EQ(m[1].spriteCells->rows, 1);
+    EXPECT_EQ(m[1].spriteCells->channel, 0);
+    EXPECT_EQ(m[1].tint[0], 1);
+    EXPECT_TRUE(m[2].spriteCells->animated);
+    EXPECT_EQ(m[2].spriteCells->channel, 0);
+    EXPECT_EQ(m[2].spriteCells->rateLow, 1);
+    EXPECT_EQ(m[2].spriteCells->rateHigh, 2);
+    EXPECT_EQ(m[2].tint[0], 0.5f);
+    EXPECT_EQ(m[3].cellColumns, 1);
+    EXPECT_EQ(m[3].cellRows, 1);
+}
+
+TEST(TrackMaterial, TreesShareTheirRecordsWind) {
+    Materials m({{30, {word(0x00ff0000)}, {}}, {31, {}, {}}});
+    m.model->trackMaterials.remap = {0, 0, 1};
+    const auto& a = m[0];
+    const auto& b = m[1];
+    ASSERT_TRUE(a.wind && b.wind);
+    EXPECT_EQ(a.wind->phases, b.wind->phases);
+    EXPECT_FLOAT_EQ(a.wind->diffuseBase[0], 1.9921875f);
+    EXPECT_FLOAT_EQ(a.wind->diffuseBase[1], 0);
+    // Colours that are missing are mid-grey.
+    EXPECT_FLOAT_EQ(a.wind->ambientBase[1], 128 / 255.0f * 3.984375f);
+    EXPECT_TRUE(m[2].treeSprite);
+    EXPECT_NE(m[2].wind->phases, a.wind->phases);
+}
+
+TEST(TrackMaterial, PooledTexturesPastTheirPoolAreZeroWithoutALine) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    LogCapture log;
+    auto entry = model->textureDirectory[0];
+    const struct {
+        std::uint32_t offset, size;
+    } cases[] = {{0xfffffff0u, 0x20}, {0, 0xffffffffu}, {static_cast<std::uint32_t>(model->texturePool.size()), 1}};
+    for (const auto& c : cases) {
+        entry.offset = c.offset;
+        entry.size = c.size;
+        model->textureDirectory.push_back(entry);
+        gfx::Sampler sampler{gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 3};
+        EXPECT_EQ(model->texture(static_cast<int>(model->textureDirectory.size() - 1), sampler), 0u);
+        EXPECT_EQ(sampler.lodBias, 3);
+    }
+    EXPECT_TRUE(log.lines().empty());
+    gfx::Sampler sampler;
+    EXPECT_EQ(model->texture(-1, sampler), 0u);
+    // A texture used twice is uploaded once.
+    const auto before = device.textures.size();
+    EXPECT_EQ(model->texture(0, sampler), model->texture(0, sampler));
+    EXPECT_EQ(device.textures.size(), before);
+}
+
+TEST(TrackMaterial, EffectTexturesAreCheckedOnce) {
+    auto track = testing_support::makeSmallTrack();
+    auto& effects = track.gameArchives["effects.dat"];
+    effects["cube.dds"] = testing_support::writeDds(testing_support::makeDdsTexture(assets::DdtFormat::dxt1, 4, 4, 1, 6));
+    effects["junk.dds"] = text("not a picture");
+    Game game(track);
+    RecordingDevice device;
+    auto model = game.load(device);
+    LogCapture log;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(model->effectsTexture("cube.dds"), 0u);
+        EXPECT_EQ(model->effectsTexture("junk.dds"), 0u);
+        EXPECT_EQ(model->effectsTexture("absent.dds"), 0u);
+    }
+    EXPECT_EQ(log.count("cube.dds: not a DXT1/3/5 or 32-bit 2D texture", 2), 1);
+    EXPECT_EQ(log.count("junk.dds", 2), 1);
+    EXPECT_EQ(log.count("effects.dat has no absent.dds", 2), 1);
+    // The 32-bit texture without alpha arrives with alpha 255.
+    const unsigned cloud = model->effectsTexture("cloudcast.dds");
+    ASSERT_NE(cloud, 0u);
+    const auto& level = device.textures.at(cloud).faces[0][0];
+    for (std::size_t i = 3; i < level.size(); i += 4) EXPECT_EQ(level[i], 255);
+}
+
+TEST(TrackModel, PlacedMeshGroupsBecomeDraws) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    const std::size_t before = model->draws.size();
+    assets::D8mMesh mesh;
+    mesh.indices = {0, 1, 2};
+    const std::vector<std::array<float, 3>> corners{{0, 0, 0}, {4, 0, 0}, {0, 0, 2}};
+    mesh.groups = {testing_support::makeD8mGroup("", assets::Primitive::list, 3, corners),
+                   testing_support::makeD8mGroup("", assets::Primitive::list, 3, corners),
+                   testing_support::makeD8mGroup("", assets::Primitive::list, 0, corners)};
+    mesh.groups[0].material = 3;  // unused
+    mesh.groups[1].material = 0;
+    core::Mat4 scaled;
+    scaled.at(0, 0) = scaled.at(1, 1) = scaled.at(2, 2) = 2;
+    scaled.at(0, 3) = 100;
+    model->addDrawCalls(mesh, scaled);
+    ASSERT_EQ(model->draws.size(), before + 1);
+    const auto& d = model->draws.back();
+    EXPECT_EQ(d.centre.x, 104);
+    EXPECT_EQ(d.centre.z, 2);
+    EXPECT_FLOAT_EQ(d.radius, 2 * std::sqrt(5.0f) + 200);
+    EXPECT_EQ(d.fadeFar, -1);
+    EXPECT_EQ(d.environmentReach, -1);
+    EXPECT_EQ(d.sourceMaterial, nullptr);
+    EXPECT_EQ(d.shadowIndex, -1);
+    EXPECT_EQ(d.call.second, 0u);
+}
+
+TEST(TrackModel, LayerInstancesTakeTheirShadowValuesInOrder) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    model->draws.clear();
+    const auto road = assets::parseD8g(game.track.looseFiles.at("tracks/docks/docks_road.d8g"), "road")[0];
+    TrackModel::Layer layer;
+    layer.name = "test";
+    layer.firstInstance = 2;
+    for (std::size_t instances : {3, 0, 2}) {
+        auto object = road;
+        object.instances.assign(instances, core::Mat4{});
+        layer.objects.push_back(object);
+    }
+    layer.objects[1].material = 3;  // unused, with no instances to move on
+    // Values from index 2: maps 1, 0, 1, then a map that does not exist and one value short.
+    model->addLayer(layer, {9, 9, 1, 0, 1, 7});
+    ASSERT_EQ(model->draws.size(), 5u);
+    const int expected[] = {1, 0, 1, -1, -1};
+    for (std::size_t i = 0; i < 5; ++i) EXPECT_EQ(model->draws[i].shadowIndex, expected[i]) << i;
+    EXPECT_EQ(model->draws[0].call.second, model->shadowMaps.at(1));
+    EXPECT_EQ(model->draws[1].call.second, model->shadowMaps.at(0));
+    EXPECT_EQ(model->draws[3].call.second, 0u);
+    EXPECT_EQ(model->draws[4].call.second, 0u);
+}
+
+TEST(TrackModel, ListsTheTracksOfTheGameFolder) {
+    TempDir dir;
+    for (const char* name : {"Tracks/b_town.DAT", "Tracks/a_docks.dat", "Tracks/notes.txt", "Tracks/docks/x.dat"})
+        dir.write(name, std::string("x"));
+    EXPECT_EQ(scene::listTracks(dir.path().string()), (std::vector<std::string>{"a_docks", "b_town"}));
+    TempDir empty;
+    EXPECT_TRUE(scene::listTracks(empty.path().string()).empty());
+}
+
+}  // namespace
