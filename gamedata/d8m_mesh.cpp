@@ -137,12 +137,11 @@ D8mMesh readLayoutB(core::ByteReader& reader) {
         reader.fail("unexpected data after the mesh");
     for (const auto& group : mesh.groups)
         checkIndices(reader, mesh, vertexCount, group);
-    // The groups share the vertices in the file but each carries its own copy; the copies are
-    // made only once the whole file has proved sound.
-    for (std::size_t i = 0; i + 1 < mesh.groups.size(); ++i)
-        mesh.groups[i].vertices = vertices;
-    if (!mesh.groups.empty())
-        mesh.groups.back().vertices = std::move(vertices);
+    // Every group gives its vertices as the whole shared block, handed out only once the whole
+    // file has proved sound.
+    const VertexBytes shared(std::move(vertices));
+    for (auto& group : mesh.groups)
+        group.vertices = shared;
     return mesh;
 }
 

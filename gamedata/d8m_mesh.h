@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,47 @@ struct VertexElement {
     std::uint8_t type = 0;        // 1 = two f32, 2 = three f32, 4 = colour stored blue, green, red, alpha
     std::uint8_t usage = 0;       // 0 = position, 3 = normal, 5 = texture coordinates, 10 = colour
     std::uint8_t usageIndex = 0;  // which set of that usage
+};
+
+// A group's vertex bytes. The groups of a second-layout mesh all use the file's one vertex block:
+// they share it instead of each holding a copy (a mesh has up to a thousand groups). Copies share
+// the bytes; changing them gives the changed group bytes of its own.
+class VertexBytes {
+public:
+    using value_type = unsigned char;
+    using const_iterator = std::vector<unsigned char>::const_iterator;
+
+    VertexBytes() = default;
+    VertexBytes(std::vector<unsigned char> bytes)
+        : bytes_(std::make_shared<const std::vector<unsigned char>>(std::move(bytes))) {}
+
+    const std::vector<unsigned char>& bytes() const { return bytes_ ? *bytes_ : none(); }
+    operator const std::vector<unsigned char>&() const { return bytes(); }
+    const unsigned char* data() const { return bytes().data(); }
+    std::size_t size() const { return bytes().size(); }
+    bool empty() const { return bytes().empty(); }
+    const_iterator begin() const { return bytes().begin(); }
+    const_iterator end() const { return bytes().end(); }
+    unsigned char operator[](std::size_t i) const { return bytes()[i]; }
+    // True when both hold the very same block.
+    bool shares(const VertexBytes& other) const { return bytes_ && bytes_ == other.bytes_; }
+
+    void clear() { bytes_.reset(); }
+    void resize(std::size_t size) {
+        std::vector<unsigned char> own = bytes();
+        own.resize(size);
+        *this = VertexBytes(std::move(own));
+    }
+
+    friend bool operator==(const VertexBytes& a, const VertexBytes& b) { return a.bytes() == b.bytes(); }
+    friend bool operator==(const VertexBytes& a, const std::vector<unsigned char>& b) { return a.bytes() == b; }
+
+private:
+    static const std::vector<unsigned char>& none() {
+        static const std::vector<unsigned char> empty;
+        return empty;
+    }
+    std::shared_ptr<const std::vector<unsigned char>> bytes_;
 };
 
 enum class Primitive : std::uint32_t { strip = 0, list = 1 };
@@ -37,7 +79,7 @@ struct D8mGroup {
     std::vector<VertexElement> elements;
     std::uint32_t stride = 0;
     std::uint32_t vertexCount = 0;
-    std::vector<unsigned char> vertices;  // stride x vertexCount bytes
+    VertexBytes vertices;  // stride x vertexCount bytes
 };
 
 struct D8mMesh {

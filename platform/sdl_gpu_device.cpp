@@ -1,5 +1,6 @@
-// The GPU device on SDL 3's GPU API: textures, meshes, samplers and pipelines by handle, frames
-// drawn into an offscreen colour target and presented to the window with the brightness pass.
+// The GPU device on SDL 3's GPU API: textures, meshes and samplers by handle, frames drawn into an
+// offscreen colour target and presented to the window with the brightness pass. Formats, uniform
+// packing and pipelines live in their own files (gpu_formats, gpu_uniforms, gpu_pipelines).
 #include <SDL3/SDL.h>
 
 #include <algorithm>
@@ -13,148 +14,16 @@
 #include "core/log.h"
 #include "platform/gfx_device.h"
 #include "platform/gpu_buffers.h"
-#include "platform/shader_programs.h"
+#include "platform/gpu_formats.h"
+#include "platform/gpu_pipelines.h"
+#include "platform/gpu_transfer.h"
+#include "platform/gpu_uniforms.h"
 #include "platform/window.h"
 
 namespace gfx {
 namespace {
 
-using Vec4 = std::array<float, 4>;
-
-constexpr SDL_GPUTextureFormat kColourFormat = SDL_GPU_TEXTUREFORMAT_R8G8B8A8_UNORM;
-constexpr std::uint32_t kMaxVertices = 65536;
-
 [[noreturn]] void fail(const std::string& call) { throw std::runtime_error(call + ": " + SDL_GetError()); }
-
-struct VertexUniforms {
-    core::Mat4 modelViewProjection;
-    core::Mat4 model;
-    Vec4 vertexOptions{};
-    Vec4 uvTransform{};
-    std::array<Vec4, 4> sway{};
-    Vec4 swayWeights{};
-    core::Mat4 viewProjection;
-    Vec4 spriteX{};
-    Vec4 spriteY{};
-    Vec4 frameSize{};
-    std::array<Vec4, 4> cornerColours{};
-};
-static_assert(sizeof(VertexUniforms) == 416);
-
-struct FragmentUniforms {
-    Vec4 tint{};
-    Vec4 lightDirection{};
-    Vec4 options{};
-    Vec4 cameraPosition{};
-    Vec4 glassFresnel{};
-    Vec4 glassFade{};
-    Vec4 paintMetallic{};
-    Vec4 paintPearl{};
-    Vec4 ambient{};
-    std::array<Vec4, 3> atmosphereLight{};
-    std::array<Vec4, 3> atmosphereDir{};
-    Vec4 fogColour{};
-    Vec4 fogParams{};
-    Vec4 secondUvScale{};
-    Vec4 clipEllipse{};
-    Vec4 treeDiffuse{};
-    Vec4 treeAmbient{};
-    Vec4 cloudU{};
-    Vec4 cloudV{};
-    Vec4 cloudOn{};
-    Vec4 water{};
-    Vec4 waterFrame{};
-    Vec4 writtenAlpha{};
-    Vec4 roadNight{};
-    Vec4 lightModel{};
-    Vec4 lightParams{};
-    Vec4 seaLayer{};
-    Vec4 seaSky{};
-    Vec4 seaSun{};
-};
-static_assert(sizeof(FragmentUniforms) == 528);
-
-Vec4 vec4(const std::array<float, 3>& v, float w) { return {v[0], v[1], v[2], w}; }
-Vec4 vec4(const std::array<float, 2>& v, float z, float w) { return {v[0], v[1], z, w}; }
-
-core::Vec3 normalised(core::Vec3 v) {
-    float length = std::sqrt(v.x * v.x + v.y * v.y + v.z * v.z);
-    if (length > 0)
-        v = {v.x / length, v.y / length, v.z / length};
-    return v;
-}
-
-core::Vec3 cross(core::Vec3 a, core::Vec3 b) {
-    return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
-}
-
-// The bytes a level of this format and size takes, tightly packed.
-std::uint64_t levelBytes(TextureFormat format, std::uint64_t width, std::uint64_t height) {
-    std::uint64_t blocks = std::max<std::uint64_t>(1, (width + 3) / 4) * std::max<std::uint64_t>(1, (height + 3) / 4);
-    switch (format) {
-    case BC1:
-        return blocks * 8;
-    case BC2:
-    case BC3:
-        return blocks * 16;
-    default:
-        return width * height * 4;
-    }
-}
-
-SDL_GPUTextureFormat sdlFormat(TextureFormat format) {
-    switch (format) {
-    case BC1:
-        return SDL_GPU_TEXTUREFORMAT_BC1_RGBA_UNORM;
-    case BC3:
-        return SDL_GPU_TEXTUREFORMAT_BC3_RGBA_UNORM;
-    case BC2:
-        return SDL_GPU_TEXTUREFORMAT_BC2_RGBA_UNORM;
-    default:
-        return kColourFormat;
-    }
-}
-
-TextureFormat knownFormat(TextureFormat format) {
-    return format == BC1 || format == BC2 || format == BC3 ? format : RGBA8;
-}
-
-// Why a texture's levels cannot be uploaded, or empty when they can: each face must carry the
-// same mip chain, each level the exact bytes of its format and size, and a cube square faces.
-std::string checkFaces(TextureFormat format, const std::vector<std::vector<TextureLevel>>& faces) {
-    const std::vector<TextureLevel>& first = faces[0];
-    std::uint32_t width = first[0].width;
-    std::uint32_t height = first[0].height;
-    if (width == 0 || height == 0)
-        return "level 0 is empty";
-    if (faces.size() == 6 && width != height)
-        return "cube faces are not square";
-    std::size_t maxLevels = 1;
-    while ((std::max(width, height) >> maxLevels) > 0)
-        ++maxLevels;
-    if (first.size() > maxLevels)
-        return std::to_string(first.size()) + " levels for a " + std::to_string(width) + " x " +
-               std::to_string(height) + " texture";
-    for (std::size_t f = 0; f < faces.size(); ++f) {
-        if (faces[f].size() != first.size())
-            return "face " + std::to_string(f) + " has " + std::to_string(faces[f].size()) + " levels, face 0 has " +
-                   std::to_string(first.size());
-        for (std::size_t j = 0; j < faces[f].size(); ++j) {
-            const TextureLevel& level = faces[f][j];
-            std::uint32_t w = std::max(1u, width >> j);
-            std::uint32_t h = std::max(1u, height >> j);
-            std::string where = "face " + std::to_string(f) + " level " + std::to_string(j);
-            if (level.width != w || level.height != h)
-                return where + " is " + std::to_string(level.width) + " x " + std::to_string(level.height) +
-                       ", expected " + std::to_string(w) + " x " + std::to_string(h);
-            std::uint64_t expected = levelBytes(format, w, h);
-            if (level.size != expected || !level.pixels)
-                return where + " has " + std::to_string(level.pixels ? level.size : 0) + " bytes, expected " +
-                       std::to_string(expected);
-        }
-    }
-    return "";
-}
 
 struct SamplerKey {
     Sampler value;
@@ -165,6 +34,16 @@ struct SamplerKey {
                std::tie(b.minFilter, b.magFilter, b.mipFilter, b.addressU, b.addressV, b.lodBias);
     }
 };
+
+// Copies the levels one after another into a mapped transfer buffer.
+void copyLevels(TransferBuffer& transfer, const std::vector<TextureLevel>& levels) {
+    unsigned char* mapped = transfer.map();
+    for (const TextureLevel& level : levels) {
+        std::memcpy(mapped, level.pixels, level.size);
+        mapped += level.size;
+    }
+    transfer.unmap();
+}
 
 class SdlGpuDevice final : public Device {
 public:
@@ -250,16 +129,14 @@ public:
                              std::to_string(target.width) + " x " + std::to_string(target.height));
             return;
         }
-        SDL_GPUTransferBuffer* transfer = makeTransfer(level.size, "SDL_CreateGPUTransferBuffer");
-        copyInto(transfer, {level});
+        TransferBuffer transfer(device_, SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, level.size, "SDL_CreateGPUTransferBuffer");
+        copyLevels(transfer, {level});
         SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device_);
-        if (!commands) {
-            SDL_ReleaseGPUTransferBuffer(device_, transfer);
+        if (!commands)
             fail("SDL_AcquireGPUCommandBuffer");
-        }
         SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commands);
         SDL_GPUTextureTransferInfo source{};
-        source.transfer_buffer = transfer;
+        source.transfer_buffer = transfer.get();
         SDL_GPUTextureRegion region{};
         region.texture = target.texture;
         region.w = level.width;
@@ -269,7 +146,6 @@ public:
         SDL_UploadToGPUTexture(copy, &source, &region, true);
         SDL_EndGPUCopyPass(copy);
         SDL_SubmitGPUCommandBuffer(commands);
-        SDL_ReleaseGPUTransferBuffer(device_, transfer);
     }
 
     unsigned createMesh(const std::vector<Vertex>& vertices, const std::vector<std::uint16_t>& indices) override {
@@ -325,18 +201,17 @@ public:
         if (params.cubeTarget && cube != textures_.end() && cube->second.kind == Texture::RenderCube) {
             colour_ = cube->second.texture;
             layer_ = std::min(params.cubeFace, 5u);
-            targetWidth_ = targetHeight_ = cube->second.width;
-            depth_ = offscreenDepth(targetWidth_, targetHeight_);
+            target_ = {cube->second.width, cube->second.width};
+            depth_ = offscreenDepth(target_.width, target_.height);
         } else if (params.renderTarget && render != textures_.end() && render->second.kind == Texture::RenderTexture) {
             colour_ = render->second.texture;
-            targetWidth_ = render->second.width;
-            targetHeight_ = render->second.height;
-            aspect = targetHeight_ ? static_cast<float>(targetWidth_) / targetHeight_ : 1.0f;
-            if (params.shareDepth && frameColour_ && targetWidth_ == frameWidth_ && targetHeight_ == frameHeight_) {
+            target_ = {render->second.width, render->second.height};
+            aspect = target_.height ? static_cast<float>(target_.width) / target_.height : 1.0f;
+            if (params.shareDepth && frameColour_ && target_.width == frameWidth_ && target_.height == frameHeight_) {
                 depth_ = frameDepth_;
                 ownDepth_ = true;
             } else {
-                depth_ = offscreenDepth(targetWidth_, targetHeight_);
+                depth_ = offscreenDepth(target_.width, target_.height);
             }
         } else {
             Uint32 width = 0, height = 0;
@@ -355,16 +230,15 @@ public:
             colour_ = frameColour_;
             depth_ = frameDepth_;
             ownDepth_ = true;
-            targetWidth_ = width;
-            targetHeight_ = height;
+            target_ = {width, height};
             aspect = height ? static_cast<float>(width) / height : 1.0f;
         }
         if (params.cubeTarget == 0 && params.renderTarget == 0)
             frameAspect_ = aspect;
-        viewStep(params, aspect);
+        view_ = deriveView(params, aspect);
         frameView_ = params;
         frameViewAspect_ = aspect;
-        viewport_ = {0, 0, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_)};
+        viewport_ = {0, 0, static_cast<float>(target_.width), static_cast<float>(target_.height)};
         clearColour_ = params.clearColour;
         beginPass(true, true, true);
         return true;
@@ -387,23 +261,13 @@ public:
             return;
         }
 
-        bool occlusion = call.occlusionTest && ownDepth_ && call.blend == AlphaAdd && !call.screenSpace;
-        unsigned blend;
-        unsigned variant;
-        if (call.screenSpace) {
-            blend = call.blend == Opaque || call.blend == AlphaAdd ? call.blend : Blend;
-            variant = call.twoSided ? 3 : 4;
-        } else if (occlusion || (call.blend == AlphaAdd && !call.depthTested)) {
-            blend = AlphaAdd;
-            variant = occlusion ? 7 : 6;
-        } else {
-            blend = call.blend;
-            variant = call.lines ? 2 : call.twoSided ? 1 : call.mirrored != view_.mirrored ? 5 : 0;
-        }
-        SDL_GPUGraphicsPipeline* pipeline = pipelineFor(blend, variant, call.shading);
+        PipelineKey key = choosePipeline(call, ownDepth_, view_.mirrored);
+        bool occlusion = occlusionTested(key);
+        SDL_GPUGraphicsPipeline* pipeline = pipelines_->model(key);
         if (!pipeline)
             return;
 
+        // Occlusion-tested draws run in a pass without depth so that the depth texture can be sampled.
         if (withDepth_ == occlusion)
             beginPass(false, false, !occlusion);
         if (pipeline != boundPipeline_) {
@@ -418,20 +282,20 @@ public:
         SDL_BindGPUIndexBuffer(pass_, &indexBinding, SDL_GPU_INDEXELEMENTSIZE_16BIT);
 
         SDL_GPUTextureSamplerBinding slots[6];
-        slots[0] = {plainTexture(call.albedo, white_), cachedSampler(0, call.albedoSampler)};
-        slots[1] = {plainTexture(call.second, white_), cachedSampler(1, call.secondSampler)};
+        slots[0] = {plainTexture(call.albedo, fallbacks_.white), cachedSampler(0, call.albedoSampler)};
+        slots[1] = {plainTexture(call.second, fallbacks_.white), cachedSampler(1, call.secondSampler)};
         slots[2] = {cubeTexture(call.environment ? call.environment : view_.environment), linearClamp_};
-        slots[3] = {plainTexture(call.detail, white_), linearRepeat_};
-        slots[4] = {plainTexture(view_.cloudTexture, white_), linearRepeat_};
-        slots[5] = {plainTexture(view_.reflection, black_), linearClamp_};
+        slots[3] = {plainTexture(call.detail, fallbacks_.white), linearRepeat_};
+        slots[4] = {plainTexture(view_.cloudTexture, fallbacks_.white), linearRepeat_};
+        slots[5] = {plainTexture(view_.reflection, fallbacks_.black), linearClamp_};
         SDL_BindGPUFragmentSamplers(pass_, 0, slots, 6);
         if (occlusion) {
             SDL_GPUTextureSamplerBinding depth{depth_, nearestClamp_};
             SDL_BindGPUVertexSamplers(pass_, 0, &depth, 1);
         }
 
-        VertexUniforms vertex = vertexUniforms(call, occlusion);
-        FragmentUniforms fragment = fragmentUniforms(call);
+        VertexUniforms vertex = packVertexUniforms(call, view_, occlusion, target_);
+        FragmentUniforms fragment = packFragmentUniforms(call, view_, target_);
         SDL_PushGPUVertexUniformData(commands_, 0, &vertex, sizeof vertex);
         SDL_PushGPUFragmentUniformData(commands_, 0, &fragment, sizeof fragment);
         SDL_DrawGPUIndexedPrimitives(pass_, call.indexCount, 1, call.firstIndex, 0, 0);
@@ -457,9 +321,11 @@ public:
     void beginView(const FrameParams& params, const float rect[4]) override {
         if (!pass_)
             return;
-        viewport_ = {rect[0] * targetWidth_, rect[1] * targetHeight_, std::max(rect[2] * targetWidth_, 1.0f),
-                     std::max(rect[3] * targetHeight_, 1.0f)};
-        viewStep(params, viewport_[2] / viewport_[3]);
+        float width = static_cast<float>(target_.width);
+        float height = static_cast<float>(target_.height);
+        viewport_ = {rect[0] * width, rect[1] * height, std::max(rect[2] * width, 1.0f),
+                     std::max(rect[3] * height, 1.0f)};
+        view_ = deriveView(params, viewport_[2] / viewport_[3]);
         savedOwnDepth_ = ownDepth_;
         ownDepth_ = false;
         beginPass(false, true, true);
@@ -468,8 +334,8 @@ public:
     void endView() override {
         if (!pass_)
             return;
-        viewport_ = {0, 0, static_cast<float>(targetWidth_), static_cast<float>(targetHeight_)};
-        viewStep(frameView_, frameViewAspect_);
+        viewport_ = {0, 0, static_cast<float>(target_.width), static_cast<float>(target_.height)};
+        view_ = deriveView(frameView_, frameViewAspect_);
         ownDepth_ = savedOwnDepth_;
         beginPass(false, false, true);
     }
@@ -529,24 +395,12 @@ private:
         bool warned = false;
     };
 
-    // What the view step derives from a FrameParams.
-    struct View {
-        core::Mat4 viewProjection;
-        core::Vec3 right;
-        core::Vec3 up;
-        core::Vec3 forward;
-        core::Vec3 lightDirection;
-        core::Vec3 eye;
-        float debugView = 0;
-        bool lit = false;
-        Atmosphere atmosphere;
-        std::uint32_t environment = 0;
-        std::uint32_t cloudTexture = 0;
-        Vec4 cloudU{};
-        Vec4 cloudV{};
-        std::uint32_t reflection = 0;
-        std::array<float, 3> waterFrame{};
-        bool mirrored = false;
+    // What an empty or unusable texture slot samples. They belong to the device alone: no handle
+    // names them, so no caller can destroy them.
+    struct Fallbacks {
+        SDL_GPUTexture* white = nullptr;
+        SDL_GPUTexture* blackCube = nullptr;
+        SDL_GPUTexture* black = nullptr;
     };
 
     void open() {
@@ -577,14 +431,15 @@ private:
                                                         SDL_GPU_TEXTUREUSAGE_DEPTH_STENCIL_TARGET)
                            ? SDL_GPU_TEXTUREFORMAT_D32_FLOAT
                            : SDL_GPU_TEXTUREFORMAT_D16_UNORM;
+        pipelines_ = std::make_unique<Pipelines>(device_, window_, depthFormat_);
 
         const unsigned char white[4] = {255, 255, 255, 255};
         const unsigned char black[4] = {0, 0, 0, 0};
         TextureLevel whiteLevel{1, 1, white, 4};
         TextureLevel blackLevel{1, 1, black, 4};
-        white_ = textures_.at(createTexture(RGBA8, {whiteLevel})).texture;
-        blackCube_ = textures_.at(createCubeTexture(RGBA8, std::vector<std::vector<TextureLevel>>(6, {blackLevel}))).texture;
-        black_ = textures_.at(createTexture(RGBA8, {blackLevel})).texture;
+        fallbacks_.white = makeTexture({{whiteLevel}}, RGBA8);
+        fallbacks_.blackCube = makeTexture(std::vector<std::vector<TextureLevel>>(6, {blackLevel}), RGBA8);
+        fallbacks_.black = makeTexture({{blackLevel}}, RGBA8);
         linearRepeat_ = samplerFor(Sampler{Linear, Linear, Linear, Repeat, Repeat, 0});
         linearClamp_ = samplerFor(Sampler{Linear, Linear, Linear, Clamp, Clamp, 0});
         nearestClamp_ = samplerFor(Sampler{Nearest, Nearest, Nearest, Clamp, Clamp, 0});
@@ -599,6 +454,9 @@ private:
         for (auto& [handle, texture] : textures_)
             SDL_ReleaseGPUTexture(device_, texture.texture);
         textures_.clear();
+        for (SDL_GPUTexture* texture : {fallbacks_.white, fallbacks_.blackCube, fallbacks_.black})
+            if (texture)
+                SDL_ReleaseGPUTexture(device_, texture);
         if (buffers_) {
             for (auto& [handle, mesh] : meshes_) {
                 buffers_->release(mesh.vertices);
@@ -609,14 +467,7 @@ private:
         }
         for (auto& [key, sampler] : samplers_)
             SDL_ReleaseGPUSampler(device_, sampler);
-        for (auto& [key, pipeline] : pipelines_)
-            if (pipeline)
-                SDL_ReleaseGPUGraphicsPipeline(device_, pipeline);
-        for (SDL_GPUShader* shader : modelShaders_)
-            if (shader)
-                SDL_ReleaseGPUShader(device_, shader);
-        if (presentPipeline_)
-            SDL_ReleaseGPUGraphicsPipeline(device_, presentPipeline_);
+        pipelines_.reset();
         if (frameDepth_)
             SDL_ReleaseGPUTexture(device_, frameDepth_);
         for (auto& [size, depth] : offscreenDepths_)
@@ -630,38 +481,9 @@ private:
         device_ = nullptr;
     }
 
-    SDL_GPUTransferBuffer* makeTransfer(std::uint64_t bytes, const char* call) {
-        SDL_GPUTransferBufferCreateInfo info{};
-        info.usage = SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD;
-        info.size = static_cast<Uint32>(bytes);
-        SDL_GPUTransferBuffer* transfer = SDL_CreateGPUTransferBuffer(device_, &info);
-        if (!transfer)
-            fail(call);
-        return transfer;
-    }
-
-    // Copies the levels one after another into a transfer buffer; releases it on failure.
-    void copyInto(SDL_GPUTransferBuffer* transfer, const std::vector<TextureLevel>& levels) {
-        auto* mapped = static_cast<unsigned char*>(SDL_MapGPUTransferBuffer(device_, transfer, false));
-        if (!mapped) {
-            SDL_ReleaseGPUTransferBuffer(device_, transfer);
-            fail("SDL_MapGPUTransferBuffer");
-        }
-        for (const TextureLevel& level : levels) {
-            std::memcpy(mapped, level.pixels, level.size);
-            mapped += level.size;
-        }
-        SDL_UnmapGPUTransferBuffer(device_, transfer);
-    }
-
-    unsigned upload(const std::vector<std::vector<TextureLevel>>& faces, TextureFormat format) {
-        if (faces[0].empty())
-            return 0;
-        format = knownFormat(format);
-        if (std::string fault = checkFaces(format, faces); !fault.empty()) {
-            core::log(2, "gfx: texture refused: " + fault);
-            return 0;
-        }
+    // Makes a texture of the checked faces and records the copy of its levels; the copy is
+    // submitted at once. Six faces make a cube.
+    SDL_GPUTexture* makeTexture(const std::vector<std::vector<TextureLevel>>& faces, TextureFormat format) {
         const TextureLevel& top = faces[0][0];
         SDL_GPUTextureCreateInfo info{};
         info.type = faces.size() == 6 ? SDL_GPU_TEXTURETYPE_CUBE : SDL_GPU_TEXTURETYPE_2D;
@@ -671,9 +493,6 @@ private:
         info.height = top.height;
         info.layer_count_or_depth = static_cast<Uint32>(faces.size());
         info.num_levels = static_cast<Uint32>(faces[0].size());
-        SDL_GPUTexture* texture = SDL_CreateGPUTexture(device_, &info);
-        if (!texture)
-            fail("SDL_CreateGPUTexture");
 
         std::vector<TextureLevel> all;
         std::uint64_t total = 0;
@@ -682,17 +501,13 @@ private:
                 all.push_back(level);
                 total += level.size;
             }
-        SDL_GPUTransferBuffer* transfer = nullptr;
-        try {
-            transfer = makeTransfer(total, "SDL_CreateGPUTransferBuffer");
-            copyInto(transfer, all);
-        } catch (...) {
-            SDL_ReleaseGPUTexture(device_, texture);
-            throw;
-        }
+        TransferBuffer transfer(device_, SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, total, "SDL_CreateGPUTransferBuffer");
+        copyLevels(transfer, all);
+        SDL_GPUTexture* texture = SDL_CreateGPUTexture(device_, &info);
+        if (!texture)
+            fail("SDL_CreateGPUTexture");
         SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device_);
         if (!commands) {
-            SDL_ReleaseGPUTransferBuffer(device_, transfer);
             SDL_ReleaseGPUTexture(device_, texture);
             fail("SDL_AcquireGPUCommandBuffer");
         }
@@ -702,7 +517,7 @@ private:
             for (std::size_t j = 0; j < faces[i].size(); ++j) {
                 const TextureLevel& level = faces[i][j];
                 SDL_GPUTextureTransferInfo source{};
-                source.transfer_buffer = transfer;
+                source.transfer_buffer = transfer.get();
                 source.offset = static_cast<Uint32>(offset);
                 SDL_GPUTextureRegion region{};
                 region.texture = texture;
@@ -716,9 +531,25 @@ private:
             }
         SDL_EndGPUCopyPass(copy);
         SDL_SubmitGPUCommandBuffer(commands);
-        SDL_ReleaseGPUTransferBuffer(device_, transfer);
         buffers_->inFlight(total);
+        return texture;
+    }
+
+    unsigned upload(const std::vector<std::vector<TextureLevel>>& faces, TextureFormat format) {
+        if (faces[0].empty())
+            return 0;
+        format = knownFormat(format);
+        if (std::string fault = checkFaces(format, faces); !fault.empty()) {
+            core::log(2, "gfx: texture refused: " + fault);
+            return 0;
+        }
+        SDL_GPUTexture* texture = makeTexture(faces, format);
+        std::uint64_t total = 0;
+        for (const auto& face : faces)
+            for (const TextureLevel& level : face)
+                total += level.size;
         unsigned handle = nextHandle_++;
+        const TextureLevel& top = faces[0][0];
         textures_[handle] = Texture{texture, total, faces.size() == 6 ? Texture::Cube : Texture::Plain, top.width,
                                     top.height, format};
         return handle;
@@ -762,7 +593,7 @@ private:
     SDL_GPUTexture* cubeTexture(unsigned handle) const {
         auto it = textures_.find(handle);
         if (it == textures_.end() || (it->second.kind != Texture::Cube && it->second.kind != Texture::RenderCube))
-            return blackCube_;
+            return fallbacks_.blackCube;
         return it->second.texture;
     }
 
@@ -797,126 +628,6 @@ private:
             lastSamplerValue_[slot] = value;
         }
         return lastSampler_[slot];
-    }
-
-    SDL_GPUShader* createShader(SDL_GPUShaderStage stage, const ShaderCode& code, Uint32 samplers,
-                                Uint32 uniformBuffers) {
-        SDL_GPUShaderFormat formats = SDL_GetGPUShaderFormats(device_);
-        SDL_GPUShaderCreateInfo info{};
-        if ((formats & SDL_GPU_SHADERFORMAT_SPIRV) && code.spirvSize) {
-            info.format = SDL_GPU_SHADERFORMAT_SPIRV;
-            info.code = code.spirv;
-            info.code_size = code.spirvSize;
-        } else if ((formats & SDL_GPU_SHADERFORMAT_DXIL) && code.dxilSize) {
-            info.format = SDL_GPU_SHADERFORMAT_DXIL;
-            info.code = code.dxil;
-            info.code_size = code.dxilSize;
-        } else if ((formats & SDL_GPU_SHADERFORMAT_MSL) && code.mslSize) {
-            info.format = SDL_GPU_SHADERFORMAT_MSL;
-            info.code = code.msl;
-            info.code_size = code.mslSize;
-        } else {
-            throw std::runtime_error("gfx: no compiled shaders for this GPU backend");
-        }
-        info.entrypoint = stage == SDL_GPU_SHADERSTAGE_VERTEX ? "VSMain" : "PSMain";
-        info.stage = stage;
-        info.num_samplers = samplers;
-        info.num_uniform_buffers = uniformBuffers;
-        SDL_GPUShader* shader = SDL_CreateGPUShader(device_, &info);
-        if (!shader)
-            fail("SDL_CreateGPUShader");
-        return shader;
-    }
-
-    // Index 0 and 1 the vertex programs (plain, occlusion), 2 + shading the fragment programs.
-    SDL_GPUShader* modelShader(std::size_t index) {
-        if (!modelShaders_[index]) {
-            if (index == 0)
-                modelShaders_[index] = createShader(SDL_GPU_SHADERSTAGE_VERTEX, kModelVertex, 0, 1);
-            else if (index == 1)
-                modelShaders_[index] = createShader(SDL_GPU_SHADERSTAGE_VERTEX, kModelVertexOcclusion, 1, 1);
-            else
-                modelShaders_[index] = createShader(SDL_GPU_SHADERSTAGE_FRAGMENT, kModelFragments[index - 2], 6, 1);
-        }
-        return modelShaders_[index];
-    }
-
-    SDL_GPUGraphicsPipeline* pipelineFor(unsigned blend, unsigned variant, unsigned shading) {
-        auto key = std::make_tuple(blend, variant, shading);
-        auto it = pipelines_.find(key);
-        if (it != pipelines_.end())
-            return it->second;
-        SDL_GPUGraphicsPipeline* pipeline = makePipeline(blend, variant, shading);
-        if (!pipeline)
-            core::log(2, "gfx: no pipeline for shading " + std::to_string(shading) + ", blend " + std::to_string(blend) +
-                             ", variant " + std::to_string(variant) + " (its draws are left out): " + SDL_GetError());
-        pipelines_[key] = pipeline;
-        return pipeline;
-    }
-
-    SDL_GPUGraphicsPipeline* makePipeline(unsigned blend, unsigned variant, unsigned shading) {
-        SDL_GPUVertexBufferDescription buffer{};
-        buffer.slot = 0;
-        buffer.pitch = sizeof(Vertex);
-        buffer.input_rate = SDL_GPU_VERTEXINPUTRATE_VERTEX;
-        SDL_GPUVertexAttribute attributes[5] = {
-            {0, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT3, 0},
-            {1, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT3, 12},
-            {2, 0, SDL_GPU_VERTEXELEMENTFORMAT_UBYTE4_NORM, 24},
-            {3, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT2, 28},
-            {4, 0, SDL_GPU_VERTEXELEMENTFORMAT_FLOAT2, 36},
-        };
-        bool depthTest = variant != 3 && variant != 4 && variant != 6 && variant != 7;
-
-        SDL_GPUColorTargetDescription target{};
-        target.format = kColourFormat;
-        SDL_GPUColorTargetBlendState& state = target.blend_state;
-        state.color_blend_op = SDL_GPU_BLENDOP_ADD;
-        state.alpha_blend_op = SDL_GPU_BLENDOP_ADD;
-        if (blend == Blend || blend == AlphaAdd) {
-            state.enable_blend = true;
-            state.src_color_blendfactor = SDL_GPU_BLENDFACTOR_SRC_ALPHA;
-            state.dst_color_blendfactor =
-                blend == Blend ? SDL_GPU_BLENDFACTOR_ONE_MINUS_SRC_ALPHA : SDL_GPU_BLENDFACTOR_ONE;
-            state.src_alpha_blendfactor = SDL_GPU_BLENDFACTOR_SRC_ALPHA;
-            state.dst_alpha_blendfactor = SDL_GPU_BLENDFACTOR_ONE;
-        } else if (blend == Add) {
-            state.enable_blend = true;
-            state.src_color_blendfactor = SDL_GPU_BLENDFACTOR_ONE;
-            state.dst_color_blendfactor = SDL_GPU_BLENDFACTOR_ONE;
-            state.src_alpha_blendfactor = SDL_GPU_BLENDFACTOR_ONE;
-            state.dst_alpha_blendfactor = SDL_GPU_BLENDFACTOR_ONE;
-        }
-        if (blend == Blend && variant != 3 && variant != 4) {
-            // World blending keeps the target's alpha.
-            state.enable_color_write_mask = true;
-            state.color_write_mask = SDL_GPU_COLORCOMPONENT_R | SDL_GPU_COLORCOMPONENT_G | SDL_GPU_COLORCOMPONENT_B;
-        }
-
-        SDL_GPUGraphicsPipelineCreateInfo info{};
-        info.vertex_shader = modelShader(variant == 7 ? 1 : 0);
-        info.fragment_shader = modelShader(2 + shading);
-        info.vertex_input_state.vertex_buffer_descriptions = &buffer;
-        info.vertex_input_state.num_vertex_buffers = 1;
-        info.vertex_input_state.vertex_attributes = attributes;
-        info.vertex_input_state.num_vertex_attributes = 5;
-        info.primitive_type = variant == 2 ? SDL_GPU_PRIMITIVETYPE_LINELIST : SDL_GPU_PRIMITIVETYPE_TRIANGLELIST;
-        info.rasterizer_state.fill_mode = SDL_GPU_FILLMODE_FILL;
-        info.rasterizer_state.cull_mode = variant == 0 || variant == 4 ? SDL_GPU_CULLMODE_BACK
-                                          : variant == 5             ? SDL_GPU_CULLMODE_FRONT
-                                                                     : SDL_GPU_CULLMODE_NONE;
-        info.rasterizer_state.front_face = SDL_GPU_FRONTFACE_CLOCKWISE;
-        info.rasterizer_state.enable_depth_clip = true;
-        info.depth_stencil_state.compare_op = SDL_GPU_COMPAREOP_LESS_OR_EQUAL;
-        info.depth_stencil_state.enable_depth_test = depthTest;
-        info.depth_stencil_state.enable_depth_write = depthTest && (blend == Opaque || blend == AlphaTest);
-        info.target_info.color_target_descriptions = &target;
-        info.target_info.num_color_targets = 1;
-        if (variant != 7) {
-            info.target_info.depth_stencil_format = depthFormat_;
-            info.target_info.has_depth_stencil_target = true;
-        }
-        return SDL_CreateGPUGraphicsPipeline(device_, &info);
     }
 
     SDL_GPUTexture* offscreenDepth(std::uint32_t width, std::uint32_t height) {
@@ -993,10 +704,10 @@ private:
     void setScissor(const DrawCall& call) {
         float x = viewport_[0], y = viewport_[1], w = viewport_[2], h = viewport_[3];
         if (call.screenSpace && call.screen.clipRect[2] > 0) {
-            x = call.screen.clipRect[0] * targetWidth_;
-            y = call.screen.clipRect[1] * targetHeight_;
-            w = call.screen.clipRect[2] * targetWidth_;
-            h = call.screen.clipRect[3] * targetHeight_;
+            x = call.screen.clipRect[0] * target_.width;
+            y = call.screen.clipRect[1] * target_.height;
+            w = call.screen.clipRect[2] * target_.width;
+            h = call.screen.clipRect[3] * target_.height;
         }
         auto clampSpan = [](long long start, long long length, long long limit, int& outStart, int& outLength) {
             long long end = start + length;
@@ -1006,141 +717,13 @@ private:
             outLength = x0 > end ? 0 : static_cast<int>(std::max(x1 - x0, 0LL));
         };
         SDL_Rect rect;
-        clampSpan(static_cast<long long>(x), static_cast<long long>(std::ceil(w)), targetWidth_, rect.x, rect.w);
-        clampSpan(static_cast<long long>(y), static_cast<long long>(std::ceil(h)), targetHeight_, rect.y, rect.h);
+        clampSpan(static_cast<long long>(x), static_cast<long long>(std::ceil(w)), target_.width, rect.x, rect.w);
+        clampSpan(static_cast<long long>(y), static_cast<long long>(std::ceil(h)), target_.height, rect.y, rect.h);
         if (scissorSet_ && rect.x == scissor_.x && rect.y == scissor_.y && rect.w == scissor_.w && rect.h == scissor_.h)
             return;
         SDL_SetGPUScissor(pass_, &rect);
         scissor_ = rect;
         scissorSet_ = true;
-    }
-
-    void viewStep(const FrameParams& params, float aspect) {
-        if (params.fovX > 0)
-            aspect = std::tan(params.fovX / 2) / std::tan(params.fovY / 2);
-        float n = params.nearPlane;
-        float f = params.farPlane;
-        core::Mat4 projection;
-        if (!(params.orthoHalfWidth > 0)) {
-            float t = std::tan(params.fovY / 2);
-            projection.m = {1 / (t * aspect), 0, 0, 0, 0, 1 / t, 0, 0, 0, 0, f / (f - n), -n * f / (f - n), 0, 0, 1, 0};
-        } else {
-            projection.m = {1 / params.orthoHalfWidth, 0, 0, 0, 0, 1 / params.orthoHalfHeight, 0, 0, 0, 0, 1 / (f - n),
-                            -n / (f - n), 0, 0, 0, 1};
-        }
-        view_.viewProjection = projection * params.view;
-        core::Vec3 forward{params.view.m[8], params.view.m[9], params.view.m[10]};
-        view_.forward = forward;
-        view_.right = normalised({forward.z, 0, -forward.x});
-        view_.up = normalised(cross(forward, view_.right));
-        if (params.mirrored)
-            view_.up.y = -view_.up.y;
-        view_.lightDirection = normalised(params.lightDirection);
-        view_.eye = params.eye;
-        view_.debugView = static_cast<float>(params.debugView);
-        view_.lit = params.lit;
-        view_.atmosphere = params.atmosphere;
-        view_.environment = params.environment;
-        view_.cloudTexture = params.cloudTexture;
-        view_.cloudU = params.cloudU;
-        view_.cloudV = params.cloudV;
-        view_.reflection = params.reflection;
-        view_.waterFrame = params.waterFrame;
-        view_.mirrored = params.mirrored;
-    }
-
-    VertexUniforms vertexUniforms(const DrawCall& call, bool occlusion) const {
-        VertexUniforms u;
-        u.modelViewProjection = call.screenSpace ? call.model : view_.viewProjection * call.model;
-        u.model = call.model;
-        float mode = call.shading == Tree ? (call.tree.spriteTree ? 2.0f : 1.0f) : call.shading == Particle ? 3.0f : 0.0f;
-        u.vertexOptions = {call.depthBias * 0.0001f, mode, occlusion ? 1.0f : 0.0f,
-                           call.screenSpace && call.screen.useCornerColours ? 1.0f : 0.0f};
-        u.uvTransform = call.uvTransform;
-        bool sprite = call.shading == Tree || call.shading == Particle;
-        if (call.shading == Tree) {
-            for (int i = 0; i < 4; ++i)
-                u.sway[i] = vec4(call.tree.sway[i], 0);
-            u.swayWeights = call.tree.swayWeights;
-        } else if (call.shading == Particle) {
-            u.sway[0] = {static_cast<float>(call.sheet.sheetCells[0]), static_cast<float>(call.sheet.sheetCells[1]),
-                         static_cast<float>(call.sheet.sheetChannel), call.sheet.sheetAnimated ? 1.0f : 0.0f};
-            u.sway[1] = vec4(call.sheet.sheetAnimation, 0);
-        }
-        if (sprite || occlusion)
-            u.viewProjection = view_.viewProjection;
-        else
-            u.viewProjection.m.fill(0);
-        if (sprite) {
-            const auto& m = call.model.m;
-            float scale = std::sqrt(m[1] * m[1] + m[5] * m[5] + m[9] * m[9]);
-            u.spriteX = {view_.right.x, view_.right.y, view_.right.z, scale};
-        }
-        if (call.shading == Tree)
-            u.spriteY = {view_.up.x, view_.up.y, view_.up.z, 0};
-        if (occlusion)
-            u.frameSize = {static_cast<float>(targetWidth_), static_cast<float>(targetHeight_), 0, 0};
-        if (call.screenSpace && call.screen.useCornerColours)
-            u.cornerColours = call.screen.cornerColours;
-        return u;
-    }
-
-    FragmentUniforms fragmentUniforms(const DrawCall& call) const {
-        FragmentUniforms u;
-        const Atmosphere& atmosphere = view_.atmosphere;
-        u.tint = call.tint;
-        u.lightDirection = {view_.lightDirection.x, view_.lightDirection.y, view_.lightDirection.z, 0};
-        u.options = {call.blend == AlphaTest ? 128.0f / 255.0f : 0.0f,
-                     call.screenSpace ? (call.screen.vertexAlpha ? -1.0f : 0.0f) : view_.debugView,
-                     static_cast<float>(call.shading), view_.lit ? 1.0f : 0.0f};
-        u.cameraPosition = {view_.eye.x, view_.eye.y, view_.eye.z, 0};
-        u.glassFresnel = vec4(call.shading == CarPaint ? call.paint.paintFresnel : call.glass.glassFresnel, 0, 0);
-        u.glassFade = {call.glass.glassFadeStart,
-                       call.glass.glassFadeEnd > call.glass.glassFadeStart ? 1 / (call.glass.glassFadeEnd - call.glass.glassFadeStart) : 0.0f, 0,
-                       call.glass.glassOpacity};
-        u.paintMetallic = call.paint.paintMetallic;
-        u.paintPearl = call.paint.paintPearl;
-        if (view_.lit) {
-            u.ambient = vec4(atmosphere.ambient, 0);
-            u.atmosphereLight[0] = vec4(call.altLights ? atmosphere.altColour1 : atmosphere.colour1, 0);
-            u.atmosphereLight[1] = vec4(call.altLights ? atmosphere.altColour2 : atmosphere.colour2, 0);
-            u.atmosphereLight[2] = vec4(atmosphere.colour3, 0);
-            u.atmosphereDir[0] = vec4(atmosphere.direction1, 0);
-            u.atmosphereDir[1] = vec4(atmosphere.direction2, 0);
-            u.atmosphereDir[2] = vec4(atmosphere.direction3, 0);
-            bool fog = call.fogged && atmosphere.fogDensity > 0 && !call.screenSpace;
-            u.fogColour = vec4(atmosphere.fogColour, fog ? 1.0f : 0.0f);
-            u.fogParams = {view_.forward.x, view_.forward.y, view_.forward.z, atmosphere.fogDensity};
-        }
-        u.secondUvScale = vec4(call.secondUvScale, 0, 0);
-        if (call.screenSpace && call.screen.clipRound && call.screen.clipRect[2] > 0) {
-            const auto& c = call.screen.clipRect;
-            u.clipEllipse = {(c[0] + c[2] / 2) * targetWidth_, (c[1] + c[3] / 2) * targetHeight_,
-                             c[2] / 2 * targetWidth_, c[3] / 2 * targetHeight_};
-        }
-        u.treeDiffuse = vec4(call.tree.treeDiffuse, 0);
-        u.treeAmbient = vec4(call.tree.treeAmbient, 0);
-        u.cloudU = view_.cloudU;
-        u.cloudV = view_.cloudV;
-        u.cloudOn = {view_.cloudTexture != 0 ? 1.0f : 0.0f, 0, 0, 0};
-        u.water = call.water;
-        u.waterFrame = vec4(view_.waterFrame, 0);
-        bool writesAlpha = !call.screenSpace &&
-                           (call.blend == Opaque || call.blend == AlphaTest || call.blend == OpaqueNoDepthWrite);
-        u.writtenAlpha = {writesAlpha ? static_cast<float>(call.alphaMode) : 0.0f, call.environment != 0 ? 1.0f : 0.0f,
-                          0, 0};
-        u.roadNight = {call.roadNight, 0, 0, 0};
-        u.lightModel = {static_cast<float>(call.shading == Sea ? call.sea.seaLightModel : call.light.lightModel), call.light.highlight,
-                        call.light.fadeStart, call.light.fadeEnd > call.light.fadeStart ? 1 / (call.light.fadeEnd - call.light.fadeStart) : 0.0f};
-        u.lightParams = call.light.lightParams;
-        if (call.shading == Sea) {
-            u.seaLayer = call.sea.seaLayer;
-            u.seaSky = vec4(atmosphere.skyColour, call.sea.seaPhase);
-            u.seaSun = {std::clamp(atmosphere.altColour1[0] * 2, 0.0f, 1.0f),
-                        std::clamp(atmosphere.altColour1[1] * 2, 0.0f, 1.0f),
-                        std::clamp(atmosphere.altColour1[2] * 2, 0.0f, 1.0f), 0};
-        }
-        return u;
     }
 
     void present() {
@@ -1157,37 +740,13 @@ private:
             SDL_BlitGPUTexture(commands_, &blit);
             return;
         }
-        if (!presentPipeline_) {
-            SDL_GPUShader* vertex = createShader(SDL_GPU_SHADERSTAGE_VERTEX, kPresentVertex, 0, 0);
-            SDL_GPUShader* fragment = nullptr;
-            try {
-                fragment = createShader(SDL_GPU_SHADERSTAGE_FRAGMENT, kPresentFragment, 1, 1);
-            } catch (...) {
-                SDL_ReleaseGPUShader(device_, vertex);
-                throw;
-            }
-            SDL_GPUColorTargetDescription target{};
-            target.format = SDL_GetGPUSwapchainTextureFormat(device_, window_);
-            SDL_GPUGraphicsPipelineCreateInfo info{};
-            info.vertex_shader = vertex;
-            info.fragment_shader = fragment;
-            info.primitive_type = SDL_GPU_PRIMITIVETYPE_TRIANGLELIST;
-            info.rasterizer_state.fill_mode = SDL_GPU_FILLMODE_FILL;
-            info.rasterizer_state.cull_mode = SDL_GPU_CULLMODE_NONE;
-            info.target_info.color_target_descriptions = &target;
-            info.target_info.num_color_targets = 1;
-            presentPipeline_ = SDL_CreateGPUGraphicsPipeline(device_, &info);
-            SDL_ReleaseGPUShader(device_, vertex);
-            SDL_ReleaseGPUShader(device_, fragment);
-            if (!presentPipeline_)
-                fail("SDL_CreateGPUGraphicsPipeline");
-        }
+        SDL_GPUGraphicsPipeline* pipeline = pipelines_->present();
         SDL_GPUColorTargetInfo colour{};
         colour.texture = swapchain_;
         colour.load_op = SDL_GPU_LOADOP_DONT_CARE;
         colour.store_op = SDL_GPU_STOREOP_STORE;
         SDL_GPURenderPass* pass = SDL_BeginGPURenderPass(commands_, &colour, 1, nullptr);
-        SDL_BindGPUGraphicsPipeline(pass, presentPipeline_);
+        SDL_BindGPUGraphicsPipeline(pass, pipeline);
         SDL_GPUTextureSamplerBinding frame{frameColour_, nearestClamp_};
         SDL_BindGPUFragmentSamplers(pass, 0, &frame, 1);
         Vec4 ramp{(brightness_ - 0.5f) * 0.15f + 1, 0, 0, 0};
@@ -1198,17 +757,11 @@ private:
 
     Capture download(SDL_GPUTexture* texture, std::uint32_t width, std::uint32_t height) {
         std::uint64_t bytes = std::uint64_t{width} * height * 4;
-        SDL_GPUTransferBufferCreateInfo info{};
-        info.usage = SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD;
-        info.size = static_cast<Uint32>(bytes);
-        SDL_GPUTransferBuffer* transfer = SDL_CreateGPUTransferBuffer(device_, &info);
-        if (!transfer)
-            fail("SDL_CreateGPUTransferBuffer (download)");
+        TransferBuffer transfer(device_, SDL_GPU_TRANSFERBUFFERUSAGE_DOWNLOAD, bytes,
+                                "SDL_CreateGPUTransferBuffer (download)");
         SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device_);
-        if (!commands) {
-            SDL_ReleaseGPUTransferBuffer(device_, transfer);
+        if (!commands)
             fail("SDL_AcquireGPUCommandBuffer");
-        }
         SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commands);
         SDL_GPUTextureRegion region{};
         region.texture = texture;
@@ -1216,7 +769,7 @@ private:
         region.h = height;
         region.d = 1;
         SDL_GPUTextureTransferInfo destination{};
-        destination.transfer_buffer = transfer;
+        destination.transfer_buffer = transfer.get();
         SDL_DownloadFromGPUTexture(copy, &region, &destination);
         SDL_EndGPUCopyPass(copy);
         SDL_GPUFence* fence = SDL_SubmitGPUCommandBufferAndAcquireFence(commands);
@@ -1224,17 +777,11 @@ private:
             SDL_WaitForGPUFences(device_, true, &fence, 1);
             SDL_ReleaseGPUFence(device_, fence);
         }
-        auto* mapped = static_cast<const unsigned char*>(SDL_MapGPUTransferBuffer(device_, transfer, false));
-        if (!mapped) {
-            SDL_ReleaseGPUTransferBuffer(device_, transfer);
-            fail("SDL_MapGPUTransferBuffer");
-        }
+        const unsigned char* mapped = transfer.map();
         Capture capture;
         capture.width = width;
         capture.height = height;
         capture.pixels.assign(mapped, mapped + bytes);
-        SDL_UnmapGPUTransferBuffer(device_, transfer);
-        SDL_ReleaseGPUTransferBuffer(device_, transfer);
         return capture;
     }
 
@@ -1242,6 +789,7 @@ private:
     SDL_GPUDevice* device_ = nullptr;
     bool claimed_ = false;
     std::unique_ptr<GpuBuffers> buffers_;
+    std::unique_ptr<Pipelines> pipelines_;
     SDL_GPUTextureFormat depthFormat_ = SDL_GPU_TEXTUREFORMAT_D16_UNORM;
 
     SDL_GPUTexture* frameColour_ = nullptr;
@@ -1264,9 +812,8 @@ private:
     FrameParams frameView_;
     float frameViewAspect_ = 1;
     std::array<float, 4> viewport_{};
-    std::uint32_t targetWidth_ = 0;
-    std::uint32_t targetHeight_ = 0;
-    View view_;
+    TargetSize target_;
+    ViewState view_;
 
     float frameAspect_ = 1;
     float brightness_ = 0.5f;
@@ -1282,14 +829,9 @@ private:
     std::map<unsigned, Mesh> meshes_;
     std::map<std::pair<std::uint32_t, std::uint32_t>, SDL_GPUTexture*> offscreenDepths_;
     std::map<SamplerKey, SDL_GPUSampler*> samplers_;
-    std::map<std::tuple<unsigned, unsigned, unsigned>, SDL_GPUGraphicsPipeline*> pipelines_;
-    std::array<SDL_GPUShader*, 2 + kShadingCount> modelShaders_{};
-    SDL_GPUGraphicsPipeline* presentPipeline_ = nullptr;
 
     unsigned nextHandle_ = 1;
-    SDL_GPUTexture* white_ = nullptr;
-    SDL_GPUTexture* blackCube_ = nullptr;
-    SDL_GPUTexture* black_ = nullptr;
+    Fallbacks fallbacks_;
     SDL_GPUSampler* linearRepeat_ = nullptr;
     SDL_GPUSampler* linearClamp_ = nullptr;
     SDL_GPUSampler* nearestClamp_ = nullptr;

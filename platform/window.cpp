@@ -128,13 +128,14 @@ public:
             SDL_CloseJoystick(joystick);
         if (window_)
             SDL_DestroyWindow(window_);
+        // Only what the window started: a sound output may still be playing on SDL's audio.
         if (initialised_)
-            SDL_Quit();
+            SDL_QuitSubSystem(kInitFlags);
     }
 
     void open(const std::string& title, int width, int height, bool fullscreen) {
         SDL_SetLogOutputFunction(forwardSdlLog, nullptr);
-        if (!SDL_Init(kInitFlags))
+        if (!SDL_InitSubSystem(kInitFlags))
             throw std::runtime_error(std::string("SDL_Init failed: ") + SDL_GetError());
         initialised_ = true;
         SDL_WindowFlags flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIGH_PIXEL_DENSITY;

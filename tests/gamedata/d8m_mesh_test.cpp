@@ -89,6 +89,7 @@ TEST(D8mMesh, ReadsTheSecondLayoutAsStripsOverSharedVertices) {
         EXPECT_EQ(group.elements[2].type, 4);
         EXPECT_EQ(group.elements[2].usage, 10);
     }
+    EXPECT_TRUE(read.groups[1].vertices.shares(read.groups[0].vertices));  // one block, not a copy each
     EXPECT_EQ(read.groups[1].name, "kerb");
     EXPECT_EQ(read.groups[1].firstIndex, 4u);
     EXPECT_EQ(assets::triangleList(read, read.groups[1]), (Indices{3, 2, 1}));

@@ -1,5 +1,7 @@
 #include "platform/audio_output.h"
 
+#include "platform/window.h"
+#include "tests/support/display.h"
 #include "tests/support/temp_dir.h"
 
 #include <SDL3/SDL.h>
@@ -95,6 +97,27 @@ TEST_F(DiskOutput, MutingGivesSilenceWhileVoicesMoveOn) {
     EXPECT_EQ(matching, 0u);
     EXPECT_EQ(other, 0u);
     EXPECT_FALSE(mixer.playing(voice));
+}
+
+TEST_F(DiskOutput, ClosingTheWindowLeavesTheSoundPlaying) {
+    SKIP_WITHOUT_DISPLAY();
+    audio::Mixer mixer;
+    audio::VoiceParams looping;
+    looping.loop = true;
+    mixer.play(mixer.createSound(std::vector<std::int16_t>(480, 8192), 48000, 1), looping);
+    auto window = platform::createWindow("sound", 32, 32, false);
+    std::vector<std::unique_ptr<audio::Output>> outputs;
+    outputs.push_back(audio::openOutput(mixer));
+    ASSERT_TRUE(outputs[0]->active());
+    window.reset();
+    EXPECT_TRUE(SDL_WasInit(SDL_INIT_AUDIO));
+
+    std::error_code error;
+    const std::size_t framesAtClose = std::filesystem::file_size(file_, error) / 8;
+    const auto values = played(outputs, framesAtClose + 4800);
+    ASSERT_GE(values.size(), 2 * (framesAtClose + 4800));
+    const std::vector<float> after(values.begin() + static_cast<std::ptrdiff_t>(2 * framesAtClose), values.end());
+    EXPECT_GE(census(after, 0.25f).first, 2u * 4800u);
 }
 
 TEST(AudioOutput, WithoutADeviceTheOutputIsInactive) {

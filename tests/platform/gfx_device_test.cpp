@@ -339,6 +339,17 @@ TEST_F(GfxDeviceTest, DestroyedOrWrongKindTexturesSampleTheSlotDefault) {
     }
 }
 
+TEST_F(GfxDeviceTest, StaleHandlesCannotReachTheFallbackTextures) {
+    EXPECT_EQ(device->holding().textures, 0u);  // the device's own textures have no handles
+    unsigned texture = rgbaTexture(1, 1, {0, 255, 0, 255});
+    EXPECT_EQ(texture, 1u);
+    for (unsigned handle = 0; handle <= 4; ++handle)
+        device->destroyTexture(handle);
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    gfx::Capture capture = drawInto(2, 2, {0, 0, 0, 1}, {unlit(mesh)});
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{255, 255, 255, 255}));
+}
+
 TEST_F(GfxDeviceTest, RenderTargetsAreCountedAndOnlyRenderTexturesReadBack) {
     gfx::Device::Held before = device->holding();
     unsigned cube = device->createRenderCube(8);
