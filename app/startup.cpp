@@ -10,7 +10,7 @@
 
 #include "app/error_screen.h"
 #include "app/game_folder.h"
-#include "app/screen_settings.h"
+#include "views/screen_settings.h"
 #include "core/config.h"
 #include "core/game_files.h"
 #include "core/layers.h"
