@@ -1,5 +1,6 @@
 #include "tests/support/route_spline.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace testing_support {
@@ -19,6 +20,22 @@ std::string writeRouteSpline(const assets::RouteSpline& spline) {
         out << "ENDSPLINE\n";
     }
     return out.str();
+}
+
+std::vector<assets::SplinePoint> makeCircleLine(int points, float radius) {
+    std::vector<assets::SplinePoint> out;
+    for (int i = 0; i < points; ++i) {
+        const double angle = 2 * 3.14159265358979 * i / points;
+        out.push_back({static_cast<float>(radius * std::cos(angle)), 0.0f, static_cast<float>(radius * std::sin(angle))});
+    }
+    return out;
+}
+
+std::vector<assets::SplinePoint> makeStraightLine(int points, float spacing) {
+    std::vector<assets::SplinePoint> out;
+    for (int i = 0; i < points; ++i)
+        out.push_back({0.0f, 0.0f, spacing * static_cast<float>(i)});
+    return out;
 }
 
 }  // namespace testing_support
