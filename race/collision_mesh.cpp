@@ -14,6 +14,7 @@ constexpr int kMaxCellsPerAxis = 4096;
 constexpr float kDeterminantEpsilon = 1e-9f;
 constexpr float kLinkMin = 0.9999f;
 constexpr float kLinkMax = 1.0001f;
+constexpr float kRectMargin = 1e-5f;
 
 const assets::CollisionSurface kFallbackSurface{};
 
@@ -82,6 +83,29 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
                 triangleCells[static_cast<std::size_t>(rz) * columns + cx].push_back(i);
     }
 
+    cellStarts_.reserve(triangleCells.size() + 1);
+    std::size_t entries = 0;
+    for (const auto& cell : triangleCells)
+        entries += cell.size();
+    rayEntries_.reserve(entries);
+    rectEntries_.reserve(entries);
+    for (const auto& cell : triangleCells) {
+        cellStarts_.push_back(static_cast<std::uint32_t>(rayEntries_.size()));
+        for (std::uint32_t i : cell) {
+            const auto& t = triangles[i];
+            const auto& p = vertices[t.a];
+            const auto& q = vertices[t.b];
+            const auto& r = vertices[t.c];
+            rayEntries_.push_back({{p[0], p[1], p[2]},
+                                   {q[0] - p[0], q[1] - p[1], q[2] - p[2]},
+                                   {r[0] - p[0], r[1] - p[1], r[2] - p[2]},
+                                   i});
+            rectEntries_.push_back({std::min({p[0], q[0], r[0]}), std::min({p[2], q[2], r[2]}),
+                                    std::max({p[0], q[0], r[0]}), std::max({p[2], q[2], r[2]}), i});
+        }
+    }
+    cellStarts_.push_back(static_cast<std::uint32_t>(rayEntries_.size()));
+
     wallCells.resize(triangleCells.size());
     for (std::size_t i = 1; i < edges.size(); ++i) {
         const auto& from = edges[i - 1];
@@ -142,14 +166,10 @@ void CollisionMesh::gather(float minX, float minZ, float maxX, float maxZ,
     for (int rz = r0; rz <= r1; ++rz)
         for (int cx = c0; cx <= c1; ++cx) {
             const std::size_t cell = static_cast<std::size_t>(rz) * columns + cx;
-            for (std::uint32_t i : triangleCells[cell]) {
-                const auto& t = triangles[i];
-                const auto& p = vertices[t.a];
-                const auto& q = vertices[t.b];
-                const auto& r = vertices[t.c];
-                if (std::min({p[0], q[0], r[0]}) <= maxX && std::max({p[0], q[0], r[0]}) >= minX &&
-                    std::min({p[2], q[2], r[2]}) <= maxZ && std::max({p[2], q[2], r[2]}) >= minZ)
-                    triangleIndices.push_back(i);
+            for (std::uint32_t e = cellStarts_[cell]; e < cellStarts_[cell + 1]; ++e) {
+                const RectEntry& t = rectEntries_[e];
+                if (t.minX <= maxX && t.maxX >= minX && t.minZ <= maxZ && t.maxZ >= minZ)
+                    triangleIndices.push_back(t.index);
             }
             for (std::uint32_t i : wallCells[cell]) {
                 const Wall& w = walls[i];
@@ -173,13 +193,24 @@ bool CollisionMesh::raycast(const float* originIn, const float* directionIn, flo
               std::max(origin.z, end.z), c0, r0, c1, r1);
     float limit = length;
     bool found = false;
+    // Only triangles whose x/z rectangle meets the ray's can be hit; the margin keeps hits that
+    // rounding puts a hair outside a triangle's corners.
+    const float margin = kRectMargin * (1.0f + std::max({std::fabs(origin.x), std::fabs(origin.z), std::fabs(end.x),
+                                                          std::fabs(end.z)}));
+    const float rayMinX = std::min(origin.x, end.x) - margin, rayMaxX = std::max(origin.x, end.x) + margin;
+    const float rayMinZ = std::min(origin.z, end.z) - margin, rayMaxZ = std::max(origin.z, end.z) + margin;
     for (int rz = r0; rz <= r1; ++rz)
         for (int cx = c0; cx <= c1; ++cx)
-            for (std::uint32_t i : triangleCells[static_cast<std::size_t>(rz) * columns + cx]) {
-                const auto& tri = triangles[i];
-                const core::Vec3 p = toVec(vertices[tri.a]);
-                const core::Vec3 e1 = toVec(vertices[tri.b]) - p;
-                const core::Vec3 e2 = toVec(vertices[tri.c]) - p;
+            for (std::uint32_t e = cellStarts_[static_cast<std::size_t>(rz) * columns + cx];
+                 e < cellStarts_[static_cast<std::size_t>(rz) * columns + cx + 1]; ++e) {
+                const RectEntry& rect = rectEntries_[e];
+                if (rect.minX > rayMaxX || rect.maxX < rayMinX || rect.minZ > rayMaxZ || rect.maxZ < rayMinZ)
+                    continue;
+                const RayEntry& entry = rayEntries_[e];
+                const std::uint32_t i = entry.index;
+                const core::Vec3 p = toVec(entry.p);
+                const core::Vec3 e1 = toVec(entry.e1);
+                const core::Vec3 e2 = toVec(entry.e2);
                 const core::Vec3 h = cross(direction, e2);
                 const float det = dot(e1, h);
                 if (std::fabs(det) < kDeterminantEpsilon)
@@ -195,6 +226,7 @@ bool CollisionMesh::raycast(const float* originIn, const float* directionIn, flo
                 const float t = dot(e2, q) / det;
                 if (t < 0.0f || !(t <= limit))
                     continue;
+                const auto& tri = triangles[i];
                 limit = t;
                 found = true;
                 hit.distance = t;

@@ -60,8 +60,26 @@ public:
     std::vector<std::vector<std::uint32_t>> wallCells;
 
 private:
+    // Each cell's triangles again, laid out one after another with what the queries read:
+    // corner and edges for the ray test, the x/z rectangle for gathers. Large routes then cost
+    // a query no more than small ones, whose data stays in the cache anyway.
+    struct RayEntry {
+        float p[3];
+        float e1[3];
+        float e2[3];
+        std::uint32_t index;
+    };
+    struct RectEntry {
+        float minX, minZ, maxX, maxZ;
+        std::uint32_t index;
+    };
+
     int column(float x) const;
     int row(float z) const;
+
+    std::vector<std::uint32_t> cellStarts_;  // columns x rows + 1 offsets into the entries
+    std::vector<RayEntry> rayEntries_;
+    std::vector<RectEntry> rectEntries_;
 };
 
 // One flat square of the given half size at height 0, in a 3 x 3 grid: the ground of scenes
