@@ -169,7 +169,7 @@ TEST_F(Decoding, DamagedHeaderTakesNoMemoryBeyondItsSize) {
     std::vector<unsigned char> info = {'I', 'N', 'F', 'O', 'I', 'N', 'A', 'M'};
     testing_support::appendU32(info, 0x7FFFFFE0u);
     info.insert(info.end(), {'a', 'b', 'c', 'd'});
-    const auto bytes = testing_support::riffWave({{"fmt ", testing_support::pcmFormat(1, 8000), {}},
+    const auto bytes = testing_support::riffWave({{"fmt ", testing_support::pcmFormatChunk(1, 8000), {}},
                                                   {"LIST", info, 0x7FFFFFF0u}});
     const auto path = folder_->write("damaged.wav", bytes).string();
     const std::size_t largest = testing_support::largestAllocationDuring([&] {

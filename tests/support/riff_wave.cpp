@@ -4,7 +4,7 @@
 
 namespace testing_support {
 
-std::vector<unsigned char> pcmFormat(unsigned channels, unsigned rate) {
+std::vector<unsigned char> pcmFormatChunk(unsigned channels, unsigned rate) {
     Bytes data;
     appendU16(data, 1);  // PCM
     appendU16(data, static_cast<std::uint16_t>(channels));

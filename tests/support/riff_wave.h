@@ -17,7 +17,7 @@ struct RiffChunk {
 };
 
 // The data of a "fmt " chunk for 16-bit PCM.
-std::vector<unsigned char> pcmFormat(unsigned channels, unsigned rate);
+std::vector<unsigned char> pcmFormatChunk(unsigned channels, unsigned rate);
 // "RIFF", the length of what follows, "WAVE", then each chunk (padded to an even length).
 std::vector<unsigned char> riffWave(const std::vector<RiffChunk>& chunks);
 
