@@ -1,0 +1,42 @@
+// The readers one fuzz target drives, with the inputs its campaigns start from. A target of
+// several readers takes an input's first byte to pick the reader (modulo their count) and hands
+// it the rest; its seeds start with their reader's byte.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace fuzzing {
+
+using Bytes = std::vector<unsigned char>;
+
+struct Reader {
+    std::string name;
+    // Reads the input; a refusal the reader documents is caught here, anything else escapes.
+    std::function<void(const Bytes& input)> read;
+    // Well-formed inputs made by the fixture writers.
+    std::vector<Bytes> seeds;
+};
+
+// Defined by each target.
+std::vector<Reader> makeReaders();
+
+// The target's readers, made once.
+const std::vector<Reader>& readers();
+// Every seed as the fuzzer sees it (with its reader's byte when there are several readers).
+std::vector<Bytes> seedInputs();
+// Runs one input as the fuzzer does.
+void runInput(const unsigned char* data, std::size_t size);
+
+// Runs `read`, swallowing the core::ParseError a reader throws for damaged input.
+void refusing(const std::function<void()>& read);
+// Writes the bytes to this process's own scratch file with the extension (".dat", ".wav") and
+// returns its path, for readers that open files.
+std::string scratchFile(const Bytes& bytes, const std::string& extension);
+// The bytes as text.
+std::string textOf(const Bytes& bytes);
+Bytes bytesOf(const std::string& text);
+
+}  // namespace fuzzing

@@ -1,0 +1,110 @@
+// A track's files: its definition, texture and shadow directories, materials, route line, byte
+// maps, layer objects, placements and intro camera, and the engine sound tables of its cars.
+#include "tests/fuzz/fuzz_target.h"
+
+#include "gamedata/byte_map.h"
+#include "gamedata/dlh_file.h"
+#include "gamedata/engine_sound_tables.h"
+#include "gamedata/intro_camera.h"
+#include "gamedata/layer_object.h"
+#include "gamedata/route_spline.h"
+#include "gamedata/track_definition.h"
+#include "gamedata/track_materials.h"
+#include "gamedata/track_textures.h"
+#include "tests/support/engine_sound_tables.h"
+#include "tests/support/small_track.h"
+
+namespace fuzzing {
+namespace {
+
+// The two files of an engine sound bank in one input: a 16-bit length of the first, then both.
+Bytes pairOf(const Bytes& first, const Bytes& second) {
+    Bytes input = {static_cast<unsigned char>(first.size()), static_cast<unsigned char>(first.size() >> 8)};
+    input.insert(input.end(), first.begin(), first.end());
+    input.insert(input.end(), second.begin(), second.end());
+    return input;
+}
+
+// Entries of the small track whose name ends with `suffix`.
+std::vector<Bytes> entriesEndingWith(const testing_support::SmallTrack& track, const std::string& suffix) {
+    std::vector<Bytes> found;
+    auto take = [&](const std::map<std::string, std::vector<unsigned char>>& files) {
+        for (const auto& [name, bytes] : files)
+            if (name.size() >= suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+                found.push_back(bytes);
+    };
+    take(track.archiveEntries);
+    take(track.looseFiles);
+    return found;
+}
+
+}  // namespace
+
+std::vector<Reader> makeReaders() {
+    const auto track = testing_support::makeSmallTrack();
+    std::vector<Bytes> byteMaps = entriesEndingWith(track, ".sqh");
+    for (const Bytes& map : entriesEndingWith(track, ".pqh"))
+        byteMaps.push_back(map);
+    std::vector<Bytes> shadowSets;
+    for (const Bytes& directory : entriesEndingWith(track, ".shd")) {
+        Bytes input = {static_cast<unsigned char>(track.layerInstances)};
+        input.insert(input.end(), directory.begin(), directory.end());
+        shadowSets.push_back(input);
+    }
+    const std::vector<testing_support::EngineRevRow> revs = {{0, 1000, 2000}, {1, 3000, 4000}};
+    const std::vector<testing_support::EngineCurveRow> curves = {{0, 0.25f, 0.5f, 0.75f, 0, 100, 200, 300},
+                                                                 {1, 1.25f, 1.5f, 1.75f, 0, 400, 500, 600}};
+    return {
+        {"tdf",
+         [](const Bytes& input) { refusing([&] { assets::parseTdf(input, "fuzz.tdf"); }); },
+         entriesEndingWith(track, ".tdf")},
+        {"textures",
+         [](const Bytes& input) { refusing([&] { assets::parseTrackTextures(input, "fuzz.d8w"); }); },
+         entriesEndingWith(track, ".d8w")},
+        {"shadows",
+         [](const Bytes& input) {
+             if (input.empty())
+                 return;
+             refusing([&] { assets::parseShadowSets(Bytes(input.begin() + 1, input.end()), input[0], "fuzz.shd"); });
+         },
+         shadowSets},
+        {"materials",
+         [](const Bytes& input) { refusing([&] { assets::parseTrackMaterials(input, "fuzz.d8m"); }); },
+         entriesEndingWith(track, ".d8m")},
+        {"route",
+         [](const Bytes& input) { refusing([&] { assets::parseRouteSpline(textOf(input)); }); },
+         entriesEndingWith(track, ".spl")},
+        {"byte map",
+         [](const Bytes& input) {
+             refusing([&] {
+                 const assets::ByteMap map(input, "fuzz.sqh");
+                 map.code(0, 0);
+                 map.code(-1, 7);
+                 map.sample(0, 0);
+                 map.sample(1e30f, -1e30f);
+             });
+         },
+         byteMaps},
+        {"layer objects",
+         [](const Bytes& input) { refusing([&] { assets::parseD8g(input, "fuzz.d8g"); }); },
+         entriesEndingWith(track, ".d8g")},
+        {"placements",
+         [](const Bytes& input) { refusing([&] { assets::parseDlh(input, "fuzz.dlh"); }); },
+         entriesEndingWith(track, ".dlh")},
+        {"intro camera",
+         [](const Bytes& input) { refusing([&] { assets::parseIntroCamera(input, "fuzz.cam"); }); },
+         {track.introCamera}},
+        {"engine sound",
+         [](const Bytes& input) {
+             if (input.size() < 2)
+                 return;
+             const std::size_t split = std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2);
+             const Bytes rev(input.begin() + 2, input.begin() + 2 + static_cast<std::ptrdiff_t>(split));
+             const Bytes vol(input.begin() + 2 + static_cast<std::ptrdiff_t>(split), input.end());
+             refusing([&] { assets::parseEngineSoundTables(rev, vol, "fuzz"); });
+         },
+         {pairOf(testing_support::writeEngineRev(revs), testing_support::writeEngineVol(curves))}},
+    };
+}
+
+}  // namespace fuzzing
