@@ -21,8 +21,8 @@ std::vector<Reader> makeReaders() {
                  archive.readAll();
              });
          },
-         {DatWriter().stored("scripts/cars.txt", text).compressed("ui/main.ui", text).bytes(),
-          DatWriter().compressed("data/pattern.bin", pattern, 1024).stored("empty.txt", "").bytes(), DatWriter().bytes()}},
+         made({DatWriter().stored("scripts/cars.txt", text).compressed("ui/main.ui", text).bytes(),
+          DatWriter().compressed("data/pattern.bin", pattern, 1024).stored("empty.txt", "").bytes(), DatWriter().bytes()})},
     };
 }
 

@@ -21,18 +21,18 @@ std::vector<Reader> makeReaders() {
     return {
         {"sample bank",
          [](const Bytes& input) { refusing([&] { assets::parseAudioBank(input, false, "fuzz.dat"); }); },
-         {samples}},
+         made({samples})},
         {"streamed bank",
          [](const Bytes& input) { refusing([&] { assets::parseAudioBank(input, true, "fuzz.dat"); }); },
-         {writeAudioBank({line, raw})}},
+         made({writeAudioBank({line, raw})})},
         {"bank sounds",
          [](const Bytes& input) { assets::parseBankSounds(textOf(input)); },
-         {bytesOf("[beginss]\nname no_sample\n[endss]\n[beginss]\nname engine_start\nsample start_02\nVolume 0.5\n"
-                  "[endss]")}},
+         made({bytesOf("[beginss]\nname no_sample\n[endss]\n[beginss]\nname engine_start\nsample start_02\nVolume 0.5\n"
+                  "[endss]")})},
         {"bank titles",
          [](const Bytes& input) { assets::parseBankTitles(textOf(input)); },
-         {bytesOf("[beginss]\n name Track_01\n DisplayName \"Night Drive\"\n[endss]\n"
-                  "[beginss]\nname track_03\ndisplayname \"\n[endss]\n")}},
+         made({bytesOf("[beginss]\n name Track_01\n DisplayName \"Night Drive\"\n[endss]\n"
+                  "[beginss]\nname track_03\ndisplayname \"\n[endss]\n")})},
     };
 }
 

@@ -18,17 +18,17 @@ std::vector<Reader> makeReaders() {
                  });
              });
          },
-         {bytesOf("# front end\nwindow = 'main'\nscale = 1.5\nlanguages = ['english', 'german']\n"
+         made({bytesOf("# front end\nwindow = 'main'\nscale = 1.5\nlanguages = ['english', 'german']\n"
                   "[screen]\nwidth = 1280\nfull = true\n[[movie]]\nname = \"intro\"\nskip = false\n"),
-          bytesOf("3 = 'three'\n10 = \"ten\"\nlist = [1, 2.5, 'x', [true]]\n")}},
+          bytesOf("3 = 'three'\n10 = \"ten\"\nlist = [1, 2.5, 'x', [true]]\n")})},
         {"mod manifest",
          [](const Bytes& input) {
              core::Mod mod;
              std::string error;
              core::parseModManifest(textOf(input), mod, &error);
          },
-         {bytesOf("id = 'bigger-wheels'\nname = 'Bigger wheels'\nversion = '1.2'\nauthor = 'Ann'\n"
-                  "description = \"Wheels \\u00E9\"\nrequires = ['base-fixes']\nconflicts = ['small-wheels']\n")}},
+         made({bytesOf("id = 'bigger-wheels'\nname = 'Bigger wheels'\nversion = '1.2'\nauthor = 'Ann'\n"
+                  "description = \"Wheels \\u00E9\"\nrequires = ['base-fixes']\nconflicts = ['small-wheels']\n")})},
     };
 }
 

@@ -35,7 +35,7 @@ std::vector<Reader> makeReaders() {
              input::writeControls(read);
              input::parseActionLabels(textOf(input));
          },
-         {bytesOf(input::writeControls(maps)), bytesOf(labelled)}},
+         made({bytesOf(input::writeControls(maps)), bytesOf(labelled)})},
         {"controls toml",
          [](const Bytes& input) {
              refusing([&] {
@@ -44,10 +44,10 @@ std::vector<Reader> makeReaders() {
                  input::writeControlsToml(read);
              });
          },
-         {bytesOf(input::writeControlsToml(maps))}},
+         made({bytesOf(input::writeControlsToml(maps))})},
         {"control name",
          [](const Bytes& input) { input::parseControl(textOf(input)); },
-         {bytesOf("KEY_A"), bytesOf("GAMEPAD_LEFT_THUMB_X"), bytesOf("joystick_button_12")}},
+         made({bytesOf("KEY_A"), bytesOf("GAMEPAD_LEFT_THUMB_X"), bytesOf("joystick_button_12")})},
     };
 }
 

@@ -20,7 +20,7 @@ std::vector<Bytes> seedInputs() {
     const auto& all = readers();
     std::vector<Bytes> inputs;
     for (std::size_t i = 0; i < all.size(); ++i) {
-        for (const Bytes& seed : all[i].seeds) {
+        for (const Bytes& seed : all[i].seeds()) {
             Bytes input;
             if (all.size() > 1)
                 input.push_back(static_cast<unsigned char>(i));

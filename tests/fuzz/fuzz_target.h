@@ -16,9 +16,15 @@ struct Reader {
     std::string name;
     // Reads the input; a refusal the reader documents is caught here, anything else escapes.
     std::function<void(const Bytes& input)> read;
-    // Well-formed inputs made by the fixture writers.
-    std::vector<Bytes> seeds;
+    // Makes well-formed inputs with the fixture writers; called only for the seeds, so that a
+    // campaign's inputs do not wait for them.
+    std::function<std::vector<Bytes>()> seeds;
 };
+
+// Seeds of fixtures already made, for those that take no time to make.
+inline std::function<std::vector<Bytes>()> made(std::vector<Bytes> seeds) {
+    return [seeds = std::move(seeds)] { return seeds; };
+}
 
 // Defined by each target.
 std::vector<Reader> makeReaders();

@@ -39,13 +39,13 @@ std::vector<Reader> makeReaders() {
                  }
              });
          },
-         {writeD8mLayoutA(mesh), writeD8mLayoutA(mesh, false), writeD8mLayoutB(shared, packVertices(quad))}},
+         made({writeD8mLayoutA(mesh), writeD8mLayoutA(mesh, false), writeD8mLayoutB(shared, packVertices(quad))})},
         {"boh",
          [](const Bytes& input) { refusing([&] { assets::parseBoh(input, "fuzz.boh"); }); },
-         {writeBoh(root)}},
+         made({writeBoh(root)})},
         {"collision",
          [](const Bytes& input) { refusing([&] { assets::parseCollisionShape(input, "fuzz.cld"); }); },
-         {writeCollisionShape(makeBoxCollisionShape(1, 2, 3)), writeCollisionShape(makeBoxCollisionShape(4, 1, 1), false)}},
+         made({writeCollisionShape(makeBoxCollisionShape(1, 2, 3)), writeCollisionShape(makeBoxCollisionShape(4, 1, 1), false)})},
         {"pmd",
          [](const Bytes& input) {
              const auto read = assets::parsePmd(input);
@@ -54,7 +54,7 @@ std::vector<Reader> makeReaders() {
              read.colour("Diffuse", colour, fallback);
              assets::textureBaseName(read.get("Texture", ""));
          },
-         {writePmd(material)}},
+         made({writePmd(material)})},
     };
 }
 

@@ -20,9 +20,10 @@ std::vector<Reader> makeReaders() {
              Bytes rgba;
              core::readPng(input, width, height, rgba);
          },
-         {pngPicture(5, 4, 6, filterRows(pixels, 5, 4, {0, 1, 2, 3})), pngPicture(3, 2, 2, filterRows(rgb, 3, 3, {4, 2})),
-          pngFile({{"IHDR", pngHeaderData(2, 1, 8, 6)}, {"tEXt", {'a', 0, 'b'}}, {"IDAT", zlibStream(Bytes(9, 1))},
-                   {"IEND", {}}})}},
+         made({pngPicture(5, 4, 6, filterRows(pixels, 5, 4, {0, 1, 2, 3})),
+               pngPicture(3, 2, 2, filterRows(rgb, 3, 3, {4, 2})),
+               pngFile({{"IHDR", pngHeaderData(2, 1, 8, 6)}, {"tEXt", {'a', 0, 'b'}},
+                        {"IDAT", zlibStream(Bytes(9, 1))}, {"IEND", {}}})})},
         {"zlib",
          [](const Bytes& input) {
              // The first two bytes give the size asked for.
@@ -30,12 +31,12 @@ std::vector<Reader> makeReaders() {
                  return;
              core::inflate(Bytes(input.begin() + 2, input.end()), input[0] | (input[1] << 8));
          },
-         {[] {
+         [] {
              Bytes input = {0x00, 0x01};
              const Bytes packed = zlibStream(Bytes(256, 9));
              input.insert(input.end(), packed.begin(), packed.end());
-             return input;
-         }()}},
+             return std::vector<Bytes>{input};
+         }},
     };
 }
 

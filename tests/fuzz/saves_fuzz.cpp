@@ -24,7 +24,7 @@ std::vector<Reader> makeReaders() {
     return {
         {"save container",
          [](const Bytes& input) { refusing([&] { assets::parseSaveSet(input); }); },
-         {saveContainer({{"ArcadeUnlock.sav", arcade}, {"Options.sav", {1, 2, 3, 4}}}), saveContainer({})}},
+         made({saveContainer({{"ArcadeUnlock.sav", arcade}, {"Options.sav", {1, 2, 3, 4}}}), saveContainer({})})},
         {"arcade progress",
          [](const Bytes& input) {
              refusing([&] {
@@ -32,10 +32,10 @@ std::vector<Reader> makeReaders() {
                  assets::writeArcadeSave(save);
              });
          },
-         {arcade}},
+         made({arcade})},
         {"profile name",
          [](const Bytes& input) { refusing([&] { assets::parseProfileName(input); }); },
-         {profileNameFile(u"Player One"), profileNameFile(u"Zo\u00EB", false)}},
+         made({profileNameFile(u"Player One"), profileNameFile(u"Zo\u00EB", false)})},
         {"lap records",
          [](const Bytes& input) {
              refusing([&] {
@@ -44,8 +44,8 @@ std::vector<Reader> makeReaders() {
                  assets::putHighScore(records, 1, "Ann", 61.25f, 4);
              });
          },
-         {lapRecordsFile({{u"Ann", 61.25f, 4}, {u"ABCDEFGHIJKLMNOP", 1.5f, 0}, {u"", 300.0f, 0}}),
-          assets::emptyHighScores({"docks_r1", "hills_p1"})}},
+         made({lapRecordsFile({{u"Ann", 61.25f, 4}, {u"ABCDEFGHIJKLMNOP", 1.5f, 0}, {u"", 300.0f, 0}}),
+          assets::emptyHighScores({"docks_r1", "hills_p1"})})},
     };
 }
 

@@ -20,12 +20,12 @@ std::vector<Reader> makeReaders() {
     return {
         {"dds",
          [](const Bytes& input) { refusing([&] { assets::parseDds(input, "fuzz.dds"); }); },
-         {writeDds(makeDdsTexture(DdtFormat::dxt1, 8, 8, 4, 1)), writeDds(makeDdsTexture(DdtFormat::dxt5, 4, 4, 1, 6)),
-          writeDds(makeDdsTexture(DdtFormat::argb32, 2, 3, 2, 1))}},
+         made({writeDds(makeDdsTexture(DdtFormat::dxt1, 8, 8, 4, 1)), writeDds(makeDdsTexture(DdtFormat::dxt5, 4, 4, 1, 6)),
+          writeDds(makeDdsTexture(DdtFormat::argb32, 2, 3, 2, 1))})},
         {"ddt",
          [](const Bytes& input) { refusing([&] { assets::parseDdt(input, "fuzz.ddt"); }); },
-         {writeDdt(makeDdtTexture(DdtFormat::dxt1, 8, 4, 3)), writeDdt(makeDdtTexture(DdtFormat::dxt3, 4, 4, 1)),
-          writeDdt(makeDdtTexture(DdtFormat::xrgb32, 3, 2, 2))}},
+         made({writeDdt(makeDdtTexture(DdtFormat::dxt1, 8, 4, 3)), writeDdt(makeDdtTexture(DdtFormat::dxt3, 4, 4, 1)),
+          writeDdt(makeDdtTexture(DdtFormat::xrgb32, 3, 2, 2))})},
         {"d8f",
          [](const Bytes& input) {
              refusing([&] {
@@ -36,7 +36,7 @@ std::vector<Reader> makeReaders() {
                      read.rgba(page);
              });
          },
-         {writeD8f(font)}},
+         made({writeD8f(font)})},
     };
 }
 

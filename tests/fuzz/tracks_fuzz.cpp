@@ -57,23 +57,23 @@ std::vector<Reader> makeReaders() {
     return {
         {"tdf",
          [](const Bytes& input) { refusing([&] { assets::parseTdf(input, "fuzz.tdf"); }); },
-         entriesEndingWith(track, ".tdf")},
+         made(entriesEndingWith(track, ".tdf"))},
         {"textures",
          [](const Bytes& input) { refusing([&] { assets::parseTrackTextures(input, "fuzz.d8w"); }); },
-         entriesEndingWith(track, ".d8w")},
+         made(entriesEndingWith(track, ".d8w"))},
         {"shadows",
          [](const Bytes& input) {
              if (input.empty())
                  return;
              refusing([&] { assets::parseShadowSets(Bytes(input.begin() + 1, input.end()), input[0], "fuzz.shd"); });
          },
-         shadowSets},
+         made(shadowSets)},
         {"materials",
          [](const Bytes& input) { refusing([&] { assets::parseTrackMaterials(input, "fuzz.d8m"); }); },
-         entriesEndingWith(track, ".d8m")},
+         made(entriesEndingWith(track, ".d8m"))},
         {"route",
          [](const Bytes& input) { refusing([&] { assets::parseRouteSpline(textOf(input)); }); },
-         entriesEndingWith(track, ".spl")},
+         made(entriesEndingWith(track, ".spl"))},
         {"byte map",
          [](const Bytes& input) {
              refusing([&] {
@@ -84,16 +84,16 @@ std::vector<Reader> makeReaders() {
                  map.sample(1e30f, -1e30f);
              });
          },
-         byteMaps},
+         made(byteMaps)},
         {"layer objects",
          [](const Bytes& input) { refusing([&] { assets::parseD8g(input, "fuzz.d8g"); }); },
-         entriesEndingWith(track, ".d8g")},
+         made(entriesEndingWith(track, ".d8g"))},
         {"placements",
          [](const Bytes& input) { refusing([&] { assets::parseDlh(input, "fuzz.dlh"); }); },
-         entriesEndingWith(track, ".dlh")},
+         made(entriesEndingWith(track, ".dlh"))},
         {"intro camera",
          [](const Bytes& input) { refusing([&] { assets::parseIntroCamera(input, "fuzz.cam"); }); },
-         {track.introCamera}},
+         made({track.introCamera})},
         {"engine sound",
          [](const Bytes& input) {
              if (input.size() < 2)
@@ -103,7 +103,7 @@ std::vector<Reader> makeReaders() {
              const Bytes vol(input.begin() + 2 + static_cast<std::ptrdiff_t>(split), input.end());
              refusing([&] { assets::parseEngineSoundTables(rev, vol, "fuzz"); });
          },
-         {pairOf(testing_support::writeEngineRev(revs), testing_support::writeEngineVol(curves))}},
+         made({pairOf(testing_support::writeEngineRev(revs), testing_support::writeEngineVol(curves))})},
     };
 }
 
