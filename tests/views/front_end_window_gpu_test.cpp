@@ -1,0 +1,156 @@
+// A front-end window drawn on the real GPU device and read back while codes from a virtual SDL
+// gamepad step it through the "UI" actions, the key reader and the auto-repeat; with a movie
+// element fed by the movie player.
+#include "views/front_end_window.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <thread>
+
+#include "platform/window.h"
+#include "tests/support/display.h"
+#include "tests/support/media_files.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_game.h"
+#include "tests/ui/ui_input_path.h"
+#include "views/movie_player.h"
+
+namespace {
+
+using testing_support::uiElement;
+using Rgb = std::array<int, 3>;
+
+void expectColour(const Rgb& actual, const Rgb& expected, const std::string& what) {
+    for (int i = 0; i < 3; ++i)
+        EXPECT_NEAR(actual[i], expected[i], 40) << what << " channel " << i;
+}
+
+TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSecond) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    testing_support::TempDir dir;
+    std::filesystem::create_directories(dir.path() / "movies");
+    testing_support::makeMedia(dir.path() / "movies", "intro.webm",
+                               "-f lavfi -i color=c=red:s=32x16:r=10:d=1 -f lavfi -i color=c=blue:s=32x16:r=10:d=1 "
+                               "-filter_complex \"[0:v][1:v]concat=n=2:v=1:a=0\" -c:v libvpx -b:v 1M");
+    testing_support::UiGame game;
+    assets::UiWindow layout;
+    layout.elements = {
+        uiElement("Menu", "list", 0.1f, 0.1f, 0.5f, 0.5f,
+                  {"Colour 0", "ItemHeight 0.05", "Font body", "HighFont body 255 0 255 0", "Align left",
+                   "Transition fade 5", "additem 0 0 a 0", "additem 0 0 b 0", "additem 0 0 c 0"}),
+        uiElement("Movie", "clip", 0.7f, 0.1f, 0.2f, 0.2f, {"Movie intro"}),
+    };
+    game.window("menu", layout);
+    game.captions("english", "menu", "eng", {"aaaa"});
+    game.font("body", 800, testing_support::blockFont("a", 16, 20, 20, 24));
+    play::ScreenSettings settings;
+    settings.gameFolder = game.write(dir).string();
+
+    auto window = platform::createWindow("front end test", 64, 48, false);
+    auto device = gfx::createDevice(*window);
+    {
+        play::FrontEndWindow menu(*device, settings, "menu", "");
+        play::MoviePlayer player(*device, dir.path().string());
+        frontend::Navigator navigator;
+        menu.opened(navigator);
+        ui_testing::UiPath path;
+        platform::InputState state;
+        float clock = 0;
+        const auto frame = [&] {
+            const unsigned target = device->createRenderTexture(1280, 720);
+            gfx::FrameParams params;
+            params.renderTarget = target;
+            params.clearColour = {0, 0, 0, 1};
+            EXPECT_TRUE(device->beginFrame(params));
+            menu.draw(*device, player, 1280, 720, clock, 1.0f / 60);
+            device->endFrame();
+            gfx::Capture capture = device->readTexture(target);
+            device->destroyTexture(target);
+            return capture;
+        };
+        const auto at = [](const gfx::Capture& capture, int x, int y) {
+            const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
+            return Rgb{capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+        };
+        // The first glyph of each row: x 128 + 10 + 8; rows of 39 pixels from y 72.
+        const auto rowColour = [&](const gfx::Capture& capture, int row) {
+            const float centre = 72 + 39.0f * static_cast<float>(row) + 19.5f;
+            return at(capture, 146, static_cast<int>(std::trunc(centre + 6)) - 10);
+        };
+        // One menu step from the window's devices; the code the step made.
+        const auto step = [&] {
+            window->pollEvents(state);
+            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
+            const frontend::UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            menu.step(code, ui_testing::UiPath::kStep);
+            clock += ui_testing::UiPath::kStep;
+            return code;
+        };
+
+        // Half a second of menu steps: the items slide in while the menu still fades in.
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(step(), frontend::UiCode::None);
+        gfx::Capture capture = frame();
+        expectColour(rowColour(capture, 0), {0, 0, 0}, "menu still faded out");
+        expectColour(at(capture, 1024, 108), {255, 0, 0}, "movie's first second");
+
+        SDL_VirtualJoystickDesc desc;
+        SDL_INIT_INTERFACE(&desc);
+        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
+        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
+        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
+        desc.axis_mask = (1u << SDL_GAMEPAD_AXIS_COUNT) - 1;
+        desc.button_mask = (1u << SDL_GAMEPAD_BUTTON_COUNT) - 1;
+        desc.name = "virtual pad";
+        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+        ASSERT_NE(id, 0u) << SDL_GetError();
+        SDL_Joystick* joystick = SDL_OpenJoystick(id);
+        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+        for (int i = 0; i < 400 && window->devices().gamepads.empty(); ++i) {
+            SDL_Delay(5);
+            window->pollEvents(state);
+        }
+        ASSERT_FALSE(window->devices().gamepads.empty());
+
+        // Each press moves the high colour one row down, the first also ending the fade-in.
+        for (int expected : {1, 2, 2}) {
+            SCOPED_TRACE(expected);
+            SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
+            frontend::UiCode code = frontend::UiCode::None;
+            for (int i = 0; i < 400 && code == frontend::UiCode::None; ++i)
+                code = step();
+            EXPECT_EQ(code, frontend::UiCode::Down);
+            SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, false);
+            for (int i = 0; i < 400 && path.input.lastDirection != frontend::UiCode::None; ++i)
+                step();
+            EXPECT_FALSE(menu.transitions->running());
+            capture = frame();
+            for (int row = 0; row < 3; ++row)
+                expectColour(rowColour(capture, row), row == expected ? Rgb{0, 255, 0} : Rgb{255, 255, 255}, "row");
+        }
+        SDL_CloseJoystick(joystick);
+        SDL_DetachVirtualJoystick(id);
+        window->pollEvents(state);
+
+        // The movie's next second reaches the element once the decoder thread delivers it.
+        player.advance(1.2);
+        for (int i = 0; i < 2000; ++i) {
+            capture = frame();
+            if (at(capture, 1024, 108)[2] > 200)
+                break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            player.advance(0);
+        }
+        expectColour(at(capture, 1024, 108), {0, 0, 255}, "movie's second second");
+    }
+    device.reset();
+    window.reset();
+}
+
+}  // namespace
