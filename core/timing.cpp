@@ -7,15 +7,17 @@
 namespace core {
 namespace {
 
-// A deque never moves its records, so references handed out stay valid.
+// A deque never moves its records, so references handed out stay valid. The records and their
+// lock are never destroyed: process-wide threads (the audio feeder, joined when its own static
+// goes) may still time their work while the program's statics are torn down at exit.
 std::deque<Section>& all() {
-    static std::deque<Section> sections;
-    return sections;
+    static auto* sections = new std::deque<Section>;
+    return *sections;
 }
 
 std::mutex& lock() {
-    static std::mutex m;
-    return m;
+    static auto* m = new std::mutex;
+    return *m;
 }
 
 }  // namespace
