@@ -276,7 +276,12 @@ void TrackModel::setMerging(bool on) { g_merging = on; }
 
 TrackModel::TrackModel(gfx::Device& device, const std::string& gameFolder, const std::string& track,
                        std::uint64_t route, const std::string& timeOfDay, bool wet, const std::string& atmosphere)
-    : device(&device), files(gameFolder), track(track), trackFolder("tracks/" + track + "/") {
+    : device(&device),
+      files(gameFolder),
+      track(track),
+      trackFolder("tracks/" + track + "/"),
+      batches(device),
+      shadowAtlas(device) {
     try {
         load(gameFolder, route, timeOfDay, wet, atmosphere);
     } catch (...) {

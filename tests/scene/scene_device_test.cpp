@@ -8,11 +8,13 @@
 #include "platform/window.h"
 #include "scene/environment_map.h"
 #include "scene/gpu_upload.h"
+#include "scene/track_model.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/dds_texture.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/display.h"
+#include "tests/support/small_track.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -201,6 +203,52 @@ TEST_F(SceneDeviceTest, RenderedCubeShowsTheFaceTheReflectionPointsAt) {
                              63);
     for (int f = 0; f < 6; ++f)
         expectNear(reflected(cube, scene::CubeFace::kForward[f]), kFaceRgb[f], "face " + std::to_string(f));
+}
+
+TEST_F(SceneDeviceTest, SmallTrackLoadsDrawsItsRoadAndGivesEverythingBack) {
+    testing_support::TempDir game;
+    const auto track = testing_support::makeSmallTrack();
+    testing_support::writeSmallTrack(game, track);
+    const gfx::Device::Held before = device->holding();
+    {
+        scene::TrackModel model(*device, game.path().string(), track.name, 0, "noon", false, "");
+        // Nothing the model asked for was refused.
+        EXPECT_FALSE(model.textures.empty());
+        for (const auto& [index, texture] : model.textures) EXPECT_NE(texture.first, 0u) << "texture " << index;
+        for (const auto& [index, map] : model.shadowMaps) EXPECT_NE(map, 0u) << "shadow map " << index;
+        for (const auto& [name, texture] : model.effectTextures) EXPECT_NE(texture, 0u) << name;
+        EXPECT_NE(model.environmentMap, 0u);
+        for (const auto& d : model.draws) EXPECT_NE(d.call.mesh, 0u);
+
+        // Looking straight down on the road from above, 80 units across.
+        gfx::FrameParams params;
+        const unsigned target = device->createRenderTexture(64, 64);
+        params.renderTarget = target;
+        params.clearColour = {0, 0, 0, 1};
+        params.orthoHalfWidth = 40;
+        params.orthoHalfHeight = 40;
+        params.nearPlane = 0;
+        params.farPlane = 1000;
+        params.eye = {0, 100, 0};
+        params.view.m = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 100, 0, 0, 0, 1};
+        ASSERT_TRUE(device->beginFrame(params));
+        model.draw(*device);
+        device->endFrame();
+        const gfx::Capture capture = device->readTexture(target);
+        device->destroyTexture(target);
+        // The road's first instance covers -10..10 on x and z, away from the markings: world
+        // (8, 0, 2) and (8, 0, -2) both lie on it.
+        for (unsigned row : {28u, 35u}) {
+            const Rgb texel = pixelAt(capture, 38, row);
+            // Red as the road texture, shaded by the unlit view's fixed light.
+            EXPECT_GT(texel[0], 80) << row;
+            EXPECT_LT(texel[1], 10) << row;
+            EXPECT_LT(texel[2], 10) << row;
+        }
+    }
+    const gfx::Device::Held after = device->holding();
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(after.meshes, before.meshes);
 }
 
 }  // namespace

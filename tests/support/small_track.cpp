@@ -46,17 +46,18 @@ assets::LayerObject layerObject(std::uint32_t kind, std::uint32_t material, cons
 // Mesh material numbers of the small track's layers.
 enum : std::uint32_t { kRoad, kBlended, kAlphaTested, kUnused, kPaint, kTree, kTarmac };
 
+// Triangles wind clockwise seen from above, the side the game draws.
 // The road layer: the road twice, a blended strip, a line strip, an object without a material,
 // painted markings three times, a tree and tarmac.
 std::vector<D8gSection> roadSections() {
     std::vector<D8gSection> sections(3);
     sections[0].kind = 1;
     sections[0].objects = {
-        layerObject(1, kRoad, kRoadQuad, {0, 1, 2, 2, 1, 3}, {{0, 0, 0}, {20, 0, 0}}),
-        layerObject(1, kUnused, kRoadQuad, {0, 1, 2}, {{0, 0, 40}, {0, 0, 60}}),
-        layerObject(1, kPaint, kRoadQuad, {0, 1, 2}, {{0, 1, 0}, {20, 1, 0}, {40, 1, 0}}),
-        layerObject(1, kTree, kRoadQuad, {0, 1, 2}, {{30, 0, 30}}),
-        layerObject(1, kTarmac, kRoadQuad, {0, 1, 2, 2, 1, 3}, {{0, 0, -20}}),
+        layerObject(1, kRoad, kRoadQuad, {0, 2, 1, 1, 2, 3}, {{0, 0, 0}, {20, 0, 0}}),
+        layerObject(1, kUnused, kRoadQuad, {0, 2, 1}, {{0, 0, 40}, {0, 0, 60}}),
+        layerObject(1, kPaint, kRoadQuad, {0, 2, 1}, {{0, 1, 0}, {20, 1, 0}, {40, 1, 0}}),
+        layerObject(1, kTree, kRoadQuad, {0, 2, 1}, {{30, 0, 30}}),
+        layerObject(1, kTarmac, kRoadQuad, {0, 2, 1, 1, 2, 3}, {{0, 0, -20}}),
     };
     sections[1].kind = 2;
     sections[1].objects = {layerObject(2, kBlended, kRoadQuad, {0, 1, 2, 3}, {{0, 0, 20}})};
@@ -68,14 +69,14 @@ std::vector<D8gSection> roadSections() {
 // A layer the day's dry race leaves out.
 std::vector<D8gSection> hiddenSections() {
     std::vector<D8gSection> sections(1);
-    sections[0].objects = {layerObject(1, kRoad, kRoadQuad, {0, 1, 2}, {{0, 5, 0}, {0, 6, 0}})};
+    sections[0].objects = {layerObject(1, kRoad, kRoadQuad, {0, 2, 1}, {{0, 5, 0}, {0, 6, 0}})};
     return sections;
 }
 
 // A layer shown in reflections: radius 1, second mirror value 10000.
 std::vector<D8gSection> harbourSections() {
     std::vector<D8gSection> sections(1);
-    sections[0].objects = {layerObject(1, kRoad, kRoadQuad, {0, 1, 2}, {{60, 0, 0}}, 1, 10000)};
+    sections[0].objects = {layerObject(1, kRoad, kRoadQuad, {0, 2, 1}, {{60, 0, 0}}, 1, 10000)};
     return sections;
 }
 

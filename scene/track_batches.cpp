@@ -1,0 +1,124 @@
+#include "scene/track_batches.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace scene {
+
+namespace {
+
+constexpr std::size_t kBatchVertices = 65536;
+constexpr float kCellSize = 3200;
+constexpr double kCellOrigin = 32768;
+
+// A cell column or row: floor(v / 3200) + 32768 clamped in floating point before it becomes an
+// integer; a coordinate that is not finite counts as 0.
+std::uint32_t cellOf(float v) {
+    if (!std::isfinite(v)) v = 0;
+    const double cell = std::clamp(std::floor(double(v) / kCellSize) + kCellOrigin, 0.0, 65535.0);
+    return static_cast<std::uint32_t>(cell);
+}
+
+}  // namespace
+
+std::uint32_t cellOrder(const core::Vec3& position) {
+    const std::uint32_t cx = cellOf(position.x), cz = cellOf(position.z);
+    std::uint32_t out = 0;
+    for (int i = 0; i < 16; ++i) out |= ((cx >> i) & 1u) << (2 * i) | ((cz >> i) & 1u) << (2 * i + 1);
+    return out;
+}
+
+TrackBatches::~TrackBatches() {
+    if (!device) return;
+    for (const auto& batch : list)
+        if (batch.call.mesh) device->destroyMesh(batch.call.mesh);
+}
+
+void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::DrawCall>& prototypes,
+                         std::size_t drawCount) {
+    batchOf.assign(drawCount, -1);
+    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
+        if (a.prototype != b.prototype) return a.prototype < b.prototype;
+        return cellOrder(a.centre) < cellOrder(b.centre);
+    });
+
+    Batch current;
+    std::vector<gfx::Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    const auto flush = [&] {
+        if (current.placed.size() >= 2) {
+            current.call.mesh = device->createMesh(vertices, indices);
+            current.call.model = core::Mat4{};
+            current.call.firstIndex = 0;
+            current.call.indexCount = static_cast<std::uint32_t>(indices.size());
+            for (const auto& p : current.placed) batchOf.at(p.draw) = static_cast<int>(list.size());
+            mergedDraws += current.placed.size();
+            mergedVertices += vertices.size();
+            list.push_back(std::move(current));
+        }
+        current = Batch{};
+        vertices.clear();
+        indices.clear();
+    };
+
+    for (std::size_t i = 0; i < members.size(); ++i) {
+        const Member& m = members[i];
+        const std::size_t n = m.source->vertices.size();
+        if (n == 0 || n > kBatchVertices) continue;
+        if (current.placed.empty()) {
+            current.call = prototypes.at(m.prototype);
+        } else if (members[i - 1].prototype != m.prototype || vertices.size() + n > kBatchVertices) {
+            flush();
+            current.call = prototypes.at(m.prototype);
+        }
+        const std::size_t base = vertices.size();
+        const core::Mat4& t = m.transform;
+        for (gfx::Vertex v : m.source->vertices) {
+            const auto& p = v.position;
+            const auto& nrm = v.normal;
+            v.position = {t.at(0, 0) * p[0] + t.at(0, 1) * p[1] + t.at(0, 2) * p[2] + t.at(0, 3),
+                          t.at(1, 0) * p[0] + t.at(1, 1) * p[1] + t.at(1, 2) * p[2] + t.at(1, 3),
+                          t.at(2, 0) * p[0] + t.at(2, 1) * p[1] + t.at(2, 2) * p[2] + t.at(2, 3)};
+            v.normal = {t.at(0, 0) * nrm[0] + t.at(0, 1) * nrm[1] + t.at(0, 2) * nrm[2],
+                        t.at(1, 0) * nrm[0] + t.at(1, 1) * nrm[1] + t.at(1, 2) * nrm[2],
+                        t.at(2, 0) * nrm[0] + t.at(2, 1) * nrm[1] + t.at(2, 2) * nrm[2]};
+            v.uv2 = {m.shadowOffset[0] + m.shadowScale[0] * v.uv2[0], m.shadowOffset[1] + m.shadowScale[1] * v.uv2[1]};
+            vertices.push_back(v);
+        }
+        const auto first = static_cast<std::uint32_t>(indices.size());
+        for (std::uint16_t index : m.source->indices) indices.push_back(static_cast<std::uint16_t>(index + base));
+        current.placed.push_back({m.draw, first, static_cast<std::uint32_t>(m.source->indices.size())});
+    }
+    if (!current.placed.empty()) flush();
+}
+
+void TrackBatches::beginPass() const { drawn.assign(list.size(), 0); }
+
+Frustum::Frustum(const core::Mat4& m) {
+    const auto row = [&](int r) { return std::array<float, 4>{m.at(r, 0), m.at(r, 1), m.at(r, 2), m.at(r, 3)}; };
+    const auto r0 = row(0), r1 = row(1), r3 = row(3);
+    for (int k = 0; k < 4; ++k) {
+        planes[0][k] = r3[k] + r0[k];
+        planes[1][k] = r3[k] - r0[k];
+        planes[2][k] = r3[k] + r1[k];
+        planes[3][k] = r3[k] - r1[k];
+    }
+    for (auto& p : planes) {
+        const float square = p[0] * p[0] + p[1] * p[1] + p[2] * p[2];
+        if (square > 0) {
+            const float length = std::sqrt(square);
+            for (float& v : p) v /= length;
+        } else {
+            p = {0, 0, 0, 0};
+        }
+    }
+    valid = true;
+}
+
+bool Frustum::outside(const core::Vec3& c, float radius) const {
+    for (const auto& p : planes)
+        if (p[0] * c.x + p[1] * c.y + p[2] * c.z + p[3] < -radius) return true;
+    return false;
+}
+
+}  // namespace scene
