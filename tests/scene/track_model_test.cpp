@@ -210,7 +210,9 @@ TEST(TrackModel, TimeOfDayWetnessAndWeatherPickTheFiles) {
         // The shadow set is the time's; an unknown time has none, so nothing is shadowed.
         const bool shadowed = std::string(c.time) == "noon";
         EXPECT_EQ(model->draws[0].shadowIndex, shadowed ? 1 : -1) << c.time;
-        if (!shadowed) EXPECT_TRUE(log.has(std::string("docks: no shadow maps shad_") + c.time, 2)) << c.time;
+        if (!shadowed) {
+            EXPECT_TRUE(log.has(std::string("docks: no shadow maps shad_") + c.time, 2)) << c.time;
+        }
     }
 }
 
