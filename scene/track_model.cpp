@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <set>
 #include <stdexcept>
 
 #include "core/log.h"
@@ -479,17 +480,121 @@ void TrackModel::sortDraws() {
         for (auto& draw : spinner.draws) draw.index = newIndex.at(draw.index);
 }
 
-void TrackModel::draw(gfx::Device& target) const {
-    for (const auto& d : draws)
-        if (d.shown) target.draw(d.call);
-}
-
-// Sky, lighting, merging, placements and movers come with the track's drawing and its node
-// files; until then a route loads without them.
-void TrackModel::loadAtmosphere(const assets::AtmosphereFile&) {}
-void TrackModel::mergeDraws() {}
+// Placements and movers come with the track's node files; until then a route loads without them.
 void TrackModel::addPlacement(const assets::DlhFile&, const assets::DlhPlacement&, const std::string&, int) {}
 void TrackModel::addMover(const assets::DlhFile&, const assets::DlhPlacement&, const std::string&) {}
+
+// ---- merging ----
+
+void TrackModel::mergeDraws() {
+    // Candidates: small static layer draws drawn opaque or alpha-tested by the plain programs.
+    std::vector<std::size_t> candidates;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const TrackDraw& d = draws[i];
+        const auto& call = d.call;
+        if (!d.sourceMaterial || (call.blend != gfx::Opaque && call.blend != gfx::AlphaTest) || d.animatedMaterial ||
+            d.windMaterial || call.tree.spriteTree || call.shading == gfx::Tree || call.shading == gfx::Particle ||
+            call.depthBias != 0 || !mergeSources.count(call.mesh))
+            continue;
+        candidates.push_back(i);
+    }
+    const auto packable = [&](const TrackDraw& d) { return d.shadowIndex >= 0 && d.call.shading != gfx::Sea; };
+
+    // Shadow maps shared by two candidates or more go into the atlas.
+    std::map<int, int> uses;
+    for (std::size_t i : candidates)
+        if (packable(draws[i])) ++uses[draws[i].shadowIndex];
+    std::map<int, assets::DdtTexture> images;
+    for (std::size_t i : candidates) {
+        const int index = draws[i].shadowIndex;
+        if (!packable(draws[i]) || uses[index] < 2 || static_cast<std::size_t>(index) >= shadowDirectory.size() ||
+            images.count(index))
+            continue;
+        if (auto image = parsePooled(shadowDirectory[static_cast<std::size_t>(index)], shadowPool, "shadow map"))
+            images.emplace(index, std::move(*image));
+    }
+    shadowAtlas.build(images);
+    images.clear();
+
+    struct Key {
+        const Material* material;
+        unsigned texture;
+        int lightModel, seaLight, writtenAlpha;
+        bool lines;
+        auto operator<=>(const Key&) const = default;
+    };
+    std::map<Key, std::size_t> prototypeOf;
+    std::vector<gfx::DrawCall> prototypes;
+    std::vector<TrackBatches::Member> members;
+    const auto placeOf = [&](const TrackDraw& d) { return packable(d) ? shadowAtlas.find(d.shadowIndex) : nullptr; };
+    for (std::size_t i : candidates) {
+        const TrackDraw& d = draws[i];
+        TrackBatches::Member member;
+        unsigned second = d.call.second;
+        if (const auto* place = placeOf(d)) {
+            second = shadowAtlas.pages.at(static_cast<std::size_t>(place->page));
+            member.shadowScale = {place->scaleU, place->scaleV};
+            member.shadowOffset = {place->offsetU, place->offsetV};
+        }
+        const int seaLight = d.call.shading == gfx::Sea ? d.call.sea.seaLightModel : 1;
+        const Key key{d.sourceMaterial, second, d.call.light.lightModel, seaLight, d.call.alphaMode, d.call.lines};
+        auto [it, added] = prototypeOf.emplace(key, prototypes.size());
+        if (added) {
+            prototypes.push_back(d.call);
+            prototypes.back().second = second;
+        }
+        member.draw = i;
+        member.prototype = it->second;
+        member.centre = d.centre;
+        member.transform = d.call.model;
+        member.source = &mergeSources.at(d.call.mesh);
+        members.push_back(member);
+    }
+    batches.build(std::move(members), prototypes, draws.size());
+
+    // What the draws left on their own, and merged draws outside the atlas, still need.
+    std::set<unsigned> neededTextures, neededMeshes;
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        const bool merged = batches.batchOf[i] >= 0;
+        if (!merged) neededMeshes.insert(draws[i].call.mesh);
+        if (!merged || !placeOf(draws[i])) neededTextures.insert(draws[i].call.second);
+    }
+    std::size_t meshesFreed = 0;
+    std::vector<unsigned> kept;
+    for (unsigned mesh : meshes) {
+        if (mergeSources.count(mesh) && !neededMeshes.count(mesh)) {
+            device->destroyMesh(mesh);
+            ++meshesFreed;
+        } else {
+            kept.push_back(mesh);
+        }
+    }
+    meshes = std::move(kept);
+    mergeSources.clear();
+    std::size_t mapsFreed = 0;
+    for (auto it = shadowMaps.begin(); it != shadowMaps.end();) {
+        if (it->second != 0 && shadowAtlas.find(it->first) && !neededTextures.count(it->second)) {
+            device->destroyTexture(it->second);
+            it = shadowMaps.erase(it);
+            ++mapsFreed;
+        } else {
+            ++it;
+        }
+    }
+    for (std::size_t i = 0; i < draws.size(); ++i) {
+        if (batches.batchOf[i] < 0) continue;
+        if (placeOf(draws[i])) draws[i].call.second = 0;
+        draws[i].call.mesh = 0;
+    }
+    if (!batches.list.empty())
+        core::log(0, "track: " + std::to_string(batches.mergedDraws) + " draws merged into " +
+                         std::to_string(batches.list.size()) + " (" + std::to_string(batches.mergedVertices) +
+                         " vertices; " + std::to_string(meshesFreed) + " meshes freed); " +
+                         std::to_string(shadowAtlas.places.size()) + " shadow maps in " +
+                         std::to_string(shadowAtlas.pages.size()) + " pages (" +
+                         std::to_string(shadowAtlas.bytes / 1024) + " KiB; " + std::to_string(mapsFreed) +
+                         " maps freed)");
+}
 
 // ---- materials and textures ----
 

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -24,6 +25,7 @@
 #include "gamedata/track_textures.h"
 #include "platform/gfx_device.h"
 #include "scene/atmosphere_file.h"
+#include "scene/environment_map.h"
 #include "scene/model.h"
 #include "scene/shadow_atlas.h"
 #include "scene/sun.h"
@@ -178,9 +180,14 @@ public:
     TrackModel(const TrackModel&) = delete;
     TrackModel& operator=(const TrackModel&) = delete;
 
+    // The sky and the track for the view last given to setupFrame.
     void draw(gfx::Device& device) const override;
     core::Vec3 boundsMin() const override { return boundsLow; }
     core::Vec3 boundsMax() const override { return boundsHigh; }
+    // Keeps the view for culling and adds the track's lighting, fog, clouds and water phases.
+    void setupFrame(gfx::FrameParams& params) const override;
+    // The running clock: material animation and tree sway.
+    void update(double seconds) override;
 
     // The route's file routeKey + suffix (".cld" for its collision), or nothing.
     std::optional<std::vector<unsigned char>> readRouteFile(const std::string& suffix) const;
@@ -203,8 +210,20 @@ public:
     // Loads one node file of the track's folder.
     void addNodes(const std::string& name, const std::string& timeOfDay);
 
-    // Sky, lighting and merging; they come with the track's drawing.
+    // Lighting, fog, road colours, cloud texture, sky dome and sun from the route's atmosphere.
     void loadAtmosphere(const assets::AtmosphereFile& atmosphere);
+    void buildSkyDome(const assets::AtmosphereFile& atmosphere);
+    void drawSkyDome(gfx::Device& target, const core::Mat4& model) const;
+    void drawSkyDome(gfx::Device& target, const core::Vec3& centre) const;
+    void setCloudShadows(gfx::FrameParams& params) const;
+    // One face of an environment cube rendered from `centre`.
+    void drawEnvironment(gfx::Device& target, const core::Vec3& centre, const CubeFace& face) const;
+    // Renders the buildings' cube once; `extra` (may be empty) draws more into every face.
+    void renderStaticEnvironment(const std::function<void(gfx::Device&, const core::Vec3&)>& extra);
+    void drawSun(gfx::Device& target) const;
+    // The scene reflected in the horizontal plane at `height`: the sky, and the track when asked.
+    void drawMirrored(gfx::Device& target, float height, bool withTrack) const;
+    // Bakes small static layer draws into batches and their shared shadow maps into the atlas.
     void mergeDraws();
     // Whether layer loading keeps small meshes for merging; on at start, for every model.
     static void setMerging(bool on);
@@ -225,7 +244,7 @@ public:
     float mirrorDistance = 0;
     std::optional<assets::ByteMap> puddleMap;
     std::optional<assets::ByteMap> surfaceMap;
-    unsigned viewEnvironment = 0;
+    mutable unsigned viewEnvironment = 0;
     unsigned buildingsCube = 0;
     unsigned environmentMap = 0;
     core::Vec3 buildingsCubeCentre{0, 10000, 0};
@@ -260,9 +279,9 @@ public:
     bool night = false;
     bool distanceCull = false;
     float distanceScale = 1.0f;
-    core::Vec3 eye;
-    std::array<std::array<float, 4>, 4> frustumPlanes{};
-    bool frustumValid = false;
+    mutable core::Vec3 eye;
+    mutable std::array<std::array<float, 4>, 4> frustumPlanes{};
+    mutable bool frustumValid = false;
     bool hasAtmosphere = false;
     gfx::Atmosphere lighting;
     std::array<float, 3> skyColour{};
@@ -270,8 +289,8 @@ public:
     std::array<float, 3> fogColourBack{};
     float skyAngle = 0;
     std::unique_ptr<Sun> sun;
-    core::Vec3 viewRight;
-    core::Vec3 viewUp;
+    mutable core::Vec3 viewRight;
+    mutable core::Vec3 viewUp;
     unsigned skyMesh = 0;
     unsigned skyIndexCount = 0;
     core::Vec3 boundsLow{1e30f, 1e30f, 1e30f};

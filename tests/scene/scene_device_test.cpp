@@ -218,7 +218,8 @@ TEST_F(SceneDeviceTest, SmallTrackLoadsDrawsItsRoadAndGivesEverythingBack) {
         for (const auto& [index, map] : model.shadowMaps) EXPECT_NE(map, 0u) << "shadow map " << index;
         for (const auto& [name, texture] : model.effectTextures) EXPECT_NE(texture, 0u) << name;
         EXPECT_NE(model.environmentMap, 0u);
-        for (const auto& d : model.draws) EXPECT_NE(d.call.mesh, 0u);
+        for (std::size_t i = 0; i < model.draws.size(); ++i)
+            EXPECT_TRUE(model.draws[i].call.mesh != 0 || model.batches.batchOf[i] >= 0) << i;
 
         // Looking straight down on the road from above, 80 units across.
         gfx::FrameParams params;
@@ -249,6 +250,59 @@ TEST_F(SceneDeviceTest, SmallTrackLoadsDrawsItsRoadAndGivesEverythingBack) {
     const gfx::Device::Held after = device->holding();
     EXPECT_EQ(after.textures, before.textures);
     EXPECT_EQ(after.meshes, before.meshes);
+}
+
+TEST_F(SceneDeviceTest, TrackViewShowsTheSkyAboveAndTheRoadBelow) {
+    testing_support::TempDir game;
+    const auto track = testing_support::makeSmallTrack();
+    testing_support::writeSmallTrack(game, track);
+    scene::TrackModel model(*device, game.path().string(), track.name, 0, "noon", false, "");
+
+    // From behind the road and above it, looking along +z and a little down.
+    const core::Vec3 eye{0, 30, -60};
+    const core::Vec3 f = [] {
+        const float l = std::sqrt(0.09f + 1);
+        return core::Vec3{0, -0.3f / l, 1 / l};
+    }();
+    const core::Vec3 s{1, 0, 0};
+    const core::Vec3 u{f.y * s.z - f.z * s.y, f.z * s.x - f.x * s.z, f.x * s.y - f.y * s.x};
+    gfx::FrameParams params;
+    const unsigned target = device->createRenderTexture(64, 64);
+    params.renderTarget = target;
+    params.eye = eye;
+    params.fovY = 1.0f;
+    params.nearPlane = 1;
+    params.farPlane = 1000000;
+    const core::Vec3* rows[3] = {&s, &u, &f};
+    for (int r = 0; r < 3; ++r) {
+        params.view.at(r, 0) = rows[r]->x;
+        params.view.at(r, 1) = rows[r]->y;
+        params.view.at(r, 2) = rows[r]->z;
+        params.view.at(r, 3) = -(rows[r]->x * eye.x + rows[r]->y * eye.y + rows[r]->z * eye.z);
+    }
+    model.setupFrame(params);
+    ASSERT_TRUE(device->beginFrame(params));
+    model.draw(*device);
+    device->endFrame();
+    const gfx::Capture capture = device->readTexture(target);
+    device->destroyTexture(target);
+
+    // The pixel a world point lands on.
+    const float g = 1 / std::tan(0.5f);
+    const auto pixelOf = [&](const core::Vec3& p) {
+        const core::Vec3 d{p.x - eye.x, p.y - eye.y, p.z - eye.z};
+        const float x = s.x * d.x + s.y * d.y + s.z * d.z, y = u.x * d.x + u.y * d.y + u.z * d.z,
+                    z = f.x * d.x + f.y * d.y + f.z * d.z;
+        return pixelAt(capture, unsigned((x * g / z + 1) / 2 * 64), unsigned((1 - y * g / z) / 2 * 64));
+    };
+    // The road's red texture where its first instance lies, clear of the markings.
+    const Rgb road = pixelOf({6, 0, 4});
+    EXPECT_GT(road[0], 2 * (road[1] + 1)) << road[0] << "," << road[1] << "," << road[2];
+    // Above the horizon, the dome: between the horizon's and the zenith's colours, bluer than red.
+    const Rgb sky = pixelAt(capture, 32, 1);
+    EXPECT_GT(sky[2], sky[0]) << sky[0] << "," << sky[1] << "," << sky[2];
+    EXPECT_LE(sky[2], 222);
+    EXPECT_GE(sky[2], 158);
 }
 
 }  // namespace

@@ -39,6 +39,12 @@ struct Game {
     SmallTrack track;
 };
 
+// Loads without merging while it lives, so that every draw keeps its own call.
+struct NoMerging {
+    NoMerging() { TrackModel::setMerging(false); }
+    ~NoMerging() { TrackModel::setMerging(true); }
+};
+
 Bytes word(std::uint32_t value) {
     Bytes out;
     testing_support::appendU32(out, value);
@@ -52,6 +58,7 @@ Bytes real(float value) {
 Bytes text(const std::string& value) { return Bytes(value.begin(), value.end()); }
 
 TEST(TrackModel, LoadsTheRouteWithItsLayersInDrawingOrder) {
+    NoMerging unmerged;
     Game game;
     RecordingDevice device;
     LogCapture log;
@@ -217,6 +224,7 @@ TEST(TrackModel, TimeOfDayWetnessAndWeatherPickTheFiles) {
 }
 
 TEST(TrackModel, AtmosphereShadowSetChoosesTheSet) {
+    NoMerging unmerged;
     const struct {
         const char* value;
         std::string set;
@@ -262,7 +270,8 @@ TEST(TrackModel, MissingOptionalFilesAreLoggedAndPassedOver) {
     gfx::Sampler sampler;
     EXPECT_EQ(model->texture(0, sampler), 0u);
     EXPECT_EQ(model->roadNoise(), 0u);
-    EXPECT_EQ(log.count("effects.dat"), 1);
+    // Each texture asked for is reported once: the road noise and the cloud shadows.
+    EXPECT_EQ(log.count("effects.dat"), 2);
 }
 
 // A model of the small track whose materials the test replaces.
@@ -273,6 +282,9 @@ struct Materials {
         model->trackMaterials.remap.clear();
         for (std::size_t i = 0; i < model->trackMaterials.materials.size(); ++i)
             model->trackMaterials.remap.push_back(static_cast<std::int32_t>(i));
+        // The loaded draws point at the cached materials, which go.
+        model->draws.clear();
+        model->batches.batchOf.clear();
         model->materialCache.clear();
         model->night = night;
     }
@@ -323,6 +335,26 @@ TEST(TrackMaterial, TypesSetTheirDrawSettings) {
     EXPECT_TRUE(m[9].unused);
     m.model->trackMaterials.remap.push_back(-1);
     EXPECT_TRUE(m[9].unused);
+}
+
+TEST(TrackMaterial, AtmosphereLightsTheLightModels) {
+    // The fixture's atmosphere: first light 255 240 220, no night shininess; give it one.
+    Materials day({{6, {real(7), word(0x00ff8040), real(51)}, {}}});
+    const float k = 0.49902153f;
+    const auto& lamp = day[0];
+    EXPECT_EQ(lamp.lightModel, 4);
+    EXPECT_FLOAT_EQ(lamp.lightParams[0], 1.0f * k);                           // red 255 x light 255
+    EXPECT_FLOAT_EQ(lamp.lightParams[1], 0x80 / 255.0f * 240 / 255.0f * k);  // green 128 x 240
+    EXPECT_FLOAT_EQ(lamp.lightParams[2], 0x40 / 255.0f * 220 / 255.0f * k);
+    EXPECT_EQ(lamp.lightParams[3], 7);
+    EXPECT_FLOAT_EQ(lamp.lightScale, 0.2f);
+
+    Materials night({{11, {}, {}}}, true);
+    night.model->nightRoadShininess = 0.75f;
+    EXPECT_EQ(night[0].shading, gfx::Road);
+    EXPECT_EQ(night[0].roadNight, 0.75f);
+    EXPECT_FALSE(night[0].fogged);
+    EXPECT_EQ(night[0].detail, night.model->effectsTexture("proc_material_tarmacnight_camber_function.dds"));
 }
 
 TEST(TrackMaterial, PaintAtNightTakesItsSecondTexture) {
@@ -486,6 +518,7 @@ TEST(TrackModel, PlacedMeshGroupsBecomeDraws) {
 }
 
 TEST(TrackModel, LayerInstancesTakeTheirShadowValuesInOrder) {
+    NoMerging unmerged;
     Game game;
     RecordingDevice device;
     auto model = game.load(device);
@@ -509,6 +542,252 @@ TEST(TrackModel, LayerInstancesTakeTheirShadowValuesInOrder) {
     EXPECT_EQ(model->draws[1].call.second, model->shadowMaps.at(0));
     EXPECT_EQ(model->draws[3].call.second, 0u);
     EXPECT_EQ(model->draws[4].call.second, 0u);
+}
+
+TEST(TrackMerging, SmallStaticDrawsShareBatchesDrawnInRuns) {
+    Game game;
+    RecordingDevice device;
+    LogCapture log;
+    auto model = game.load(device);
+    // The road's two instances and the harbour's one share a material and a shadow map; the
+    // three markings share theirs. The tarmac, line strip, tree and blended strip stay alone.
+    ASSERT_EQ(model->batches.list.size(), 2u);
+    EXPECT_EQ(model->batches.mergedDraws, 6u);
+    EXPECT_EQ(model->draws.size(), 10u);
+    std::size_t merged = 0;
+    for (std::size_t i = 0; i < model->draws.size(); ++i) {
+        if (model->batches.batchOf[i] < 0) {
+            EXPECT_NE(model->draws[i].call.mesh, 0u) << i;
+            continue;
+        }
+        ++merged;
+        EXPECT_EQ(model->draws[i].call.mesh, 0u) << i;
+        EXPECT_EQ(model->draws[i].call.second, 0u) << i;
+    }
+    EXPECT_EQ(merged, 6u);
+    EXPECT_TRUE(log.has("track: 6 draws merged into 2 (", 0));
+    // Shadow map 1 went into the atlas, and the unmerged tarmac still draws with it.
+    ASSERT_EQ(model->shadowAtlas.pages.size(), 1u);
+    EXPECT_NE(model->shadowAtlas.find(1), nullptr);
+    EXPECT_NE(model->shadowMaps.at(1), 0u);
+    EXPECT_EQ(model->batches.list[0].call.second, model->shadowAtlas.pages[0]);
+
+    // A frame: the sky, the four single draws and one run per batch.
+    const auto drawFrame = [&] {
+        device.draws.clear();
+        device.beginFrame({});
+        model->draw(device);
+        device.endFrame();
+        EXPECT_EQ(device.draws.at(0).mesh, model->skyMesh);
+        device.draws.erase(device.draws.begin());
+        return device.draws.size() + 1;
+    };
+    EXPECT_EQ(drawFrame(), 7u);
+    // A hidden member in the middle of a run splits it.
+    const auto& road = model->batches.list[0].placed;
+    ASSERT_EQ(road.size(), 3u);
+    model->draws[road[1].draw].shown = false;
+    EXPECT_EQ(drawFrame(), 8u);
+    const auto& first = device.draws[0];
+    EXPECT_EQ(first.firstIndex, road[0].first);
+    EXPECT_EQ(first.indexCount, road[0].count);
+}
+
+TEST(TrackMerging, SwitchedOffMergesAndLogsNothing) {
+    NoMerging unmerged;
+    Game game;
+    RecordingDevice device;
+    LogCapture log;
+    auto model = game.load(device);
+    EXPECT_TRUE(model->batches.list.empty());
+    EXPECT_TRUE(model->shadowAtlas.pages.empty());
+    EXPECT_FALSE(log.has("draws merged"));
+    for (const auto& d : model->draws) EXPECT_NE(d.call.mesh, 0u);
+}
+
+// A model of the small track loaded without its atmosphere, for the test to give it one.
+std::unique_ptr<TrackModel> withoutAtmosphere(Game*& game, RecordingDevice& device) {
+    auto track = testing_support::makeSmallTrack();
+    track.archiveEntries.erase("docks_noon_dry.atm");
+    game = new Game(track);
+    return game->load(device);
+}
+
+TEST(TrackAtmosphere, LightsAreOrderedAndRoadColoursFollowTheLight) {
+    Game* game = nullptr;
+    RecordingDevice device;
+    auto model = withoutAtmosphere(game, device);
+    std::unique_ptr<Game> owner(game);
+    EXPECT_FALSE(model->hasAtmosphere);
+    EXPECT_EQ(model->litColour, (std::array<std::uint8_t, 3>{128, 128, 128}));
+    EXPECT_EQ(model->skyMesh, 0u);
+
+    model->loadAtmosphere(assets::AtmosphereFile(
+        "AmbientColour 51\nLightColour1 255\nLightColour2 170 170 170\nLightColour3 85\nLightDirection2 10 20\n"));
+    EXPECT_TRUE(model->hasAtmosphere);
+    const float k = 0.49902153f;
+    EXPECT_FLOAT_EQ(model->lighting.colour1[0], k);
+    EXPECT_FLOAT_EQ(model->lighting.colour2[0], 85 / 255.0f * k);  // the dimmest
+    EXPECT_EQ(model->lighting.colour3, (std::array<float, 3>{0, 0, 0}));
+    EXPECT_FLOAT_EQ(model->lighting.altColour2[0], 170 / 255.0f * k);
+    EXPECT_NEAR(model->lighting.direction2[1], -std::sin(10 * 0.017452778f), 1e-6f);
+    EXPECT_EQ(model->litColour, (std::array<std::uint8_t, 3>{184, 184, 184}));
+    EXPECT_FLOAT_EQ(model->shadeColourLevels[0], 30.6f);
+    EXPECT_EQ(model->skyHeight, 500);
+    EXPECT_NE(model->cloudTexture, 0u);
+    ASSERT_NE(model->sun, nullptr);
+
+    model->loadAtmosphere(
+        assets::AtmosphereFile("AmbientColour 51\nLightColour1 85\nLightColour2 170\nLightColour3 255\nNight\n"));
+    EXPECT_FLOAT_EQ(model->lighting.colour1[0], k);
+    EXPECT_FLOAT_EQ(model->lighting.colour2[0], 85 / 255.0f * k);
+    EXPECT_EQ(model->litColour[0], 46);
+    EXPECT_FLOAT_EQ(model->shadeColourLevels[0], 15.3f);
+}
+
+TEST(TrackAtmosphere, SkyDomeBlendsHorizonToZenith) {
+    Game* game = nullptr;
+    RecordingDevice device;
+    auto model = withoutAtmosphere(game, device);
+    std::unique_ptr<Game> owner(game);
+    model->loadAtmosphere(assets::AtmosphereFile(
+        "HorizonColourFront 200 100 0\nHorizonColourBack 200 100 0\nZenithColour 0 100 200\nSkyHeightFactor 1\n"
+        "SkyLuminosity 0.5\n"));
+    const auto& dome = device.meshes.at(model->skyMesh);
+    ASSERT_EQ(dome.vertices.size(), 528u);
+    ASSERT_EQ(dome.indices.size(), 1536u);
+    EXPECT_EQ(model->skyIndexCount, 1536u);
+    EXPECT_EQ(dome.indices[0], 0);
+    EXPECT_EQ(dome.indices[5], 3);
+    // Ring 4 is the middle band: halfway between the horizon and the zenith.
+    const auto& middle = dome.vertices[(4 * 33 + 5) * 2];
+    EXPECT_EQ(middle.colour, (std::array<std::uint8_t, 4>{100, 100, 100, 128}));
+    EXPECT_EQ(dome.vertices[0].colour[0], 200);  // the horizon
+    EXPECT_EQ(dome.vertices[1].colour[2], 25);   // ring 1, an eighth of the way up
+    EXPECT_NEAR(dome.vertices[1].position[1], std::sin(1.5707963f / 8) * 5000 - 100, 1e-2f);
+
+    device.beginFrame({});
+    model->drawMirrored(device, 0, false);
+    device.endFrame();
+    ASSERT_EQ(device.draws.size(), 1u);
+    EXPECT_EQ(device.draws[0].mesh, model->skyMesh);
+    EXPECT_LT(device.draws[0].model.at(1, 1), 0);
+    EXPECT_EQ(device.draws[0].blend, gfx::OpaqueNoDepthWrite);
+}
+
+TEST(TrackAtmosphere, ViewsGetLightingFogAndWaterPhases) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    model->update(10);
+    gfx::FrameParams p;
+    p.eye = {1, 2, 3};
+    p.environment = 9;
+    model->setupFrame(p);
+    EXPECT_FLOAT_EQ(p.waterFrame[1], 0.3f);
+    EXPECT_FLOAT_EQ(p.waterFrame[2], 2.0837841f);
+    EXPECT_TRUE(p.lit);
+    EXPECT_EQ(p.atmosphere.ambient, model->lighting.ambient);
+    EXPECT_FLOAT_EQ(p.atmosphere.fogDensity, 0.5f / 4000);
+    EXPECT_EQ(p.cloudTexture, model->cloudTexture);
+    EXPECT_FLOAT_EQ(p.cloudU[3], 0.15f);
+    EXPECT_EQ(model->eye.z, 3);
+    EXPECT_EQ(model->viewEnvironment, 9u);
+    EXPECT_TRUE(model->frustumValid);
+    // The clear colour is the zenith's when there is no "SkyColourFront".
+    EXPECT_FLOAT_EQ(p.clearColour[2], 160 / 255.0f);
+    EXPECT_EQ(p.clearColour[3], 1);
+    // Looking along +z the fog is the front colour; along -z the back one.
+    EXPECT_FLOAT_EQ(p.atmosphere.fogColour[0], 180 / 255.0f);
+    gfx::FrameParams back;
+    back.view.at(2, 2) = -1;
+    model->setupFrame(back);
+    EXPECT_FLOAT_EQ(back.atmosphere.fogColour[0], 120 / 255.0f);
+    ASSERT_NE(model->sun, nullptr);
+    EXPECT_NE(model->sun->flareTexture, 0u);
+    EXPECT_NE(model->sun->reflectionTexture, 0u);
+}
+
+TEST(TrackAtmosphere, CellAnimationFollowsTheClock) {
+    Materials m({{33, {real(4), real(2), real(2), text("2-4")}, {}}});
+    assets::D8mMesh mesh;
+    mesh.indices = {0, 1, 2};
+    mesh.groups = {testing_support::makeD8mGroup("", assets::Primitive::list, 3, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}})};
+    m.model->addDrawCalls(mesh, core::Mat4{});
+    auto& d = m.model->draws.back();
+    ASSERT_NE(d.animatedMaterial, nullptr);
+    const int cells[] = {1, 2, 3, 1};
+    for (int step = 0; step < 4; ++step) {
+        m.model->update(0.5 * step);
+        const int c = cells[step];
+        EXPECT_EQ(d.call.uvTransform, (std::array<float, 4>{0.25f, 0.5f, (c % 4) / 4.0f, (c / 4) / 2.0f})) << step;
+    }
+    // A rate large enough to overflow an integer still picks a cell of the grid.
+    m.model->update(1e300);
+    EXPECT_GE(d.call.uvTransform[2], 0);
+}
+
+TEST(TrackDrawing, EnvironmentCubesAndReflectiveDraws) {
+    Materials m({{26, {}, {}}, {0, {}, {}}});
+    assets::D8mMesh mesh;
+    mesh.indices = {0, 1, 2};
+    mesh.groups = {testing_support::makeD8mGroup("", assets::Primitive::list, 3, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}})};
+    auto& model = *m.model;
+    model.addDrawCalls(mesh, core::Mat4{});
+    mesh.groups[0].material = 1;
+    model.addDrawCalls(mesh, core::Mat4{});
+    model.frustumValid = false;
+    RecordingDevice& device = m.device;
+    const auto frame = [&](auto drawing) {
+        device.draws.clear();
+        device.beginFrame({});
+        drawing();
+        device.endFrame();
+        std::vector<gfx::DrawCall> out;
+        // Leaving out the sky and the sun's glint.
+        for (const auto& call : device.draws)
+            if (call.mesh != model.skyMesh && call.mesh != model.sun->reflectionMesh) out.push_back(call);
+        return out;
+    };
+    // Shiny without a cube of its own takes the buildings' unless the view brings one.
+    auto drawn = frame([&] { model.draw(device); });
+    ASSERT_EQ(drawn.size(), 2u);
+    EXPECT_EQ(drawn[0].environment, model.buildingsCube);
+    model.viewEnvironment = 5;
+    EXPECT_EQ(frame([&] { model.draw(device); })[0].environment, 0u);
+
+    // Placed meshes have reach -1: always in a cube face. Reach 0: never.
+    const scene::CubeFace face{scene::CubeFace::kForward[0], scene::CubeFace::kUp[0], 128};
+    model.draws[1].shown = false;
+    EXPECT_EQ(frame([&] { model.drawEnvironment(device, {-10, 0, 0}, face); }).size(), 2u);
+    model.draws[1].environmentReach = 0;
+    EXPECT_EQ(frame([&] { model.drawEnvironment(device, {-10, 0, 0}, face); }).size(), 1u);
+    // Placed meshes never show in the reflection.
+    EXPECT_TRUE(frame([&] { model.drawMirrored(device, 0, true); }).empty());
+}
+
+TEST(TrackDrawing, BuildingsCubeRendersAllSixFaces) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    LogCapture log;
+    int extras = 0;
+    model->renderStaticEnvironment([&](gfx::Device&, const core::Vec3& centre) {
+        ++extras;
+        EXPECT_EQ(centre.y, 10000);
+    });
+    EXPECT_EQ(extras, 6);
+    ASSERT_EQ(device.frames.size(), 6u);
+    EXPECT_EQ(device.frames[5].params.cubeTarget, model->buildingsCube);
+    EXPECT_TRUE(log.has("track: the buildings' environment from 0, 100, 0 m", 0));
+    // Every draw into the cube samples the fixed map, never the cube itself.
+    for (const auto& call : device.draws) EXPECT_NE(call.environment, model->buildingsCube);
+    device.destroyTexture(model->buildingsCube);
+    model->buildingsCube = 0;
+    LogCapture quiet;
+    model->renderStaticEnvironment({});
+    EXPECT_EQ(device.frames.size(), 6u);
+    EXPECT_TRUE(quiet.lines().empty());
 }
 
 TEST(TrackModel, ListsTheTracksOfTheGameFolder) {

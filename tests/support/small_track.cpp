@@ -274,11 +274,22 @@ SmallTrack buildTrack(const Layers& extraLayers) {
         "LightColour1 255 240 220\n"
         "LightDirection1 50 30\n"
         "FogColourFront 180 190 200\n"
-        "FogFar 4000\n");
+        "FogColourBack 120 130 140\n"
+        "FogFar 4000\n"
+        "HorizonColourFront 200 210 220\n"
+        "HorizonColourBack 150 160 170\n"
+        "ZenithColour 40 80 160\n"
+        "SunFlare SunFlare\n"
+        "SunFlareSize 0.05\n"
+        "SunReflection SunGlint\n"
+        "SunReflectionSize 1\n");
 
     track.looseFiles[folder + "docks_props.dlh"] = writeDlh(placements());
 
-    track.gameArchives["textures.dat"]["textures\\testenv.dds"] = effectTexture(assets::DdtFormat::dxt1, 6);
+    auto& gameTextures = track.gameArchives["textures.dat"];
+    gameTextures["textures\\testenv.dds"] = effectTexture(assets::DdtFormat::dxt1, 6);
+    gameTextures["textures\\sunflare.ddt"] = solidDxt1(0xFFE0, 8, 1);
+    gameTextures["textures\\sunglint.ddt"] = solidDxt1(0xFFFF, 8, 1);
     auto& effects = track.gameArchives["effects.dat"];
     effects["noise2_64_DXT3.dds"] = effectTexture(assets::DdtFormat::dxt3);
     effects["proc_material_tarmacnight_camber_function.dds"] = effectTexture(assets::DdtFormat::dxt5);
