@@ -1,13 +1,13 @@
 #include "app/game_folder.h"
 
 #include "app/problem.h"
+#include "core/files.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "platform/window.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 
 namespace play {
 
@@ -96,11 +96,8 @@ void checkComplete(const std::string& folder, const std::string& placeKey, const
 }
 
 std::string firstLine(const std::string& file) {
-    std::ifstream in(file, std::ios::binary);
-    std::string line;
-    if (in)
-        std::getline(in, line);
-    return line;
+    const std::string text = core::readTextFile(file).value_or(std::string());
+    return text.substr(0, text.find('\n'));
 }
 
 }  // namespace
@@ -128,11 +125,12 @@ std::string resolveGameFolder(const std::string& given, const std::string& ownFo
         }
         checkComplete(folder, "place_given", sources.hints);
         if (!remembered.empty()) {
-            std::ofstream out(remembered, std::ios::binary | std::ios::trunc);
-            out << folder << '\n';
-            out.flush();
-            if (out)
+            try {
+                core::replaceFile(remembered, folder + '\n');
                 core::log(1, "game folder " + folder + " remembered in " + remembered);
+            } catch (const core::FileWriteError& error) {
+                core::log(2, error.what());
+            }
         }
         return folder;
     }

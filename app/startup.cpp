@@ -36,10 +36,8 @@ void readDevSettings(const std::string& userFolder, Args& args) {
         const toml::node* node = root.at_path("log.diagnostics").node();
         if (!node)
             return;
-        if (const auto flag = node->value_exact<bool>())
+        if (const auto flag = core::configFlag(*node))
             args.diagnostics = *flag;
-        else if (const auto number = node->value_exact<std::int64_t>())
-            args.diagnostics = *number != 0;
     } catch (const std::exception& e) {
         core::log(2, e.what());
     }

@@ -1,6 +1,7 @@
 #include "app/text_font.h"
 
 #include "app/font_atlas.h"
+#include "core/text.h"
 
 #include <cmath>
 #include <stdexcept>
@@ -22,7 +23,6 @@ struct Range {
 // marks, bullet and ellipsis of U+2010..U+2026: every letter the error texts use.
 constexpr Range kRanges[] = {{0x20, 0x7E}, {0xA0, 0x17F}, {0x400, 0x45F}, {0x2010, 0x2026}};
 constexpr int kRangeCount = 4;
-constexpr char32_t kReplacement = 0xFFFD;
 constexpr char32_t kQuestionMark = 0x3F;
 
 int atlasSideFor(float size) {
@@ -160,44 +160,8 @@ void TextFont::draw(gfx::Device& device, const std::string& text, float x, float
 std::vector<char32_t> TextFont::codepoints(const std::string& text) {
     std::vector<char32_t> out;
     out.reserve(text.size());
-    const std::size_t size = text.size();
-    for (std::size_t i = 0; i < size;) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        if (lead < 0x80) {
-            out.push_back(lead);
-            ++i;
-            continue;
-        }
-        std::size_t length = 0;
-        char32_t value = 0;
-        if (lead >= 0xC0 && lead <= 0xDF) {
-            length = 2;
-            value = lead & 0x1F;
-        } else if (lead >= 0xE0 && lead <= 0xEF) {
-            length = 3;
-            value = lead & 0x0F;
-        } else if (lead >= 0xF0 && lead <= 0xF7) {
-            length = 4;
-            value = lead & 0x07;
-        } else {
-            out.push_back(kReplacement);  // a stray continuation byte or 0xF8..0xFF
-            ++i;
-            continue;
-        }
-        bool complete = i + length <= size;
-        for (std::size_t k = 1; complete && k < length; ++k)
-            complete = (static_cast<unsigned char>(text[i + k]) & 0xC0) == 0x80;
-        if (!complete) {
-            // Resynchronise on the byte after the lead, so that what follows still reads.
-            out.push_back(kReplacement);
-            ++i;
-            continue;
-        }
-        for (std::size_t k = 1; k < length; ++k)
-            value = (value << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
-        out.push_back(value);
-        i += length;
-    }
+    for (std::size_t i = 0; i < text.size();)
+        out.push_back(core::decodeUtf8(text, i, core::Utf8Check::shape));
     return out;
 }
 

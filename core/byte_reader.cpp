@@ -1,6 +1,8 @@
 #include "core/byte_reader.h"
 
+#include <bit>
 #include <cstring>
+#include <limits>
 
 namespace core {
 
@@ -13,6 +15,13 @@ void ByteReader::require(unsigned long long n) const {
     const unsigned long long left = data_.size() - offset_;
     if (n > left)
         fail("needs " + std::to_string(n) + " more bytes but only " + std::to_string(left) + " remain");
+}
+
+void ByteReader::requireCount(unsigned long long count, unsigned long long each) const {
+    if (each != 0 && count > std::numeric_limits<unsigned long long>::max() / each)
+        fail("needs " + std::to_string(count) + " records of " + std::to_string(each) + " bytes but only " +
+             std::to_string(remaining()) + " bytes remain");
+    require(count * each);
 }
 
 void ByteReader::fail(const std::string& message) const {
@@ -41,6 +50,43 @@ std::uint16_t ByteReader::u16() { return read<std::uint16_t>(); }
 std::uint32_t ByteReader::u32() { return read<std::uint32_t>(); }
 std::int32_t ByteReader::i32() { return read<std::int32_t>(); }
 float ByteReader::f32() { return read<float>(); }
+
+// Bulk copies where the host is little-endian, as the game's files are; byte by byte elsewhere.
+std::vector<std::uint16_t> ByteReader::u16s(unsigned long long count) {
+    requireCount(count, 2);
+    std::vector<std::uint16_t> out(count);
+    const unsigned char* from = data_.data() + offset_;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count != 0)
+            std::memcpy(out.data(), from, 2 * count);
+    } else {
+        for (unsigned long long i = 0; i < count; ++i)
+            out[i] = static_cast<std::uint16_t>(from[2 * i] | from[2 * i + 1] << 8);
+    }
+    offset_ += 2 * count;
+    return out;
+}
+
+std::vector<float> ByteReader::f32s(unsigned long long count) {
+    requireCount(count, 4);
+    std::vector<float> out(count);
+    f32s(out.data(), count);
+    return out;
+}
+
+void ByteReader::f32s(float* out, unsigned long long count) {
+    requireCount(count, 4);
+    const unsigned char* from = data_.data() + offset_;
+    if constexpr (std::endian::native == std::endian::little) {
+        if (count != 0)
+            std::memcpy(out, from, 4 * count);
+    } else {
+        for (unsigned long long i = 0; i < count; ++i, from += 4)
+            out[i] = std::bit_cast<float>(std::uint32_t(from[0]) | std::uint32_t(from[1]) << 8 |
+                                          std::uint32_t(from[2]) << 16 | std::uint32_t(from[3]) << 24);
+    }
+    offset_ += 4 * count;
+}
 
 std::string ByteReader::fixedString(unsigned long long n) {
     require(n);

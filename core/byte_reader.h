@@ -21,6 +21,9 @@ public:
 
     // Returns when at least n bytes remain; otherwise fails with the "needs" message.
     void require(unsigned long long n) const;
+    // Returns when count records of `each` bytes fit in what remains, worked out in 64 bits so a
+    // huge count from a damaged file cannot wrap; otherwise fails with the "needs" message.
+    void requireCount(unsigned long long count, unsigned long long each) const;
     [[noreturn]] void fail(const std::string& message) const;
 
     std::uint8_t u8();
@@ -28,6 +31,10 @@ public:
     std::uint32_t u32();
     std::int32_t i32();
     float f32();
+    // count values in one bulk copy, the count checked against what remains first.
+    std::vector<std::uint16_t> u16s(unsigned long long count);
+    std::vector<float> f32s(unsigned long long count);
+    void f32s(float* out, unsigned long long count);
     std::string fixedString(unsigned long long n);
     std::vector<unsigned char> bytes(unsigned long long n);
     void skip(unsigned long long n);

@@ -2,6 +2,7 @@
 
 #include "core/byte_reader.h"
 
+#include <cmath>
 #include <sstream>
 
 namespace core {
@@ -54,6 +55,65 @@ std::vector<std::string> configList(const toml::node& node) {
         list.push_back(configText(node));
     }
     return list;
+}
+
+std::optional<double> configNumber(const toml::node& node) {
+    // Integers stand for numbers only while a double holds them exactly.
+    constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
+    if (const auto* number = node.as_floating_point())
+        return number->get();
+    if (const auto* integer = node.as_integer()) {
+        const std::int64_t value = integer->get();
+        if (value >= -kLargestExactInteger && value <= kLargestExactInteger)
+            return static_cast<double>(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<bool> configFlag(const toml::node& node) {
+    if (const auto* flag = node.as_boolean())
+        return flag->get();
+    if (const auto* integer = node.as_integer())
+        return integer->get() != 0;
+    return std::nullopt;
+}
+
+std::optional<std::int32_t> configInteger(const toml::node& node) {
+    if (const auto* integer = node.as_integer())
+        return static_cast<std::int32_t>(static_cast<std::uint32_t>(integer->get()));
+    if (const auto* flag = node.as_boolean())
+        return flag->get() ? 1 : 0;
+    if (const auto* number = node.as_floating_point()) {
+        const double value = number->get();
+        // Beyond 2^63 a whole float has no integer to take.
+        if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.2e18)
+            return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(value)));
+    }
+    return std::nullopt;
+}
+
+double readConfigNumber(const toml::node& node, const std::string& source, const std::string& key) {
+    if (const auto number = configNumber(node))
+        return *number;
+    configError(node, source, key + ": expected a number");
+}
+
+bool readConfigFlag(const toml::node& node, const std::string& source, const std::string& key) {
+    if (const auto flag = configFlag(node))
+        return *flag;
+    configError(node, source, key + ": expected true or false");
+}
+
+const toml::array& readConfigArray(const toml::node& node, const std::string& source, const std::string& message) {
+    if (const toml::array* array = node.as_array())
+        return *array;
+    configError(node, source, message);
+}
+
+const toml::table& readConfigTable(const toml::node& node, const std::string& source, const std::string& message) {
+    if (const toml::table* table = node.as_table())
+        return *table;
+    configError(node, source, message);
 }
 
 }  // namespace core

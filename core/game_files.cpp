@@ -1,11 +1,11 @@
 #include "core/game_files.h"
 
+#include "core/files.h"
 #include "core/layers.h"
 #include "core/text.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <map>
 #include <mutex>
 
@@ -163,22 +163,7 @@ std::optional<GameFiles::Bytes> GameFiles::modFile(const std::string& name, bool
     return std::nullopt;
 }
 
-std::optional<GameFiles::Bytes> GameFiles::readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    Bytes bytes;
-    char buffer[65536];
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
-        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
-        if (!in)
-            break;
-    }
-    // A read error (a folder opened as a file, an I/O fault) counts as unreadable.
-    if (in.bad())
-        return std::nullopt;
-    return bytes;
-}
+std::optional<GameFiles::Bytes> GameFiles::readFile(const std::string& path) { return core::readFile(path); }
 
 std::optional<GameFiles::Bytes> GameFiles::readConfig(const std::string& name) {
     const auto& mods = layers().mods;

@@ -2,13 +2,12 @@
 
 #include "core/byte_reader.h"
 #include "core/config.h"
+#include "core/files.h"
 #include "core/text.h"
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <functional>
-#include <iterator>
 
 namespace core {
 
@@ -21,12 +20,8 @@ Layers& current() {
     return layers;
 }
 
-std::string readText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-        return {};
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
+// A missing or unreadable file, or a folder where the file belongs, reads as an empty text.
+std::string readText(const fs::path& path) { return readTextFile(path).value_or(std::string()); }
 
 bool entryExists(const fs::path& path) {
     std::error_code error;

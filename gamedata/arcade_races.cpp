@@ -119,9 +119,9 @@ ArcadeRaces parseArcadeRaces(std::string_view text, const std::string& sourceNam
     Block block = Block::None;
     ArcadeRace race;
     ArcadeUnlock unlock;
-    forEachLine(text, [&](std::string_view line, int number) {
+    core::forEachLine(text, [&](std::string_view line, int number) {
         r.lineNumber = number;
-        r.words = splitAtSpace(withoutComment(line));
+        r.words = core::splitWords(withoutComment(line));
         r.keyword = r.words.empty() ? std::string_view{} : r.words[0];
         if (r.words.empty())
             return;

@@ -1,6 +1,7 @@
 #include "gamedata/arcade_save.h"
 
 #include "core/byte_reader.h"
+#include "core/byte_writer.h"
 
 #include <string>
 
@@ -14,10 +15,7 @@ constexpr std::size_t kRouteFlags = 109;
 constexpr std::size_t kFixedSize = 4 * (kCarFlags + kRouteFlags + 2);  // 656
 constexpr std::size_t kSeriesSize = 4 * 2 * 5;                          // 40
 
-void appendFlag(std::vector<unsigned char>& out, bool flag) {
-    out.push_back(flag ? 1 : 0);
-    out.insert(out.end(), 3, 0);
-}
+void appendFlag(core::ByteWriter& out, bool flag) { out.u32(flag ? 1 : 0); }
 
 std::vector<bool> readFlags(core::ByteReader& reader, std::size_t count) {
     std::vector<bool> flags(count);
@@ -48,8 +46,7 @@ ArcadeSave parseArcadeSave(const std::vector<unsigned char>& bytes) {
 }
 
 std::vector<unsigned char> writeArcadeSave(const ArcadeSave& save) {
-    std::vector<unsigned char> out;
-    out.reserve(kFixedSize + kSeriesSize * save.series.size());
+    core::ByteWriter out;
     for (const auto& races : save.series) {
         for (const auto& race : races) {
             appendFlag(out, race.locked);
@@ -63,7 +60,7 @@ std::vector<unsigned char> writeArcadeSave(const ArcadeSave& save) {
         appendFlag(out, i < save.lockedRoutes.size() ? save.lockedRoutes[i] : true);
     appendFlag(out, save.challengeSeriesShown);
     appendFlag(out, save.extremeSeriesShown);
-    return out;
+    return out.take();
 }
 
 }  // namespace assets

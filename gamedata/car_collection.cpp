@@ -31,8 +31,8 @@ std::vector<std::pair<std::string, Paint>> parseCarCollectionList(std::string_vi
     std::vector<std::pair<std::string, Paint>> entries;
     std::string name;
     Paint paint = collectionDefaultPaint();
-    forEachLine(text, [&](std::string_view line, int) {
-        const auto words = splitAtSpace(trimmed(line));
+    core::forEachLine(text, [&](std::string_view line, int) {
+        const auto words = core::splitWords(core::trimmed(line));
         if (words.empty() || words[0].front() == ';')
             return;
         const std::string_view key = words[0];

@@ -107,8 +107,8 @@ CarDefs parseCarDefs(std::string_view text) {
     long car = -1;
     long paint = -1;
     std::string comment;  // the latest comment line names the next paint
-    forEachLine(text, [&](std::string_view rawLine, int) {
-        std::string_view line = trimmed(rawLine);
+    core::forEachLine(text, [&](std::string_view rawLine, int) {
+        std::string_view line = core::trimmed(rawLine);
         if (line.empty())
             return;
         if (line.front() == ';') {
@@ -116,7 +116,7 @@ CarDefs parseCarDefs(std::string_view text) {
                 line.remove_prefix(1);
             while (!line.empty() && line.back() == ';')
                 line.remove_suffix(1);
-            comment = trimmed(line);
+            comment = core::trimmed(line);
             return;
         }
         const auto words = quotedWords(withoutComment(line));
@@ -169,11 +169,10 @@ PartList partList(const CarDef& car, std::int32_t slot) {
 }
 
 std::vector<Rgb> parseColourList(std::string_view text, std::string_view heading) {
-    const std::string wanted = core::toLower(std::string(heading));
     std::vector<Rgb> colours;
-    forEachLine(text, [&](std::string_view line, int) {
-        const auto words = splitAtSpace(withoutComment(line));
-        if (words.empty() || words[0].size() != wanted.size() || core::toLower(std::string(words[0])) != wanted)
+    core::forEachLine(text, [&](std::string_view line, int) {
+        const auto words = core::splitWords(withoutComment(line));
+        if (words.empty() || !core::equalsIgnoringCase(words[0], heading))
             return;
         // The three values are read as formatted stream input would read them.
         const std::string_view rest = withoutComment(line).substr(

@@ -1,6 +1,7 @@
 #include "gamedata/car_dynamics.h"
 
 #include "core/byte_reader.h"
+#include "core/text.h"
 #include "gamedata/keyword_text.h"
 
 #include <unordered_map>
@@ -252,8 +253,8 @@ CarDynamics parseCarDynamics(std::string_view text, const std::string& fileName)
     Reader reader{fileName, {}, Block::None, {}, {}, {}, {}};
     Line line;
     std::vector<std::string_view> words;
-    forEachLine(text, [&](std::string_view raw, int number) {
-        splitAtSpace(withoutComment(raw), words);
+    core::forEachLine(text, [&](std::string_view raw, int number) {
+        core::splitWords(withoutComment(raw), words);
         if (words.empty())
             return;
         line.key = words.front();

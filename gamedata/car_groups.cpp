@@ -8,8 +8,8 @@ namespace assets {
 
 CarGroups parseCarGroups(std::string_view text, const std::string& sourceName) {
     CarGroups groups;
-    forEachLine(text, [&](std::string_view raw, int number) {
-        const auto words = splitAtSpace(trimmed(withoutComment(raw)));
+    core::forEachLine(text, [&](std::string_view raw, int number) {
+        const auto words = core::splitWords(core::trimmed(withoutComment(raw)));
         if (words.empty())
             return;
         const std::string keyword = core::toLower(std::string(words[0]));

@@ -66,7 +66,7 @@ CareerRoute route(const Words& w, bool withExtra) {
 // Calls fn(keyword in lower case, words) for every line that has words.
 template <typename Fn>
 void forEachKeywordLine(std::string_view text, Fn&& fn) {
-    forEachLine(text, [&](std::string_view line, int) {
+    core::forEachLine(text, [&](std::string_view line, int) {
         const Words w = words(line);
         if (!w.empty())
             fn(core::toLower(std::string(w[0])), w);

@@ -1,5 +1,6 @@
 #include "gamedata/crews.h"
 
+#include "core/text.h"
 #include "gamedata/keyword_text.h"
 
 #include <sstream>
@@ -9,9 +10,9 @@ namespace assets {
 std::vector<Crew> parseCrews(std::string_view text) {
     std::vector<Crew> crews;
     bool open = false;
-    forEachLine(text, [&](std::string_view raw, int) {
+    core::forEachLine(text, [&](std::string_view raw, int) {
         const std::string_view line = withoutComment(raw);
-        const auto words = splitAtSpace(line);
+        const auto words = core::splitWords(line);
         if (words.empty())
             return;
         const std::string_view key = words[0];

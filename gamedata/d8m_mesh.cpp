@@ -45,18 +45,9 @@ std::vector<std::uint16_t> readIndexList(core::ByteReader& reader) {
     const std::uint32_t count = reader.u32();
     if (2ull * count > reader.remaining())
         reader.fail("index count larger than the file");
-    // One bulk copy: meshes hold hundreds of thousands of indices and this is most of their
-    // parse time. Byte by byte only where the host is not little-endian.
-    const std::vector<unsigned char> raw = reader.bytes(2ull * count);
-    std::vector<std::uint16_t> indices(count);
-    if constexpr (std::endian::native == std::endian::little) {
-        if (count != 0)
-            std::memcpy(indices.data(), raw.data(), raw.size());
-    } else {
-        for (std::uint32_t i = 0; i < count; ++i)
-            indices[i] = static_cast<std::uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    }
-    return indices;
+    // One bulk read: meshes hold hundreds of thousands of indices and this is most of their
+    // parse time.
+    return reader.u16s(count);
 }
 
 std::uint32_t readGroupCount(core::ByteReader& reader) {
@@ -77,19 +68,13 @@ std::uint32_t readGroupHeader(core::ByteReader& reader, D8mGroup& group) {
     return primitive;
 }
 
-// Bytes a Direct3D 9 declaration type takes in a vertex; 0 for codes it does not define.
-unsigned elementSize(std::uint8_t type) {
-    static constexpr unsigned kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
-    return type < std::size(kSizes) ? kSizes[type] : 0;
-}
-
 // The vertex converters trust every element to lie inside the stride, and a stride of 0 would
 // let a vertex count promise vertices that no byte backs.
 void checkDeclaration(const core::ByteReader& reader, const D8mGroup& group) {
     if (group.stride == 0 && group.vertexCount != 0)
         reader.fail("implausible vertex declaration");
     for (const auto& element : group.elements)
-        if (element.offset + elementSize(element.type) > group.stride)
+        if (element.offset + vertexElementSize(element.type) > group.stride)
             reader.fail("implausible vertex declaration");
 }
 
@@ -157,6 +142,11 @@ bool isLayoutB(const std::vector<unsigned char>& bytes) {
 }
 
 }  // namespace
+
+unsigned vertexElementSize(std::uint8_t type) {
+    static constexpr unsigned kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
+    return type < std::size(kSizes) ? kSizes[type] : 0;
+}
 
 std::vector<VertexElement> readVertexElements(core::ByteReader& reader, std::uint32_t count) {
     reader.require(8ull * count);

@@ -92,6 +92,8 @@ struct D8mMesh {
 D8mMesh parseD8m(const std::vector<unsigned char>& bytes, const std::string& name);
 // Reads the first layout at the reader's position, leaving the reader after the mesh.
 D8mMesh readD8mLayoutA(core::ByteReader& reader);
+// Bytes a Direct3D 9 declaration type takes in a vertex; 0 for codes it does not define.
+unsigned vertexElementSize(std::uint8_t type);
 // Reads count 8-byte declaration elements, dropping the end markers (stream 255).
 std::vector<VertexElement> readVertexElements(core::ByteReader& reader, std::uint32_t count);
 

@@ -9,10 +9,6 @@ namespace assets {
 
 namespace {
 
-bool isSpace(char c) {
-    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
-}
-
 // strtof and strtol need a terminated text; words are short, so a small buffer does.
 template <typename Fn>
 auto withTerminated(std::string_view word, Fn&& fn) {
@@ -31,35 +27,6 @@ auto withTerminated(std::string_view word, Fn&& fn) {
 std::string_view withoutComment(std::string_view line) {
     const auto semicolon = line.find(';');
     return semicolon == std::string_view::npos ? line : line.substr(0, semicolon);
-}
-
-std::string_view trimmed(std::string_view line) {
-    const char* const space = " \t\r\n";
-    const auto first = line.find_first_not_of(space);
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = line.find_last_not_of(space);
-    return line.substr(first, last - first + 1);
-}
-
-std::vector<std::string_view> splitAtSpace(std::string_view line) {
-    std::vector<std::string_view> words;
-    splitAtSpace(line, words);
-    return words;
-}
-
-void splitAtSpace(std::string_view line, std::vector<std::string_view>& words) {
-    words.clear();
-    std::size_t at = 0;
-    while (at < line.size()) {
-        while (at < line.size() && isSpace(line[at]))
-            ++at;
-        const auto start = at;
-        while (at < line.size() && !isSpace(line[at]))
-            ++at;
-        if (at > start)
-            words.push_back(line.substr(start, at - start));
-    }
 }
 
 float leadingFloat(std::string_view word) {

@@ -5,8 +5,6 @@
 #include "core/log.h"
 #include "core/text.h"
 
-#include <cmath>
-
 namespace assets {
 
 namespace {
@@ -16,21 +14,8 @@ Language& current() {
     return language;
 }
 
-// A TOML integer (its low 32 bits), a boolean, or a whole finite float; otherwise the default.
 std::int32_t integerOf(const toml::node* node, std::int32_t fallback) {
-    if (!node)
-        return fallback;
-    if (const auto* integer = node->as_integer())
-        return static_cast<std::int32_t>(static_cast<std::uint32_t>(integer->get()));
-    if (const auto* flag = node->as_boolean())
-        return flag->get() ? 1 : 0;
-    if (const auto* number = node->as_floating_point()) {
-        const double value = number->get();
-        // Beyond 2^63 a whole float has no integer to take; it keeps the default.
-        if (std::isfinite(value) && value == std::floor(value) && std::fabs(value) < 9.2e18)
-            return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::int64_t>(value)));
-    }
-    return fallback;
+    return node ? core::configInteger(*node).value_or(fallback) : fallback;
 }
 
 Language languageOf(const toml::table& table) {

@@ -1,9 +1,10 @@
 #include "gamedata/lap_records.h"
 
 #include "core/byte_reader.h"
+#include "core/byte_writer.h"
 #include "core/text.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace assets {
 
@@ -65,20 +66,15 @@ bool putHighScore(std::vector<unsigned char>& bytes, std::uint64_t slot, const s
                   float value, std::int32_t car) {
     if (bytes.size() < kFileSize || slot >= kSlotCount)
         return false;
-    unsigned char* record = bytes.data() + kHeaderSize + slot * kRecordSize;
-    std::memset(record, 0, kRecordSize);
-    const std::u16string units = nameUnits(name, kNameUnitsWritten);
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        record[2 * i] = static_cast<unsigned char>(units[i] & 0xFF);
-        record[2 * i + 1] = static_cast<unsigned char>(units[i] >> 8);
-    }
-    std::uint32_t valueBits = 0;
-    std::memcpy(&valueBits, &value, 4);
-    const auto carBits = static_cast<std::uint32_t>(car);
-    for (int i = 0; i < 4; ++i) {
-        record[kNameBytes + i] = static_cast<unsigned char>(valueBits >> (8 * i));
-        record[kNameBytes + 4 + i] = static_cast<unsigned char>(carBits >> (8 * i));
-    }
+    core::ByteWriter record;
+    for (const char16_t unit : nameUnits(name, kNameUnitsWritten))
+        record.u16(unit);
+    record.fixedText("", kNameBytes - record.size());
+    record.f32(value);
+    record.i32(car);
+    record.fixedText("", kRecordSize - record.size());
+    std::copy(record.data().begin(), record.data().end(),
+              bytes.begin() + static_cast<std::ptrdiff_t>(kHeaderSize + slot * kRecordSize));
     return true;
 }
 

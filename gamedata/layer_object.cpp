@@ -19,37 +19,6 @@ constexpr unsigned long long kSmallestObject = 4 + 44 + 4 + 4 + 4 + 4;
 
 enum SectionKind : std::uint32_t { kList = 1, kStrip = 2, kStripWithoutIndices = 3 };
 
-// Bytes a Direct3D 9 declaration type takes in a vertex; 0 for codes it does not define.
-unsigned elementSize(std::uint8_t type) {
-    static constexpr unsigned kSizes[] = {4, 8, 12, 16, 4, 4, 4, 8, 4, 4, 8, 4, 8, 4, 4, 4, 8};
-    return type < std::size(kSizes) ? kSizes[type] : 0;
-}
-
-// Layers hold hundreds of thousands of indices and many instances: one bulk copy each, byte by
-// byte only where the host is not little-endian.
-std::vector<std::uint16_t> readU16s(core::ByteReader& reader, std::uint32_t count) {
-    const std::vector<unsigned char> raw = reader.bytes(2ull * count);
-    std::vector<std::uint16_t> out(count);
-    if constexpr (std::endian::native == std::endian::little) {
-        if (count != 0)
-            std::memcpy(out.data(), raw.data(), raw.size());
-    } else {
-        for (std::uint32_t i = 0; i < count; ++i)
-            out[i] = static_cast<std::uint16_t>(raw[2 * i] | (raw[2 * i + 1] << 8));
-    }
-    return out;
-}
-
-void copyFloats(const unsigned char* from, float* to, std::size_t count) {
-    if constexpr (std::endian::native == std::endian::little) {
-        std::memcpy(to, from, 4 * count);
-    } else {
-        for (std::size_t i = 0; i < count; ++i, from += 4)
-            to[i] = std::bit_cast<float>(std::uint32_t(from[0]) | (std::uint32_t(from[1]) << 8) |
-                                         (std::uint32_t(from[2]) << 16) | (std::uint32_t(from[3]) << 24));
-    }
-}
-
 LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
     LayerObject object;
     object.material = reader.u32();
@@ -66,13 +35,13 @@ LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
     object.vertexCount = reader.u32();
     // The draw code trusts every element to lie inside a vertex.
     for (const auto& element : object.elements)
-        if (element.offset + elementSize(element.type) > object.stride)
+        if (element.offset + vertexElementSize(element.type) > object.stride)
             reader.fail("implausible vertex declaration");
     object.vertices = reader.bytes(static_cast<unsigned long long>(object.stride) * object.vertexCount);
 
     if (object.hasIndices) {
         const std::uint32_t indexCount = reader.u32();
-        object.indices = readU16s(reader, indexCount);
+        object.indices = reader.u16s(indexCount);
         // An index past the object's vertices would make the GPU read outside its buffer.
         std::uint16_t largest = 0;
         for (const std::uint16_t index : object.indices)
@@ -83,10 +52,11 @@ LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
     }
 
     const std::uint32_t instanceCount = reader.u32();
-    const std::vector<unsigned char> raw = reader.bytes(kInstanceSize * instanceCount);
+    // Layers hold many instances: one bulk read of all their matrices.
+    const std::vector<float> values = reader.f32s(kInstanceSize / 4 * instanceCount);
     object.instances.resize(instanceCount);
     for (std::uint32_t i = 0; i < instanceCount; ++i)
-        copyFloats(raw.data() + kInstanceSize * i, object.instances[i].m.data(), 16);
+        std::copy_n(values.begin() + 16 * std::ptrdiff_t{i}, 16, object.instances[i].m.data());
     return object;
 }
 

@@ -34,7 +34,7 @@ std::int32_t levelOf(std::string_view word) {
 
 // The text after the keyword, trimmed, without the double quotes around it.
 std::string textValue(std::string_view line, std::string_view keyword) {
-    const auto rest = trimmed(line.substr(static_cast<std::size_t>(keyword.data() + keyword.size() - line.data())));
+    const auto rest = core::trimmed(line.substr(static_cast<std::size_t>(keyword.data() + keyword.size() - line.data())));
     if (rest.size() >= 2 && rest.front() == '"' && rest.back() == '"')
         return std::string(rest.substr(1, rest.size() - 2));
     return std::string(rest);
@@ -65,12 +65,13 @@ void addParts(PartCatalogue& catalogue, std::string_view text, const std::string
     const auto fail = [&](int number, const std::string& message) {
         throw core::ParseError(sourceName + " line " + std::to_string(number) + ": " + message);
     };
-    forEachLine(text, [&](std::string_view raw, int number) {
+    core::forEachLine(text, [&](std::string_view raw, int number) {
         lastLine = number;
-        const std::string_view line = trimmed(withoutComment(raw));
-        if (line.empty())
+        const std::string_view line = core::trimmed(withoutComment(raw));
+        // A line of only a vertical tab or form feed survives the trim but holds no words.
+        const auto words = core::splitWords(line);
+        if (words.empty())
             return;
-        const auto words = splitAtSpace(line);
         const std::string keyword = core::toUpper(std::string(words[0]));
         if (keyword == "[BEGINMOD]") {
             const std::string_view type = words.size() > 1 ? words[1] : std::string_view{};

@@ -1,5 +1,6 @@
 #include "gamedata/profile_name.h"
 
+#include "core/byte_writer.h"
 #include "core/text.h"
 #include "gamedata/lap_records.h"
 
@@ -42,14 +43,12 @@ std::string parseProfileName(const std::vector<unsigned char>& bytes) {
 }
 
 std::vector<unsigned char> writeProfileName(const std::string& name) {
-    std::vector<unsigned char> out(kTag.begin(), kTag.end());
-    for (const char16_t unit : nameUnits(name, std::u16string::npos)) {
-        out.push_back(static_cast<unsigned char>(unit & 0xFF));
-        out.push_back(static_cast<unsigned char>(unit >> 8));
-    }
-    out.push_back(0);
-    out.push_back(0);
-    return out;
+    core::ByteWriter out;
+    out.bytes(kTag.data(), kTag.size());
+    for (const char16_t unit : nameUnits(name, std::u16string::npos))
+        out.u16(unit);
+    out.u16(0);
+    return out.take();
 }
 
 std::string profileFolderName(const std::string& name) {

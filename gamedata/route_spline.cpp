@@ -1,5 +1,6 @@
 #include "gamedata/route_spline.h"
 
+#include "core/text.h"
 #include "gamedata/keyword_text.h"
 
 #include <charconv>
@@ -55,8 +56,8 @@ RouteSpline parseRouteSpline(const std::string& text) {
     RouteSpline spline;
     std::vector<SplinePoint>* current = nullptr;
     std::vector<std::string_view> words;
-    forEachLine(text, [&](std::string_view line, int) {
-        splitAtSpace(line, words);
+    core::forEachLine(text, [&](std::string_view line, int) {
+        core::splitWords(line, words);
         if (words.empty() || words[0].front() == ';')
             return;
         const std::string_view keyword = words[0];

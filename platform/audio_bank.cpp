@@ -24,30 +24,25 @@ float floatBits(std::uint32_t bits) {
     return value;
 }
 
-// Splits at line feeds and gives each line's lower-cased key (up to the first space or tab)
-// and the trimmed rest.
+// Splits at line feeds and gives each line's lower-cased key (its first word) and the rest.
 template <typename Fn>
-void forEachLine(const std::string& text, bool dropComments, Fn fn) {
+void forEachKeyLine(const std::string& text, bool dropComments, Fn fn) {
     for (std::string line : core::splitLines(text)) {
         if (dropComments) {
             const auto semicolon = line.find(';');
             if (semicolon != std::string::npos)
                 line.erase(semicolon);
         }
-        line = core::trim(line);
-        const auto gap = line.find_first_of(" \t");
-        const std::string key = core::toLower(line.substr(0, gap));
-        const std::string value = gap == std::string::npos ? std::string() : core::trim(line.substr(gap));
-        fn(key, value);
+        const auto [word, rest] = core::splitFirstWord(line);
+        fn(core::toLower(std::string(word)), std::string(rest));
     }
 }
 
 }  // namespace
 
 const AudioSample* AudioBank::find(const std::string& name) const {
-    const std::string wanted = core::toLower(name);
     for (const auto& sample : samples)
-        if (core::toLower(sample.name) == wanted)
+        if (core::equalsIgnoringCase(sample.name, name))
             return &sample;
     return nullptr;
 }
@@ -110,7 +105,7 @@ AudioBank parseAudioBank(const std::vector<unsigned char>& bytes, bool streamed,
 std::map<std::string, std::string> parseBankSounds(const std::string& text) {
     std::map<std::string, std::string> sounds;
     std::string name, sample;
-    forEachLine(text, true, [&](const std::string& key, const std::string& rawValue) {
+    forEachKeyLine(text, true, [&](const std::string& key, const std::string& rawValue) {
         const std::string value = core::toLower(rawValue);
         if (key == "[beginss]") {
             name.clear();
@@ -129,7 +124,7 @@ std::map<std::string, std::string> parseBankSounds(const std::string& text) {
 std::map<std::string, std::string> parseBankTitles(const std::string& text) {
     std::map<std::string, std::string> titles;
     std::string name, title;
-    forEachLine(text, false, [&](const std::string& key, const std::string& value) {
+    forEachKeyLine(text, false, [&](const std::string& key, const std::string& value) {
         if (key == "[beginss]") {
             name.clear();
             title.clear();

@@ -1,8 +1,12 @@
 #include "platform/audio_feeder.h"
 
+#include "core/log.h"
 #include "core/timing.h"
 
+#include <algorithm>
 #include <chrono>
+#include <exception>
+#include <string>
 
 namespace audio {
 
@@ -68,10 +72,23 @@ bool Feeder::feed(Feed& feed) {
     // Dropped by the mixer, or by every owner but this one.
     if (stream.abandoned() || feed.stream.use_count() == 1)
         return false;
+    // A damaged file may make its decoder throw: that ends its stream, never the thread. A
+    // source that cannot open ends as failed; one that fails while decoding ends as at its end.
     if (!feed.opened) {
         unsigned rate = 0;
         int channels = 0;
-        if (!feed.source->open(rate, channels) || rate == 0) {
+        bool opened = false;
+        try {
+            opened = feed.source->open(rate, channels);
+        } catch (const std::exception& error) {
+            core::log(3, std::string("audio stream: cannot open: ") + error.what());
+        }
+        if (opened && rate != 0 && channels != 1 && channels != 2) {
+            // The chunk buffer holds two channels a frame; more would overrun it.
+            core::log(3, "audio stream: " + std::to_string(channels) + " channels; only mono and stereo play");
+            opened = false;
+        }
+        if (!opened || rate == 0) {
             stream.end(true);
             return false;
         }
@@ -82,7 +99,14 @@ bool Feeder::feed(Feed& feed) {
         if (stream.space() < kChunkFrames)
             return true;  // full enough until the next pass
         [[maybe_unused]] static core::Section& decoding = core::section("audio: decoding streams (feeder)");
-        const std::uint64_t got = feed.source->read(chunk_.data(), kChunkFrames);
+        std::uint64_t got = 0;
+        try {
+            got = std::min(feed.source->read(chunk_.data(), kChunkFrames), kChunkFrames);
+        } catch (const std::exception& error) {
+            core::log(3, std::string("audio stream: decoding failed: ") + error.what());
+            stream.end(false);
+            return false;
+        }
         stream.write(chunk_.data(), got);
         if (got < kChunkFrames) {
             stream.end(false);

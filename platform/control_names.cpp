@@ -221,10 +221,9 @@ std::map<std::string, ActionLabel> parseActionLabels(const std::string& text) {
     std::map<std::string, ActionLabel> out;
     std::string action, first, second;
     for (const std::string& raw : core::splitLines(text)) {
-        const std::string line = core::trim(raw);
-        std::size_t gap = line.find_first_of(" \t");
-        const std::string keyword = core::toLower(line.substr(0, gap));
-        const std::string value = gap == std::string::npos ? std::string() : core::trim(line.substr(gap));
+        const auto [word, rest] = core::splitFirstWord(raw);
+        const std::string keyword = core::toLower(std::string(word));
+        const std::string value(rest);
         if (keyword == "[beginaction]") {
             action.clear();
             first.clear();

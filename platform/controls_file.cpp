@@ -3,22 +3,18 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <locale>
 #include <sstream>
 #include <stdexcept>
 #include <system_error>
 
 #include "core/config.h"
+#include "core/files.h"
 #include "core/text.h"
 #include "platform/control_names.h"
 
 namespace input {
 namespace {
-
-// Integers in the TOML stand for floats only while a double holds them exactly.
-constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
 
 // The text up to the first space, tab or double quote, after one opening double quote. A Control
 // line carries the name first and the game's label in single quotes after it.
@@ -63,47 +59,13 @@ void finishBinding(ActionMap& map, Binding binding, const std::string& controlTe
         unknown->push_back(binding.action + ": " + *missed);
 }
 
-// The length of the valid UTF-8 sequence at `i`, or 0 when the byte there does not begin one.
-std::size_t utf8Length(const std::string& text, std::size_t i) {
-    auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
-    unsigned char lead = byte(i);
-    std::size_t length;
-    std::uint32_t code;
-    if (lead < 0x80)
-        return 1;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-        code = lead & 0x1F;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        code = lead & 0x0F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        code = lead & 0x07;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    for (std::size_t k = 1; k < length; ++k) {
-        if ((byte(i + k) & 0xC0) != 0x80)
-            return 0;
-        code = code << 6 | (byte(i + k) & 0x3F);
-    }
-    bool overlong = (length == 3 && code < 0x800) || (length == 4 && code < 0x10000);
-    if (overlong || (code >= 0xD800 && code <= 0xDFFF) || code > 0x10FFFF)
-        return 0;
-    return length;
-}
-
 // A TOML basic string. A byte that is not part of valid UTF-8 (a Latin-1 letter of the game's
 // texts) is written as its Latin-1 code point, since TOML text must be UTF-8.
 std::string tomlString(const std::string& text) {
-    static const char* const hex = "0123456789ABCDEF";
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = utf8Length(text, i);
+        std::size_t length = core::utf8SequenceLength(text, i);
         if (c == '"' || c == '\\') {
             out += '\\';
             out += static_cast<char>(c);
@@ -113,8 +75,8 @@ std::string tomlString(const std::string& text) {
             continue;
         } else if (c < 0x20 || c == 0x7F || length == 0) {
             out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            out += core::hexDigit(c >> 4);
+            out += core::hexDigit(c);
         } else {
             out += static_cast<char>(c);
         }
@@ -133,22 +95,11 @@ std::string tomlKey(const std::string& name) {
 }
 
 float readNumber(const toml::node& node, const std::string& key, const std::string& source) {
-    if (const auto* number = node.as_floating_point())
-        return static_cast<float>(number->get());
-    if (const auto* integer = node.as_integer()) {
-        std::int64_t value = integer->get();
-        if (value >= -kLargestExactInteger && value <= kLargestExactInteger)
-            return static_cast<float>(value);
-    }
-    core::configError(node, source, key + ": expected a number");
+    return static_cast<float>(core::readConfigNumber(node, source, key));
 }
 
 bool readFlag(const toml::node& node, const std::string& key, const std::string& source) {
-    if (const auto* flag = node.as_boolean())
-        return flag->get();
-    if (const auto* integer = node.as_integer())
-        return integer->get() != 0;
-    core::configError(node, source, key + ": expected true or false");
+    return core::readConfigFlag(node, source, key);
 }
 
 Binding readTomlBinding(const toml::table& element, const std::string& action, const std::string& source,
@@ -198,12 +149,11 @@ std::vector<ActionMap> parseControls(const std::string& text, std::vector<std::s
     std::string controlText, control2Text;
 
     for (const std::string& raw : core::splitLines(text)) {
-        const std::string line = core::trim(raw);
-        if (line.empty() || line[0] == ';')
+        const auto [word, rest] = core::splitFirstWord(raw);
+        if (word.empty() || word[0] == ';')
             continue;
-        std::size_t gap = line.find_first_of(" \t");
-        const std::string keyword = core::toLower(line.substr(0, gap));
-        const std::string value = gap == std::string::npos ? std::string() : core::trim(line.substr(gap));
+        const std::string keyword = core::toLower(std::string(word));
+        const std::string value(rest);
 
         if (keyword == "[beginactionmap]") {
             maps.emplace_back();
@@ -284,24 +234,19 @@ std::vector<ActionMap> parseControlsToml(const std::string& text, const std::str
     const toml::table root = core::parseConfig(text, source);
     std::vector<ActionMap> maps;
     for (const auto& [mapKey, mapNode] : root) {
-        const toml::table* actions = mapNode.as_table();
-        if (!actions)
-            core::configError(mapNode, source, "expected a [map] of actions");
+        const toml::table& actions = core::readConfigTable(mapNode, source, "expected a [map] of actions");
         ActionMap map;
         map.name = std::string(mapKey.str());
-        for (const auto& [actionKey, actionNode] : *actions) {
+        for (const auto& [actionKey, actionNode] : actions) {
             const std::string action(actionKey.str());
-            const toml::array* list = actionNode.as_array();
-            if (!list)
-                core::configError(actionNode, source, "expected a list of bindings");
-            if (list->empty())
+            const toml::array& list = core::readConfigArray(actionNode, source, "expected a list of bindings");
+            if (list.empty())
                 map.unbound.push_back(action);
-            for (const toml::node& element : *list) {
-                const toml::table* fields = element.as_table();
-                if (!fields)
-                    core::configError(element, source, "expected a binding { control = ... }");
+            for (const toml::node& element : list) {
+                const toml::table& fields =
+                    core::readConfigTable(element, source, "expected a binding { control = ... }");
                 std::string controlText, control2Text;
-                Binding binding = readTomlBinding(*fields, action, source, controlText, control2Text);
+                Binding binding = readTomlBinding(fields, action, source, controlText, control2Text);
                 if (controlText.empty())
                     core::configError(element, source, action + ": a binding needs a control");
                 finishBinding(map, std::move(binding), controlText, control2Text, unknown);
@@ -386,37 +331,11 @@ std::vector<ActionMap> parseControlsFile(const std::string& text, const std::str
 }
 
 void writeControlsFile(const std::string& path, const std::string& text) {
-    namespace fs = std::filesystem;
-    const fs::path target(path);
-    const fs::path fresh(path + ".new");
-    const fs::path old(path + ".old");
-    std::error_code ignored;
-    {
-        std::ofstream out(fresh, std::ios::binary | std::ios::trunc);
-        if (out)
-            out.write(text.data(), static_cast<std::streamsize>(text.size()));
-        if (out)
-            out.flush();
-        if (!out) {
-            out.close();
-            fs::remove(fresh, ignored);
-            throw std::runtime_error("controls: cannot write " + fresh.string());
-        }
+    try {
+        core::replaceFile(path, text);
+    } catch (const core::FileWriteError& error) {
+        throw std::runtime_error(std::string("controls: ") + error.what());
     }
-    std::error_code error;
-    fs::rename(fresh, target, error);
-    if (!error)
-        return;
-    // The file could not be replaced directly: move it aside, move the new one in, and put the
-    // old one back when that fails too.
-    fs::rename(target, old, ignored);
-    fs::rename(fresh, target, error);
-    if (error) {
-        fs::rename(old, target, ignored);
-        fs::remove(fresh, ignored);
-        throw std::runtime_error("controls: cannot replace " + path + ": " + error.message());
-    }
-    fs::remove(old, ignored);
 }
 
 }  // namespace input

@@ -1,16 +1,21 @@
 #include "platform/controls_loading.h"
 
 #include <algorithm>
-#include <fstream>
+#include <filesystem>
 #include <iterator>
+#include <system_error>
 
+#include "core/files.h"
 #include "core/log.h"
 #include "platform/controls_file.h"
 
 namespace input {
 namespace {
 
-bool canOpen(const std::string& path) { return std::ifstream(path, std::ios::binary).is_open(); }
+bool isFile(const std::string& path) {
+    std::error_code error;
+    return std::filesystem::is_regular_file(path, error);
+}
 
 }  // namespace
 
@@ -44,7 +49,7 @@ std::string userControlsFile(const std::string& path, const std::string& setting
     if (settingsFolder.empty())
         return {};
     for (const char* name : {"controls.toml", "controls.txt"})
-        if (canOpen(settingsFolder + name))
+        if (isFile(settingsFolder + name))
             return settingsFolder + name;
     return {};
 }
@@ -52,13 +57,12 @@ std::string userControlsFile(const std::string& path, const std::string& setting
 std::vector<ActionMap> loadControls(core::GameFiles& files, const std::string& path, const std::string& letter) {
     if (path.empty())
         return loadGameControls(files, letter);
-    std::ifstream in(path, std::ios::binary);
-    if (!in.is_open()) {
+    const std::optional<std::string> text = core::readTextFile(path);
+    if (!text) {
         core::log(2, "controls file not found: " + path);
         return loadGameControls(files, letter);
     }
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    return loadControlsOver(files, text, path, letter);
+    return loadControlsOver(files, *text, path, letter);
 }
 
 std::vector<ActionMap> loadControlsOver(core::GameFiles& files, const std::string& text, const std::string& path,

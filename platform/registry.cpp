@@ -1,12 +1,11 @@
 #include "platform/registry.h"
 
+#include "core/files.h"
 #include "core/text.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #ifdef _WIN32
@@ -18,58 +17,32 @@ namespace play {
 
 namespace {
 
-bool isHex(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool isHex(char c) { return core::hexDigitValue(c) >= 0; }
 
-unsigned hexValue(char c) {
-    if (c >= '0' && c <= '9')
-        return static_cast<unsigned>(c - '0');
-    if (c >= 'a' && c <= 'f')
-        return static_cast<unsigned>(c - 'a' + 10);
-    return static_cast<unsigned>(c - 'A' + 10);
-}
+unsigned hexValue(char c) { return static_cast<unsigned>(core::hexDigitValue(c)); }
 
-// Builds UTF-8 from Wine's mix of plain bytes and escaped UTF-16 code units.
+// Builds UTF-8 from Wine's mix of plain bytes and escaped UTF-16 code units: a run of units is
+// decoded as UTF-16 when a plain byte or the end of the text follows it.
 class Utf8Builder {
 public:
     void byte(char c) {
         flush();
         out_ += c;
     }
-    void unit(unsigned u) {
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            flush();
-            high_ = u;
-            return;
-        }
-        if (u >= 0xDC00 && u <= 0xDFFF) {
-            if (high_ != 0) {
-                core::appendUtf8(out_, 0x10000 + ((high_ - 0xD800) << 10) + (u - 0xDC00));
-                high_ = 0;
-            } else {
-                core::appendUtf8(out_, 0xFFFD);
-            }
-            return;
-        }
-        flush();
-        core::appendUtf8(out_, u);
-    }
+    void unit(unsigned u) { units_ += static_cast<char16_t>(u); }
     std::string take() {
         flush();
         return std::move(out_);
     }
 
 private:
-    // A high surrogate without its low half stands for nothing readable.
     void flush() {
-        if (high_ != 0)
-            core::appendUtf8(out_, 0xFFFD);
-        high_ = 0;
+        out_ += core::utf16ToUtf8(units_);
+        units_.clear();
     }
 
     std::string out_;
-    unsigned high_ = 0;
+    std::u16string units_;
 };
 
 // Reads an escaped text of Wine's registry files from `pos` up to the unescaped `end`
@@ -300,13 +273,14 @@ std::filesystem::path winePrefix() {
 }
 
 Registry::WineHive readHive(const std::filesystem::path& file) {
+    // An unreadable hive is an empty one.
+    const auto text = core::readTextFile(file);
+    if (!text)
+        return {};
     try {
-        std::ifstream in(file, std::ios::binary);
-        if (!in)
-            return {};
-        return parseWineRegistry(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+        return parseWineRegistry(*text);
     } catch (const std::exception&) {
-        return {};  // an unreadable hive is an empty one
+        return {};
     }
 }
 

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 namespace {
 
 using testing_support::parseErrorText;
@@ -47,6 +49,45 @@ TEST(ConfigList, ArraysAndSingleValues) {
     EXPECT_EQ(core::configList(*table.get("s")), List{"one"});
     EXPECT_EQ(core::configList(*table.get("e")), List{});
     EXPECT_EQ(core::configList(*table.get("m")), (List{"x", "7", "", ""}));
+}
+
+TEST(ConfigFields, TypedReadersTakeTheKindsTheyName) {
+    const toml::table table = core::parseConfig(
+        "f = 1.5\ni = 3\nbig = 9007199254740993\nneg = -1\nt = true\nno = false\n"
+        "w = 4294967297.0\nh = 2.5\ninf = inf\ns = '1'\n",
+        "f.toml");
+    struct Case {
+        const char* key;
+        std::optional<double> number;
+        std::optional<bool> flag;
+        std::optional<std::int32_t> integer;
+    };
+    const Case cases[] = {
+        {"f", 1.5, {}, {}},
+        {"i", 3.0, true, 3},
+        {"big", {}, true, 1},  // past 2^53 no double holds it; low 32 bits as an integer
+        {"neg", -1.0, true, -1},
+        {"t", {}, true, 1},
+        {"no", {}, false, 0},
+        {"w", 4294967297.0, {}, 1},
+        {"h", 2.5, {}, {}},
+        {"inf", HUGE_VAL, {}, {}},
+        {"s", {}, {}, {}},
+    };
+    for (const Case& c : cases) {
+        const toml::node& node = *table.get(c.key);
+        EXPECT_EQ(core::configNumber(node), c.number) << c.key;
+        EXPECT_EQ(core::configFlag(node), c.flag) << c.key;
+        EXPECT_EQ(core::configInteger(node), c.integer) << c.key;
+    }
+    EXPECT_EQ(parseErrorText([&] { core::readConfigNumber(*table.get("s"), "f.toml", "deadzone"); }),
+              "f.toml line 10: deadzone: expected a number");
+    EXPECT_EQ(parseErrorText([&] { core::readConfigFlag(*table.get("f"), "f.toml", "one_shot"); }),
+              "f.toml line 1: one_shot: expected true or false");
+    EXPECT_EQ(parseErrorText([&] { core::readConfigArray(*table.get("i"), "f.toml", "expected a list"); }),
+              "f.toml line 2: expected a list");
+    EXPECT_EQ(parseErrorText([&] { core::readConfigTable(*table.get("i"), "f.toml", "expected a table"); }),
+              "f.toml line 2: expected a table");
 }
 
 }  // namespace

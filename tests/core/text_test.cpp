@@ -93,3 +93,83 @@ TEST(Paths, RemoveFolderDeletesATreeButNotLinkTargets) {
 }
 
 }  // namespace
+
+TEST(Text, WordsSplitAtEveryAsciiSpaceCharacter) {
+    using Words = std::vector<std::string_view>;
+    const std::pair<const char*, Words> cases[] = {
+        {"", {}},
+        {" \t\r\n\v\f", {}},
+        {"a\vb\fc", {"a", "b", "c"}},
+        {"  Begin  x\t1 ", {"Begin", "x", "1"}},
+    };
+    for (const auto& [text, words] : cases)
+        EXPECT_EQ(core::splitWords(text), words) << text;
+
+    const std::tuple<const char*, const char*, const char*> firsts[] = {
+        {"Name  Boost car \r", "Name", "Boost car"},
+        {"\vOneShot", "OneShot", ""},
+        {" \f ", "", ""},
+    };
+    for (const auto& [line, word, rest] : firsts) {
+        const auto [gotWord, gotRest] = core::splitFirstWord(line);
+        EXPECT_EQ(gotWord, word) << line;
+        EXPECT_EQ(gotRest, rest) << line;
+    }
+}
+
+TEST(Text, LinesEndAtLineFeeds) {
+    std::vector<std::pair<std::string, int>> seen;
+    core::forEachLine("a\r\n\nb\n", [&](std::string_view line, int number) { seen.emplace_back(line, number); });
+    const std::vector<std::pair<std::string, int>> expected{{"a\r", 1}, {"", 2}, {"b", 3}};
+    EXPECT_EQ(seen, expected);
+}
+
+TEST(Text, CaseBlindCompareAndHexDigits) {
+    EXPECT_TRUE(core::equalsIgnoringCase("BeginButton", "beginBUTTON"));
+    EXPECT_FALSE(core::equalsIgnoringCase("\xC9", "\xE9"));
+    EXPECT_FALSE(core::equalsIgnoringCase("ab", "abc"));
+    EXPECT_TRUE(core::startsWithIgnoringCase("ENDLabel", "end"));
+    EXPECT_FALSE(core::startsWithIgnoringCase("En", "end"));
+
+    const std::pair<char, int> digits[] = {{'0', 0}, {'9', 9}, {'a', 10}, {'F', 15}, {'g', -1}, {' ', -1}};
+    for (const auto& [c, value] : digits)
+        EXPECT_EQ(core::hexDigitValue(c), value) << c;
+    EXPECT_EQ(core::hexDigit(0x1F), 'F');
+}
+
+TEST(Unicode, Utf8DecodesValidSequencesAndReplacesEachFault) {
+    struct Case {
+        std::string text;
+        std::u32string decoded;
+    };
+    const Case cases[] = {
+        {"a\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", U"a\u00E9\u20AC\U0001F600"},
+        {"\x80z", U"\uFFFDz"},                  // stray continuation byte
+        {"\xC3", U"\uFFFD"},                    // cut by the end
+        {"\xE2\x82z", U"\uFFFD\uFFFDz"},        // cut by another character
+        {"\xC0\xAF", U"\uFFFD\uFFFD"},          // overlong
+        {"\xED\xA0\x80", U"\uFFFD\uFFFD\uFFFD"},  // an encoded surrogate
+        {"\xF4\x90\x80\x80", U"\uFFFD\uFFFD\uFFFD\uFFFD"},  // past U+10FFFF
+    };
+    for (const auto& c : cases) {
+        std::u32string decoded;
+        for (std::size_t at = 0; at < c.text.size();)
+            decoded += core::decodeUtf8(c.text, at);
+        EXPECT_EQ(decoded, c.decoded) << c.text;
+    }
+}
+
+TEST(Unicode, Utf16PairsJoinAndLoneSurrogatesBecomeReplacements) {
+    const std::pair<std::u16string, std::string> cases[] = {
+        {u"A\u00E9", "A\xC3\xA9"},
+        {{0xD83D, 0xDE00}, "\xF0\x9F\x98\x80"},
+        {{0xD83D, u'x'}, "\xEF\xBF\xBDx"},
+        {{0xDE00, 0xD83D}, "\xEF\xBF\xBD\xEF\xBF\xBD"},
+    };
+    for (const auto& [units, text] : cases)
+        EXPECT_EQ(core::utf16ToUtf8(units), text);
+    // A file's lines go through the same decoder: a lone high half before a line feed keeps the
+    // line feed.
+    EXPECT_EQ(core::utf16Lines({0x3D, 0xD8, 0x0A, 0x00, 0x42, 0x00}),
+              (std::vector<std::string>{"\xEF\xBF\xBD", "B"}));
+}

@@ -2,6 +2,7 @@
 #include "platform/audio_mixer.h"
 #include "platform/stream_file.h"
 
+#include "tests/support/log_capture.h"
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
 
@@ -109,6 +110,59 @@ TEST(Feeder, SourcesThatCannotOpenEndTheirStreamAsFailed) {
     std::vector<float> out(64);
     mixer.mix(out.data(), 32);
     EXPECT_FALSE(mixer.playing(voice));
+}
+
+// A decoder of a damaged file: it throws while opening or after some chunks, or reports a channel
+// count the feeder cannot hold.
+class DamagedSource : public audio::StreamSource {
+public:
+    enum Fault { throwsOnOpen, throwsOnRead, sixChannels };
+    explicit DamagedSource(Fault fault) : fault_(fault) {}
+
+    bool open(unsigned& rate, int& channels) override {
+        if (fault_ == throwsOnOpen)
+            throw std::runtime_error("bad header");
+        rate = 22050;
+        channels = fault_ == sixChannels ? 6 : 1;
+        return true;
+    }
+    std::uint64_t read(short* out, std::uint64_t frames) override {
+        if (fault_ == throwsOnRead && reads_++ == 1)
+            throw std::runtime_error("bad packet");
+        std::fill(out, out + frames, short{7});
+        return frames;
+    }
+
+private:
+    Fault fault_;
+    int reads_ = 0;
+};
+
+TEST(Feeder, DamagedDecodersEndTheirStreamAndTheFeederGoesOn) {
+    testing_support::LogCapture log;
+    audio::Feeder feeder;
+    const struct {
+        DamagedSource::Fault fault;
+        bool failed;
+        std::uint64_t frames;
+        const char* logged;
+    } cases[] = {
+        {DamagedSource::throwsOnOpen, true, 0, "audio stream: cannot open: bad header"},
+        {DamagedSource::throwsOnRead, false, 2048, "audio stream: decoding failed: bad packet"},
+        {DamagedSource::sixChannels, true, 0, "audio stream: 6 channels; only mono and stereo play"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.logged);
+        auto stream = feeder.start(std::make_unique<DamagedSource>(c.fault), 0.5);
+        const auto samples = drain(*stream);
+        EXPECT_EQ(stream->failed(), c.failed);
+        EXPECT_EQ(samples.size(), c.frames);
+        EXPECT_TRUE(log.has(c.logged, 3));
+    }
+    // The thread still feeds the next stream.
+    auto shared = std::make_shared<CountingSource::Shared>();
+    auto healthy = feeder.start(std::make_unique<CountingSource>(shared, 22050, 2, 100), 0.1);
+    EXPECT_EQ(drain(*healthy).size(), 200u);
 }
 
 TEST(Feeder, UnwantedStreamsStopDecoding) {

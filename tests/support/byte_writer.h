@@ -1,4 +1,5 @@
-// Little-endian appenders and patchers for building binary fixtures of the game's formats.
+// Little-endian appenders and patchers for building binary fixtures of the game's formats, on
+// top of core/byte_writer.h.
 #pragma once
 
 #include <cstdint>

@@ -1,8 +1,9 @@
 #include "tests/support/temp_dir.h"
 
+#include "core/files.h"
+
 #include <atomic>
 #include <fstream>
-#include <iterator>
 #include <unistd.h>
 
 namespace testing_support {
@@ -33,13 +34,9 @@ std::filesystem::path TempDir::write(const std::string& relative, const std::vec
 }
 
 std::vector<unsigned char> readFileBytes(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    return core::readFile(path).value_or(std::vector<unsigned char>());
 }
 
-std::string readFileText(const std::filesystem::path& path) {
-    const auto bytes = readFileBytes(path);
-    return std::string(bytes.begin(), bytes.end());
-}
+std::string readFileText(const std::filesystem::path& path) { return core::readTextFile(path).value_or(std::string()); }
 
 }  // namespace testing_support

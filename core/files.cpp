@@ -1,0 +1,95 @@
+#include "core/files.h"
+
+#include <cerrno>
+#include <fstream>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace core {
+
+namespace fs = std::filesystem;
+
+std::optional<std::vector<unsigned char>> readFile(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<unsigned char> bytes;
+    char buffer[65536];
+    // istream::read catches what the file buffer throws on a read fault (a folder opened as a
+    // file) and sets badbit, so nothing escapes.
+    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+        bytes.insert(bytes.end(), buffer, buffer + in.gcount());
+        if (!in)
+            break;
+    }
+    if (in.bad())
+        return std::nullopt;
+    return bytes;
+}
+
+std::optional<std::string> readTextFile(const fs::path& path) {
+    auto bytes = readFile(path);
+    if (!bytes)
+        return std::nullopt;
+    return std::string(bytes->begin(), bytes->end());
+}
+
+std::error_code FileSteps::write(const fs::path& path, std::string_view bytes) {
+    const int file = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (file < 0)
+        return {errno, std::generic_category()};
+    std::error_code error;
+    for (std::size_t done = 0; done < bytes.size() && !error;) {
+        const ssize_t written = ::write(file, bytes.data() + done, bytes.size() - done);
+        if (written < 0 && errno != EINTR)
+            error.assign(errno, std::generic_category());
+        else if (written > 0)
+            done += static_cast<std::size_t>(written);
+    }
+    if (!error && ::fsync(file) != 0)
+        error.assign(errno, std::generic_category());
+    if (::close(file) != 0 && !error)
+        error.assign(errno, std::generic_category());
+    return error;
+}
+
+std::error_code FileSteps::rename(const fs::path& from, const fs::path& to) {
+    std::error_code error;
+    fs::rename(from, to, error);
+    return error;
+}
+
+void FileSteps::remove(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+FileSteps& systemFileSteps() {
+    static FileSteps steps;
+    return steps;
+}
+
+void replaceFile(const fs::path& path, std::string_view bytes, FileSteps& steps) {
+    fs::path fresh = path;
+    fresh += ".new";
+    fs::path old = path;
+    old += ".old";
+    if (steps.write(fresh, bytes)) {
+        steps.remove(fresh);
+        throw FileWriteError("cannot write " + fresh.string());
+    }
+    if (!steps.rename(fresh, path))
+        return;
+    // The file could not be replaced directly: move it aside, move the new one in, and put the
+    // old one back when that fails too.
+    steps.rename(path, old);
+    if (const std::error_code error = steps.rename(fresh, path)) {
+        steps.rename(old, path);
+        steps.remove(fresh);
+        throw FileWriteError("cannot replace " + path.string() + ": " + error.message());
+    }
+    steps.remove(old);
+}
+
+}  // namespace core

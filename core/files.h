@@ -1,0 +1,44 @@
+// Reading and replacing whole files. A read never throws: a missing file, a folder where a file
+// belongs or a read fault all give nothing. A replacement writes the new bytes beside the file
+// first, so a failure at any step leaves the former file in place.
+#pragma once
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+namespace core {
+
+std::optional<std::vector<unsigned char>> readFile(const std::filesystem::path& path);
+std::optional<std::string> readTextFile(const std::filesystem::path& path);
+
+// The file operations a replacement goes through, so tests can fail each step.
+class FileSteps {
+public:
+    virtual ~FileSteps() = default;
+    // Creates or empties the file, writes the bytes, flushes them and syncs them to the disk.
+    virtual std::error_code write(const std::filesystem::path& path, std::string_view bytes);
+    virtual std::error_code rename(const std::filesystem::path& from, const std::filesystem::path& to);
+    virtual void remove(const std::filesystem::path& path);
+};
+
+// The operations on the real file system.
+FileSteps& systemFileSteps();
+
+// A file that could not be replaced; the former file is still in place.
+class FileWriteError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Replaces the file at path with the bytes: they go to the path with ".new" appended, which is
+// then renamed over the file. Where that rename fails, the file is moved aside to ".old", the new
+// one moved in, and the old one put back should that fail too; ".old" is removed after a success.
+// Throws FileWriteError: "cannot write <path>.new" or "cannot replace <path>: <reason>".
+void replaceFile(const std::filesystem::path& path, std::string_view bytes, FileSteps& steps = systemFileSteps());
+
+}  // namespace core

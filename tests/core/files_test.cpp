@@ -1,0 +1,116 @@
+#include "core/files.h"
+
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+namespace fs = std::filesystem;
+using testing_support::readFileText;
+using testing_support::TempDir;
+
+TEST(ReadFile, GivesNothingForWhatIsNoReadableFile) {
+    TempDir dir;
+    dir.write("a.txt", "abc");
+    fs::create_directories(dir.path() / "folder.toml");
+    EXPECT_EQ(core::readTextFile(dir.path() / "a.txt"), "abc");
+    EXPECT_EQ(core::readFile(dir.path() / "a.txt")->size(), 3u);
+    EXPECT_EQ(core::readTextFile(dir.path() / "missing"), std::nullopt);
+    EXPECT_EQ(core::readTextFile(dir.path() / "folder.toml"), std::nullopt);
+    EXPECT_EQ(core::readFile(dir.path() / "folder.toml"), std::nullopt);
+}
+
+// Real file operations, of which the named ones fail.
+class FailingSteps : public core::FileSteps {
+public:
+    std::set<std::string> failing;
+    std::vector<std::string> calls;
+
+    std::error_code write(const fs::path& path, std::string_view bytes) override {
+        calls.push_back("write " + path.filename().string());
+        if (failing.count("write"))
+            return std::make_error_code(std::errc::no_space_on_device);
+        return FileSteps::write(path, bytes);
+    }
+    std::error_code rename(const fs::path& from, const fs::path& to) override {
+        const std::string step = "rename " + from.filename().string() + " " + to.filename().string();
+        calls.push_back(step);
+        if (failing.count(step))
+            return std::make_error_code(std::errc::permission_denied);
+        return FileSteps::rename(from, to);
+    }
+    void remove(const fs::path& path) override {
+        calls.push_back("remove " + path.filename().string());
+        FileSteps::remove(path);
+    }
+};
+
+TEST(ReplaceFile, EveryFailedStepLeavesTheFormerFile) {
+    struct Case {
+        const char* name;
+        std::set<std::string> failing;
+        const char* error;  // empty for a replacement that succeeds
+        const char* content;
+    };
+    const Case cases[] = {
+        {"direct rename", {}, "", "new"},
+        {"write", {"write"}, "cannot write ", "old"},
+        {"moving the new file in", {"rename f.txt.new f.txt"}, "cannot replace ", "old"},
+        {"moving aside and in", {"rename f.txt.new f.txt", "rename f.txt f.txt.old"}, "cannot replace ", "old"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        const fs::path file = dir.write("f.txt", "old");
+        FailingSteps steps;
+        steps.failing = c.failing;
+        if (*c.error == 0) {
+            core::replaceFile(file, "new", steps);
+        } else {
+            try {
+                core::replaceFile(file, "new", steps);
+                ADD_FAILURE() << "no error";
+            } catch (const core::FileWriteError& error) {
+                EXPECT_EQ(std::string(error.what()).rfind(c.error, 0), 0u) << error.what();
+            }
+        }
+        EXPECT_EQ(readFileText(file), c.content);
+        EXPECT_FALSE(fs::exists(dir.path() / "f.txt.new"));
+        EXPECT_FALSE(fs::exists(dir.path() / "f.txt.old"));
+    }
+}
+
+TEST(ReplaceFile, MovesTheFileAsideWhenItCannotBeReplacedDirectly) {
+    TempDir dir;
+    const fs::path file = dir.write("f.txt", "old");
+    // The first rename over the file fails; the second, after the file was moved aside, succeeds.
+    class FirstRenameFails : public FailingSteps {
+        std::error_code rename(const fs::path& from, const fs::path& to) override {
+            if (first_) {
+                first_ = false;
+                calls.push_back("refused");
+                return std::make_error_code(std::errc::device_or_resource_busy);
+            }
+            return FailingSteps::rename(from, to);
+        }
+        bool first_ = true;
+    } steps;
+    core::replaceFile(file, "new", steps);
+    EXPECT_EQ(readFileText(file), "new");
+    const std::vector<std::string> expected{"write f.txt.new", "refused", "rename f.txt f.txt.old",
+                                            "rename f.txt.new f.txt", "remove f.txt.old"};
+    EXPECT_EQ(steps.calls, expected);
+    EXPECT_FALSE(fs::exists(dir.path() / "f.txt.old"));
+}
+
+TEST(ReplaceFile, CreatesAMissingFileAndRefusesAMissingFolder) {
+    TempDir dir;
+    core::replaceFile(dir.path() / "fresh.toml", "a = 1\n");
+    EXPECT_EQ(readFileText(dir.path() / "fresh.toml"), "a = 1\n");
+    EXPECT_THROW(core::replaceFile(dir.path() / "no" / "such.toml", "x"), core::FileWriteError);
+}
+
+}  // namespace
