@@ -37,14 +37,21 @@ TrackBatches::~TrackBatches() {
 void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::DrawCall>& prototypes,
                          std::size_t drawCount) {
     batchOf.assign(drawCount, -1);
-    std::stable_sort(members.begin(), members.end(), [](const Member& a, const Member& b) {
-        if (a.prototype != b.prototype) return a.prototype < b.prototype;
-        return cellOrder(a.centre) < cellOrder(b.centre);
-    });
+    // Sorted by prototype, then in cell order; the cell orders are worked out once.
+    std::vector<std::pair<std::uint64_t, std::size_t>> order(members.size());
+    for (std::size_t i = 0; i < members.size(); ++i)
+        order[i] = {std::uint64_t(members[i].prototype) << 32 | cellOrder(members[i].centre), i};
+    std::stable_sort(order.begin(), order.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<Member> sorted;
+    sorted.reserve(members.size());
+    for (const auto& [key, index] : order) sorted.push_back(members[index]);
+    members = std::move(sorted);
 
     Batch current;
     std::vector<gfx::Vertex> vertices;
     std::vector<std::uint16_t> indices;
+    vertices.reserve(kBatchVertices);
     const auto flush = [&] {
         if (current.placed.size() >= 2) {
             current.call.mesh = device->createMesh(vertices, indices);

@@ -411,6 +411,7 @@ void TrackModel::load(const std::string& gameFolder, std::uint64_t route, const 
     }
     if (shadowValues.empty() || shadowDirectory.empty()) core::log(2, track + ": no shadow maps " + shadowSet);
 
+    draws.reserve(instances);
     for (const auto& layer : layers)
         if (layer.shown) addLayer(layer, shadowValues);
     mirrorDistance = std::sqrt(mirrorDistance);
@@ -462,6 +463,8 @@ void TrackModel::addNodes(const std::string& name, const std::string& timeOfDay)
 
 void TrackModel::sortDraws() {
     // Opaque draws first, then the blended ones, each in the order they were made.
+    const auto opaque = [](const TrackDraw& d) { return !isBlended(d.call.blend); };
+    if (std::is_partitioned(draws.begin(), draws.end(), opaque)) return;
     std::vector<std::size_t> order(draws.size());
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !isBlended(draws[i].call.blend); });
@@ -979,12 +982,16 @@ void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValu
             mergeSources.emplace(handle, TrackBatches::Source{std::move(vertices), indices});
 
         const ObjectHeader h = headerOf(object);
+        // One call for the object; each instance changes its matrix and what follows from it.
+        gfx::DrawCall base = callFor(m, handle, static_cast<std::uint32_t>(indices.size()), core::Mat4{});
+        base.water = m.water;
+        base.lines = !object.hasIndices;
         for (std::size_t k = 0; k < object.instances.size(); ++k) {
             const core::Mat4& matrix = object.instances[k];
             TrackDraw d;
-            d.call = callFor(m, handle, static_cast<std::uint32_t>(indices.size()), matrix);
-            d.call.water = m.water;
-            d.call.lines = !object.hasIndices;
+            d.call = base;
+            d.call.model = matrix;
+            if (m.wind) setUpTree(d.call, m);
 
             const bool shadowShading = m.shading == gfx::Standard || m.shading == gfx::Terrain ||
                                        m.shading == gfx::Road || m.shading == gfx::Sea;
