@@ -1,5 +1,6 @@
 // A track's files: its definition, texture and shadow directories, materials, route line, byte
-// maps, layer objects, placements and intro camera, and the engine sound tables of its cars.
+// maps, layer objects, placements, collision and intro camera, and the engine sound tables of
+// its cars.
 #include "tests/fuzz/fuzz_target.h"
 
 #include "gamedata/byte_map.h"
@@ -8,11 +9,13 @@
 #include "gamedata/intro_camera.h"
 #include "gamedata/layer_object.h"
 #include "gamedata/route_spline.h"
+#include "gamedata/track_collision.h"
 #include "gamedata/track_definition.h"
 #include "gamedata/track_materials.h"
 #include "gamedata/track_textures.h"
 #include "tests/support/engine_sound_tables.h"
 #include "tests/support/small_track.h"
+#include "tests/support/track_collision.h"
 
 namespace fuzzing {
 namespace {
@@ -91,6 +94,13 @@ std::vector<Reader> makeReaders() {
         {"placements",
          [](const Bytes& input) { refusing([&] { assets::parseDlh(input, "fuzz.dlh"); }); },
          made(entriesEndingWith(track, ".dlh"))},
+        {"collision",
+         [](const Bytes& input) { refusing([&] { assets::parseTrackCollision(input, "fuzz.cld"); }); },
+         [] {
+             using namespace testing_support;
+             return std::vector<Bytes>{writeTrackCollision(makeFlatSquare(10)),
+                                       writeTrackCollision(makeWalledLoop(50, 8, 6, -1, 2))};
+         }},
         {"intro camera",
          [](const Bytes& input) { refusing([&] { assets::parseIntroCamera(input, "fuzz.cam"); }); },
          made({track.introCamera})},
