@@ -56,14 +56,15 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
 
 # One campaign: seeds written into the target's corpus, then libFuzzer in fork mode, which goes
-# on after a crash, a time-out (2 s for one input) or an allocation over 2 GB and saves each.
+# on after a crash, a time-out (2 s for one input) or an allocation over 2 GB (1907 MiB) and
+# saves each.
 campaign() {
   local family=$1 program="$build/tests/fuzz/${1}_fuzz"
   local corpus="$build/corpus/$family" findings="$build/findings/$family"
   mkdir -p "$corpus" "$findings" "$root/tests/fuzz/reproducers/$family"
   "$build/tests/fuzz/${family}_fuzz_replay" --write-seeds "$corpus" >/dev/null
   (cd "$findings" && "$program" -fork=1 -ignore_crashes=1 -ignore_timeouts=1 -ignore_ooms=1 \
-     -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=2048 \
+     -max_total_time="$seconds" -timeout=2 -rss_limit_mb=2048 -malloc_limit_mb=1907 \
      -artifact_prefix="$findings/" "$corpus" "$root/tests/fuzz/reproducers/$family" >"$build/$family.log" 2>&1) || true
 }
 export -f campaign

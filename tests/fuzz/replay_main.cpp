@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-// An allocation of more than 2 GB is a finding, as in the campaigns.
-extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=2048"; }
+// An allocation of more than 2 GB (1907 MiB) is a finding, as in the campaigns.
+extern "C" const char* __asan_default_options() { return "max_allocation_size_mb=1907"; }
 
 namespace {
 
