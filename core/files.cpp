@@ -79,8 +79,15 @@ void replaceFile(const fs::path& path, std::string_view bytes, FileSteps& steps)
         steps.remove(fresh);
         throw FileWriteError("cannot write " + fresh.string());
     }
-    if (!steps.rename(fresh, path))
+    const std::error_code direct = steps.rename(fresh, path);
+    if (!direct)
         return;
+    // A folder where the file belongs is never moved aside.
+    std::error_code kindError;
+    if (fs::is_directory(fs::symlink_status(path, kindError))) {
+        steps.remove(fresh);
+        throw FileWriteError("cannot replace " + path.string() + ": " + direct.message());
+    }
     // The file could not be replaced directly: move it aside, move the new one in, and put the
     // old one back when that fails too.
     steps.rename(path, old);

@@ -38,6 +38,7 @@ public:
 // Replaces the file at path with the bytes: they go to the path with ".new" appended, which is
 // then renamed over the file. Where that rename fails, the file is moved aside to ".old", the new
 // one moved in, and the old one put back should that fail too; ".old" is removed after a success.
+// A folder at the path is left as it is.
 // Throws FileWriteError: "cannot write <path>.new" or "cannot replace <path>: <reason>".
 void replaceFile(const std::filesystem::path& path, std::string_view bytes, FileSteps& steps = systemFileSteps());
 

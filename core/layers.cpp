@@ -178,9 +178,9 @@ std::vector<Mod> findMods(const std::string& modsFolder, std::vector<std::string
     if (!isFolder(modsFolder))
         return mods;
 
-    const fs::path loadOrder = fs::path(modsFolder) / "load-order.txt";
-    if (entryExists(loadOrder)) {
-        for (std::string line : splitLines(readText(loadOrder))) {
+    // A load order that cannot be read as a file (a folder of that name) counts as none.
+    if (const auto loadOrder = readTextFile(fs::path(modsFolder) / "load-order.txt")) {
+        for (std::string line : splitLines(*loadOrder)) {
             if (const auto hash = line.find('#'); hash != std::string::npos)
                 line.erase(hash);
             line = trim(line);

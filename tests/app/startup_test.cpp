@@ -186,4 +186,38 @@ TEST_F(StartupTest, CompleteGameFolderIsRememberedAndStartUpStopsWithoutTheFlow)
     }
 }
 
+TEST_F(StartupTest, FoldersWhereFilesBelongLetStartUpGoOn) {
+    const TempDir dir;
+    makeGameFolder(dir, "Drovik");
+    const std::string game = core::absolutePath(dir.path() / "Drovik").string();
+    const fs::path ownConfig = programFolder_->path() / "config" / "frontend.toml";
+    const struct {
+        const char* name;
+        fs::path folder;  // relative paths lie in the user folder
+        bool remembered;  // whether the given game folder is written to "game-folder.txt"
+    } cases[] = {
+        {"developer settings", "dev.toml", true},
+        {"options", "settings.toml", true},
+        {"remembered game folder", "game-folder.txt", false},
+        {"log", "tarnvale.log", true},
+        {"game archive", dir.path() / "Drovik" / "ui.dat", true},
+        {"own configuration", ownConfig, true},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path settings = dir.path() / ("user" + std::to_string(run++));
+        const fs::path folder = c.folder.is_absolute() ? c.folder : settings / c.folder;
+        fs::remove(folder);  // the game folder's archive gives way to a folder of its name
+        fs::create_directories(folder);
+        const ProgramResult result = runTarnvale({"--game", game, "--settings", settings.string()}, false);
+        if (c.folder == ownConfig)
+            fs::remove_all(programFolder_->path() / "config");
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 1) << result.err;
+        EXPECT_NE(result.err.find("no config/frontend.toml next to the executable"), std::string::npos) << result.err;
+        EXPECT_EQ(fs::is_regular_file(settings / "game-folder.txt"), c.remembered);
+    }
+}
+
 }  // namespace

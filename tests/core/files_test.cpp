@@ -106,11 +106,22 @@ TEST(ReplaceFile, MovesTheFileAsideWhenItCannotBeReplacedDirectly) {
     EXPECT_FALSE(fs::exists(dir.path() / "f.txt.old"));
 }
 
-TEST(ReplaceFile, CreatesAMissingFileAndRefusesAMissingFolder) {
+TEST(ReplaceFile, CreatesAMissingFileAndLeavesFoldersAlone) {
     TempDir dir;
     core::replaceFile(dir.path() / "fresh.toml", "a = 1\n");
     EXPECT_EQ(readFileText(dir.path() / "fresh.toml"), "a = 1\n");
     EXPECT_THROW(core::replaceFile(dir.path() / "no" / "such.toml", "x"), core::FileWriteError);
+
+    // A folder (empty or not) where the file belongs stays, and no ".new" or ".old" is left.
+    for (const char* inside : {"", "kept.txt"}) {
+        fs::create_directories(dir.path() / "settings.toml");
+        if (*inside)
+            dir.write(std::string("settings.toml/") + inside, "x");
+        EXPECT_THROW(core::replaceFile(dir.path() / "settings.toml", "x"), core::FileWriteError);
+        EXPECT_TRUE(fs::is_directory(dir.path() / "settings.toml"));
+        EXPECT_FALSE(fs::exists(dir.path() / "settings.toml.new"));
+        EXPECT_FALSE(fs::exists(dir.path() / "settings.toml.old"));
+    }
 }
 
 }  // namespace

@@ -53,6 +53,30 @@ TEST(FindMods, LoadOrderFileNamesTheFolders) {
                                "two needs first loaded before it"}));
 }
 
+TEST(FindMods, FoldersWhereFilesBelongReadAsEmpty) {
+    const struct {
+        const char* name;
+        std::vector<const char*> folders;
+        const char* loadOrder;  // written as a file when not null
+        Texts enabled;
+    } cases[] = {
+        {"load order", {"mods/load-order.txt", "mods/b/mod.toml/x", "mods/a/data"}, nullptr, {"b"}},
+        {"manifest in the scan", {"mods/m/mod.toml"}, nullptr, {"m"}},
+        {"manifest in the load order", {"mods/m/mod.toml"}, "m\n", {"m"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempDir dir;
+        for (const char* folder : c.folders)
+            std::filesystem::create_directories(dir.path() / folder);
+        if (c.loadOrder)
+            dir.write("mods/load-order.txt", c.loadOrder);
+        Texts messages;
+        EXPECT_EQ(idsOf(core::findMods((dir.path() / "mods").string(), &messages)), c.enabled);
+        EXPECT_TRUE(messages.empty());
+    }
+}
+
 TEST(FindMods, ManifestFieldsAndDefaults) {
     TempDir dir;
     dir.write("mods/load-order.txt", "full\nbare\n");

@@ -103,6 +103,15 @@ TEST(PartCatalogue, ErrorsNameSourceAndLine) {
         EXPECT_EQ(errorOf(text), message) << text;
 }
 
+TEST(PartCatalogue, LinesOfOnlyAVerticalTabOrFormFeedAreSkipped) {
+    PartCatalogue catalogue;
+    assets::addParts(catalogue, "\v\n[BeginMod] TURBO\n\f\nCOST 5\n \v ; note\n[EndMod]\n\f", "turbos.txt", "base");
+    const auto& turbos = catalogue.parts[static_cast<std::size_t>(PartCategory::Turbo)];
+    ASSERT_EQ(turbos.size(), 1u);
+    EXPECT_EQ(turbos[0].cost, 5);
+    EXPECT_EQ(errorOf("\f\n\v\n[EndMod]\n"), "wheels.txt line 3: [EndMod] without [BeginMod]");
+}
+
 TEST(PartCatalogue, PartsBeforeAnErrorStay) {
     PartCatalogue catalogue;
     EXPECT_THROW(assets::addParts(catalogue,

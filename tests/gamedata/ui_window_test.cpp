@@ -87,6 +87,19 @@ TEST(UiWindow, RefusalsGiveTheLine) {
         EXPECT_EQ(errorOf(c.text), c.message) << c.text;
 }
 
+TEST(UiWindow, LinesOfOnlyAVerticalTabOrFormFeedAreSkipped) {
+    for (const char* blank : {"\v", "\f", " \v\f\t"}) {
+        const std::string text = std::string("[BeginUI]\n") + blank + "\nBeginText T1 0 0 1 1\n" + blank +
+                                 "\nFont Arial\nEndText\n" + blank + "\n[EndUI]\n";
+        const auto window = assets::parseUiWindow(text, "w.ui");
+        ASSERT_EQ(window.elements.size(), 1u);
+        ASSERT_EQ(window.elements[0].properties.size(), 1u);
+        EXPECT_EQ(window.elements[0].properties[0].name, "Font");
+    }
+    // The line numbers of later refusals still count the blank lines.
+    EXPECT_EQ(errorOf("\v\n\f\nFont Arial\n"), "w.ui:3: 'Font' outside an element");
+}
+
 TEST(UiCaptions, LinesStopAtAnExactEnd) {
     EXPECT_EQ(assets::parseUiCaptions(testing_support::writeUiCaptions({"Play", "Options"})),
               (std::vector<std::string>{"Play", "Options"}));

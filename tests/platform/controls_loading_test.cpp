@@ -87,6 +87,16 @@ TEST_F(ControlsLoading, UnreadableOrBadUserFilesFallBackToTheGamesControls) {
     EXPECT_EQ(summary(input::loadControlsOver(files, "", "controls.toml", "f")), game);
 }
 
+TEST_F(ControlsLoading, AFolderWhereTheUsersFileBelongsIsPassedOver) {
+    const auto game = summary(input::loadGameControls(files, "f"));
+    const std::string folder = user.path().string() + "/";
+    for (const char* name : {"controls.toml", "controls.txt"}) {
+        std::filesystem::create_directories(user.path() / name);
+        EXPECT_EQ(summary(input::loadControls(files, folder + name, "f")), game) << name;
+    }
+    EXPECT_EQ(input::userControlsFile("", folder), "");
+}
+
 TEST_F(ControlsLoading, GameFormatUserFileLayersTheSameWay) {
     const std::string text = actionMap("DRIVER1", action("NITRO", "KEY_N") + action("NITRO", "BOGUS"));
     EXPECT_EQ(summary(input::loadControlsOver(files, text, "CONTROLS.TXT", "f")).back(), "DRIVER1: NITRO=KEY_N");
