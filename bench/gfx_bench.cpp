@@ -1,7 +1,8 @@
 // Drawing cost: a frame of 2,000 small textured meshes into a render texture, through gfx::Device
 // and, for comparison, made directly with SDL's GPU calls (one pipeline, uniforms pushed and
 // samplers bound per draw). The "per_draw" counter is the CPU time of one draw; the device's
-// should stay within 1.3 times the direct calls'. Needs a display (run under xvfb-run).
+// should stay within 1.3 times the direct calls'. Needs a display (run under xvfb-run); run it for a
+// minute (--benchmark_min_time=60s) to see that frames keep their cost and memory.
 #include <SDL3/SDL.h>
 #include <benchmark/benchmark.h>
 
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int kDraws = 2000;
-// Few frames: lavapipe slows down frame by frame under thousands of descriptor changes.
-constexpr int kFrames = 4;
 constexpr int kTextures = 8;
 constexpr unsigned kTargetSize = 64;
 
@@ -106,7 +105,7 @@ void BM_DeviceDraws(benchmark::State& state) {
     }
     setPerDraw(state);
 }
-BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond);
 
 // The same frame with SDL's GPU calls made directly: the floor the device is measured against.
 void BM_DirectSdlDraws(benchmark::State& state) {
@@ -222,7 +221,7 @@ void BM_DirectSdlDraws(benchmark::State& state) {
     SDL_GPUSampler* sampler = SDL_CreateGPUSampler(device, &samplerInfo);
 
     // The uniform blocks the programs read, filled once: the direct path pushes them unchanged.
-    std::vector<unsigned char> vertexUniforms(416, 0), fragmentUniforms(528, 0);
+    std::vector<unsigned char> vertexUniforms(464, 0), fragmentUniforms(528, 0);
     const float identity[16] = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
     const float uvTransform[4] = {1, 1, 0, 0};
     const float tint[4] = {1, 1, 1, 1};
@@ -253,7 +252,7 @@ void BM_DirectSdlDraws(benchmark::State& state) {
             for (auto& slot : slots)
                 slot = {textures[i % kTextures], sampler};
             SDL_BindGPUFragmentSamplers(pass, 0, slots, 6);
-            SDL_PushGPUVertexUniformData(frame, 0, vertexUniforms.data(), 416);
+            SDL_PushGPUVertexUniformData(frame, 0, vertexUniforms.data(), 464);
             SDL_PushGPUFragmentUniformData(frame, 0, fragmentUniforms.data(), 528);
             SDL_DrawGPUIndexedPrimitives(pass, 6, 1, 0, 0, 0);
         }
@@ -280,6 +279,6 @@ void BM_DirectSdlDraws(benchmark::State& state) {
     SDL_ReleaseGPUShader(device, fragmentShader);
     SDL_DestroyGPUDevice(device);
 }
-BENCHMARK(BM_DirectSdlDraws)->Unit(benchmark::kMillisecond)->Iterations(kFrames);
+BENCHMARK(BM_DirectSdlDraws)->Unit(benchmark::kMillisecond);
 
 }  // namespace

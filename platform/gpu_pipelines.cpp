@@ -138,7 +138,9 @@ SDL_GPUShader* Pipelines::vertexShader(VertexMode mode, bool occlusion) {
     std::size_t index = static_cast<std::size_t>(mode) * 2 + (occlusion ? 1 : 0);
     if (!vertexShaders_[index])
         vertexShaders_[index] =
-            makeShader(SDL_GPU_SHADERSTAGE_VERTEX, occlusion ? kModelVertexOcclusion : kModelVertex, occlusion ? 1 : 0, 1);
+            makeShader(SDL_GPU_SHADERSTAGE_VERTEX,
+                       (occlusion ? kModelVertexOcclusionModes : kModelVertexModes)[static_cast<std::size_t>(mode)],
+                       occlusion ? 1 : 0, 1);
     return vertexShaders_[index];
 }
 

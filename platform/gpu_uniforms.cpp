@@ -161,4 +161,13 @@ FragmentUniforms packFragmentUniforms(const DrawCall& call, const ViewState& vie
     return u;
 }
 
+DrawUniforms packUniforms(const DrawCall& call, const ViewState& view, bool occlusion, TargetSize target) {
+    DrawUniforms u{packVertexUniforms(call, view, occlusion, target), packFragmentUniforms(call, view, target)};
+    const FragmentUniforms& f = u.fragment;
+    u.vertex.fragmentSwitches = {{{f.clipEllipse[2], f.options[1], f.options[0], f.options[3]},
+                                  {f.writtenAlpha[0], f.writtenAlpha[1], f.fogColour[3], f.cloudOn[0]},
+                                  {f.lightModel[0], f.paintPearl[3], 0, 0}}};
+    return u;
+}
+
 }  // namespace gfx

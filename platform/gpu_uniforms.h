@@ -32,8 +32,13 @@ struct VertexUniforms {
     Vec4 spriteY{};
     Vec4 frameSize{};
     std::array<Vec4, 4> cornerColours{};
+    // The fragment program's per-draw switches, passed on to it as flat values so that no branch
+    // of either program reads a uniform value alone: clipEllipse.z, options.y, options.x,
+    // options.w; writtenAlpha.x, writtenAlpha.y, fogColour.w, cloudOn.x; lightModel.x,
+    // paintPearl.w, 0, 0.
+    std::array<Vec4, 3> fragmentSwitches{};
 };
-static_assert(sizeof(VertexUniforms) == 416);
+static_assert(sizeof(VertexUniforms) == 464);
 
 // Member for member the block every model fragment program declares.
 struct FragmentUniforms {
@@ -102,5 +107,12 @@ struct TargetSize {
 // `occlusion`: the draw is occlusion-tested (variant 7).
 VertexUniforms packVertexUniforms(const DrawCall& call, const ViewState& view, bool occlusion, TargetSize target);
 FragmentUniforms packFragmentUniforms(const DrawCall& call, const ViewState& view, TargetSize target);
+
+// Both blocks of a draw, the vertex block carrying the fragment block's switches.
+struct DrawUniforms {
+    VertexUniforms vertex;
+    FragmentUniforms fragment;
+};
+DrawUniforms packUniforms(const DrawCall& call, const ViewState& view, bool occlusion, TargetSize target);
 
 }  // namespace gfx

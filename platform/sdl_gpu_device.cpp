@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <tuple>
@@ -281,23 +282,34 @@ public:
         SDL_GPUBufferBinding indexBinding{mesh.indices, 0};
         SDL_BindGPUIndexBuffer(pass_, &indexBinding, SDL_GPU_INDEXELEMENTSIZE_16BIT);
 
-        SDL_GPUTextureSamplerBinding slots[6];
+        // Textures, samplers and uniforms go to SDL only when they differ from what the pass has
+        // bound: every new binding costs SDL a fresh set of descriptors for the draw.
+        Slots slots;
         slots[0] = {plainTexture(call.albedo, fallbacks_.white), cachedSampler(0, call.albedoSampler)};
         slots[1] = {plainTexture(call.second, fallbacks_.white), cachedSampler(1, call.secondSampler)};
         slots[2] = {cubeTexture(call.environment ? call.environment : view_.environment), linearClamp_};
         slots[3] = {plainTexture(call.detail, fallbacks_.white), linearRepeat_};
         slots[4] = {plainTexture(view_.cloudTexture, fallbacks_.white), linearRepeat_};
         slots[5] = {plainTexture(view_.reflection, fallbacks_.black), linearClamp_};
-        SDL_BindGPUFragmentSamplers(pass_, 0, slots, 6);
-        if (occlusion) {
+        if (!bound_.slots || !sameSlots(*bound_.slots, slots)) {
+            SDL_BindGPUFragmentSamplers(pass_, 0, slots.data(), static_cast<Uint32>(slots.size()));
+            bound_.slots = slots;
+        }
+        if (occlusion && !bound_.sceneDepth) {
             SDL_GPUTextureSamplerBinding depth{depth_, nearestClamp_};
             SDL_BindGPUVertexSamplers(pass_, 0, &depth, 1);
+            bound_.sceneDepth = true;
         }
 
-        VertexUniforms vertex = packVertexUniforms(call, view_, occlusion, target_);
-        FragmentUniforms fragment = packFragmentUniforms(call, view_, target_);
-        SDL_PushGPUVertexUniformData(commands_, 0, &vertex, sizeof vertex);
-        SDL_PushGPUFragmentUniformData(commands_, 0, &fragment, sizeof fragment);
+        DrawUniforms uniforms = packUniforms(call, view_, occlusion, target_);
+        if (!bound_.vertex || std::memcmp(&*bound_.vertex, &uniforms.vertex, sizeof uniforms.vertex) != 0) {
+            SDL_PushGPUVertexUniformData(commands_, 0, &uniforms.vertex, sizeof uniforms.vertex);
+            bound_.vertex = uniforms.vertex;
+        }
+        if (!bound_.fragment || std::memcmp(&*bound_.fragment, &uniforms.fragment, sizeof uniforms.fragment) != 0) {
+            SDL_PushGPUFragmentUniformData(commands_, 0, &uniforms.fragment, sizeof uniforms.fragment);
+            bound_.fragment = uniforms.fragment;
+        }
         SDL_DrawGPUIndexedPrimitives(pass_, call.indexCount, 1, call.firstIndex, 0, 0);
     }
 
@@ -393,6 +405,23 @@ private:
         std::uint64_t bytes = 0;
         std::uint32_t indexCount = 0;
         bool warned = false;
+    };
+
+    using Slots = std::array<SDL_GPUTextureSamplerBinding, 6>;
+
+    static bool sameSlots(const Slots& a, const Slots& b) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (a[i].texture != b[i].texture || a[i].sampler != b[i].sampler)
+                return false;
+        return true;
+    }
+
+    // What the current pass has bound besides its pipeline and scissor; empty when a pass begins.
+    struct Bound {
+        std::optional<Slots> slots;
+        bool sceneDepth = false;
+        std::optional<VertexUniforms> vertex;
+        std::optional<FragmentUniforms> fragment;
     };
 
     // What an empty or unusable texture slot samples. They belong to the device alone: no handle
@@ -696,6 +725,7 @@ private:
         pass_ = SDL_BeginGPURenderPass(commands_, &colour, 1, withDepth ? &depth : nullptr);
         boundPipeline_ = nullptr;
         scissorSet_ = false;
+        bound_ = Bound{};
         withDepth_ = withDepth;
         SDL_GPUViewport viewport{viewport_[0], viewport_[1], viewport_[2], viewport_[3], 0, 1};
         SDL_SetGPUViewport(pass_, &viewport);
@@ -820,6 +850,7 @@ private:
     unsigned draws_ = 0;
 
     SDL_GPUGraphicsPipeline* boundPipeline_ = nullptr;
+    Bound bound_;
     SDL_Rect scissor_{};
     bool scissorSet_ = false;
     std::array<Sampler, 2> lastSamplerValue_{};

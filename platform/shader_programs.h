@@ -18,8 +18,12 @@ struct ShaderCode {
 
 // Indexed by gfx::Shading. Entry points "VSMain" (vertex) and "PSMain" (fragment).
 extern const ShaderCode kModelFragments[14];
-extern const ShaderCode kModelVertex;
-extern const ShaderCode kModelVertexOcclusion;
+// Indexed by the vertex mode (plain, swaying, swaying sprite, sheet sprite), without and with the
+// occlusion test; kModelVertex and kModelVertexOcclusion are the plain ones.
+extern const ShaderCode kModelVertexModes[4];
+extern const ShaderCode kModelVertexOcclusionModes[4];
+extern const ShaderCode& kModelVertex;
+extern const ShaderCode& kModelVertexOcclusion;
 extern const ShaderCode kPresentVertex;
 extern const ShaderCode kPresentFragment;
 

@@ -1,6 +1,7 @@
 #version 450
 // The model fragment programs, one per shading value: built fourteen times with SHADING set.
-// Every program declares the same six texture slots and the same uniform block.
+// Every program declares the same six texture slots and the same uniform block. Every branch on a
+// per-draw choice reads it from the flat switches the vertex program passes on (see model.vert).
 
 #ifndef SHADING
 #define SHADING 0
@@ -13,6 +14,14 @@ layout(location = 3) in vec3 vWorld;
 layout(location = 4) in vec2 vUv2;
 layout(location = 5) in vec4 vClip;
 layout(location = 6) in float vVisibility;
+// x polygon clip on (clipEllipse.z), y debug view (options.y), z alpha-test threshold (options.x),
+// w lit view (options.w).
+layout(location = 7) flat in vec4 vSwitches0;
+// x written alpha mode, y the draw's own environment (writtenAlpha.xy), z fog on (fogColour.w),
+// w cloud shadows on (cloudOn.x).
+layout(location = 8) flat in vec4 vSwitches1;
+// x light model (lightModel.x), y pearl exponent (paintPearl.w).
+layout(location = 9) flat in vec4 vSwitches2;
 
 layout(location = 0) out vec4 outColour;
 
@@ -57,10 +66,10 @@ layout(set = 3, binding = 0, std140) uniform FragmentUniforms {
 
 const float kPi = 3.14159265358979;
 
-bool litView() { return options.w == 1.0; }
+bool litView() { return vSwitches0.w == 1.0; }
 
 void alphaTest(float alpha) {
-    if (options.x > 0.0 && alpha < options.x)
+    if (vSwitches0.z > 0.0 && alpha < vSwitches0.z)
         discard;
 }
 
@@ -98,24 +107,24 @@ vec4 standardBody(vec4 col, float a) {
     vec3 v = normalize(cameraPosition.xyz - vWorld);
     vec3 r = reflect(-v, n);
     vec3 s = texture(secondTexture, vUv2).rgb;
-    if (writtenAlpha.x == 2.0) {
+    if (vSwitches1.x == 2.0) {
         vec3 l = lit(col, n);
         float k = (1.0 - a) * 0.5;
         vec4 e = vec4(1.0);
         vec3 rgb = l;
-        if (writtenAlpha.y == 1.0) {
+        if (vSwitches1.y == 1.0) {
             e = env(r + (texture(detailTexture, vUv).rgb * 2.0 - 0.5) * 0.012);
             rgb = clamp(mix(l, e.rgb, k), 0.0, 1.0);
         }
         if (litView()) {
             rgb *= texture(detailTexture, vUv * 8.0).g * 0.12 + 0.94;
-            if (cloudOn.x == 1.0)
+            if (vSwitches1.w == 1.0)
                 rgb *= cloud(vec2(rgb.r * 0.05, rgb.r * 0.05)) * 0.7 + 0.5;
         }
         return vec4(rgb, clamp(e.a * k, 0.0, 1.0));
     }
-    if (litView() && lightModel.x != 0.0) {
-        int model = int(lightModel.x);
+    if (litView() && vSwitches2.x != 0.0) {
+        int model = int(vSwitches2.x);
         if (model == 1)
             return vec4((col.rgb * 2.0) * (clamp(lights(n), 0.0, 1.0) * s + ambient.rgb), col.a * (1.0 - lightFade()));
         if (model == 2)
@@ -150,7 +159,7 @@ vec4 standardBody(vec4 col, float a) {
 
 vec4 seaBody(vec4 c0) {
     vec3 v = normalize(cameraPosition.xyz - vWorld);
-    if (lightModel.x == 0.0) {
+    if (vSwitches2.x == 0.0) {
         // Open water.
         float nv = dot(vNormal, v);
         float cv = clamp(nv, 0.0, 1.0);
@@ -172,7 +181,7 @@ vec4 seaBody(vec4 c0) {
     vec3 q = clamp((1.0 - c0.rgb) * (1.0 - a2.rgb), 0.0, 1.0);
     vec3 m = clamp(p * (2.0 - (q + p)), 0.0, 1.0);
     vec3 rgb = m * m + (1.0 - m) * seaSky.rgb;
-    if (lightModel.x == 2.0)
+    if (vSwitches2.x == 2.0)
         rgb *= texture(secondTexture, vUv2).rgb;
     rgb += seaSun.rgb *
            clamp((2.0 * dot(clamp(vNormal, -1.0, 1.0), normalize(v - atmosphereDir[0].xyz)) - 1.0) * c0.a * a2.a, 0.0, 1.0);
@@ -189,10 +198,10 @@ vec4 programColour() {
 #if SHADING == 1
     // Car paint.
     vec3 base = tint.rgb;
-    if (paintPearl.w > 0.0)
+    if (vSwitches2.y > 0.0)
         base = mix(paintPearl.rgb, tint.rgb, pow(max(dot(n, v), 0.0), paintPearl.w));
     float d = 0.35 + 0.65 * clamp(dot(n, -lightDirection.xyz), 0.0, 1.0);
-    if (cloudOn.x == 1.0)
+    if (vSwitches1.w == 1.0)
         d *= cloud(vec2(0.0)) * 0.7 + 0.5;
     vec4 e = env(r);
     float f = clamp(mix(glassFresnel.y, glassFresnel.x, clamp(dot(n, v), 0.0, 1.0)), 0.0, 1.0);
@@ -216,7 +225,7 @@ vec4 programColour() {
     return standardBody(vec4(rgb, alpha), a);
 #elif SHADING == 3
     vec4 out_ = col * vColour;
-    if (options.y < 0.0)
+    if (vSwitches0.y < 0.0)
         out_.a = vColour.a;
     alphaTest(out_.a);
     return out_;
@@ -233,7 +242,7 @@ vec4 programColour() {
         return standardBody(col, a);
     vec3 s = texture(secondTexture, vUv2).rgb;
     float g = texture(detailTexture, vWorld.xz * 0.0225).g * 0.16 + 0.02;
-    if (cloudOn.x == 1.0)
+    if (vSwitches1.w == 1.0)
         s *= (cloud(vec2(g * 0.025, 0.0)) * 0.7 + 0.5) * 1.25;
     vec3 rgb = ((ambient.rgb + lights(n)) * s + ambient.rgb) *
                    (albedo.rgb * tint.rgb + g + texture(detailTexture, vWorld.xz * 9.0 / 28000.0).g * 0.2) +
@@ -285,14 +294,14 @@ vec4 programColour() {
 }
 
 void main() {
-    if (clipEllipse.z > 0.0) {
+    if (vSwitches0.x > 0.0) {
         // A 32-sided polygon inscribed in the ellipse.
         vec2 d = (gl_FragCoord.xy - clipEllipse.xy) / clipEllipse.zw;
         float k = (floor(atan(d.y, d.x) * 16.0 / kPi) + 0.5) * kPi / 16.0;
         if (dot(d, vec2(cos(k), sin(k))) > 0.99518472)
             discard;
     }
-    int debugView = int(options.y);
+    int debugView = int(vSwitches0.y);
     if (debugView >= 1 && debugView <= 5) {
         vec3 rgb = vec3(0.0);
         if (debugView == 1)
@@ -310,9 +319,9 @@ void main() {
     }
     vec4 colour = programColour();
     colour.a *= vVisibility;
-    if (writtenAlpha.x == 1.0)
+    if (vSwitches1.x == 1.0)
         colour.a = 0.0;
-    if (fogColour.w == 1.0) {
+    if (vSwitches1.z == 1.0) {
         float amount = 1.0 - exp(-fogParams.w * max(dot(vWorld - cameraPosition.xyz, fogParams.xyz), 0.0));
         colour.rgb = mix(colour.rgb, fogColour.rgb, amount);
     }

@@ -1,6 +1,16 @@
 #version 450
-// The model vertex program. Built twice: plain, and with OCCLUSION defined, where each vertex
-// also measures how much of the scene's depth leaves its light point visible.
+// The model vertex program. Built once per VERTEX_MODE (0 plain, 1 swaying, 2 swaying sprite,
+// 3 sheet sprite), each plain and with OCCLUSION defined, where each vertex also measures how
+// much of the scene's depth leaves its light point visible.
+//
+// No branch depends on uniform values alone, here or in the fragment programs: the software
+// Vulkan driver compiles a copy of a program for the current uniform values whenever a program
+// has such a branch, and keeps every copy. Per-draw choices are compiled variants, selections
+// without branches, or the switches passed to the fragment program as flat values.
+
+#ifndef VERTEX_MODE
+#define VERTEX_MODE 0
+#endif
 
 layout(location = 0) in vec3 inPosition;
 layout(location = 1) in vec3 inNormal;
@@ -15,6 +25,10 @@ layout(location = 3) out vec3 vWorld;
 layout(location = 4) out vec2 vUv2;
 layout(location = 5) out vec4 vClip;
 layout(location = 6) out float vVisibility;
+// The fragment program's switches, as `fragmentSwitches` gives them.
+layout(location = 7) flat out vec4 vSwitches0;
+layout(location = 8) flat out vec4 vSwitches1;
+layout(location = 9) flat out vec4 vSwitches2;
 
 // Matrices are stored row by row and applied to column vectors.
 layout(set = 1, binding = 0, std140, row_major) uniform VertexUniforms {
@@ -29,6 +43,7 @@ layout(set = 1, binding = 0, std140, row_major) uniform VertexUniforms {
     vec4 spriteY;
     vec4 frameSize;
     vec4 cornerColours[4];
+    vec4 fragmentSwitches[3];
 };
 
 #ifdef OCCLUSION
@@ -63,60 +78,54 @@ vec3 swayOffset(vec4 weights) {
 }
 
 void main() {
-    float mode = vertexOptions.y;
     vec4 clip;
     vec3 world;
-    vec2 uv = inUv;
-    if (mode == 1.0) {
-        vec3 p = inPosition + swayOffset(swayWeights) * length(inPosition) * inColour.rgb;
-        clip = modelViewProjection * vec4(p, 1.0);
-        world = (model * vec4(p, 1.0)).xyz;
-    } else if (mode == 2.0) {
-        vec4 weights = inColour + swayWeights - 1.0;
-        vec3 p = inPosition + swayOffset(weights) * length(inPosition);
-        vec2 corner = inUv2 * spriteX.w;
-        world = (model * vec4(p, 1.0)).xyz + spriteX.xyz * corner.x + spriteY.xyz * corner.y;
-        vec4 flat_ = viewProjection * vec4(world, 1.0);
-        vec4 depth = modelViewProjection * vec4(inPosition, 1.0);
-        clip = vec4(flat_.xy, depth.zw);
-    } else if (mode == 3.0) {
-        vec2 corner = inUv2 * spriteX.w;
-        world = (model * vec4(inPosition, 1.0)).xyz + spriteX.xyz * corner.x + vec3(0.0, corner.y, 0.0);
-        clip = viewProjection * vec4(world, 1.0);
-        float columns = sway[0].x;
-        float rows = sway[0].y;
-        float s = sway[0].z == 0.0 ? inColour.r : (sway[0].z == 1.0 ? inColour.g : inColour.b);
-        vec2 cell;
-        if (sway[0].w == 0.0) {
-            cell = vec2(floor(inColour.a * columns), floor(s * rows));
-        } else {
-            // The row runs forward through the sheet, then back.
-            float t = 2.0 * rows;
-            float r = floor(2.0 * fract(((sway[1].x + inColour.a * (sway[1].y - sway[1].x)) * sway[1].z) / t) * rows);
-            float row = r < rows ? r : (t - 1.0) - r;
-            cell = vec2(floor(s * columns), row);
-        }
-        uv = (inUv + cell) / vec2(columns, rows);
-    } else {
-        clip = modelViewProjection * vec4(inPosition, 1.0);
-        world = (model * vec4(inPosition, 1.0)).xyz;
-    }
-    if (mode != 3.0)
-        uv = inUv * uvTransform.xy + uvTransform.zw;
+    vec2 uv = inUv * uvTransform.xy + uvTransform.zw;
+#if VERTEX_MODE == 1
+    vec3 p = inPosition + swayOffset(swayWeights) * length(inPosition) * inColour.rgb;
+    clip = modelViewProjection * vec4(p, 1.0);
+    world = (model * vec4(p, 1.0)).xyz;
+#elif VERTEX_MODE == 2
+    vec4 weights = inColour + swayWeights - 1.0;
+    vec3 p = inPosition + swayOffset(weights) * length(inPosition);
+    vec2 corner = inUv2 * spriteX.w;
+    world = (model * vec4(p, 1.0)).xyz + spriteX.xyz * corner.x + spriteY.xyz * corner.y;
+    vec4 flat_ = viewProjection * vec4(world, 1.0);
+    vec4 depth = modelViewProjection * vec4(inPosition, 1.0);
+    clip = vec4(flat_.xy, depth.zw);
+#elif VERTEX_MODE == 3
+    vec2 corner = inUv2 * spriteX.w;
+    world = (model * vec4(inPosition, 1.0)).xyz + spriteX.xyz * corner.x + vec3(0.0, corner.y, 0.0);
+    clip = viewProjection * vec4(world, 1.0);
+    float columns = sway[0].x;
+    float rows = sway[0].y;
+    float s = mix(mix(inColour.b, inColour.g, sway[0].z == 1.0), inColour.r, sway[0].z == 0.0);
+    vec2 still = vec2(floor(inColour.a * columns), floor(s * rows));
+    // Animated, the row runs forward through the sheet, then back.
+    float t = 2.0 * rows;
+    float r = floor(2.0 * fract(((sway[1].x + inColour.a * (sway[1].y - sway[1].x)) * sway[1].z) / t) * rows);
+    vec2 animated = vec2(floor(s * columns), r < rows ? r : (t - 1.0) - r);
+    vec2 cell = mix(still, animated, bvec2(sway[0].w != 0.0));
+    uv = (inUv + cell) / vec2(columns, rows);
+#else
+    clip = modelViewProjection * vec4(inPosition, 1.0);
+    world = (model * vec4(inPosition, 1.0)).xyz;
+#endif
 
     gl_Position = vec4(clip.xy, clip.z - vertexOptions.x * clip.w, clip.w);
     vClip = clip;
     vNormal = mat3(model) * inNormal;
-    if (vertexOptions.w == 1.0)
-        vColour = cornerColours[(inUv.x > 0.5 ? 1 : 0) + (inUv.y > 0.5 ? 2 : 0)];
-    else
-        vColour = inColour;
+    vec4 cornerColour = cornerColours[(inUv.x > 0.5 ? 1 : 0) + (inUv.y > 0.5 ? 2 : 0)];
+    vColour = mix(inColour, cornerColour, bvec4(vertexOptions.w == 1.0));
     vUv = uv;
     vWorld = world;
     vUv2 = inUv2;
     vVisibility = 1.0;
 #ifdef OCCLUSION
-    if (vertexOptions.z == 1.0 && inUv2.x > 0.0)
+    if (inUv2.x > 0.0 && vertexOptions.z == 1.0)
         vVisibility = visibilityOf(inNormal, inUv2.x);
 #endif
+    vSwitches0 = fragmentSwitches[0];
+    vSwitches1 = fragmentSwitches[1];
+    vSwitches2 = fragmentSwitches[2];
 }

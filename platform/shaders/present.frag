@@ -11,11 +11,9 @@ layout(set = 3, binding = 0, std140) uniform PresentUniforms {
 };
 
 void main() {
+    // A selection, not a branch on the uniform value (see model.vert).
     vec4 f = texture(frame, vUv);
-    if (ramp.x == 1.0) {
-        outColour = vec4(f.rgb, 1.0);
-        return;
-    }
     vec3 i = floor(clamp(f.rgb, 0.0, 1.0) * 255.0 + 0.5);
-    outColour = vec4(min(pow(i * 256.0, vec3(ramp.x)), vec3(65535.0)) / 65535.0, 1.0);
+    vec3 ramped = min(pow(i * 256.0, vec3(ramp.x)), vec3(65535.0)) / 65535.0;
+    outColour = vec4(mix(ramped, f.rgb, bvec3(ramp.x == 1.0)), 1.0);
 }

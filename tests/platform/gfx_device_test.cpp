@@ -8,7 +8,19 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <fstream>
+#include <limits>
 #include <thread>
+
+#include <unistd.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer's allocator statistics (its allocator_interface.h, not shipped with GCC).
+extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
+#define TARNVALE_ASAN 1
+#else
+#define TARNVALE_ASAN 0
+#endif
 
 #include "platform/window.h"
 #include "tests/support/display.h"
@@ -239,6 +251,25 @@ TEST_F(GfxDeviceTest, ClipRectAndClipRoundCutScreenDraws) {
     EXPECT_EQ(pixelAt(round, 4, 16)[0], 0);     // and nothing leaves the rectangle
 }
 
+TEST_F(GfxDeviceTest, DrawsRepeatingBindingsAcrossPipelinesKeepTheirOwnTexturesAndColours) {
+    unsigned green = rgbaTexture(1, 1, {0, 255, 0, 255});
+    unsigned red = rgbaTexture(1, 1, {255, 0, 0, 255});
+    std::vector<gfx::DrawCall> calls;
+    for (int column = 0; column < 4; ++column) {
+        float x = -1 + 0.5f * column;
+        gfx::DrawCall call = unlit(device->createMesh(quad(x, 1, x + 0.5f, -1), kQuadIndices));
+        call.albedo = column == 2 ? red : green;
+        call.twoSided = column == 1;  // a pipeline of its own, the same textures and uniforms
+        calls.push_back(call);
+    }
+    calls.push_back(calls[0]);  // back to the first pipeline and textures: redrawn unchanged
+    gfx::Capture capture = drawInto(4, 1, {0, 0, 0, 1}, calls);
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(capture, 1, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(capture, 2, 0), (Rgba{255, 0, 0, 255}));
+    EXPECT_EQ(pixelAt(capture, 3, 0), (Rgba{0, 255, 0, 255}));
+}
+
 TEST_F(GfxDeviceTest, DrawsThatNameNothingDrawNothingButCount) {
     unsigned stream = device->createStreamMesh();
     unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
@@ -428,6 +459,75 @@ TEST_F(GfxDeviceTest, ParticleSheetCellComesFromTheVertexColour) {
     device->endFrame();
     const unsigned char* cell = &sheet[(1 * 4 + 1) * 4];
     EXPECT_EQ(pixelAt(device->readTexture(target), 1, 1), (Rgba{cell[0], cell[1], cell[2], 255}));
+}
+
+// The memory this process holds: its resident bytes from /proc/self/statm. Under AddressSanitizer
+// freed blocks wait in its quarantine, resident, while it fills, which swamps that figure; there
+// the sanitizer's count of live heap bytes is taken instead (the driver's lost copies of programs
+// are heap blocks).
+std::int64_t heldBytes() {
+#if TARNVALE_ASAN
+    return static_cast<std::int64_t>(__sanitizer_get_current_allocated_bytes());
+#else
+    std::ifstream statm("/proc/self/statm");
+    std::int64_t size = 0, resident = 0;
+    statm >> size >> resident;
+    return resident * sysconf(_SC_PAGESIZE);
+#endif
+}
+
+TEST_F(GfxDeviceTest, ThousandsOfVariedDrawsLeaveTheMemoryHeldFlat) {
+    std::vector<unsigned> textures;
+    for (int i = 0; i < 4; ++i)
+        textures.push_back(rgbaTexture(2, 2, std::vector<unsigned char>(16, static_cast<unsigned char>(40 * i + 20))));
+    unsigned mesh = device->createMesh(quad(-1, 1, 1, -1), kQuadIndices);
+    unsigned target = device->createRenderTexture(16, 16);
+    const gfx::Shading shadings[] = {gfx::Standard, gfx::CarPaint, gfx::CarGlass, gfx::VertexColour, gfx::Unlit,
+                                     gfx::Terrain, gfx::Tree, gfx::Road, gfx::Particle, gfx::Sea};
+    const gfx::BlendMode blends[] = {gfx::Opaque, gfx::AlphaTest, gfx::Blend, gfx::AlphaAdd, gfx::Add};
+    // Each frame draws every program, blend and texture with values that change from draw to draw.
+    auto drawFrame = [&](int frame) {
+        gfx::FrameParams params = orthoParams(target, {0, 0, 0, 1});
+        params.lit = frame % 2 == 0;
+        params.atmosphere.fogDensity = 0.01f * (frame % 3);
+        ASSERT_TRUE(device->beginFrame(params));
+        for (int i = 0; i < 100; ++i) {
+            gfx::DrawCall call = unlit(mesh, {0.01f * i, 0.5f, 1.0f - 0.01f * i, 0.02f * frame});
+            call.shading = shadings[i % std::size(shadings)];
+            call.blend = blends[i % std::size(blends)];
+            call.albedo = textures[i % textures.size()];
+            call.albedoSampler.lodBias = 0.25f * (i % 3);
+            call.light.lightModel = i % 8;
+            call.alphaMode = i % 3;
+            call.environment = i % 4 == 0 ? 0 : 1;
+            call.tree.spriteTree = i % 2 == 0;
+            call.sheet.sheetAnimated = i % 3 == 0;
+            call.screenSpace = i % 7 == 0;
+            call.screen.clipRound = i % 14 == 0;
+            call.screen.clipRect = {0, 0, 1, 1};
+            call.depthBias = static_cast<float>(i);
+            device->draw(call);
+        }
+        device->endFrame();
+        device->readTexture(target);  // waits for the GPU, as a frame loop's presentation does
+    };
+    // The lowest figure over a few frames, so that what a single frame holds for a moment (work
+    // in flight, pools between uses) does not count.
+    auto lowestOver = [&](int first, int end) {
+        std::int64_t lowest = std::numeric_limits<std::int64_t>::max();
+        for (int frame = first; frame < end; ++frame) {
+            drawFrame(frame);
+            lowest = std::min(lowest, heldBytes());
+        }
+        return lowest;
+    };
+    for (int frame = 0; frame < 8; ++frame)  // every pipeline and program made, the pools grown
+        drawFrame(frame);
+    std::int64_t before = lowestOver(8, 13);
+    for (int frame = 13; frame < 23; ++frame)
+        drawFrame(frame);
+    std::int64_t growth = lowestOver(23, 28) - before;
+    EXPECT_LT(growth, 4 << 20) << "2,000 draws grew the memory held by " << growth / 1024 << " KB";
 }
 
 // Reads the window's pixels from the X server, waiting a little for the presentation to land.
