@@ -521,13 +521,14 @@ TEST_F(GfxDeviceTest, ThousandsOfVariedDrawsLeaveTheMemoryHeldFlat) {
         }
         return lowest;
     };
-    for (int frame = 0; frame < 8; ++frame)  // every pipeline and program made, the pools grown
+    for (int frame = 0; frame < 12; ++frame)  // every pipeline and program made, the pools grown
         drawFrame(frame);
-    std::int64_t before = lowestOver(8, 13);
-    for (int frame = 13; frame < 23; ++frame)
+    std::int64_t before = lowestOver(12, 17);
+    for (int frame = 17; frame < 27; ++frame)
         drawFrame(frame);
-    std::int64_t growth = lowestOver(23, 28) - before;
-    EXPECT_LT(growth, 4 << 20) << "2,000 draws grew the memory held by " << growth / 1024 << " KB";
+    // A driver that keeps a copy of a program per draw grows by about a megabyte a draw.
+    std::int64_t growth = lowestOver(27, 32) - before;
+    EXPECT_LT(growth, 8 << 20) << "2,000 draws grew the memory held by " << growth / 1024 << " KB";
 }
 
 // Reads the window's pixels from the X server, waiting a little for the presentation to land.

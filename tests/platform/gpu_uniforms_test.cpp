@@ -91,6 +91,13 @@ TEST(GpuUniforms, FragmentSwitchesFollowTheDrawAndTheView) {
     EXPECT_EQ(u.cloudOn[0], 1);
     EXPECT_EQ(u.cameraPosition, (Vec4{1, 2, 3, 0}));
 
+    // The vertex block carries the fragment block's switches for the fragment program to branch on.
+    gfx::DrawUniforms both = gfx::packUniforms(call, lit, {}, {});
+    EXPECT_EQ(both.fragment.options, u.options);
+    EXPECT_EQ(both.vertex.fragmentSwitches[0], (Vec4{0, 0, 128.0f / 255.0f, 1}));
+    EXPECT_EQ(both.vertex.fragmentSwitches[1], (Vec4{2, 1, 1, 1}));
+    EXPECT_EQ(both.vertex.fragmentSwitches[2], (Vec4{6, 0, 0, 0}));
+
     // Unlit views give no lights or fog; screen draws write no alpha mode and are never fogged.
     gfx::FragmentUniforms plain = gfx::packFragmentUniforms(call, unlit, {});
     EXPECT_EQ(plain.ambient, (Vec4{}));
