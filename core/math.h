@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cmath>
 
 namespace core {
 
@@ -10,8 +11,28 @@ struct Vec3 {
     float y = 0;
     float z = 0;
 
+    float dot(const Vec3& o) const { return x * o.x + y * o.y + z * o.z; }
+    Vec3 cross(const Vec3& o) const { return {y * o.z - z * o.y, z * o.x - x * o.z, x * o.y - y * o.x}; }
+    float lengthSquared() const { return dot(*this); }
+    float length() const { return std::sqrt(lengthSquared()); }
+    // The same direction at length 1; the zero vector stays zero.
+    Vec3 normalised() const {
+        const float l = length();
+        return l > 0 ? Vec3{x / l, y / l, z / l} : *this;
+    }
+
+    Vec3& operator+=(const Vec3& o) { x += o.x; y += o.y; z += o.z; return *this; }
+    Vec3& operator-=(const Vec3& o) { x -= o.x; y -= o.y; z -= o.z; return *this; }
+    Vec3& operator*=(float s) { x *= s; y *= s; z *= s; return *this; }
     bool operator==(const Vec3&) const = default;
 };
+
+inline Vec3 operator+(Vec3 a, const Vec3& b) { return a += b; }
+inline Vec3 operator-(Vec3 a, const Vec3& b) { return a -= b; }
+inline Vec3 operator-(const Vec3& a) { return {-a.x, -a.y, -a.z}; }
+inline Vec3 operator*(Vec3 a, float s) { return a *= s; }
+inline Vec3 operator*(float s, Vec3 a) { return a *= s; }
+inline Vec3 operator/(const Vec3& a, float s) { return {a.x / s, a.y / s, a.z / s}; }
 
 // A 4x4 matrix stored row by row and applied to column vectors, translation in the last column.
 struct Mat4 {
@@ -21,6 +42,26 @@ struct Mat4 {
     float at(int row, int column) const { return m[row * 4 + column]; }
 
     bool operator==(const Mat4&) const = default;
+
+    // A point carried by the whole matrix (the last row taken as 0, 0, 0, 1).
+    Vec3 transformPoint(const Vec3& p) const {
+        return {at(0, 0) * p.x + at(0, 1) * p.y + at(0, 2) * p.z + at(0, 3),
+                at(1, 0) * p.x + at(1, 1) * p.y + at(1, 2) * p.z + at(1, 3),
+                at(2, 0) * p.x + at(2, 1) * p.y + at(2, 2) * p.z + at(2, 3)};
+    }
+    // A direction carried by the upper 3x3 part only.
+    Vec3 transformDirection(const Vec3& d) const {
+        return {at(0, 0) * d.x + at(0, 1) * d.y + at(0, 2) * d.z, at(1, 0) * d.x + at(1, 1) * d.y + at(1, 2) * d.z,
+                at(2, 0) * d.x + at(2, 1) * d.y + at(2, 2) * d.z};
+    }
+    Vec3 translation() const { return {at(0, 3), at(1, 3), at(2, 3)}; }
+    static Mat4 translated(const Vec3& t) {
+        Mat4 out;
+        out.at(0, 3) = t.x;
+        out.at(1, 3) = t.y;
+        out.at(2, 3) = t.z;
+        return out;
+    }
 };
 
 inline Mat4 operator*(const Mat4& a, const Mat4& b) {
