@@ -297,6 +297,8 @@ void ScreenDrops::draw(gfx::Device& device, const EffectFrame& frame) {
     call.shading = gfx::VertexColour;
     call.screenSpace = true;
     call.screen.vertexAlpha = true;
+    // The trails turn with the drops' paths, so their triangles face either way: no culling.
+    call.twoSided = true;
     device.draw(call);
 }
 
