@@ -123,16 +123,6 @@ private:
     std::vector<std::uint16_t> indices_;
 };
 
-// The random generators the particle classes draw from, each effect with its own state.
-// The multiply-add generator: values 0 to 32767.
-struct MultiplyAddRandom {
-    std::uint32_t state;
-    int next() {
-        state = state * 214013u + 2531011u;
-        return static_cast<int>((state >> 16) & 0x7fff);
-    }
-};
-
 // One picture of a sheet of `pictures` laid four to a row.
 struct PictureRect {
     float uLow = 0, vLow = 0, uHigh = 1, vHigh = 1;

@@ -2,6 +2,7 @@
 // spark streaks, and the tufts by the walls that stream past a moving camera.
 #pragma once
 
+#include "core/crt_random.h"
 #include "effects/particle_effect.h"
 
 #include <array>
@@ -35,7 +36,7 @@ private:
     float life_;
     gfx::DrawCall call_;
     QuadBatch batch_;
-    MultiplyAddRandom random_{3};
+    core::CrtRandom random_{3};
     Wind wind_;
 };
 

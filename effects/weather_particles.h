@@ -3,6 +3,7 @@
 // cars and the breeze blow about.
 #pragma once
 
+#include "core/crt_random.h"
 #include "effects/particle_effect.h"
 
 #include <array>
@@ -24,7 +25,7 @@ private:
     QuadBatch batch_;
     core::Vec3 lastEye_;
     bool drawnBefore_ = false;
-    MultiplyAddRandom random_{1};
+    core::CrtRandom random_{1};
 };
 
 class RainSplashes : public ParticleEffect {
@@ -50,7 +51,7 @@ private:
     QuadBatch batch_;
     core::Vec3 lastEye_;
     bool drawnBefore_ = false;
-    MultiplyAddRandom random_{2};
+    core::CrtRandom random_{2};
 };
 
 class ScreenDrops : public ParticleEffect {

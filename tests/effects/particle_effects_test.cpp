@@ -330,8 +330,9 @@ TEST_F(Particles, GroundRushShowsOnlyCardsOfItsGroupByAWall) {
         frame.eye = {0, 0, 500};  // every card is left behind and placed ahead by a wall
         rush.draw(device, frame);
         EXPECT_EQ(rush.batch().quads() > 0, group == 1);
-        if (group == 1)
+        if (group == 1) {
             EXPECT_FLOAT_EQ(rush.cards[0].position.y, 5 - 12);
+        }
     }
 }
 
