@@ -1,13 +1,21 @@
-// The race simulation's formulas write dot and cross products as functions; the arithmetic
-// itself is core::Vec3's own. Kept in namespace physics so that these names never meet other
-// folders' helpers through argument-dependent lookup.
+// Vector helpers on core::Vec3 for the race simulation's formulas, and its rotations. Kept in
+// namespace physics so that it never meets other folders' own helpers through argument-dependent lookup.
 #pragma once
 
 #include "core/math.h"
 
+#include <cmath>
+
 namespace physics {
 
 using core::Vec3;
+
+// The arithmetic is core::Vec3's own, named here so that race files can take it in with using
+// declarations.
+using core::operator+;
+using core::operator-;
+using core::operator*;
+using core::operator/;
 
 inline float dot(const Vec3& a, const Vec3& b) { return a.dot(b); }
 inline Vec3 cross(const Vec3& a, const Vec3& b) { return a.cross(b); }
