@@ -130,10 +130,10 @@ void EffectDefs::add(const std::string& text, const std::string& source) {
     bool open = false;
     EffectDef current;
     std::vector<std::string_view> pieces;
-    forEachLine(text, [&](std::string_view rawLine, int lineNumber) {
+    core::forEachLine(text, [&](std::string_view rawLine, int lineNumber) {
         std::string line(withoutComment(rawLine));
         std::replace_if(line.begin(), line.end(), [](char c) { return c == ',' || c == '\t' || c == '\r'; }, ' ');
-        splitAtSpace(line, pieces);
+        core::splitWords(line, pieces);
         if (pieces.empty())
             return;
         const std::string key = core::toUpper(std::string(pieces[0]));

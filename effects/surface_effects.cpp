@@ -9,8 +9,8 @@ std::vector<SurfaceEffects> parseSurfaceEffects(const std::string& text) {
     std::vector<SurfaceEffects> blocks;
     bool inside = false;
     std::vector<std::string_view> words;
-    forEachLine(text, [&](std::string_view line, int) {
-        splitAtSpace(line, words);
+    core::forEachLine(text, [&](std::string_view line, int) {
+        core::splitWords(line, words);
         if (words.empty() || words[0].front() == ';')
             return;
         const std::string key = core::toUpper(std::string(words[0]));
