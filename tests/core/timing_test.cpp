@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
 namespace {
 
 TEST(Timing, SectionsAreFoundByExactName) {
@@ -39,6 +44,44 @@ TEST(Timing, TakeReportsLargestFirstAndResets) {
     EXPECT_DOUBLE_EQ(rows[1].microseconds, 2.0);
     EXPECT_EQ(idle.nanoseconds.load(), 0u);
     EXPECT_TRUE(core::takeSections().empty());
+}
+
+// A process-wide worker like the audio feeder: made before any section, joined when its static
+// goes at exit, and timing its last piece of work while that happens.
+class LateWorker {
+public:
+    LateWorker()
+        : thread_([this] {
+              std::unique_lock lock(mutex_);
+              wake_.wait(lock, [this] { return stopping_; });
+              core::section("test: at exit").count += 1;
+          }) {}
+    ~LateWorker() {
+        {
+            std::lock_guard lock(mutex_);
+            stopping_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+TEST(TimingDeathTest, SectionsOutliveTheStaticsTornDownAtExit) {
+    // A fresh process, so that the worker is made before the first section.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            static LateWorker worker;
+            core::section("test: before exit").count += 1;
+            std::exit(0);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 }  // namespace
