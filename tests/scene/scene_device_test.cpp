@@ -10,6 +10,7 @@
 #include "scene/gpu_upload.h"
 #include "scene/track_model.h"
 #include "tests/support/byte_writer.h"
+#include "tests/support/d8m_mesh.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/dds_texture.h"
 #include "tests/support/ddt_texture.h"
@@ -303,6 +304,165 @@ TEST_F(SceneDeviceTest, TrackViewShowsTheSkyAboveAndTheRoadBelow) {
     EXPECT_GT(sky[2], sky[0]) << sky[0] << "," << sky[1] << "," << sky[2];
     EXPECT_LE(sky[2], 222);
     EXPECT_GE(sky[2], 158);
+}
+
+// Adds a 32-bit texture of the given stored blue, green, red, alpha texels to the model's
+// directory and pool; returns its number.
+int addPooledTexture(scene::TrackModel& model, std::uint32_t width, std::uint32_t height, const Bytes& texels) {
+    auto texture = testing_support::makeDdtTexture(assets::DdtFormat::argb32, width, height, 1);
+    texture.minFilter = texture.magFilter = texture.mipFilter = 1;
+    texture.addressU = texture.addressV = 3;
+    texture.levels[0].bytes = texels;
+    const auto file = testing_support::writeDdt(texture);
+    assets::TrackTexture entry;
+    std::copy(file.begin(), file.begin() + 44, entry.header.begin());
+    entry.offset = static_cast<std::uint32_t>(model.texturePool.size());
+    entry.size = static_cast<std::uint32_t>(file.size() - 44);
+    model.texturePool.insert(model.texturePool.end(), file.begin() + 44, file.end());
+    model.textureDirectory.push_back(entry);
+    return static_cast<int>(model.textureDirectory.size() - 1);
+}
+
+// Adds a material record of the type with one texture; returns its mesh material number.
+std::int32_t addMaterial(scene::TrackModel& model, std::uint32_t type, int texture,
+                         std::vector<std::vector<unsigned char>> properties = {}) {
+    model.trackMaterials.materials.push_back({type, std::move(properties), {texture}});
+    model.trackMaterials.remap.push_back(static_cast<std::int32_t>(model.trackMaterials.materials.size() - 1));
+    return static_cast<std::int32_t>(model.trackMaterials.remap.size() - 1);
+}
+
+// A unit square on the ground, wound clockwise from above, placed over x0..x0+size, z0..z0+size
+// at the height y, with texture coordinates 0..1 across it.
+void addSquare(scene::TrackModel& model, std::int32_t material, float x0, float z0, float size, float y = 2) {
+    assets::D8mMesh mesh;
+    mesh.indices = {0, 2, 1, 1, 2, 3};
+    mesh.groups = {testing_support::makeD8mGroup("", assets::Primitive::list, 6, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {1, 0, 1}})};
+    mesh.groups[0].material = material;
+    core::Mat4 place;
+    place.at(0, 0) = place.at(2, 2) = size;
+    place.at(0, 3) = x0;
+    place.at(1, 3) = y;
+    place.at(2, 3) = z0;
+    model.addDrawCalls(mesh, place);
+}
+
+TEST_F(SceneDeviceTest, BlendedAdditiveAndAlphaTestedDrawsOverTheRoad) {
+    testing_support::TempDir game;
+    const auto track = testing_support::makeSmallTrack();
+    testing_support::writeSmallTrack(game, track);
+    scene::TrackModel model(*device, game.path().string(), track.name, 0, "noon", false, "");
+
+    const int green = addPooledTexture(model, 1, 1, {0, 255, 0, 128});
+    const int solidGreen = addPooledTexture(model, 1, 1, {0, 255, 0, 255});
+    // Left texel cut out, right texel blue.
+    const int half = addPooledTexture(model, 2, 1, {0, 0, 0, 0, 255, 0, 0, 255});
+    addSquare(model, addMaterial(model, 4, green), 1, 1, 4);        // blended
+    addSquare(model, addMaterial(model, 33, solidGreen), 5, 5, 4);  // additive
+    addSquare(model, addMaterial(model, 29, half), 22, 2, 6);       // alpha-tested
+
+    // Straight down on the road, 80 units across; world (x, z) lands on pixel
+    // ((x / 40 + 1) * 32, (1 - z / 40) * 32).
+    const auto view = [&] {
+        gfx::FrameParams params;
+        const unsigned target = device->createRenderTexture(64, 64);
+        params.renderTarget = target;
+        params.clearColour = {0, 0, 0, 1};
+        params.orthoHalfWidth = 40;
+        params.orthoHalfHeight = 40;
+        params.nearPlane = 0;
+        params.farPlane = 1000;
+        params.eye = {0, 100, 0};
+        params.view.m = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 100, 0, 0, 0, 1};
+        EXPECT_TRUE(device->beginFrame(params));
+        model.draw(*device);
+        device->endFrame();
+        gfx::Capture capture = device->readTexture(target);
+        device->destroyTexture(target);
+        return capture;
+    };
+    const gfx::Capture capture = view();
+    const auto at = [&](float x, float z) {
+        return pixelAt(capture, unsigned((x / 40 + 1) * 32), unsigned((1 - z / 40) * 32));
+    };
+    const Rgb road = at(8, -2);
+    ASSERT_GT(road[0], 60);
+    const Rgb blended = at(3, 3);
+    EXPECT_GT(blended[0], 15) << "the road shows through";
+    EXPECT_LT(blended[0], road[0] - 15);
+    EXPECT_GT(blended[1], 20);
+    const Rgb added = at(7, 7);
+    EXPECT_GE(added[0], road[0] - 3) << "added to the road";
+    EXPECT_GT(added[1], 150);
+    const Rgb cut = at(23.5f, 5);
+    EXPECT_GT(cut[0], 60);
+    EXPECT_LT(cut[2], 20);
+    const Rgb kept = at(26.5f, 5);
+    EXPECT_LT(kept[0], 20);
+    EXPECT_GT(kept[2], 150);
+}
+
+TEST_F(SceneDeviceTest, SunFlareShowsInTheOpenAndHidesBehindGeometry) {
+    testing_support::TempDir game;
+    const auto track = testing_support::makeSmallTrack();
+    testing_support::writeSmallTrack(game, track);
+    scene::TrackModel model(*device, game.path().string(), track.name, 0, "noon", false, "");
+    ASSERT_NE(model.sun, nullptr);
+    ASSERT_GT(model.sun->flareSize, 0);
+
+    // Looking straight at the sun from above the track.
+    const core::Vec3 eye{0, 10, 0};
+    const core::Vec3 d = model.sun->direction;
+    const core::Vec3 f{-d.x, -d.y, -d.z};
+    core::Vec3 s{f.z, 0, -f.x};  // up x f with up (0, 1, 0)
+    const float across = std::sqrt(s.x * s.x + s.z * s.z);
+    s = {s.x / across, 0, s.z / across};
+    const core::Vec3 u{f.y * s.z - f.z * s.y, f.z * s.x - f.x * s.z, f.x * s.y - f.y * s.x};
+    const auto centre = [&](bool withSun) {
+        gfx::FrameParams params;
+        const unsigned target = device->createRenderTexture(64, 64);
+        params.renderTarget = target;
+        params.eye = eye;
+        params.fovY = 1.0f;
+        params.nearPlane = 1;
+        params.farPlane = 1000000;
+        const core::Vec3* rows[3] = {&s, &u, &f};
+        for (int r = 0; r < 3; ++r) {
+            params.view.at(r, 0) = rows[r]->x;
+            params.view.at(r, 1) = rows[r]->y;
+            params.view.at(r, 2) = rows[r]->z;
+            params.view.at(r, 3) = -(rows[r]->x * eye.x + rows[r]->y * eye.y + rows[r]->z * eye.z);
+        }
+        model.setupFrame(params);
+        EXPECT_TRUE(device->beginFrame(params));
+        model.draw(*device);
+        if (withSun) model.drawSun(*device);
+        device->endFrame();
+        const gfx::Capture capture = device->readTexture(target);
+        device->destroyTexture(target);
+        return pixelAt(capture, 32, 32);
+    };
+    const Rgb sky = centre(false);
+    const Rgb flare = centre(true);
+    EXPECT_GT(flare[0], sky[0] + 60) << "the flare adds its yellow";
+
+    // A wall right in front of the eye, facing it, both sides drawn.
+    const std::int32_t wall = addMaterial(model, 3, 0, {{1, 0, 0, 0}});
+    assets::D8mMesh mesh;
+    mesh.indices = {0, 1, 2, 2, 1, 3};
+    mesh.groups = {testing_support::makeD8mGroup("", assets::Primitive::list, 6, {{-1, -1, 0}, {1, -1, 0}, {-1, 1, 0}, {1, 1, 0}})};
+    mesh.groups[0].material = wall;
+    core::Mat4 place;
+    const core::Vec3* axes[3] = {&s, &u, &f};
+    for (int c = 0; c < 3; ++c) {
+        place.at(0, c) = axes[c]->x * 50;
+        place.at(1, c) = axes[c]->y * 50;
+        place.at(2, c) = axes[c]->z * 50;
+    }
+    place.at(0, 3) = eye.x + f.x * 20;
+    place.at(1, 3) = eye.y + f.y * 20;
+    place.at(2, 3) = eye.z + f.z * 20;
+    model.addDrawCalls(mesh, place);
+    EXPECT_EQ(centre(true), centre(false)) << "the wall hides the flare";
 }
 
 }  // namespace

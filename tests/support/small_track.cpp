@@ -280,7 +280,7 @@ SmallTrack buildTrack(const Layers& extraLayers) {
         "HorizonColourBack 150 160 170\n"
         "ZenithColour 40 80 160\n"
         "SunFlare SunFlare\n"
-        "SunFlareSize 0.05\n"
+        "SunFlareSize 20\n"
         "SunReflection SunGlint\n"
         "SunReflectionSize 1\n");
 
