@@ -465,4 +465,61 @@ TEST_F(SceneDeviceTest, SunFlareShowsInTheOpenAndHidesBehindGeometry) {
     EXPECT_EQ(centre(true), centre(false)) << "the wall hides the flare";
 }
 
+TEST_F(SceneDeviceTest, ShadowMapDarkensItsInstanceInALitView) {
+    testing_support::TempDir game;
+    const auto track = testing_support::makeSmallTrack();
+    testing_support::writeSmallTrack(game, track);
+    scene::TrackModel model(*device, game.path().string(), track.name, 0, "noon", false, "");
+
+    // A black shadow map added to the route's shadow directory.
+    auto black = testing_support::makeDdtTexture(assets::DdtFormat::dxt1, 4, 4, 1);
+    black.levels[0].bytes.assign(8, 0);
+    const auto file = testing_support::writeDdt(black);
+    assets::TrackTexture entry;
+    std::copy(file.begin(), file.begin() + 44, entry.header.begin());
+    entry.offset = static_cast<std::uint32_t>(model.shadowPool.size());
+    entry.size = static_cast<std::uint32_t>(file.size() - 44);
+    model.shadowPool.insert(model.shadowPool.end(), file.begin() + 44, file.end());
+    model.shadowDirectory.push_back(entry);
+    const int dark = static_cast<int>(model.shadowDirectory.size() - 1);
+
+    // Two instances of the tarmac object side by side: one names the black map, its twin a map
+    // that does not exist.
+    auto objects = assets::parseD8g(track.looseFiles.at("tracks/docks/docks_road.d8g"), "road");
+    scene::TrackModel::Layer layer;
+    layer.name = "twins";
+    for (auto& object : objects)
+        if (object.material == 6) layer.objects.push_back(object);
+    ASSERT_EQ(layer.objects.size(), 1u);
+    layer.objects[0].instances.assign(2, core::Mat4{});
+    layer.objects[0].instances[0].at(0, 3) = -30;
+    layer.objects[0].instances[0].at(2, 3) = -30;
+    layer.objects[0].instances[1].at(0, 3) = -30;
+    layer.objects[0].instances[1].at(2, 3) = 10;
+    model.addLayer(layer, {dark, 99});
+
+    gfx::FrameParams params;
+    const unsigned target = device->createRenderTexture(64, 64);
+    params.renderTarget = target;
+    params.orthoHalfWidth = 40;
+    params.orthoHalfHeight = 40;
+    params.nearPlane = 0;
+    params.farPlane = 1000;
+    params.eye = {0, 100, 0};
+    params.view.m = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 100, 0, 0, 0, 1};
+    model.setupFrame(params);
+    model.frustumValid = false;  // the culling planes are a perspective view's
+    ASSERT_TRUE(params.lit);
+    ASSERT_TRUE(device->beginFrame(params));
+    model.draw(*device);
+    device->endFrame();
+    const gfx::Capture capture = device->readTexture(target);
+    device->destroyTexture(target);
+    const Rgb shadowed = pixelAt(capture, 8, 56);
+    const Rgb open = pixelAt(capture, 8, 24);
+    EXPECT_LT(shadowed[0] + shadowed[1] + shadowed[2] + 60, open[0] + open[1] + open[2])
+        << shadowed[0] << "," << shadowed[1] << "," << shadowed[2] << " against " << open[0] << "," << open[1] << ","
+        << open[2];
+}
+
 }  // namespace
