@@ -41,14 +41,6 @@ void setPlacement(LightFlares::Flare& flare, const core::Mat4& world) {
 
 }  // namespace
 
-std::array<core::Vec3, 4> flareReflectionCorners(const core::Vec3& p, const core::Vec3& eye, float half) {
-    const core::Vec3 toEye = eye - p;
-    const core::Vec3 f = toEye == core::Vec3{} ? core::Vec3{0, 0, 1} : toEye.normalised();
-    const core::Vec3 r = core::Vec3{f.z, 0, -f.x}.normalised();
-    const core::Vec3 u = f.cross(r);
-    return {p - r * half, p - u * half, p + u * half, p + r * half};
-}
-
 LightFlares::LightFlares(gfx::Device& device, EffectMaterials& materials) : device_(device), materials_(materials) {}
 
 LightFlares::~LightFlares() {

@@ -7,6 +7,7 @@
 #include "core/math.h"
 #include "gamedata/light_flare.h"
 #include "platform/gfx_device.h"
+#include "scene/flare_corners.h"
 
 #include <array>
 #include <cstdint>
@@ -17,9 +18,6 @@
 namespace scene {
 
 class EffectMaterials;
-
-// The corners of a reflection quad around p facing the eye, its horizontal axis kept level.
-std::array<core::Vec3, 4> flareReflectionCorners(const core::Vec3& p, const core::Vec3& eye, float half);
 
 class LightFlares {
 public:
