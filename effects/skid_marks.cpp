@@ -1,6 +1,7 @@
 #include "effects/skid_marks.h"
 
 #include "effects/effect_materials.h"
+#include "race/minimal_random.h"
 
 #include <algorithm>
 #include <cmath>
@@ -9,7 +10,6 @@
 namespace scene {
 namespace {
 
-constexpr std::uint32_t kModulus = 2147483647;
 // A wheel stamps a new mark once it is this far (squared, across the ground) from the last.
 constexpr float kStampDistanceSquared = 5000;
 constexpr std::size_t kMostMarksPerRibbon = 26;
@@ -34,12 +34,11 @@ SkidMarks::SkidMarks(const assets::EffectDef& def, SurfaceDef lookup, int cars, 
     ribbonLimit = std::max<std::int64_t>(240 / share, 1);
     for (Laying& laying : wheels)
         laying.current = laying.wanted = &def;
-    const std::uint32_t s = (seedValue == 0 ? 1 : seedValue) % kModulus;
-    seed = s == 0 ? 1 : s;
+    seed = game::minimalSeed(seedValue);
 }
 
 float SkidMarks::random01() {
-    seed = static_cast<std::uint32_t>(std::uint64_t{seed} * 48271 % kModulus);
+    game::nextMinimal(seed);
     return static_cast<float>(seed - 1) * (1.0f / 2147483648.0f);
 }
 

@@ -3,17 +3,12 @@
 #include "core/config.h"
 #include "core/game_files.h"
 #include "core/text.h"
+#include "race/minimal_random.h"
 #include "scene/atmosphere_file.h"
 
 #include <algorithm>
 
 namespace game {
-namespace {
-
-constexpr std::uint32_t kModulus = 2147483647;  // 2^31 - 1
-
-}  // namespace
-
 std::map<std::string, WeatherPreset> parseWeatherPresets(const std::string& text, const std::string& source) {
     const toml::table table = core::parseConfig(text, source);
     std::map<std::string, WeatherPreset> presets;
@@ -56,8 +51,7 @@ std::map<std::string, WeatherPreset> readWeatherPresets() {
 }
 
 Weather::Weather(const assets::AtmosphereFile* atmosphere, std::uint32_t seed) {
-    const std::uint32_t s = (seed == 0 ? 1 : seed) % kModulus;
-    state = s == 0 ? 1 : s;
+    state = minimalSeed(seed);
     if (!atmosphere)
         return;
     const auto read = [atmosphere](const char* key, auto&& apply) {
@@ -82,12 +76,7 @@ Weather::Weather(const assets::AtmosphereFile* atmosphere, std::uint32_t seed) {
 }
 
 float Weather::draw(float low, float high) {
-    // The minimal-standard generator by Schrage's method, so no product leaves 32 bits.
-    const std::int64_t hi = state / 44488, lo = state % 44488;
-    std::int64_t next = 48271 * lo - 3399 * hi;
-    if (next <= 0)
-        next += kModulus;
-    state = static_cast<std::uint32_t>(next);
+    nextMinimal(state);
     return static_cast<float>(state & 32767) * (high - low) / 32767.0f + low;
 }
 

@@ -89,8 +89,7 @@ EngineSound::EngineSound(const assets::EngineSoundTables& soundTables, const phy
       topRpm(vehicle.curveTopRpm() + 500),
       dipScale((vehicle.engine.powerRangeMax - vehicle.engine.powerRangeMin) / -200),
       gearCount(static_cast<std::int32_t>(vehicle.gearbox.ratios.size())) {
-    const std::uint32_t s = (seed == 0 ? 1 : seed) % 2147483647u;
-    random = s == 0 ? 1 : s;
+    random = minimalSeed(seed);
     const auto slots = static_cast<std::size_t>(std::max(tables.bands, 1));
     onVolumes.assign(slots, 0);
     offVolumes.assign(slots, 0);

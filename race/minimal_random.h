@@ -20,4 +20,11 @@ inline float nextMinimalUnit(std::uint32_t& state) {
     return static_cast<float>(nextMinimal(state) & 0x7fffu) / 32767.0f;
 }
 
+// A generator state from a seed: 0 counts as 1, taken modulo 2^31 - 1, and 1 again when that
+// gives 0, so every seed starts a working sequence.
+inline std::uint32_t minimalSeed(std::uint32_t seed) {
+    const std::uint32_t state = (seed == 0 ? 1u : seed) % 2147483647u;
+    return state == 0 ? 1u : state;
+}
+
 }  // namespace game
