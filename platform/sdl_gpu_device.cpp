@@ -115,6 +115,8 @@ public:
             return;
         SDL_ReleaseGPUTexture(device_, it->second.texture);
         textures_.erase(it);
+        // A later texture may be made at the same address: the pass binds its slots anew.
+        bound_.slots.reset();
     }
 
     void updateTexture(unsigned handle, const TextureLevel& level) override {
@@ -147,6 +149,8 @@ public:
         SDL_UploadToGPUTexture(copy, &source, &region, true);
         SDL_EndGPUCopyPass(copy);
         SDL_SubmitGPUCommandBuffer(commands);
+        // The slots bound before hold the old contents; later draws bind the new ones.
+        bound_.slots.reset();
     }
 
     unsigned createMesh(const std::vector<Vertex>& vertices, const std::vector<std::uint16_t>& indices) override {

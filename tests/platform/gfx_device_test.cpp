@@ -354,6 +354,23 @@ TEST_F(GfxDeviceTest, UpdateReplacesTheTopLeftAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(pixelAt(capture, 1, 1), (Rgba{0, 0, 0, 0}));
 }
 
+TEST_F(GfxDeviceTest, AnUpdateBetweenTwoDrawsReachesOnlyTheLaterDraw) {
+    unsigned texture = rgbaTexture(1, 1, {0, 0, 255, 255});
+    gfx::DrawCall left = unlit(device->createMesh(quad(-1, 1, 0, -1), kQuadIndices));
+    gfx::DrawCall right = unlit(device->createMesh(quad(0, 1, 1, -1), kQuadIndices));
+    left.albedo = right.albedo = texture;
+    unsigned target = device->createRenderTexture(2, 1);
+    ASSERT_TRUE(device->beginFrame(orthoParams(target, {0, 0, 0, 1})));
+    device->draw(left);
+    const unsigned char green[4] = {0, 255, 0, 255};
+    device->updateTexture(texture, gfx::TextureLevel{1, 1, green, 4});
+    device->draw(right);
+    device->endFrame();
+    gfx::Capture capture = device->readTexture(target);
+    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{0, 0, 255, 255}));
+    EXPECT_EQ(pixelAt(capture, 1, 0), (Rgba{0, 255, 0, 255}));
+}
+
 TEST_F(GfxDeviceTest, DestroyedOrWrongKindTexturesSampleTheSlotDefault) {
     unsigned texture = rgbaTexture(1, 1, {0, 255, 0, 255});
     device->destroyTexture(texture);
