@@ -37,9 +37,9 @@ void runInput(const unsigned char* data, std::size_t size) {
         all[0].read(Bytes(data, data + size));
         return;
     }
-    if (size == 0)
+    if (size == 0 || data[0] >= all.size())
         return;
-    all[data[0] % all.size()].read(Bytes(data + 1, data + size));
+    all[data[0]].read(Bytes(data + 1, data + size));
 }
 
 void refusing(const std::function<void()>& read) {

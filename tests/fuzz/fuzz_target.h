@@ -1,6 +1,7 @@
 // The readers one fuzz target drives, with the inputs its campaigns start from. A target of
-// several readers takes an input's first byte to pick the reader (modulo their count) and hands
-// it the rest; its seeds start with their reader's byte.
+// several readers takes an input's first byte as the number of the reader that gets the rest
+// (a number past the last reader reads nothing); its seeds start with their reader's number.
+// New readers go at the end of a target's list, so saved inputs keep reaching theirs.
 #pragma once
 
 #include <cstddef>
