@@ -1,0 +1,166 @@
+// One race without drawing, run in fixed steps of 1/60 s: the route's lines, the cars with their
+// vehicles, computer drivers, progress, damage, wear and effects, the race clock and state,
+// places and finishing, and the player's recorded or replayed inputs.
+#pragma once
+
+#include "core/math.h"
+#include "gamedata/car_dynamics.h"
+#include "gamedata/route_spline.h"
+#include "race/ai_driver.h"
+#include "race/car_damage.h"
+#include "race/car_effects.h"
+#include "race/collision_mesh.h"
+#include "race/race_progress.h"
+#include "race/replay.h"
+#include "race/route_line.h"
+#include "race/show_off.h"
+#include "race/vehicle.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game {
+
+class RaceSession {
+public:
+    struct SectorStamp {
+        float time = 0.0f;
+        std::int32_t car = -1;
+    };
+
+    struct Standing {
+        std::int32_t crew = 0;
+        std::int32_t place = 0;
+        bool started = false;
+        float raceDistance = 0.0f;
+    };
+
+    struct Car {
+        std::string name;
+        bool player = false;
+        std::unique_ptr<physics::Vehicle> vehicle;
+        RaceProgress progress;
+        float startDistance = 0.0f;
+        RouteProgress routeProgress;
+        AiDriver driver;
+        std::int32_t lapsDone = 0;
+        bool finished = false;
+        float finishTime = 0.0f;
+        std::int32_t place = 1;
+        bool horn = false;
+        std::int32_t splitEvents = 0;
+        float lastSplitDelta = 0.0f;
+        bool setBestLap = false;
+        std::int32_t crew = 0;
+        std::string driverName;
+        std::int32_t crewSlot = 0;
+        std::int32_t memberIndex = 0;
+        bool challenged = false;
+        std::int32_t rivalKnock = 0;
+        std::int32_t sceneryKnock = 0;
+        CarEffects effects;
+        CarDamage damage;
+        CarWear wear;
+        float topRpm = 0.0f;
+        OffroadDrag offroad;
+        std::int32_t slipstreamCar = -1;
+        float slipstreamGap = 0.0f;
+        core::Mat4 lastPlacement;
+        std::array<float, 4> lastLift{};
+        std::array<float, 4> lastSteer{};
+        float knockLevel = 0.0f;
+        core::Vec3 knockDirection;
+        bool knocking = false;
+    };
+
+    RaceSession(const assets::RouteSpline& spline, const physics::CollisionMesh* mesh, int laps, float countdown);
+
+    int addCar(const std::string& name, const assets::CarDynamics& dynamics, bool player, physics::VehicleShapes shapes,
+               float skill, bool rival, const physics::VehicleUpgrades& upgrades);
+    void setDriver(int car, int crew, const std::string& driverName, int crewSlot, int memberIndex);
+    void placeAt(int car, std::size_t slot);
+    void placeOnGrid(int offset);
+
+    void update(float frameTime, const physics::VehicleControls& controls);
+
+    int playerIndex() const;
+    core::Mat4 drawnPlacement(int car) const;
+    float drawnLift(int car, int wheel) const;
+    float drawnSteer(int car, int wheel) const;
+
+    std::vector<CarNearby> neighbours(int car) const;
+    void recover(int car);
+    void places();
+    void trackLeader();
+    std::vector<int> order() const;
+    std::vector<Standing> standings() const;
+    int finishCar(int car, int kind);
+    void finishNow();
+    int lastFinisher() const;
+    static int challengeOf(const std::string& kind);
+
+    RouteLine route;
+    ProgressLine fastLine;
+    ProgressLine attackLine;
+    ProgressLine centreLine;
+    std::vector<Bend> bends;
+    std::array<SectorStamp, 5> sectorStamps{};
+    CornerWarning cornerWarning;
+    float advisorySpeed = 500.0f;
+    bool sprint = false;
+    bool wet = false;
+    bool extremeNitro = false;
+    bool testDrive = false;
+    std::int32_t challenge = 0;
+    float showOffTime = 0.0f;
+    float showOffFactor = 1.0f;
+    ShowOff showOff;
+    float challengeTarget = 0.0f;
+    std::int32_t finishKind = 0;
+    bool speedReached = false;
+    float recoveryCooldown = 0.0f;
+    std::array<float, 2> paceValues{0.0f, 0.25f};
+    bool careerRace = false;
+    std::array<std::int32_t, 9> crewContacts{};
+    std::vector<Standing> earlyStandings;
+    float earlyStandingsTime = 0.0f;
+    bool autoGears = true;
+    bool hardDrivers = false;
+    std::vector<assets::GridPoint> gridPoints;
+    const physics::CollisionMesh* mesh = nullptr;
+    std::int32_t laps = 1;
+    float raceLength = 0.0f;
+    std::int32_t finishers = 0;
+    bool aiDrivesPlayer = false;
+    float bestLap = 0.0f;
+    std::int32_t leaderCandidate = -1;
+    std::int32_t leader = -1;
+    std::int32_t leaderChanges = 0;
+    std::int32_t troubleCar = -1;
+    std::int32_t troubleEvents = 0;
+    float leaderTimer = 0.0f;
+    float announceCooldown = 0.0f;
+    bool leaderPending = false;
+    std::vector<Car> cars;
+    std::int32_t state = 0;  // 0 countdown, 1 racing, 2 the player's car has finished
+    float clock = 0.0f;
+    float accumulator = 0.0f;
+    physics::VehicleControls playerControls;
+    bool recoverRequest = false;
+    bool startGearsDone = false;
+    Replay* recording = nullptr;
+    const Replay* playback = nullptr;
+    std::uint64_t replayPosition = 0;
+
+private:
+    void step();
+    void playerStep();
+    void slipstreams();
+    void knock(int car, bool playerControlled);
+    float lapDistanceOf(const Car& car) const;
+};
+
+}  // namespace game

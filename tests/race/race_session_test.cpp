@@ -1,0 +1,196 @@
+#include "race/race_session.h"
+
+#include "core/blend_placement.h"
+#include "tests/support/car_dynamics_text.h"
+#include "tests/support/race_fixture.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cmath>
+
+namespace {
+
+using game::RaceSession;
+
+constexpr float kStep = 1.0f / 60;
+
+const physics::CollisionMesh& track() {
+    static const physics::CollisionMesh mesh(testing_support::makeRaceTrack(), 1000);
+    return mesh;
+}
+
+void addComputerCars(RaceSession& race, int count) {
+    for (int i = 0; i < count; ++i)
+        race.addCar("car" + std::to_string(i), testing_support::roadCarDynamics(), false,
+                    {testing_support::roadCarHull(), testing_support::roadCarHull()}, 0.8f + 0.05f * i, true, {});
+}
+
+std::uint64_t raceHash(const RaceSession& race) {
+    std::uint64_t h = 1469598103934665603ull;
+    const auto mix = [&h](std::uint64_t v) {
+        h ^= v;
+        h *= 1099511628211ull;
+    };
+    for (const auto& car : race.cars) {
+        const auto& s = car.vehicle->state;
+        for (float v : {s.position.x, s.position.y, s.position.z, s.orientation.w, s.orientation.y, s.momentum.x,
+                        s.momentum.z, s.engineSpeed, car.progress.raceDistance, car.driver.decision.steering,
+                        car.damage.groupDamage[0], car.knockLevel})
+            mix(std::bit_cast<std::uint32_t>(v));
+        mix(car.driver.dice.state);
+        mix(car.effects.random);
+        mix(static_cast<std::uint64_t>(car.vehicle->gearbox.gear));
+    }
+    return h;
+}
+
+TEST(RaceSession, FourComputerCarsRaceThreeLaps) {
+    RaceSession race(testing_support::makeRaceSpline(), &track(), 3, 0);
+    addComputerCars(race, 4);
+    race.placeOnGrid(0);
+    EXPECT_EQ(race.state, 1);
+    int steps = 0;
+    while (race.finishers < 4 && steps < 60 * 240) {
+        race.update(kStep, {});
+        ++steps;
+    }
+    ASSERT_EQ(race.finishers, 4);
+    EXPECT_EQ(race.state, 1);  // no player car
+    const auto order = race.order();
+    for (int place = 1; place <= 4; ++place) {
+        const auto& car = race.cars[order[place - 1]];
+        EXPECT_EQ(car.place, place);
+        EXPECT_EQ(car.lapsDone, 3);
+        if (place > 1) {
+            EXPECT_GE(car.finishTime, race.cars[order[place - 2]].finishTime);
+        }
+    }
+    EXPECT_EQ(race.lastFinisher(), order[3]);
+    EXPECT_GT(race.bestLap, 0.0f);
+}
+
+TEST(RaceSession, RunsRepeatExactly) {
+    std::vector<std::uint64_t> hashes[2];
+    for (auto& run : hashes) {
+        RaceSession race(testing_support::makeRaceSpline(), &track(), 2, 1);
+        addComputerCars(race, 3);
+        race.placeOnGrid(0);
+        for (int i = 0; i < 900; ++i) {
+            // Odd frame times: the steps are the same whatever the frames.
+            race.update(i % 3 == 0 ? 0.03f : 0.005f, {});
+            run.push_back(raceHash(race));
+        }
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
+}
+
+TEST(RaceSession, ClockCountdownAndGrid) {
+    RaceSession race(testing_support::makeRaceSpline(), &track(), 0, 6);
+    EXPECT_EQ(race.laps, 1);
+    EXPECT_EQ(race.clock, -6.0f);
+    addComputerCars(race, 6);
+    race.addCar("player", testing_support::roadCarDynamics(), true,
+                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {});
+    race.placeOnGrid(0);
+    // Slots 4, 5 and 6 stand 800, 1600 and 2400 behind the start along the route; car 0 takes slot 6.
+    for (int car = 0; car < 3; ++car) {
+        game::RouteProgress where;
+        const core::Mat4 m = race.cars[car].vehicle->placement();
+        where.reset(race.route, {m.at(0, 3), m.at(1, 3), m.at(2, 3)}, {0, 0, 1});
+        EXPECT_NEAR(where.distance, -800.0f * static_cast<float>(3 - car), 30) << car;
+    }
+    EXPECT_EQ(race.cars[0].driver.dice.state, 506952114u);
+    EXPECT_EQ(race.cars[1].driver.dice.state, 1013904226u);
+    EXPECT_EQ(race.cars[0].effects.random, 40503u);
+    EXPECT_EQ(race.cars[0].offroad.random, 69069u);
+
+    race.update(1.0f, {});
+    EXPECT_NEAR(race.clock, -6 + 15 * kStep, 1e-4f);
+    EXPECT_LT(race.accumulator, kStep);
+    int steps = 15;
+    while (race.state == 0) {
+        EXPECT_EQ(race.cars[6].vehicle->gearbox.gear, 1);  // the player's car, held in neutral
+        race.update(kStep, {});
+        ++steps;
+    }
+    EXPECT_EQ(steps, 360);
+    EXPECT_EQ(race.cars[6].vehicle->gearbox.gear, 2);
+}
+
+TEST(RaceSession, PlacesFinishingAndPredictions) {
+    RaceSession race(testing_support::makeRaceSpline(), nullptr, 3, 0);
+    addComputerCars(race, 3);
+    race.cars[0].progress.raceDistance = 500;
+    race.cars[1].progress.raceDistance = 800;
+    race.cars[2].progress.raceDistance = 800;
+    race.places();
+    EXPECT_EQ(race.cars[0].place, 3);
+    EXPECT_EQ(race.cars[1].place, 1);
+    EXPECT_EQ(race.cars[2].place, 2);
+    EXPECT_EQ(race.order(), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(race.lastFinisher(), -1);
+    EXPECT_EQ(race.finishCar(2, 0), 1);
+    EXPECT_EQ(race.lastFinisher(), 2);
+
+    // 30 s in, 40000 covered since the start of a 100000 race: 75 s.
+    race.raceLength = 100000;
+    race.clock = 30;
+    race.cars[0].progress.lineLength = 1000;
+    race.cars[0].progress.raceDistance = 41000;
+    race.cars[1].progress.lineLength = 1000;
+    race.cars[1].progress.raceDistance = 31000;
+    race.finishNow();
+    EXPECT_FLOAT_EQ(race.cars[0].finishTime, 75.0f);
+    EXPECT_EQ(race.cars[0].place, 2);
+    EXPECT_EQ(race.cars[1].place, 3);
+    EXPECT_TRUE(race.cars[1].progress.finished);
+
+    EXPECT_EQ(RaceSession::challengeOf("TimedLap"), 1);
+    EXPECT_EQ(RaceSession::challengeOf("perfectlap"), 2);
+    EXPECT_EQ(RaceSession::challengeOf("Sprint"), 0);
+}
+
+TEST(RaceSession, LeaderIsConfirmedAfterTwoSeconds) {
+    RaceSession race(testing_support::makeRaceSpline(), nullptr, 3, 0);
+    addComputerCars(race, 2);
+    race.cars[1].progress.raceDistance = 100;
+    int steps = 0;
+    while (race.leader != 1 && steps < 500) {
+        race.places();
+        ++steps;
+    }
+    EXPECT_EQ(steps - 1, 121);  // counted from the step after the one that took the lead
+    EXPECT_EQ(race.leaderChanges, 1);
+    int cooling = 0;
+    while (race.announceCooldown > 0 && cooling < 500) {
+        race.places();
+        ++cooling;
+    }
+    EXPECT_EQ(cooling, 101);
+}
+
+TEST(RaceSession, FinishIndexMakesOneLap) {
+    auto spline = testing_support::makeRaceSpline();
+    spline.finishIndex = 4;
+    RaceSession race(spline, nullptr, 3, 0);
+    EXPECT_EQ(race.laps, 1);
+    EXPECT_FLOAT_EQ(race.raceLength, race.fastLine.points[4].distance);
+}
+
+TEST(BlendPlacement, InterpolatesAndStaysOrthonormal) {
+    core::Mat4 from, to;
+    to.at(0, 3) = 100;
+    // A quarter turn about +y.
+    to.at(0, 0) = 0, to.at(0, 2) = 1, to.at(2, 0) = -1, to.at(2, 2) = 0;
+    const core::Mat4 half = core::blendPlacement(from, to, 0.5f);
+    EXPECT_FLOAT_EQ(half.at(0, 3), 50);
+    const float zx = half.at(0, 2), zz = half.at(2, 2);
+    EXPECT_NEAR(zx * zx + zz * zz, 1, 1e-6f);
+    EXPECT_NEAR(zx, std::sqrt(0.5f), 1e-6f);
+    const core::Mat4 end = core::blendPlacement(from, to, 1);
+    EXPECT_FLOAT_EQ(end.at(0, 2), 1);
+    EXPECT_FLOAT_EQ(end.at(3, 3), 1);
+}
+
+}  // namespace
