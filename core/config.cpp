@@ -1,8 +1,10 @@
 #include "core/config.h"
 
 #include "core/byte_reader.h"
+#include "core/text.h"
 
 #include <cmath>
+#include <cstdint>
 #include <sstream>
 
 namespace core {
@@ -114,6 +116,31 @@ const toml::table& readConfigTable(const toml::node& node, const std::string& so
     if (const toml::table* table = node.as_table())
         return *table;
     configError(node, source, message);
+}
+
+std::string tomlString(const std::string& text) {
+    static const char* const hex = "0123456789ABCDEF";
+    std::string out = "\"";
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t length = utf8SequenceLength(text, i);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += static_cast<char>(c);
+        } else if (length > 1) {
+            out.append(text, i, length);
+            i += length;
+            continue;
+        } else if (c < 0x20 || c == 0x7F || length == 0) {
+            out += "\\u00";
+            out += hex[c >> 4];
+            out += hex[c & 15];
+        } else {
+            out += static_cast<char>(c);
+        }
+        ++i;
+    }
+    return out + "\"";
 }
 
 }  // namespace core

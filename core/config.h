@@ -39,4 +39,9 @@ const toml::array& readConfigArray(const toml::node& node, const std::string& so
 // The node as a table; anything else fails with the message as given.
 const toml::table& readConfigTable(const toml::node& node, const std::string& source, const std::string& message);
 
+// A text as a TOML basic string, for the files the program writes itself: double quote,
+// backslash and control characters escaped; a byte that is not part of valid UTF-8 (a Latin-1
+// letter of the game's texts) written as its Latin-1 code point, so that the file parses again.
+std::string tomlString(const std::string& text);
+
 }  // namespace core

@@ -1,0 +1,99 @@
+#include "menus/options_file.h"
+
+#include "core/byte_reader.h"
+#include "core/config.h"
+#include "core/game_files.h"
+#include "core/log.h"
+#include "menus/profile_store.h"
+#include "platform/game_registry.h"
+#include "platform/window.h"
+
+#include <filesystem>
+
+namespace tarnvale {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kSettingsSection = "settings.dat";
+
+fs::path settingsPath(const std::string& userFolder) {
+    return fs::path(userFolder) / "settings.toml";
+}
+
+// The first run: the built-in defaults, then each source the machine already has, each
+// overriding the one before.
+game::Options importOptions(const std::string& userFolder, bool& withoutProfile) {
+    game::Options options;
+    for (const core::GameFiles::ConfigText& layer :
+         core::GameFiles::readConfigLayers("defaults/" + platform::target() + ".toml")) {
+        try {
+            options = game::parseOptions(layer.text, layer.source, options);
+            core::log(1, "options: the platform's defaults (" + layer.source + ")");
+        } catch (const core::ParseError& error) {
+            core::log(2, error.what());
+        }
+    }
+
+    if (const std::string appData = play::appDataFolder(); !appData.empty())
+        if (const auto graphics = core::readFile(fs::path(appData) / "Corlan" / "Drovik" / "reg.cf1"))
+            if (game::applyGameGraphics(*graphics, options))
+                core::log(1, "options: the graphics from the game's reg.cf1");
+
+    const play::GameRegistry registry = play::readGameRegistry();
+    if (registry.rezWidth > 0 && registry.rezHeight > 0) {
+        options.width = registry.rezWidth;
+        options.height = registry.rezHeight;
+        options.fullscreen = registry.windowed == 0;
+        core::log(1, "options: the display from the game's registry");
+    }
+    if (registry.widescreen >= 0)
+        options.widescreen = registry.widescreen != 0;
+
+    withoutProfile = true;
+    if (const auto sections = ProfileStore(userFolder).read(""))
+        if (const auto found = sections->find(kSettingsSection); found != sections->end())
+            if (game::applyGameSettings(found->second, options)) {
+                core::log(1, "options: the rest from the game's profile");
+                withoutProfile = false;
+            }
+    return options;
+}
+
+}  // namespace
+
+bool saveOptions(const std::string& userFolder, const game::Options& options, core::FileSteps& steps) {
+    const fs::path path = settingsPath(userFolder);
+    std::error_code ignored;
+    fs::create_directories(path.parent_path(), ignored);
+    const std::string text = game::writeOptions(options);
+    if (writeFileSafely(path, std::vector<unsigned char>(text.begin(), text.end()), steps))
+        return true;
+    core::log(2, "cannot write " + path.string());
+    return false;
+}
+
+game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfile) {
+    const fs::path path = settingsPath(userFolder);
+    if (const auto text = core::readTextFile(path)) {
+        try {
+            return game::parseOptions(*text, path.string(), game::Options{});
+        } catch (const core::ParseError& error) {
+            core::log(2, std::string(error.what()) + "; the default options");
+            return game::Options{};
+        }
+    }
+    bool withoutProfile = true;
+    game::Options options = importOptions(userFolder, withoutProfile);
+    if (madeWithoutProfile)
+        *madeWithoutProfile = withoutProfile;
+    saveOptions(userFolder, options);
+    return options;
+}
+
+int gameLanguageSetting() {
+    return play::readGameRegistry().language;
+}
+
+}  // namespace tarnvale

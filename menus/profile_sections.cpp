@@ -1,0 +1,292 @@
+// The sections of a profile's save container and the values kept beside it: the crew's name
+// and logo and the crew car scheme (from the game's "settings.dat" when a profile has one, else
+// from "profile.toml").
+#include "menus/profile_store.h"
+
+#include "core/byte_reader.h"
+#include "core/config.h"
+#include "core/log.h"
+#include "core/text.h"
+
+#include <cstring>
+#include <string_view>
+
+namespace tarnvale {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kNameFile = "USERDATA";
+const char* const kContainerFile = "drovey.dat";
+const char* const kProfileFile = "profile.toml";
+const char* const kArcadeSection = "ArcadeUnlock.sav";
+const char* const kCareerSection = "CMSGlobal.sav";
+const char* const kSettingsSection = "settings.dat";
+
+// "settings.dat": the crew's logo and name, and the crew car scheme.
+constexpr std::size_t kCrewLogoAt = 32;
+constexpr std::size_t kCrewNameAt = 96;
+constexpr std::size_t kCrewNameSize = 15;
+constexpr std::size_t kCrewMinimum = kCrewNameAt + kCrewNameSize;  // 111
+constexpr std::size_t kSchemeAt = 0x245;
+constexpr std::size_t kSchemeSize = 0x44;
+constexpr std::size_t kSchemeWords = kSchemeSize / 4;
+constexpr std::size_t kSchemeMinimum = kSchemeAt + kSchemeSize;  // 649
+const char* const kSchemeKey = "crew-scheme";
+
+const std::vector<unsigned char>* sectionOf(const assets::SaveSet& sections, const char* name, std::size_t minimum) {
+    const auto found = sections.find(name);
+    return found != sections.end() && found->second.size() >= minimum ? &found->second : nullptr;
+}
+
+std::optional<toml::table> profileToml(const fs::path& folder) {
+    const auto text = core::readTextFile(folder / kProfileFile);
+    if (!text)
+        return std::nullopt;
+    try {
+        return core::parseConfig(*text, kProfileFile);
+    } catch (const std::exception&) {
+        return std::nullopt;  // a hand-edited file that does not parse gives nothing
+    }
+}
+
+// A whole number of a "profile.toml" value: an integer, a float that is a whole number, or a
+// boolean as 1 or 0.
+std::optional<std::int64_t> wholeNumber(const toml::node& node) {
+    if (const auto* integer = node.as_integer())
+        return integer->get();
+    if (const auto* flag = node.as_boolean())
+        return flag->get() ? 1 : 0;
+    if (const auto* number = node.as_floating_point()) {
+        const double value = number->get();
+        if (value == static_cast<double>(static_cast<std::int64_t>(value)) && value > -9.2e18 && value < 9.2e18)
+            return static_cast<std::int64_t>(value);
+    }
+    return std::nullopt;
+}
+
+std::uint32_t wordAt(const std::vector<unsigned char>& bytes, std::size_t at) {
+    std::uint32_t word = 0;
+    for (int i = 3; i >= 0; --i)
+        word = word << 8 | bytes[at + static_cast<std::size_t>(i)];
+    return word;
+}
+
+}  // namespace
+
+std::optional<assets::SaveSet> ProfileStore::read(const std::string& name) const {
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return std::nullopt;
+    const auto bytes = core::readFile(profile->folder / kContainerFile);
+    if (!bytes)
+        return std::nullopt;
+    try {
+        return assets::parseSaveSet(*bytes);
+    } catch (const std::exception& error) {
+        core::log(2, "profile " + profile->folder.filename().string() + ": " + error.what());
+        return std::nullopt;
+    }
+}
+
+std::optional<fs::path> ProfileStore::target(const Profile& profile, bool& made) const {
+    made = false;
+    if (profile.own)
+        return profile.folder;
+    const fs::path copy = ownFolder() / profile.folder.filename();
+    std::error_code error;
+    // The copy takes the game's folder name; a folder of that name holding another profile (a
+    // name differing only in spaces and underscores, or one the listing cuts off) is never
+    // written over.
+    const bool taken = fs::exists(copy / kNameFile, error);
+    const auto nameBytes = core::readFile(profile.folder / kNameFile);
+    if (!taken) {
+        const bool existed = fs::exists(copy, error);
+        fs::create_directories(copy, error);
+        if (!error && fs::is_directory(copy, error) && nameBytes && writeFile(copy / kNameFile, *nameBytes)) {
+            core::log(1, "profile " + profile.name + ": Tarnvale's copy made in " + copy.string());
+            made = true;
+            return copy;
+        }
+        if (!existed)
+            core::removeFolder(copy);
+    }
+    core::log(2, "profile " + profile.name + ": cannot make Tarnvale's copy in " + copy.string());
+    return std::nullopt;
+}
+
+bool ProfileStore::writeContainer(const Profile& profile, const assets::SaveSet& sections) const {
+    bool made = false;
+    const std::optional<fs::path> folder = target(profile, made);
+    if (!folder)
+        return false;
+    const fs::path path = *folder / kContainerFile;
+    if (writeFile(path, assets::writeSaveSet(sections)))
+        return true;
+    core::log(2, "profile " + profile.name + ": cannot write " + path.string());
+    // A copy without its container would shadow the game's profile and hide its save.
+    if (made)
+        core::removeFolder(*folder);
+    return false;
+}
+
+bool ProfileStore::writeSection(const std::string& name, const std::string& section,
+                                const std::vector<unsigned char>& bytes) const {
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return false;
+    std::optional<assets::SaveSet> sections = read(name);
+    if (!sections)
+        return false;
+    (*sections)[section] = bytes;
+    return writeContainer(*profile, *sections);
+}
+
+std::optional<assets::ArcadeSave> ProfileStore::readArcade(const std::string& name) const {
+    const std::optional<assets::SaveSet> sections = read(name);
+    if (!sections)
+        return std::nullopt;
+    const auto found = sections->find(kArcadeSection);
+    if (found == sections->end())
+        return std::nullopt;
+    try {
+        return assets::parseArcadeSave(found->second);
+    } catch (const std::exception& error) {
+        core::log(2, std::string("profile: ") + error.what());
+        return std::nullopt;
+    }
+}
+
+bool ProfileStore::writeArcade(const std::string& name, const assets::ArcadeSave& arcadeSave) const {
+    const bool written = writeSection(name, kArcadeSection, assets::writeArcadeSave(arcadeSave));
+    if (written)
+        core::log(1, "profile " + name + ": arcade progress saved");
+    return written;
+}
+
+std::optional<std::vector<unsigned char>> ProfileStore::readCareer(const std::string& name) const {
+    const std::optional<assets::SaveSet> sections = read(name);
+    if (!sections)
+        return std::nullopt;
+    const auto found = sections->find(kCareerSection);
+    if (found == sections->end())
+        return std::nullopt;
+    return found->second;
+}
+
+bool ProfileStore::writeCareer(const std::string& name, const std::vector<unsigned char>& bytes) const {
+    const bool written = writeSection(name, kCareerSection, bytes);
+    if (written)
+        core::log(1, "profile " + name + ": career saved");
+    return written;
+}
+
+ProfileStore::Crew ProfileStore::crew(const std::string& name) const {
+    Crew crew;
+    if (const std::optional<assets::SaveSet> sections = read(name))
+        if (const auto* settings = sectionOf(*sections, kSettingsSection, kCrewMinimum)) {
+            crew.name = core::latin1ToUtf8(
+                core::fixedText(reinterpret_cast<const char*>(settings->data() + kCrewNameAt), kCrewNameSize), false);
+            crew.logo = static_cast<std::int32_t>(wordAt(*settings, kCrewLogoAt));
+            if (!crew.name.empty())
+                return crew;
+        }
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return crew;
+    const std::optional<toml::table> table = profileToml(profile->folder);
+    if (!table)
+        return crew;
+    crew.name.clear();
+    if (const toml::node* node = table->get("crew"); node && node->as_string())
+        crew.name = node->as_string()->get();
+    crew.logo = -1;
+    if (const toml::node* node = table->get("logo"))
+        if (const auto value = wholeNumber(*node); value && *value >= INT32_MIN && *value <= INT32_MAX)
+            crew.logo = static_cast<std::int32_t>(*value);
+    return crew;
+}
+
+std::optional<std::vector<unsigned char>> ProfileStore::crewScheme(const std::string& name) const {
+    const std::optional<assets::SaveSet> sections = read(name);
+    if (!sections)
+        return std::nullopt;
+    if (const auto* settings = sectionOf(*sections, kSettingsSection, kSchemeMinimum))
+        return std::vector<unsigned char>(settings->begin() + kSchemeAt, settings->begin() + kSchemeAt + kSchemeSize);
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return std::nullopt;
+    const std::optional<toml::table> table = profileToml(profile->folder);
+    if (!table)
+        return std::nullopt;
+    const toml::node* node = table->get(kSchemeKey);
+    const toml::array* words = node ? node->as_array() : nullptr;
+    if (!words || words->size() != kSchemeWords)
+        return std::nullopt;
+    std::vector<unsigned char> out;
+    for (const toml::node& element : *words) {
+        const auto word = static_cast<std::uint32_t>(wholeNumber(element).value_or(0));
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<unsigned char>(word >> shift));
+    }
+    return out;
+}
+
+bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<unsigned char>& bytes) const {
+    std::optional<assets::SaveSet> sections = read(name);
+    if (!sections || bytes.size() != kSchemeSize)
+        return false;
+    if (const auto* settings = sectionOf(*sections, kSettingsSection, kSchemeMinimum)) {
+        std::vector<unsigned char> changed = *settings;
+        std::copy(bytes.begin(), bytes.end(), changed.begin() + kSchemeAt);
+        const bool written = writeSection(name, kSettingsSection, changed);
+        if (written)
+            core::log(1, "profile " + name + ": crew scheme saved");
+        return written;
+    }
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return false;
+    // A game profile's scheme goes to its own copy, made with the game's container, never into
+    // the game's folder.
+    fs::path folder = profile->folder;
+    bool made = false;
+    if (!profile->own) {
+        const std::optional<fs::path> copy = target(*profile, made);
+        if (!copy)
+            return false;
+        folder = *copy;
+        if (!writeFile(folder / kContainerFile, assets::writeSaveSet(*sections))) {
+            core::log(2, "profile " + name + ": cannot write " + (folder / kContainerFile).string());
+            core::removeFolder(folder);
+            return false;
+        }
+    }
+    // Every line but the old scheme stays, in order; the scheme line goes at the end.
+    const std::string former = core::readTextFile(folder / kProfileFile).value_or("");
+    std::string kept;
+    for (std::size_t at = 0; at < former.size();) {
+        std::size_t end = former.find('\n', at);
+        end = end == std::string::npos ? former.size() : end + 1;
+        const std::string_view line(former.data() + at, end - at);
+        if (line.substr(0, std::strlen(kSchemeKey)) != kSchemeKey)
+            kept.append(line);
+        at = end;
+    }
+    if (!kept.empty() && kept.back() != '\n')
+        kept += '\n';
+    std::string text = kept + "crew-scheme = [";
+    for (std::size_t i = 0; i < kSchemeWords; ++i)
+        text += (i ? ", " : "") + std::to_string(wordAt(bytes, i * 4));
+    text += "]  # the crew car scheme (settings.dat's 0x44 bytes at 0x245)\n";
+    if (!writeFile(folder / kProfileFile, std::vector<unsigned char>(text.begin(), text.end()))) {
+        if (made)
+            core::removeFolder(folder);
+        return false;
+    }
+    core::log(1, "profile " + name + ": crew scheme saved");
+    return true;
+}
+
+}  // namespace tarnvale

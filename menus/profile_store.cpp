@@ -1,0 +1,243 @@
+#include "menus/profile_store.h"
+
+#include "core/config.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "gamedata/profile_name.h"
+#include "platform/game_registry.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace tarnvale {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+const char* const kNameFile = "USERDATA";
+const char* const kContainerFile = "drovey.dat";
+const char* const kProfileFile = "profile.toml";
+const char* const kHiddenFile = "hidden.toml";
+const char* const kArcadeSection = "ArcadeUnlock.sav";
+const char* const kHelpSection = "UIHelp.sav";
+constexpr std::size_t kHelpSize = 52;
+// The list shows at most eleven profiles; a twelfth and later are invisible to the store.
+constexpr std::size_t kMostProfiles = 11;
+
+std::vector<unsigned char> bytesOf(std::string_view text) {
+    return {text.begin(), text.end()};
+}
+
+// The profiles of one folder: sub-folders named "P..." or "p..." holding a readable "USERDATA",
+// in path order, as (name, folder).
+std::vector<std::pair<std::string, fs::path>> scan(const fs::path& folder) {
+    std::vector<std::pair<std::string, fs::path>> found;
+    std::error_code error;
+    if (folder.empty() || !fs::is_directory(folder, error))
+        return found;
+    std::vector<fs::path> kept;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        std::error_code typeError;
+        const std::string leaf = it->path().filename().string();
+        if (!leaf.empty() && (leaf[0] == 'P' || leaf[0] == 'p') && it->is_directory(typeError))
+            kept.push_back(it->path());
+    }
+    std::sort(kept.begin(), kept.end());
+    for (const fs::path& path : kept)
+        if (const auto bytes = core::readFile(path / kNameFile))
+            found.emplace_back(assets::parseProfileName(*bytes), path);
+    return found;
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return core::toLower(a) == core::toLower(b);
+}
+
+bool holdsProfile(const fs::path& folder) {
+    std::error_code error;
+    return fs::exists(folder / kNameFile, error);
+}
+
+}  // namespace
+
+bool writeFileSafely(const fs::path& path, const std::vector<unsigned char>& bytes, core::FileSteps& steps) {
+    try {
+        core::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), steps);
+        return true;
+    } catch (const core::FileWriteError&) {
+        return false;  // the callers log, naming what they were saving
+    }
+}
+
+ProfileStore::ProfileStore(std::string userFolder, core::FileSteps& steps)
+    : userFolder_(std::move(userFolder)), steps_(&steps) {}
+
+fs::path ProfileStore::ownFolder() const {
+    return fs::path(userFolder_) / "profiles";
+}
+
+fs::path ProfileStore::gameSaves() const {
+    // The game's own per-user save folder; without one (no APPDATA and no Wine prefix), a
+    // folder of the user folder where a player can copy the game's saves by hand.
+    if (const std::string appData = play::appDataFolder(); !appData.empty())
+        return fs::path(appData) / "Corlan" / "Drovik" / "SAVE";
+    if (!userFolder_.empty())
+        return fs::path(userFolder_) / "game-saves";
+    return {};
+}
+
+bool ProfileStore::writeFile(const fs::path& path, const std::vector<unsigned char>& bytes) const {
+    return writeFileSafely(path, bytes, *steps_);
+}
+
+std::vector<std::string> ProfileStore::hidden() const {
+    std::vector<std::string> names;
+    const auto bytes = core::readFile(ownFolder() / kHiddenFile);
+    if (!bytes)
+        return names;
+    try {
+        const toml::table root = core::parseConfig(std::string(bytes->begin(), bytes->end()), kHiddenFile);
+        if (const toml::node* node = root.get("hidden"))
+            for (std::string& name : core::configList(*node))
+                names.push_back(core::toLower(std::move(name)));
+    } catch (const std::exception& error) {
+        core::log(2, std::string("profiles: ") + error.what());
+        names.clear();
+    }
+    return names;
+}
+
+std::vector<ProfileStore::Profile> ProfileStore::profiles() const {
+    const std::vector<std::string> hiddenNames = hidden();
+    std::vector<Profile> list;
+    const auto listed = [&](const std::string& name) {
+        return std::any_of(list.begin(), list.end(), [&](const Profile& p) { return sameName(p.name, name); });
+    };
+    for (auto& [name, folder] : scan(ownFolder()))
+        if (!listed(name))
+            list.push_back({name, folder, true});
+    if (const fs::path game = gameSaves(); !game.empty())
+        for (auto& [name, folder] : scan(game)) {
+            const std::string lower = core::toLower(name);
+            if (!listed(name) && std::find(hiddenNames.begin(), hiddenNames.end(), lower) == hiddenNames.end())
+                list.push_back({name, folder, false});
+        }
+    // By folder name; own and game profiles mix. A stable sort keeps the own profile first
+    // where an own and a game folder share a name.
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Profile& a, const Profile& b) { return a.folder.filename() < b.folder.filename(); });
+    if (list.size() > kMostProfiles)
+        list.resize(kMostProfiles);
+    return list;
+}
+
+std::vector<std::string> ProfileStore::names() const {
+    std::vector<std::string> out;
+    for (const Profile& profile : profiles())
+        out.push_back(profile.name);
+    return out;
+}
+
+bool ProfileStore::exists(const std::string& name) const {
+    return !name.empty() && find(name).has_value();
+}
+
+std::optional<ProfileStore::Profile> ProfileStore::find(const std::string& name) const {
+    const std::vector<Profile> list = profiles();
+    if (name.empty()) {
+        if (list.size() == 1)
+            return list.front();
+        if (list.size() > 1)
+            core::log(1, "profiles: " + std::to_string(list.size()) + "; [game] profile names the one to read");
+        return std::nullopt;
+    }
+    for (const Profile& profile : list)
+        if (sameName(profile.name, name))
+            return profile;
+    return std::nullopt;
+}
+
+bool ProfileStore::setHidden(const std::vector<std::string>& names) const {
+    std::string text = "# The original game's profiles deleted in Tarnvale: left out of its list\n"
+                       "# (their files in the game's save folder are untouched).\n"
+                       "hidden = [";
+    for (std::size_t i = 0; i < names.size(); ++i)
+        text += (i ? ", " : "") + core::tomlString(names[i]);
+    text += "]\n";
+    std::error_code error;
+    fs::create_directories(ownFolder(), error);
+    if (error)
+        return false;
+    return writeFile(ownFolder() / kHiddenFile, bytesOf(text));
+}
+
+bool ProfileStore::create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const {
+    const fs::path folder = ownFolder() / assets::profileFolderName(profile.name);
+    // A folder holding a profile is never replaced: it may be one the listing cuts off, or one
+    // whose name differs from the new one only in spaces and underscores. Anything else there
+    // (the remains of an earlier profile) is cleared.
+    if (holdsProfile(folder)) {
+        core::log(2, "profile " + profile.name + ": " + folder.string() + " holds another profile");
+        return false;
+    }
+    std::error_code error;
+    if (fs::symlink_status(folder, error).type() != fs::file_type::not_found)
+        core::removeFolder(folder);
+    fs::create_directories(folder, error);
+    if (error || !fs::is_directory(folder, error)) {
+        core::log(2, "profile " + profile.name + ": cannot make " + folder.string());
+        return false;
+    }
+
+    assets::SaveSet sections;
+    sections[kArcadeSection] = assets::writeArcadeSave(arcadeSave);
+    sections[kHelpSection] = std::vector<unsigned char>(kHelpSize, 0);
+    const std::string text = "# Tarnvale: what this profile's drovey.dat cannot hold yet (its\n"
+                             "# settings.dat and CMSGlobal.sav are not written; docs/formats/saves.md).\n"
+                             "crew = " + core::tomlString(profile.crew) + "\n"
+                             "logo = " + std::to_string(profile.logo) + "  # 0..18\n"
+                             "phone = " + std::to_string(profile.phone) + "  # 0..5\n";
+    const bool written = writeFile(folder / kNameFile, assets::writeProfileName(profile.name)) &&
+                         writeFile(folder / kContainerFile, assets::writeSaveSet(sections)) &&
+                         writeFile(folder / kProfileFile, bytesOf(text));
+    if (!written) {
+        // A half-made profile would list without its save; the folder was made here, so it goes.
+        core::removeFolder(folder);
+        core::log(2, "profile " + profile.name + ": cannot write " + folder.string());
+        return false;
+    }
+    core::log(1, "profile " + profile.name + ": made in " + folder.string());
+    return true;
+}
+
+bool ProfileStore::remove(const std::string& name) const {
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return false;
+    if (profile->own) {
+        if (profile->folder.parent_path() != ownFolder())
+            return false;
+        if (!core::removeFolder(profile->folder)) {
+            core::log(2, "profile " + name + ": cannot delete " + profile->folder.string());
+            return false;
+        }
+        core::log(1, "profile " + name + ": Tarnvale's copy deleted");
+    }
+    const fs::path game = gameSaves();
+    if (game.empty())
+        return true;
+    const auto gameProfiles = scan(game);
+    if (std::none_of(gameProfiles.begin(), gameProfiles.end(), [&](const auto& p) { return sameName(p.first, name); }))
+        return true;
+    std::vector<std::string> names = hidden();
+    const std::string lower = core::toLower(name);
+    if (std::find(names.begin(), names.end(), lower) == names.end())
+        names.push_back(lower);
+    if (!setHidden(names))
+        return false;
+    core::log(1, "profile " + name + ": the game's hidden in Tarnvale (its files untouched)");
+    return true;
+}
+
+}  // namespace tarnvale

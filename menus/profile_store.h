@@ -1,0 +1,99 @@
+// The player profiles and their saves: the program's own profiles under "profiles" in the user
+// folder and the game's own profiles in its save folder, which are only read. A game profile's
+// first write makes an own copy that shadows it. Every file goes through one safe write, so a
+// failure at any step leaves the former file whole. Nothing is cached: every call lists the
+// folders anew.
+#pragma once
+
+#include "core/files.h"
+#include "gamedata/arcade_save.h"
+#include "gamedata/save_set.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace tarnvale {
+
+class ProfileStore {
+public:
+    struct Profile {
+        std::string name;  // from its "USERDATA", UTF-8
+        std::filesystem::path folder;
+        bool own = false;  // listed from the own profiles folder
+    };
+
+    struct NewProfile {
+        std::string name;
+        std::string crew;
+        std::int32_t logo = 0;   // 0..18, not checked here
+        std::int32_t phone = 0;  // 0..5, not checked here
+    };
+
+    // The crew's name (UTF-8, empty when none is found) and logo (-1 when none is found).
+    struct Crew {
+        std::string name;
+        std::int32_t logo = -1;
+    };
+
+    // `steps` carries out the file writes; tests hand in one that fails a chosen step.
+    explicit ProfileStore(std::string userFolder, core::FileSteps& steps = core::systemFileSteps());
+
+    std::filesystem::path ownFolder() const;
+    // At most eleven profiles, sorted by folder name; own copies shadow the game's.
+    std::vector<Profile> profiles() const;
+    // The lower-cased names of the game's profiles removed in the program.
+    std::vector<std::string> hidden() const;
+    std::vector<std::string> names() const;
+    bool exists(const std::string& name) const;
+    // By name ignoring ASCII case; an empty name finds the only profile.
+    std::optional<Profile> find(const std::string& name) const;
+    bool setHidden(const std::vector<std::string>& names) const;
+    // Makes an own profile; false, and nothing of another profile touched, when its folder
+    // holds a profile already or a file cannot be written.
+    bool create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const;
+    // Deletes an own profile; hides the game's profile of the name.
+    bool remove(const std::string& name) const;
+
+    // The sections of the profile's "drovey.dat"; nothing when it is missing or damaged.
+    std::optional<assets::SaveSet> read(const std::string& name) const;
+    // Stores one section, keeping the others byte for byte.
+    bool writeSection(const std::string& name, const std::string& section, const std::vector<unsigned char>& bytes) const;
+    std::optional<assets::ArcadeSave> readArcade(const std::string& name) const;
+    bool writeArcade(const std::string& name, const assets::ArcadeSave& arcadeSave) const;
+    // The bytes of "CMSGlobal.sav", passed through untouched.
+    std::optional<std::vector<unsigned char>> readCareer(const std::string& name) const;
+    bool writeCareer(const std::string& name, const std::vector<unsigned char>& bytes) const;
+    Crew crew(const std::string& name) const;
+    // The crew car scheme: 68 bytes, 17 little-endian words.
+    std::optional<std::vector<unsigned char>> crewScheme(const std::string& name) const;
+    bool writeCrewScheme(const std::string& name, const std::vector<unsigned char>& bytes) const;
+
+    // The lap-record file to read: the own one once written, else the game's; empty when none.
+    std::string recordsPath() const;
+    // Enters a result that beats its route's record into the own lap-record file; true when
+    // it was entered and written. Route and car are names as the race knows them.
+    bool submitRecord(const std::string& route, const std::string& car, float value, const std::string& holder) const;
+
+private:
+    std::filesystem::path gameSaves() const;
+    bool writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) const;
+    // The folder a profile's files are written to: its own, or for a game profile a fresh own
+    // copy holding its "USERDATA"; nothing when no copy can be made. `made` tells that the copy
+    // was made by this call.
+    std::optional<std::filesystem::path> target(const Profile& profile, bool& made) const;
+    bool writeContainer(const Profile& profile, const assets::SaveSet& sections) const;
+
+    std::string userFolder_;
+    core::FileSteps* steps_;
+};
+
+// The safe write of a whole file shared by the store and the options: the bytes go to ".new",
+// which replaces the file; a file missing while its ".old" exists (a replacement cut off
+// between its renames) is first put back. False, the former file whole, on any failure.
+bool writeFileSafely(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
+                     core::FileSteps& steps = core::systemFileSteps());
+
+}  // namespace tarnvale

@@ -1,0 +1,365 @@
+#include "menus/profile_store.h"
+
+#include "gamedata/save_set.h"
+#include "tests/support/game_settings.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/profile_folders.h"
+#include "tests/support/save_container.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <fstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using tarnvale::ProfileStore;
+using testing_support::EnvironmentScope;
+using testing_support::FailingFileSteps;
+using testing_support::SaveSection;
+using Bytes = std::vector<unsigned char>;
+
+// A user folder and a game save folder of the test's own: APPDATA points into the test's
+// folder, so nothing of the machine's own game is seen.
+class ProfileStoreTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    EnvironmentScope appData{"APPDATA", (dir.path() / "appdata").string()};
+    fs::path user = dir.path() / "user";
+    fs::path gameSaves = dir.path() / "appdata" / "Corlan" / "Drovik" / "SAVE";
+    ProfileStore store{user.string()};
+    testing_support::LogCapture log;
+
+    void gameProfile(const std::string& folder, const std::string& name, const std::vector<SaveSection>& sections) {
+        testing_support::writeProfileFolder(gameSaves / folder, name, &sections);
+    }
+    void ownProfile(const std::string& folder, const std::string& name, const std::vector<SaveSection>& sections) {
+        testing_support::writeProfileFolder(user / "profiles" / folder, name, &sections);
+    }
+    assets::SaveSet sectionsIn(const fs::path& folder) {
+        return assets::parseSaveSet(testing_support::readFileBytes(folder / "drovey.dat"));
+    }
+};
+
+const std::vector<SaveSection> kGameSections = {
+    {"ArcadeUnlock.sav", Bytes(4 * (10 * 6 + 53 + 109 + 2), 0)},
+    {"CMSGlobal.sav", {1, 2, 3}},
+    {"settings.dat", Bytes(200, 7)},
+    {"UIHelp.sav", Bytes(52, 1)},
+};
+
+TEST_F(ProfileStoreTest, ListsOwnAndGameProfilesByFolderWithOwnCopiesAndHiddenNamesApplied) {
+    ownProfile("PZed", "Zed", {});
+    ownProfile("pann", "ann", {});
+    gameProfile("PAnn", "Ann", kGameSections);  // shadowed by the own "ann"
+    gameProfile("PBob", "Bob", kGameSections);
+    gameProfile("PGone", "Gone", kGameSections);
+    gameProfile("PNoName", "x", {});
+    fs::remove(gameSaves / "PNoName" / "USERDATA");
+    testing_support::writeProfileFolder(gameSaves / "HS", "HS", nullptr);  // not a profile: no "P"
+    ASSERT_TRUE(store.setHidden({"gone"}));
+
+    const auto profiles = store.profiles();
+    ASSERT_EQ(store.names(), (std::vector<std::string>{"Bob", "Zed", "ann"}));
+    EXPECT_FALSE(profiles[0].own);
+    EXPECT_TRUE(profiles[2].own);
+    EXPECT_EQ(store.find("ANN")->folder, user / "profiles" / "pann");
+    EXPECT_FALSE(store.find("gone"));
+    EXPECT_EQ(store.hidden(), std::vector<std::string>{"gone"});
+}
+
+TEST_F(ProfileStoreTest, ShowsAtMostElevenProfilesAndFindsTheOnlyOneForAnEmptyName) {
+    ownProfile("PA", "A", {});
+    EXPECT_EQ(store.find("")->name, "A");
+    EXPECT_FALSE(store.exists(""));
+    gameProfile("PB", "B", {});
+    EXPECT_FALSE(store.find(""));
+    EXPECT_TRUE(log.has("profiles: 2; [game] profile names the one to read", 1));
+
+    for (char c = 'C'; c <= 'M'; ++c)
+        ownProfile(std::string("P") + c, std::string(1, c), {});
+    const auto names = store.names();
+    ASSERT_EQ(names.size(), 11u);
+    EXPECT_EQ(names.back(), "K");
+    EXPECT_FALSE(store.exists("L"));
+}
+
+TEST_F(ProfileStoreTest, HiddenListWithQuotesReadsBackAndADamagedOneIsReported) {
+    const std::vector<std::string> names = {"a \"b\" \\c", "tab\there"};
+    ASSERT_TRUE(store.setHidden(names));
+    EXPECT_EQ(store.hidden(), names);
+    std::ofstream(user / "profiles" / "hidden.toml") << "hidden = [";
+    EXPECT_TRUE(store.hidden().empty());
+    EXPECT_TRUE(log.has("profiles: hidden.toml line", 2));
+}
+
+TEST_F(ProfileStoreTest, CreateMakesExactlyTheThreeFilesOfANewProfile) {
+    fs::create_directories(user / "profiles" / "PAnn_Lee" / "junk");  // remains without a profile
+    ASSERT_TRUE(store.create({"Ann Lee", "Night \"Owls\" \\", 7, 2}, assets::ArcadeSave{}));
+    const fs::path folder = user / "profiles" / "PAnn_Lee";
+    const auto files = testing_support::folderSnapshot(folder);
+    ASSERT_EQ(files.size(), 3u);
+    EXPECT_EQ(files.at("USERDATA"), (Bytes{0xD7, 0xA3, 0xB0, 0x3F, 'A', 0, 'n', 0, 'n', 0, ' ', 0, 'L', 0, 'e', 0,
+                                          'e', 0, 0, 0}));
+    const auto sections = sectionsIn(folder);
+    ASSERT_EQ(sections.size(), 2u);
+    EXPECT_EQ(sections.at("UIHelp.sav"), Bytes(52, 0));
+    EXPECT_EQ(sections.at("ArcadeUnlock.sav"), assets::writeArcadeSave({}));
+    EXPECT_EQ(testing_support::readFileText(folder / "profile.toml"),
+              "# Tarnvale: what this profile's drovey.dat cannot hold yet (its\n"
+              "# settings.dat and CMSGlobal.sav are not written; docs/formats/saves.md).\n"
+              "crew = \"Night \\\"Owls\\\" \\\\\"\n"
+              "logo = 7  # 0..18\n"
+              "phone = 2  # 0..5\n");
+    const auto crew = store.crew("ann lee");
+    EXPECT_EQ(crew.name, "Night \"Owls\" \\");
+    EXPECT_EQ(crew.logo, 7);
+    fs::remove(folder / "profile.toml");
+    EXPECT_EQ(store.crew("Ann Lee").name, "");
+    EXPECT_EQ(store.crew("Ann Lee").logo, -1);
+}
+
+TEST_F(ProfileStoreTest, CreateNeverReplacesAnotherProfilesFolder) {
+    ownProfile("PAnn_Lee", "Ann_Lee", kGameSections);
+    const auto before = testing_support::folderSnapshot(user);
+    EXPECT_FALSE(store.create({"Ann Lee", "crew", 0, 0}, {}));
+    EXPECT_EQ(testing_support::folderSnapshot(user), before);
+
+    // A twelfth profile, cut off the list, is not seen by exists() but still kept.
+    for (char c = 'A'; c <= 'K'; ++c)
+        ownProfile(std::string("PA") + c, std::string("A") + c, {});
+    ownProfile("PZ", "Z", kGameSections);
+    EXPECT_FALSE(store.exists("Z"));
+    EXPECT_FALSE(store.create({"Z", "crew", 0, 0}, {}));
+    EXPECT_EQ(sectionsIn(user / "profiles" / "PZ").size(), kGameSections.size());
+}
+
+TEST_F(ProfileStoreTest, CreateFailingPartWayRemovesTheFolderItMade) {
+    for (int failed = 1; failed <= 3; ++failed) {
+        FailingFileSteps steps;
+        steps.failedWrites = {failed};
+        EXPECT_FALSE(ProfileStore(user.string(), steps).create({"Ann", "crew", 0, 0}, {})) << failed;
+        EXPECT_FALSE(fs::exists(user / "profiles" / "PAnn")) << failed;
+        EXPECT_TRUE(log.has("profile Ann: cannot write ", 2));
+    }
+}
+
+TEST_F(ProfileStoreTest, RemoveDeletesOwnProfilesAndHidesTheGames) {
+    gameProfile("PBob", "Bob", kGameSections);
+    ownProfile("PBob", "Bob", kGameSections);  // an own copy of the game's
+    ownProfile("PCid", "Cid", {});
+    const auto game = testing_support::folderSnapshot(gameSaves);
+
+    EXPECT_TRUE(store.remove("bob"));
+    EXPECT_FALSE(fs::exists(user / "profiles" / "PBob"));
+    EXPECT_EQ(store.hidden(), std::vector<std::string>{"bob"});
+    EXPECT_FALSE(store.remove("Bob"));
+    EXPECT_TRUE(store.remove("Cid"));
+    EXPECT_EQ(store.hidden(), std::vector<std::string>{"bob"});
+    EXPECT_TRUE(store.names().empty());
+    EXPECT_EQ(testing_support::folderSnapshot(gameSaves), game);
+}
+
+TEST_F(ProfileStoreTest, WritingAGameProfileMakesAnOwnCopyAndLeavesTheGamesFilesAlone) {
+    gameProfile("PBob", "Bob", kGameSections);
+    const auto game = testing_support::folderSnapshot(gameSaves);
+    const Bytes career = {9, 8, 7, 6};
+    ASSERT_TRUE(store.writeCareer("bob", career));
+
+    const fs::path copy = user / "profiles" / "PBob";
+    EXPECT_EQ(testing_support::readFileBytes(copy / "USERDATA"), game.at("PBob/USERDATA"));
+    auto expected = assets::parseSaveSet(game.at("PBob/drovey.dat"));
+    expected["CMSGlobal.sav"] = career;
+    EXPECT_EQ(sectionsIn(copy), expected);
+    EXPECT_EQ(store.names(), std::vector<std::string>{"Bob"});
+    EXPECT_TRUE(store.find("Bob")->own);
+    EXPECT_EQ(*store.readCareer("Bob"), career);
+    EXPECT_TRUE(log.has("profile Bob: Tarnvale's copy made in ", 1));
+    EXPECT_EQ(testing_support::folderSnapshot(gameSaves), game);
+}
+
+TEST_F(ProfileStoreTest, WritesKeepEveryOtherSectionByteForByte) {
+    ownProfile("PAnn", "Ann", kGameSections);
+    assets::ArcadeSave arcade;
+    arcade.series.resize(6);
+    arcade.series[0][0].completed = true;
+    ASSERT_TRUE(store.writeArcade("Ann", arcade));
+    arcade.extremeSeriesShown = true;
+    ASSERT_TRUE(store.writeArcade("Ann", arcade));
+    const auto sections = sectionsIn(user / "profiles" / "PAnn");
+    for (const SaveSection& section : kGameSections)
+        if (section.name != "ArcadeUnlock.sav")
+            EXPECT_EQ(sections.at(section.name), section.bytes) << section.name;
+    EXPECT_TRUE(store.readArcade("Ann")->extremeSeriesShown);
+    EXPECT_TRUE(log.has("profile Ann: arcade progress saved", 1));
+}
+
+TEST_F(ProfileStoreTest, DamagedContainerGivesNoSectionsAndTakesNoWrites) {
+    ownProfile("PAnn", "Ann", kGameSections);
+    const fs::path container = user / "profiles" / "PAnn" / "drovey.dat";
+    Bytes bytes = testing_support::readFileBytes(container);
+    bytes[8] ^= 0xFF;  // a byte of the first section
+    std::ofstream(container, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    EXPECT_FALSE(store.read("Ann"));
+    EXPECT_TRUE(log.has("profile PAnn: save: wrong checksum", 2));
+    EXPECT_FALSE(store.writeArcade("Ann", {}));
+    EXPECT_FALSE(store.writeCareer("Ann", {1}));
+    EXPECT_FALSE(store.readCareer("Ann"));
+    EXPECT_EQ(testing_support::readFileBytes(container), bytes);
+}
+
+TEST_F(ProfileStoreTest, GameCopyNeverLandsInAnotherProfilesFolderAndGoesWhenItsSaveFails) {
+    ownProfile("PAnn_Lee", "Ann Lee", kGameSections);
+    gameProfile("PAnn_Lee", "Ann_Lee", kGameSections);
+    const auto before = testing_support::folderSnapshot(dir.path());
+    EXPECT_FALSE(store.writeCareer("Ann_Lee", {1}));
+    EXPECT_TRUE(log.has("profile Ann_Lee: cannot make Tarnvale's copy in ", 2));
+    EXPECT_EQ(testing_support::folderSnapshot(dir.path()), before);
+
+    gameProfile("PBob", "Bob", kGameSections);
+    FailingFileSteps steps;
+    steps.failedWrites = {2};  // the copy's name file is written, its container is not
+    EXPECT_FALSE(ProfileStore(user.string(), steps).writeCareer("Bob", {1}));
+    EXPECT_FALSE(fs::exists(user / "profiles" / "PBob"));
+    EXPECT_FALSE(store.find("Bob")->own);
+}
+
+TEST_F(ProfileStoreTest, CrewComesFromSettingsDatWhenItNamesOneElseFromProfileToml) {
+    using testing_support::gameSettingsSection;
+    gameProfile("PA", "A", {{"settings.dat", gameSettingsSection({.crewLogo = 5, .crewName = "Caf\xE9 Crew"})}});
+    gameProfile("PB", "B", {{"settings.dat", gameSettingsSection({.crewLogo = 4})}});
+    gameProfile("PC", "C", {{"settings.dat", gameSettingsSection({.size = 110, .crewLogo = 4, .crewName = "x"})}});
+    std::ofstream(gameSaves / "PC" / "profile.toml") << "crew = \"Toml\"\nlogo = 3.0\n";
+
+    struct Case {
+        const char* name;
+        std::string crew;
+        int logo;
+    };
+    const Case cases[] = {{"A", "Caf\xC3\xA9 Crew", 5}, {"B", "", 4}, {"C", "Toml", 3}, {"nobody", "", -1}};
+    for (const Case& c : cases) {
+        const auto crew = store.crew(c.name);
+        EXPECT_EQ(crew.name, c.crew) << c.name;
+        EXPECT_EQ(crew.logo, c.logo) << c.name;
+    }
+}
+
+TEST_F(ProfileStoreTest, CrewSchemeLivesInSettingsDatFromItsSixHundredFortyNinthByteElseInProfileToml) {
+    using testing_support::gameSettingsSection;
+    std::array<std::uint32_t, 17> scheme{};
+    for (std::uint32_t i = 0; i < 17; ++i)
+        scheme[i] = 0xFFFFFFF0u + i;
+    ownProfile("PLong", "Long", {{"settings.dat", gameSettingsSection({.size = 649, .crewScheme = scheme})}});
+    ownProfile("PShort", "Short", {{"settings.dat", gameSettingsSection({.size = 648, .crewScheme = scheme})}});
+    const Bytes settings = gameSettingsSection({.crewScheme = scheme});
+    const Bytes expected(settings.begin() + 581, settings.begin() + 649);
+    EXPECT_EQ(store.crewScheme("Long"), expected);
+    EXPECT_FALSE(store.crewScheme("Short"));
+
+    ASSERT_TRUE(store.create({"Own", "crew", 1, 2}, {}));
+    const fs::path toml = user / "profiles" / "POwn" / "profile.toml";
+    std::ofstream(toml, std::ios::app) << "# a player's note\n\nextra = 1";  // no line feed at its end
+    ASSERT_TRUE(store.writeCrewScheme("Own", Bytes(68, 1)));
+    ASSERT_TRUE(store.writeCrewScheme("Own", expected));
+    EXPECT_FALSE(store.writeCrewScheme("Own", Bytes(67, 0)));
+    const std::string text = testing_support::readFileText(toml);
+    EXPECT_EQ(std::count(text.begin(), text.end(), '['), 1);
+    EXPECT_NE(text.find("phone = 2  # 0..5\n# a player's note\n\nextra = 1\ncrew-scheme = [4294967280, "), std::string::npos);
+    EXPECT_EQ(store.crewScheme("Own"), expected);
+    EXPECT_EQ(store.crew("Own").logo, 1);
+
+    for (const char* words : {"[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16]",
+                              "[1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18]"}) {
+        std::ofstream(toml) << "crew-scheme = " << words << "\n";
+        EXPECT_FALSE(store.crewScheme("Own")) << words;
+    }
+    fs::remove(user / "profiles" / "POwn" / "drovey.dat");
+    std::ofstream(toml) << "crew-scheme = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17]\n";
+    EXPECT_FALSE(store.crewScheme("Own"));
+}
+
+TEST_F(ProfileStoreTest, CrewSchemeOfAGameProfileGoesToItsOwnCopy) {
+    using testing_support::gameSettingsSection;
+    gameProfile("PBob", "Bob", {{"settings.dat", gameSettingsSection({.size = 600})}, {"UIHelp.sav", Bytes(52, 3)}});
+    gameProfile("PCid", "Cid", {{"settings.dat", gameSettingsSection({.size = 781})}});
+    const auto game = testing_support::folderSnapshot(gameSaves);
+    const Bytes scheme(68, 0x42);
+
+    ASSERT_TRUE(store.writeCrewScheme("Bob", scheme));
+    EXPECT_EQ(sectionsIn(user / "profiles" / "PBob"), assets::parseSaveSet(game.at("PBob/drovey.dat")));
+    EXPECT_EQ(store.crewScheme("Bob"), scheme);
+
+    ASSERT_TRUE(store.writeCrewScheme("Cid", scheme));
+    Bytes settings = gameSettingsSection({.size = 781});
+    std::copy(scheme.begin(), scheme.end(), settings.begin() + 581);
+    EXPECT_EQ(sectionsIn(user / "profiles" / "PCid").at("settings.dat"), settings);
+    EXPECT_EQ(testing_support::folderSnapshot(gameSaves), game);
+}
+
+// The safe write of every file of the store and of the options.
+class SafeWriteTest : public ::testing::Test {
+protected:
+    testing_support::TempDir dir;
+    fs::path path = dir.path() / "drovey.dat";
+    const Bytes former = {1, 2, 3};
+    const Bytes fresh = {4, 5, 6, 7};
+
+    void SetUp() override { dir.write("drovey.dat", former); }
+    bool write(FailingFileSteps& steps) { return tarnvale::writeFileSafely(path, fresh, steps); }
+    bool leftovers() const {
+        return fs::exists(path.string() + ".new") || fs::exists(path.string() + ".old");
+    }
+};
+
+TEST_F(SafeWriteTest, AFailedWriteOfTheNewFileKeepsTheFormerOne) {
+    FailingFileSteps steps;
+    steps.failedWrites = {1};
+    EXPECT_FALSE(write(steps));
+    EXPECT_EQ(testing_support::readFileBytes(path), former);
+    EXPECT_EQ(steps.renames, 0);
+}
+
+TEST_F(SafeWriteTest, EachFailedRenameEndsWithOneWholeFile) {
+    struct Case {
+        std::set<int> failedRenames;
+        bool written;
+    };
+    const Case cases[] = {
+        {{}, true},
+        {{1}, true},        // replaced after moving the former file aside
+        {{1, 2}, false},    // the former file cannot be moved aside
+        {{1, 3}, false},    // the new file cannot be moved in: the former one goes back
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        FailingFileSteps steps;
+        steps.failedRenames = c.failedRenames;
+        EXPECT_EQ(write(steps), c.written) << steps.renames;
+        EXPECT_EQ(testing_support::readFileBytes(path), c.written ? fresh : former) << steps.renames;
+        if (c.written)
+            EXPECT_FALSE(leftovers());
+    }
+}
+
+TEST_F(SafeWriteTest, AFileLeftAsideByACutOffWriteIsPutBackFirst) {
+    fs::rename(path, path.string() + ".old");
+    FailingFileSteps steps;
+    steps.failedWrites = {1};
+    EXPECT_FALSE(write(steps));
+    EXPECT_EQ(testing_support::readFileBytes(path), former);
+
+    // A stale ".old" beside a whole file is never taken for it.
+    dir.write("drovey.dat.old", Bytes{9});
+    FailingFileSteps failing;
+    failing.failedRenames = {1, 2};
+    EXPECT_FALSE(write(failing));
+    EXPECT_EQ(testing_support::readFileBytes(path), former);
+}
+
+}  // namespace
