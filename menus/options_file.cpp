@@ -76,9 +76,9 @@ bool saveOptions(const std::string& userFolder, const game::Options& options, co
 
 game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfile) {
     const fs::path path = settingsPath(userFolder);
-    if (const auto text = core::readTextFile(path)) {
+    if (const auto bytes = readSavedFile(path)) {
         try {
-            return game::parseOptions(*text, path.string(), game::Options{});
+            return game::parseOptions(std::string(bytes->begin(), bytes->end()), path.string(), game::Options{});
         } catch (const core::ParseError& error) {
             core::log(2, std::string(error.what()) + "; the default options");
             return game::Options{};

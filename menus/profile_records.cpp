@@ -30,6 +30,7 @@ std::size_t highestIndexOf(const std::vector<std::string>& list, const std::stri
 std::string ProfileStore::recordsPath() const {
     std::error_code error;
     const fs::path own = ownFolder() / "HS" / "USERDATA";
+    restoreCutOff(own);
     if (fs::symlink_status(own, error).type() != fs::file_type::not_found)
         return own.string();
     if (const fs::path game = gameSaves(); !game.empty() && fs::exists(game / "HS" / "USERDATA", error))

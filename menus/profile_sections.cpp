@@ -40,12 +40,13 @@ const std::vector<unsigned char>* sectionOf(const assets::SaveSet& sections, con
     return found != sections.end() && found->second.size() >= minimum ? &found->second : nullptr;
 }
 
-std::optional<toml::table> profileToml(const fs::path& folder) {
-    const auto text = core::readTextFile(folder / kProfileFile);
-    if (!text)
+std::optional<toml::table> profileToml(const fs::path& folder, bool own) {
+    const auto bytes = own ? readSavedFile(folder / kProfileFile) : core::readFile(folder / kProfileFile);
+    if (!bytes)
         return std::nullopt;
+    const std::string text(bytes->begin(), bytes->end());
     try {
-        return core::parseConfig(*text, kProfileFile);
+        return core::parseConfig(text, kProfileFile);
     } catch (const std::exception&) {
         return std::nullopt;  // a hand-edited file that does not parse gives nothing
     }
@@ -79,7 +80,8 @@ std::optional<assets::SaveSet> ProfileStore::read(const std::string& name) const
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return std::nullopt;
-    const auto bytes = core::readFile(profile->folder / kContainerFile);
+    const fs::path container = profile->folder / kContainerFile;
+    const auto bytes = profile->own ? readSavedFile(container) : core::readFile(container);
     if (!bytes)
         return std::nullopt;
     try {
@@ -195,7 +197,7 @@ ProfileStore::Crew ProfileStore::crew(const std::string& name) const {
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return crew;
-    const std::optional<toml::table> table = profileToml(profile->folder);
+    const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
     if (!table)
         return crew;
     crew.name.clear();
@@ -217,7 +219,7 @@ std::optional<std::vector<unsigned char>> ProfileStore::crewScheme(const std::st
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return std::nullopt;
-    const std::optional<toml::table> table = profileToml(profile->folder);
+    const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
     if (!table)
         return std::nullopt;
     const toml::node* node = table->get(kSchemeKey);

@@ -31,7 +31,9 @@ std::vector<unsigned char> bytesOf(std::string_view text) {
 
 // The profiles of one folder: sub-folders named "P..." or "p..." holding a readable "USERDATA",
 // in path order, as (name, folder).
-std::vector<std::pair<std::string, fs::path>> scan(const fs::path& folder) {
+// Own folders are the program's: a name file cut off by a save is put back; the game's are
+// only ever read.
+std::vector<std::pair<std::string, fs::path>> scan(const fs::path& folder, bool own) {
     std::vector<std::pair<std::string, fs::path>> found;
     std::error_code error;
     if (folder.empty() || !fs::is_directory(folder, error))
@@ -45,7 +47,7 @@ std::vector<std::pair<std::string, fs::path>> scan(const fs::path& folder) {
     }
     std::sort(kept.begin(), kept.end());
     for (const fs::path& path : kept)
-        if (const auto bytes = core::readFile(path / kNameFile))
+        if (const auto bytes = own ? readSavedFile(path / kNameFile) : core::readFile(path / kNameFile))
             found.emplace_back(assets::parseProfileName(*bytes), path);
     return found;
 }
@@ -68,6 +70,19 @@ bool writeFileSafely(const fs::path& path, const std::vector<unsigned char>& byt
     } catch (const core::FileWriteError&) {
         return false;  // the callers log, naming what they were saving
     }
+}
+
+void restoreCutOff(const fs::path& path) {
+    std::error_code error;
+    fs::path old = path;
+    old += ".old";
+    if (!fs::exists(path, error) && fs::exists(old, error))
+        fs::rename(old, path, error);  // when this fails there is nothing to read either way
+}
+
+std::optional<std::vector<unsigned char>> readSavedFile(const fs::path& path) {
+    restoreCutOff(path);
+    return core::readFile(path);
 }
 
 ProfileStore::ProfileStore(std::string userFolder, core::FileSteps& steps)
@@ -93,7 +108,7 @@ bool ProfileStore::writeFile(const fs::path& path, const std::vector<unsigned ch
 
 std::vector<std::string> ProfileStore::hidden() const {
     std::vector<std::string> names;
-    const auto bytes = core::readFile(ownFolder() / kHiddenFile);
+    const auto bytes = readSavedFile(ownFolder() / kHiddenFile);
     if (!bytes)
         return names;
     try {
@@ -114,11 +129,11 @@ std::vector<ProfileStore::Profile> ProfileStore::profiles() const {
     const auto listed = [&](const std::string& name) {
         return std::any_of(list.begin(), list.end(), [&](const Profile& p) { return sameName(p.name, name); });
     };
-    for (auto& [name, folder] : scan(ownFolder()))
+    for (auto& [name, folder] : scan(ownFolder(), true))
         if (!listed(name))
             list.push_back({name, folder, true});
     if (const fs::path game = gameSaves(); !game.empty())
-        for (auto& [name, folder] : scan(game)) {
+        for (auto& [name, folder] : scan(game, false)) {
             const std::string lower = core::toLower(name);
             if (!listed(name) && std::find(hiddenNames.begin(), hiddenNames.end(), lower) == hiddenNames.end())
                 list.push_back({name, folder, false});
@@ -227,7 +242,7 @@ bool ProfileStore::remove(const std::string& name) const {
     const fs::path game = gameSaves();
     if (game.empty())
         return true;
-    const auto gameProfiles = scan(game);
+    const auto gameProfiles = scan(game, false);
     if (std::none_of(gameProfiles.begin(), gameProfiles.end(), [&](const auto& p) { return sameName(p.first, name); }))
         return true;
     std::vector<std::string> names = hidden();

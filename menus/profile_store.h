@@ -96,4 +96,9 @@ private:
 bool writeFileSafely(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
                      core::FileSteps& steps = core::systemFileSteps());
 
+// Reads a file the safe write keeps, putting it back from ".old" first when a replacement was
+// cut off between its renames; nothing when it cannot be read.
+std::optional<std::vector<unsigned char>> readSavedFile(const std::filesystem::path& path);
+void restoreCutOff(const std::filesystem::path& path);
+
 }  // namespace tarnvale

@@ -68,6 +68,14 @@ TEST_F(OptionsLoadingTest, FirstRunWithNothingToImportWritesTheDefaults) {
     EXPECT_FALSE(withoutProfile);
 }
 
+TEST_F(OptionsLoadingTest, ASaveCutOffBetweenItsRenamesIsNoFirstRun) {
+    std::ofstream(user / "settings.toml.old") << "[audio]\nmusic = 0.2\n";
+    bool withoutProfile = false;
+    EXPECT_FLOAT_EQ(load(&withoutProfile).music, 0.2f);
+    EXPECT_FALSE(withoutProfile);
+    EXPECT_EQ(settingsText(), "[audio]\nmusic = 0.2\n");
+}
+
 TEST_F(OptionsLoadingTest, ABadFileGivesTheDefaultsAndStaysAsItIs) {
     std::ofstream(user / "settings.toml") << "[audio]\nmusic = 0.2\nnot toml\n";
     const std::string before = settingsText();

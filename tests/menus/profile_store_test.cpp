@@ -198,6 +198,20 @@ TEST_F(ProfileStoreTest, WritesKeepEveryOtherSectionByteForByte) {
     EXPECT_TRUE(log.has("profile Ann: arcade progress saved", 1));
 }
 
+TEST_F(ProfileStoreTest, OwnFilesCutOffBetweenTheirRenamesAreReadFromTheirOldCopies) {
+    ownProfile("PAnn", "Ann", kGameSections);
+    gameProfile("PBob", "Bob", kGameSections);
+    const fs::path own = user / "profiles" / "PAnn";
+    fs::rename(own / "USERDATA", own / "USERDATA.old");
+    fs::rename(own / "drovey.dat", own / "drovey.dat.old");
+    fs::rename(gameSaves / "PBob" / "drovey.dat", gameSaves / "PBob" / "drovey.dat.old");
+    const auto game = testing_support::folderSnapshot(gameSaves);
+    EXPECT_EQ(store.read("Ann")->size(), kGameSections.size());
+    EXPECT_TRUE(fs::exists(own / "drovey.dat"));
+    EXPECT_FALSE(store.read("Bob"));  // the game's folder is only read
+    EXPECT_EQ(testing_support::folderSnapshot(gameSaves), game);
+}
+
 TEST_F(ProfileStoreTest, DamagedContainerGivesNoSectionsAndTakesNoWrites) {
     ownProfile("PAnn", "Ann", kGameSections);
     const fs::path container = user / "profiles" / "PAnn" / "drovey.dat";
