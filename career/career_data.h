@@ -116,6 +116,12 @@ struct CareerData {
     std::int32_t classOf(float power) const;
 };
 
+// Builds the whole record for a game folder: the game's career files in "scripts.dat", the
+// program's "career.toml", "car-table.toml" and "record-routes.toml", the parts data and car
+// definitions. Throws std::runtime_error ("no <file> in scripts.dat", "no config/career.toml")
+// or the readers' core::ParseError; nothing partial is returned.
+std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder);
+
 // Fills the configuration fields from the text of "career.toml". Throws core::ParseError on a
 // syntax error or a bad unlock, naming the source and line.
 void readCareerConfig(CareerData& data, const std::string& text, const std::string& source);
