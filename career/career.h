@@ -1,0 +1,105 @@
+// The career's owner: the savable state with what the running career needs beside it (the
+// shared tables, the generator, the rival car pool, the garage rows, the message and respect
+// queues, the meeting's money and the screens' advice, dealer and phone state).
+#pragma once
+
+#include "career/car_record.h"
+#include "career/career_data.h"
+#include "career/career_state.h"
+#include "core/crt_random.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace game::career {
+
+// One car summary row of the pool and the garage.
+struct CrewCar {
+    std::int32_t model = 0;
+    std::int32_t carClass = 0;
+    std::int32_t protoParts = 0;
+    float power = 0.0f;
+    std::int32_t value = 0;
+};
+
+// A message for the phone: 0 the dealer has new cars, 1 a crew mate offers to join, 2 a crew's
+// leader would race the player.
+struct CareerMessage {
+    std::int32_t kind = 0;
+    std::int32_t text = 0;  // a line of the game's text
+    std::int32_t value = 0;
+};
+
+struct RespectNote {
+    std::int32_t kind = 0;   // 0 respect gained, 1 lost, 2 right gained, 3 right lost
+    std::int32_t which = 0;  // the category (kinds 0, 1) or the right (2, 3)
+    std::int32_t crew = 0;
+    float amount = 0.0f;
+    std::int32_t respect = 0;  // before the change
+};
+
+struct Award {
+    std::int32_t kind = 0;
+    std::int32_t a = 0;
+    std::int32_t b = 0;
+    std::int32_t c = 0;
+};
+
+class Career {
+public:
+    // The generator must outlive the career.
+    Career(std::shared_ptr<const CareerData> data, core::CrtRandom& random);
+
+    // The rival pool: 52 models in each of five tiers; only tiers 1 to 4 draw.
+    void buildPool();
+    void resetCrews();
+    void resetMates();
+    void resetPlayer();
+    // A crew mate joins in the next crew slot; false with four members or a mate outside 0..3.
+    bool addMate(std::int32_t mate, const std::string& name);
+
+    std::uint8_t introRepairBilled = 0;
+    std::uint8_t pinkSlipLost = 0;
+    std::vector<std::int32_t> testDriveCars;
+    std::int32_t adviceKind = 13;
+    std::int32_t lastAdviceKind = 13;
+    std::int32_t adviceEvent = -1;
+    std::uint8_t adviceShown = 0;
+    std::uint8_t phoneYes = 0;
+    std::uint8_t hostYes = 0;
+    std::uint8_t raceYes = 0;
+    std::uint8_t dealerYes = 0;
+    std::uint8_t challengeDue = 0;
+    std::int32_t challengeCrew = 0;
+    std::int32_t challengeNumber = 0;
+    std::int32_t challengePower = 0;
+    std::int32_t mateCrew = 0;
+    std::int32_t viewedStock = -1;
+    RaceDamage viewedDamage = {};
+    std::int32_t moneyAtSave = -1;
+    std::shared_ptr<const CareerData> data;
+    core::CrtRandom& random;
+    CareerState state = {};
+    std::string playerName;
+    std::int32_t playerLogo = -1;
+    std::vector<CrewCar> pool;
+    std::vector<CrewCar> garageRows;
+    std::vector<CarRecord> poolRecords;
+    std::vector<CareerMessage> messages;
+    float phoneWait = 0.0f;
+    std::array<std::int32_t, kCrewCount> pendingRespect = {};
+    std::vector<Award> awards;
+    std::vector<RespectNote> notes;
+    std::int32_t meetingSpent = 0;
+    std::int32_t meetingEarned = 0;
+    std::int32_t meetingStakeLost = 0;
+    std::int32_t meetingStakeWon = 0;
+    std::int32_t meetingPlaced = 0;
+    std::int32_t meetingWins = 0;
+    std::array<std::array<float, 6>, 4> mateChanges = {};
+};
+
+}  // namespace game::career
