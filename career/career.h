@@ -61,6 +61,20 @@ public:
     // A crew mate joins in the next crew slot; false with four members or a mate outside 0..3.
     bool addMate(std::int32_t mate, const std::string& name);
 
+    // Money never below 0; payments count in meetingSpent, earnings in meetingEarned.
+    void addMoney(std::int32_t amount);
+    // At once, never below 0; no note, no right looked at.
+    void changeRespect(std::int32_t crew, std::int32_t change);
+    // A rival crew's pending respect into pendingRespect, with notes, its floor and rights.
+    void applyRespect(std::int32_t crew);
+    // Crews 1 to 8 take their pending respect; the notes and awards go; one history sample.
+    void commitRespect();
+    void applyRights(std::int32_t crew);
+    void sampleHistory();
+    // 0..1: the crews' respect and the challenges won.
+    float progress() const;
+    void dailyMateCheck();
+
     std::uint8_t introRepairBilled = 0;
     std::uint8_t pinkSlipLost = 0;
     std::vector<std::int32_t> testDriveCars;
