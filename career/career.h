@@ -75,6 +75,22 @@ public:
     float progress() const;
     void dailyMateCheck();
 
+    // The garage rows, rebuilt after every change of the garage.
+    void garageChanged();
+    // The dealer's stock anew: the models whose tier the finished races reach, 1 to 3 each.
+    void restock();
+    StockCar makeStockCar(std::int32_t model);
+    void viewStock(std::int32_t index);
+    // 0 bought, 1 a bad index or too little money, 2 the garage is full.
+    std::int32_t buyCar(std::int32_t index);
+    void sellCar(std::int32_t index);
+    // 0 repaired, 1 a bad index or too little money.
+    std::int32_t repairCar(std::int32_t index);
+    void openGarage();
+    // A caption of the game's text for the hub to show, or 0.
+    std::int32_t hubOpened();
+    std::string crewLogo(std::int32_t crew) const;
+
     std::uint8_t introRepairBilled = 0;
     std::uint8_t pinkSlipLost = 0;
     std::vector<std::int32_t> testDriveCars;
