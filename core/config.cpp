@@ -119,7 +119,6 @@ const toml::table& readConfigTable(const toml::node& node, const std::string& so
 }
 
 std::string tomlString(const std::string& text) {
-    static const char* const hex = "0123456789ABCDEF";
     std::string out = "\"";
     for (std::size_t i = 0; i < text.size();) {
         const auto c = static_cast<unsigned char>(text[i]);
@@ -133,8 +132,8 @@ std::string tomlString(const std::string& text) {
             continue;
         } else if (c < 0x20 || c == 0x7F || length == 0) {
             out += "\\u00";
-            out += hex[c >> 4];
-            out += hex[c & 15];
+            out += hexDigit(c >> 4);
+            out += hexDigit(c);
         } else {
             out += static_cast<char>(c);
         }

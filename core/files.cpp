@@ -75,6 +75,13 @@ void replaceFile(const fs::path& path, std::string_view bytes, FileSteps& steps)
     fresh += ".new";
     fs::path old = path;
     old += ".old";
+    std::error_code ignored;
+    // A replacement cut off between its two renames left the file aside as ".old": put it
+    // back before anything else, so that it is neither lost nor taken for a stale copy.
+    if (!fs::exists(path, ignored) && fs::is_regular_file(fs::symlink_status(old, ignored))) {
+        if (const std::error_code error = steps.rename(old, path))
+            throw FileWriteError("cannot replace " + path.string() + ": " + error.message());
+    }
     if (steps.write(fresh, bytes)) {
         steps.remove(fresh);
         throw FileWriteError("cannot write " + fresh.string());
@@ -88,9 +95,13 @@ void replaceFile(const fs::path& path, std::string_view bytes, FileSteps& steps)
         steps.remove(fresh);
         throw FileWriteError("cannot replace " + path.string() + ": " + direct.message());
     }
-    // The file could not be replaced directly: move it aside, move the new one in, and put the
-    // old one back when that fails too.
-    steps.rename(path, old);
+    // The file could not be replaced directly: move it aside (over any stale ".old"), move the
+    // new one in, and put the old one back when that fails too.
+    steps.remove(old);
+    if (const std::error_code error = steps.rename(path, old)) {
+        steps.remove(fresh);
+        throw FileWriteError("cannot replace " + path.string() + ": " + error.message());
+    }
     if (const std::error_code error = steps.rename(fresh, path)) {
         steps.rename(old, path);
         steps.remove(fresh);

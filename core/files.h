@@ -39,6 +39,8 @@ public:
 // then renamed over the file. Where that rename fails, the file is moved aside to ".old", the new
 // one moved in, and the old one put back should that fail too; ".old" is removed after a success.
 // A folder at the path is left as it is.
+// A file missing beside its ".old" (a replacement cut off between the renames) is put back
+// first; a file that cannot be moved aside is left in place and the replacement fails.
 // Throws FileWriteError: "cannot write <path>.new" or "cannot replace <path>: <reason>".
 void replaceFile(const std::filesystem::path& path, std::string_view bytes, FileSteps& steps = systemFileSteps());
 

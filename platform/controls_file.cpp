@@ -59,39 +59,13 @@ void finishBinding(ActionMap& map, Binding binding, const std::string& controlTe
         unknown->push_back(binding.action + ": " + *missed);
 }
 
-// A TOML basic string. A byte that is not part of valid UTF-8 (a Latin-1 letter of the game's
-// texts) is written as its Latin-1 code point, since TOML text must be UTF-8.
-std::string tomlString(const std::string& text) {
-    std::string out = "\"";
-    for (std::size_t i = 0; i < text.size();) {
-        auto c = static_cast<unsigned char>(text[i]);
-        std::size_t length = core::utf8SequenceLength(text, i);
-        if (c == '"' || c == '\\') {
-            out += '\\';
-            out += static_cast<char>(c);
-        } else if (length > 1) {
-            out.append(text, i, length);
-            i += length;
-            continue;
-        } else if (c < 0x20 || c == 0x7F || length == 0) {
-            out += "\\u00";
-            out += core::hexDigit(c >> 4);
-            out += core::hexDigit(c);
-        } else {
-            out += static_cast<char>(c);
-        }
-        ++i;
-    }
-    return out + "\"";
-}
-
 // A map or action name as a TOML key: bare when TOML allows it, else quoted.
 std::string tomlKey(const std::string& name) {
     bool bare = !name.empty();
     for (char c : name)
         if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_' || c == '-'))
             bare = false;
-    return bare ? name : tomlString(name);
+    return bare ? name : core::tomlString(name);
 }
 
 float readNumber(const toml::node& node, const std::string& key, const std::string& source) {
@@ -299,9 +273,9 @@ std::string writeControlsToml(const std::vector<ActionMap>& maps) {
                 const std::string control = controlName(b.control);
                 if (control.empty())
                     continue;
-                out += "    { control = " + tomlString(control);
+                out += "    { control = " + core::tomlString(control);
                 if (b.control2.kind != Control::None)
-                    out += ", control2 = " + tomlString(controlName(b.control2));
+                    out += ", control2 = " + core::tomlString(controlName(b.control2));
                 if (b.analogue)
                     out += ", analogue = true";
                 if (b.sign != 0)

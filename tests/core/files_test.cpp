@@ -100,7 +100,8 @@ TEST(ReplaceFile, MovesTheFileAsideWhenItCannotBeReplacedDirectly) {
     } steps;
     core::replaceFile(file, "new", steps);
     EXPECT_EQ(readFileText(file), "new");
-    const std::vector<std::string> expected{"write f.txt.new", "refused", "rename f.txt f.txt.old",
+    // A stale ".old" is cleared before the file is moved aside.
+    const std::vector<std::string> expected{"write f.txt.new", "refused", "remove f.txt.old", "rename f.txt f.txt.old",
                                             "rename f.txt.new f.txt", "remove f.txt.old"};
     EXPECT_EQ(steps.calls, expected);
     EXPECT_FALSE(fs::exists(dir.path() / "f.txt.old"));
