@@ -1,7 +1,7 @@
 #include "career/car_rules.h"
 
 #include "gamedata/car_defs.h"
-#include "race/dent_cell.h"
+#include "race/car_damage.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +68,7 @@ bool raise(std::int8_t& level, std::int32_t to) {
 }
 
 void addDent(RaceDamage& damage, float x, float y, float z, float amount) {
-    float& dent = damage.dents[static_cast<std::size_t>(game::dentCell(x, y, z))];
+    float& dent = damage.dents[game::dentCell(core::Vec3{x, y, z})];
     dent = std::min(kFullDepth, dent + amount);
 }
 

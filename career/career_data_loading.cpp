@@ -6,6 +6,7 @@
 #include "core/text.h"
 #include "gamedata/car_defs.h"
 #include "gamedata/numbered_list.h"
+#include "race/car_value.h"
 #include "race/race_parts.h"
 
 #include <algorithm>

@@ -128,28 +128,4 @@ LookTables loadLookTables(const std::string& gameFolder) {
     return tables;
 }
 
-float carPower(const assets::CarDynamics& dynamics, float boost) {
-    const std::vector<float>& x = dynamics.torqueCurveX;
-    const std::vector<float>& y = dynamics.torqueCurveY;
-    const std::size_t m = std::min(x.size(), y.size());
-    if (m == 0)
-        return 0.0f;
-    if (!(x[0] < x[m - 1]))
-        return -0.5f;
-    const auto torque = [&](float r) {
-        if (r <= x[0])
-            return y[0];
-        if (m == 1)
-            return y[m - 1];
-        for (std::size_t i = 0; i + 1 < m; ++i)
-            if (r <= x[i + 1])
-                return x[i + 1] == x[i] ? y[i] : y[i] + (r - x[i]) * (y[i + 1] - y[i]) / (x[i + 1] - x[i]);
-        return y[m - 1];
-    };
-    float largest = 0.0f;
-    for (float r = x[0]; r < x[m - 1]; r += 250.0f)
-        largest = std::max(largest, r * 0.10471976f * (torque(r) * boost * dynamics.maxTorque) * 2.8f);
-    return largest * 0.00048103448f - 0.5f;
-}
-
 }  // namespace game

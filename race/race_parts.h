@@ -1,7 +1,7 @@
 // The performance parts of a race car: the fitted-parts record, the game's part lists with its
 // car definitions (the parts data), applying fitted parts to a car's dynamics, the cornering
-// class of a car, random parts for computer and career cars, the colour tables of the car
-// looks, and the power figure of a car from its engine's torque curve.
+// class of a car, random parts for computer and career cars, and the colour tables of the car
+// looks.
 #pragma once
 
 #include "gamedata/car_defs.h"
@@ -97,9 +97,5 @@ struct LookTables {
 };
 
 LookTables loadLookTables(const std::string& gameFolder);
-
-// The car's power figure from its torque curve with a boost factor: 0 without a curve, -0.5
-// for a curve whose first rpm is not below its last.
-float carPower(const assets::CarDynamics& dynamics, float boost);
 
 }  // namespace game

@@ -175,10 +175,10 @@ TEST(CareerSave, BadDataNamesTheSectionAndOffset) {
         Bytes bytes = valid;
         testing_support::overwriteU32(bytes, c.at, c.count);
         const std::string text = testing_support::parseErrorText([&] { game::career::readCareerSave(bytes); });
-        if (c.message)
-            EXPECT_EQ(text, c.message);
-        else
-            EXPECT_EQ(text, "CMSGlobal.sav at offset " + std::to_string(fillerAt + 4) + ": bad filler car count 56");
+        const std::string expected = c.message ? std::string(c.message)
+                                               : "CMSGlobal.sav at offset " + std::to_string(fillerAt + 4) +
+                                                     ": bad filler car count 56";
+        EXPECT_EQ(text, expected);
     }
     // Every truncation through the counted blocks (player, garage, filler), a spread of them
     // elsewhere: each throws, none crashes.

@@ -45,8 +45,9 @@ TEST_F(GarageTest, StockFollowsTheRacesFinishedAndIsSortedByPower) {
     EXPECT_LE(career.messages[0].text, 490);
     for (std::size_t i = 0; i < career.state.stock.size(); ++i) {
         EXPECT_EQ(career.state.stock[i].index, static_cast<std::int32_t>(i));
-        if (i > 0)
+        if (i > 0) {
             EXPECT_GE(career.state.stock[i - 1].power, career.state.stock[i].power);
+        }
     }
     EXPECT_LE(career.state.stock.size(), 159u);
 }

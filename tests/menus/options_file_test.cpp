@@ -96,9 +96,13 @@ TEST_F(OptionsLoadingTest, PlatformDefaultsOfEveryLayerApplyInOrderAndABadLayerI
     dir.write("program/" + name, std::string("[audio]\nmusic = 0.1\nsfx = 0.2\nsoundtracks-off = [\"a\"]\n"));
     mods.write("one/" + name, std::string("[audio]\nsfx = 0.3\nsoundtracks-off = [\"b\"]\n"));
     mods.write("two/" + name, std::string("[audio\n"));
-    core::setLayers({(dir.path() / "program").string(),
-                     {{.id = "one", .folder = (mods.path() / "one").string()},
-                      {.id = "two", .folder = (mods.path() / "two").string()}}});
+    core::Mod one;
+    one.id = "one";
+    one.folder = (mods.path() / "one").string();
+    core::Mod two;
+    two.id = "two";
+    two.folder = (mods.path() / "two").string();
+    core::setLayers({(dir.path() / "program").string(), {one, two}});
     const Options options = load(nullptr);
     EXPECT_FLOAT_EQ(options.music, 0.1f);
     EXPECT_FLOAT_EQ(options.sfx, 0.3f);

@@ -191,9 +191,11 @@ TEST_F(ProfileStoreTest, WritesKeepEveryOtherSectionByteForByte) {
     arcade.extremeSeriesShown = true;
     ASSERT_TRUE(store.writeArcade("Ann", arcade));
     const auto sections = sectionsIn(user / "profiles" / "PAnn");
-    for (const SaveSection& section : kGameSections)
-        if (section.name != "ArcadeUnlock.sav")
+    for (const SaveSection& section : kGameSections) {
+        if (section.name != "ArcadeUnlock.sav") {
             EXPECT_EQ(sections.at(section.name), section.bytes) << section.name;
+        }
+    }
     EXPECT_TRUE(store.readArcade("Ann")->extremeSeriesShown);
     EXPECT_TRUE(log.has("profile Ann: arcade progress saved", 1));
 }
@@ -356,8 +358,9 @@ TEST_F(SafeWriteTest, EachFailedRenameEndsWithOneWholeFile) {
         steps.failedRenames = c.failedRenames;
         EXPECT_EQ(write(steps), c.written) << steps.renames;
         EXPECT_EQ(testing_support::readFileBytes(path), c.written ? fresh : former) << steps.renames;
-        if (c.written)
+        if (c.written) {
             EXPECT_FALSE(leftovers());
+        }
     }
 }
 

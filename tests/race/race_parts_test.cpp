@@ -108,17 +108,4 @@ TEST(RaceParts, CorneringComesFromTheDrivenWheelsUnlessConfigured) {
     core::setLayers({});
 }
 
-TEST(RaceParts, PowerFollowsTheTorqueCurve) {
-    assets::CarDynamics d;
-    d.maxTorque = 2.0f;
-    EXPECT_EQ(game::carPower(d, 1.0f), 0.0f);
-    d.torqueCurveX = {5000.0f, 1000.0f};
-    d.torqueCurveY = {1.0f, 1.0f};
-    EXPECT_EQ(game::carPower(d, 1.0f), -0.5f);
-    d.torqueCurveX = {1000.0f, 1500.0f};
-    // The largest sample is at 1250 rpm, the last below 1500.
-    const float expected = 1250.0f * 0.10471976f * (1.0f * 1.5f * 2.0f) * 2.8f * 0.00048103448f - 0.5f;
-    EXPECT_FLOAT_EQ(game::carPower(d, 1.5f), expected);
-}
-
 }  // namespace
