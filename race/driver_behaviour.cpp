@@ -1,6 +1,7 @@
 #include "race/driver_behaviour.h"
 
 #include "race/ai_driver.h"
+#include "race/minimal_random.h"
 #include "race/vehicle.h"
 
 #include <algorithm>
@@ -9,27 +10,13 @@
 namespace game {
 namespace {
 
-constexpr std::int32_t kModulus = 2147483647;
-constexpr std::int32_t kMultiplier = 48271;
-constexpr std::int32_t kQuotient = 44488;
-constexpr std::int32_t kRemainder = 3399;
 constexpr float kTwoToMinus31 = 4.656612873077393e-10f;
 
 float holdFrom(float u) { return 0.1f + 0.025f * static_cast<float>(static_cast<int>(9.999f * u)); }
 
 }  // namespace
 
-std::uint32_t stepMinimalStandard(std::uint32_t& state) {
-    // Schrage's method keeps every product inside 32 bits.
-    if (state == 0)
-        state = 1;
-    const auto s = static_cast<std::int32_t>(state);
-    std::int32_t next = kMultiplier * (s % kQuotient) - kRemainder * (s / kQuotient);
-    if (next < 0)
-        next += kModulus;
-    state = static_cast<std::uint32_t>(next);
-    return state;
-}
+std::uint32_t stepMinimalStandard(std::uint32_t& state) { return nextMinimal(state); }
 
 float Dice::next() {
     stepMinimalStandard(state);

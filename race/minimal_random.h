@@ -6,12 +6,19 @@
 
 namespace game {
 
-// Steps the state and returns the new value; a state of 0 is taken as 1.
+// Steps the state and returns the new value; a state of 0 is taken as 1, one past the modulus
+// as its remainder. Schrage's method
+// (quotient 44488, remainder 3399) keeps every product inside 32 bits.
 inline std::uint32_t nextMinimal(std::uint32_t& state) {
-    constexpr std::uint64_t kModulus = 2147483647u;
+    if (state >= 2147483647u)
+        state %= 2147483647u;
     if (state == 0)
         state = 1;
-    state = static_cast<std::uint32_t>(static_cast<std::uint64_t>(state) * 48271u % kModulus);
+    const auto s = static_cast<std::int32_t>(state);
+    std::int32_t next = 48271 * (s % 44488) - 3399 * (s / 44488);
+    if (next < 0)
+        next += 2147483647;
+    state = static_cast<std::uint32_t>(next);
     return state;
 }
 

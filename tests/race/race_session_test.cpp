@@ -3,6 +3,7 @@
 #include "core/blend_placement.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/race_fixture.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
@@ -191,6 +192,66 @@ TEST(BlendPlacement, InterpolatesAndStaysOrthonormal) {
     const core::Mat4 end = core::blendPlacement(from, to, 1);
     EXPECT_FLOAT_EQ(end.at(0, 2), 1);
     EXPECT_FLOAT_EQ(end.at(3, 3), 1);
+}
+
+}  // namespace
+
+namespace {
+
+// A race of the player and two computer cars; the player's controls follow a script with a
+// recovery request along the way.
+struct PlayerRace {
+    game::RaceSession race{testing_support::makeRaceSpline(), &track(), 2, 1};
+
+    PlayerRace() {
+        race.addCar("player", testing_support::roadCarDynamics(), true,
+                    {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {});
+        addComputerCars(race, 2);
+        race.placeOnGrid(0);
+    }
+
+    static physics::VehicleControls script(int step) {
+        physics::VehicleControls c;
+        c.throttle = step % 200 < 150 ? 0.9f : 0.2f;
+        c.brake = step % 200 >= 180 ? 0.6f : 0.0f;
+        c.steering = 0.3f * std::sin(static_cast<float>(step) * 0.02f) + 0.1f;
+        c.handbrake = step % 500 == 250 ? 1.0f : 0.0f;
+        c.nitro = step % 300 < 30;
+        return c;
+    }
+};
+
+TEST(RaceSession, RecordedRacesReplayExactly) {
+    game::Replay recorded;
+    std::vector<std::uint64_t> hashes;
+    {
+        PlayerRace live;
+        live.race.recording = &recorded;
+        for (int i = 0; i < 1200; ++i) {
+            if (i == 700)
+                live.race.recoverRequest = true;
+            live.race.update(kStep, PlayerRace::script(i));
+            hashes.push_back(raceHash(live.race));
+        }
+    }
+    ASSERT_EQ(recorded.steps.size(), 1200u);
+    EXPECT_NE(recorded.steps[700].flags & game::ReplayStep::Recover, 0);
+
+    testing_support::TempDir dir;
+    const auto path = (dir.path() / "race.rpl").string();
+    ASSERT_TRUE(recorded.save(path));
+    const auto loaded = game::Replay::load(path, nullptr);
+    ASSERT_TRUE(loaded);
+    ASSERT_EQ(loaded->steps.size(), recorded.steps.size());
+    for (std::size_t i = 0; i < recorded.steps.size(); ++i)
+        ASSERT_TRUE(loaded->steps[i] == recorded.steps[i]) << i;
+
+    PlayerRace shown;
+    shown.race.playback = &*loaded;
+    for (int i = 0; i < 1200; ++i) {
+        shown.race.update(kStep, {});
+        ASSERT_EQ(raceHash(shown.race), hashes[i]) << "step " << i;
+    }
 }
 
 }  // namespace
