@@ -5,6 +5,7 @@
 
 #include "platform/window.h"
 #include "tests/support/display.h"
+#include "tests/support/virtual_gamepad.h"
 
 namespace {
 
@@ -275,15 +276,7 @@ TEST(ActionsOnSdl, VirtualGamepadAndKeyboardReachNamedActions) {
     platform::InputState state;
     window->pollEvents(state);
 
-    SDL_VirtualJoystickDesc desc;
-    SDL_INIT_INTERFACE(&desc);
-    desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-    desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-    desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-    desc.axis_mask = (1u << SDL_GAMEPAD_AXIS_COUNT) - 1;
-    desc.button_mask = (1u << SDL_GAMEPAD_BUTTON_COUNT) - 1;
-    desc.name = "virtual pad";
-    SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+    SDL_JoystickID id = testing_support::attachVirtualGamepad();
     ASSERT_NE(id, 0u) << SDL_GetError();
     SDL_Joystick* joystick = SDL_OpenJoystick(id);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();

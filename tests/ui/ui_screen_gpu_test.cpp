@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "platform/window.h"
-#include "tests/support/display.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
 
@@ -15,39 +15,11 @@ namespace {
 
 using testing_support::uiElement;
 
-class UiScreenGpu : public ::testing::Test {
+class UiScreenGpu : public testing_support::GpuTest {
 protected:
-    void SetUp() override {
-        SKIP_WITHOUT_DISPLAY();
-        testing_support::keepGpuDriverResident();
-        window = platform::createWindow("ui test", 64, 48, false);
-        device = gfx::createDevice(*window);
-    }
-    void TearDown() override {
-        device.reset();
-        window.reset();
-    }
-
-    // Draws into a black render texture of the output's size and reads it back.
-    gfx::Capture drawInto(unsigned width, unsigned height, const std::function<void()>& draw) {
-        const unsigned target = device->createRenderTexture(width, height);
-        gfx::FrameParams params;
-        params.renderTarget = target;
-        params.clearColour = {0, 0, 0, 1};
-        EXPECT_TRUE(device->beginFrame(params));
-        draw();
-        device->endFrame();
-        gfx::Capture capture = device->readTexture(target);
-        device->destroyTexture(target);
-        return capture;
-    }
-
     static int red(const gfx::Capture& capture, int x, int y) {
         return capture.pixels.at((static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4);
     }
-
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<gfx::Device> device;
 };
 
 TEST_F(UiScreenGpu, FontGlyphsLandWhereLayoutAlignmentAndBaseLinePutThem) {

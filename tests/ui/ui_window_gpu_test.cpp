@@ -8,7 +8,7 @@
 
 #include "platform/window.h"
 #include "tests/support/ddt_texture.h"
-#include "tests/support/display.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
 
@@ -17,39 +17,12 @@ namespace {
 using testing_support::uiElement;
 using Rgb = std::array<int, 3>;
 
-class UiWindowGpu : public ::testing::Test {
+class UiWindowGpu : public testing_support::GpuTest {
 protected:
-    void SetUp() override {
-        SKIP_WITHOUT_DISPLAY();
-        testing_support::keepGpuDriverResident();
-        window = platform::createWindow("ui window test", 64, 48, false);
-        device = gfx::createDevice(*window);
-    }
-    void TearDown() override {
-        device.reset();
-        window.reset();
-    }
-
-    gfx::Capture drawInto(unsigned width, unsigned height, const std::function<void()>& draw) {
-        const unsigned target = device->createRenderTexture(width, height);
-        gfx::FrameParams params;
-        params.renderTarget = target;
-        params.clearColour = {0, 0, 0, 1};
-        EXPECT_TRUE(device->beginFrame(params));
-        draw();
-        device->endFrame();
-        gfx::Capture capture = device->readTexture(target);
-        device->destroyTexture(target);
-        return capture;
-    }
-
     static Rgb at(const gfx::Capture& capture, float x, float y) {
         const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
         return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
     }
-
-    std::unique_ptr<platform::Window> window;
-    std::unique_ptr<gfx::Device> device;
 };
 
 void expectColour(const Rgb& actual, const Rgb& expected, const std::string& what) {

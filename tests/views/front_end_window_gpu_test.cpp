@@ -16,6 +16,7 @@
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
+#include "tests/support/virtual_gamepad.h"
 #include "tests/ui/ui_input_path.h"
 #include "views/movie_player.h"
 
@@ -100,15 +101,7 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
         expectColour(rowColour(capture, 0), {0, 0, 0}, "menu still faded out");
         expectColour(at(capture, 1024, 108), {255, 0, 0}, "movie's first second");
 
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.axis_mask = (1u << SDL_GAMEPAD_AXIS_COUNT) - 1;
-        desc.button_mask = (1u << SDL_GAMEPAD_BUTTON_COUNT) - 1;
-        desc.name = "virtual pad";
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+        const SDL_JoystickID id = testing_support::attachVirtualGamepad();
         ASSERT_NE(id, 0u) << SDL_GetError();
         SDL_Joystick* joystick = SDL_OpenJoystick(id);
         ASSERT_NE(joystick, nullptr) << SDL_GetError();

@@ -15,6 +15,7 @@
 #include "tests/support/display.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
+#include "tests/support/virtual_gamepad.h"
 #include "ui/ui_screen.h"
 
 namespace {
@@ -95,15 +96,7 @@ TEST(PromptPicturesOnSdl, PromptShowsTheBoundKeyThenThePadButtonPressedLast) {
         EXPECT_EQ(drawnCentre(), (Rgb{255, 0, 0}));
         EXPECT_FALSE(tracker.device.pad);
 
-        SDL_VirtualJoystickDesc desc;
-        SDL_INIT_INTERFACE(&desc);
-        desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
-        desc.naxes = SDL_GAMEPAD_AXIS_COUNT;
-        desc.nbuttons = SDL_GAMEPAD_BUTTON_COUNT;
-        desc.axis_mask = (1u << SDL_GAMEPAD_AXIS_COUNT) - 1;
-        desc.button_mask = (1u << SDL_GAMEPAD_BUTTON_COUNT) - 1;
-        desc.name = "virtual pad";
-        const SDL_JoystickID id = SDL_AttachVirtualJoystick(&desc);
+        const SDL_JoystickID id = testing_support::attachVirtualGamepad();
         ASSERT_NE(id, 0u) << SDL_GetError();
         SDL_Joystick* joystick = SDL_OpenJoystick(id);
         ASSERT_NE(joystick, nullptr) << SDL_GetError();
