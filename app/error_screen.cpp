@@ -52,7 +52,7 @@ bool run(const Problem& problem, const ErrorScreenOptions& options) {
 
     const std::vector<ErrorLanguage>& table = errorLanguages();
     std::vector<const ErrorLanguage*> languages = orderLanguages(table, options.languages);
-    const std::string userFolder = platform::settingsFolder();
+    const std::string& userFolder = options.userFolder;
 
     // Shrink the text until the tallest page fits, but never below size 10.
     std::unique_ptr<Pen> pen;

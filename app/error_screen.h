@@ -19,6 +19,8 @@ struct ErrorScreenOptions {
     std::vector<std::string> languages;
     // Seconds one page stays on screen.
     float period = 12;
+    // The user folder whose "tarnvale.log" the pages name; empty: no log footer.
+    std::string userFolder;
     // When not empty, one picture per language is written into this folder as
     // "problem-<id>.png" and the screen ends by itself.
     std::string pngFolder;

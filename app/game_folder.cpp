@@ -163,9 +163,9 @@ std::string resolveGameFolder(const std::string& given, const std::string& ownFo
     throw ProblemError(std::move(problem));
 }
 
-std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing) {
-    return resolveGameFolder(given, ownFolder, testing,
-                             {platform::settingsFolder(), platform::gameFolderHints(), readGameRegistry});
+std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing,
+                              const std::string& userFolder) {
+    return resolveGameFolder(given, ownFolder, testing, {userFolder, platform::gameFolderHints(), readGameRegistry});
 }
 
 }  // namespace play

@@ -23,7 +23,9 @@ struct GameFolderSources {
 // `ownFolder` (the program's own folder), the platform's hints, the registry's install path and
 // the uninstall entry. `testing` refuses every searched place so that the whole list can be seen.
 // Throws ProblemError when no usable folder is found or the one found is incomplete.
-std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing);
+// `userFolder` is the one start-up found (ending in a separator; empty: nothing is remembered).
+std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing,
+                              const std::string& userFolder);
 
 // The same search with the user folder, hints and registry given by the caller.
 std::string resolveGameFolder(const std::string& given, const std::string& ownFolder, bool testing,

@@ -101,9 +101,7 @@ int run(int argc, const char* const* argv) {
     }
     audio::muted().store(args.muted);
 
-    if (!args.settingsFolder.empty())
-        platform::useSettingsFolder(args.settingsFolder);
-    const std::string userFolder = platform::settingsFolder();
+    const std::string userFolder = platform::findSettingsFolder(args.settingsFolder);
     if (!userFolder.empty())
         core::setLogFile(userFolder + "tarnvale.log");
     readDevSettings(userFolder, args);
@@ -117,7 +115,7 @@ int run(int argc, const char* const* argv) {
     settings.fontLayout = args.fontLayout;
 
     // A missing or incomplete game folder throws the problem that main puts on the error screen.
-    settings.gameFolder = resolveGameFolder(args.gameFolder, programFolder, false);
+    settings.gameFolder = resolveGameFolder(args.gameFolder, programFolder, false, userFolder);
 
     core::setLayers({.folder = programFolder, .mods = {}});
     const std::vector<core::GameFiles::ConfigText> flowTexts = core::GameFiles::readConfigLayers("frontend.toml");
@@ -144,8 +142,9 @@ void showStopped(int argc, const char* const* argv, const Problem& problem) {
     options.period = kErrorPagePeriod;
     options.pngFolder.clear();
     options.languages.clear();
+    options.userFolder = platform::findSettingsFolder(args.settingsFolder);
     try {
-        const std::string language = optionsLanguage(platform::settingsFolder());
+        const std::string language = optionsLanguage(options.userFolder);
         if (!language.empty())
             options.languages.push_back(language);
     } catch (const std::exception&) {

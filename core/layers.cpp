@@ -6,6 +6,7 @@
 #include "core/text.h"
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <functional>
 
@@ -133,9 +134,16 @@ void checkRequirements(std::vector<Mod>& mods, const std::function<void(std::str
 
 }  // namespace
 
+namespace {
+std::atomic<unsigned long long> generation{0};
+}  // namespace
+
 void setLayers(Layers layers) {
     current() = std::move(layers);
+    generation.fetch_add(1, std::memory_order_release);
 }
+
+unsigned long long layersGeneration() { return generation.load(std::memory_order_acquire); }
 
 const Layers& layers() {
     return current();

@@ -31,6 +31,8 @@ struct Layers {
 // Replaces the process-wide layers; the shell calls it once before any file is looked up.
 void setLayers(Layers layers);
 const Layers& layers();
+// Counts the calls of setLayers, so that what was read through the layers can tell it is stale.
+unsigned long long layersGeneration();
 
 // The enabled mods of a mods folder in load order ("load-order.txt", or else a scan for
 // "mod.toml"), with mods whose requirements or conflicts fail left out. Every problem becomes

@@ -5,7 +5,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <pthread.h>
 
 namespace core {
 
@@ -43,7 +42,8 @@ public:
 private:
     // On the heap so that the running thread's function stays put when the owner moves.
     std::unique_ptr<std::function<void()>> function_;
-    pthread_t handle_{};
+    // The POSIX thread handle, held as plain bytes so this header needs no system header.
+    alignas(8) unsigned char handle_[8]{};
     bool started_ = false;
 };
 

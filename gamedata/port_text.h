@@ -7,6 +7,7 @@
 namespace assets {
 
 // The text for `key` in the current language, else in English, else `fallback`, else the key.
+// The tables are read again after the layers change; any thread may ask.
 std::string portText(const std::string& key, const std::string& fallback = "");
 // Forgets every table read so far, so that the next lookup reads the layers again (for tests).
 void resetPortTexts();

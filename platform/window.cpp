@@ -222,7 +222,6 @@ public:
 
     ForceFeedback* forceFeedback() override { return forceFeedback_.get(); }
 
-    std::string settingsFolder() const override { return platform::settingsFolder(); }
 
     double timeSeconds() const override { return static_cast<double>(SDL_GetTicksNS() - startTicks_) / 1e9; }
 
@@ -395,11 +394,6 @@ private:
     Devices devices_;
 };
 
-std::string& chosen() {
-    static std::string folder;
-    return folder;
-}
-
 }  // namespace
 
 std::unique_ptr<Window> createWindow(const std::string& title, int width, int height, bool fullscreen) {
@@ -431,17 +425,16 @@ std::string defaultSettingsFolder() {
     return out;
 }
 
-std::string settingsFolder() {
+std::string findSettingsFolder(const std::string& given) {
     namespace fs = std::filesystem;
-    std::string& folder = chosen();
-    if (!folder.empty())
-        return folder;
     std::error_code error;
-    std::string exe = executableFolder();
-    if (!exe.empty() && fs::is_directory(fs::path(exe) / "user", error)) {
-        folder = withSeparator((fs::path(exe) / "user").string());
-        return folder;
+    if (!given.empty()) {
+        fs::create_directories(given, error);
+        return withSeparator(core::absolutePath(given).string());
     }
+    std::string exe = executableFolder();
+    if (!exe.empty() && fs::is_directory(fs::path(exe) / "user", error))
+        return withSeparator((fs::path(exe) / "user").string());
     std::string preference = defaultSettingsFolder();
     if (preference.empty())
         return "";
@@ -463,17 +456,8 @@ std::string settingsFolder() {
         std::error_code removeError;
         fs::remove(nested, removeError);
     }
-    folder = preference;
-    return folder;
+    return preference;
 }
-
-void useSettingsFolder(const std::string& folder) {
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    chosen() = withSeparator(core::absolutePath(folder).string());
-}
-
-void resetSettingsFolder() { chosen().clear(); }
 
 std::vector<std::string> preferredLanguages() {
     std::vector<std::string> out;

@@ -27,7 +27,6 @@ public:
     virtual void rumble(std::uint64_t pad, float low, float high, std::uint32_t milliseconds) = 0;
     // The wheel's force-feedback device, or null.
     virtual ForceFeedback* forceFeedback() = 0;
-    virtual std::string settingsFolder() const = 0;
     virtual double timeSeconds() const = 0;
     virtual void pixelSize(int& width, int& height) const = 0;
     virtual void setDisplay(int width, int height, bool fullscreen) = 0;
@@ -43,11 +42,10 @@ std::unique_ptr<Window> createWindow(const std::string& title, int width, int he
 bool desktopSize(int& width, int& height);
 std::string executableFolder();
 std::string defaultSettingsFolder();
-// The user folder: "user" next to the program, else the chosen or system preference folder.
-std::string settingsFolder();
-void useSettingsFolder(const std::string& folder);
-// Forgets the user folder choice so that the next settingsFolder() chooses again (tests).
-void resetSettingsFolder();
+// The user folder, ending in a separator: `given` (the --settings value, created and made
+// absolute) when not empty, else "user" next to the program, else the system preference folder;
+// empty when there is none. Nothing is kept: start-up finds it once and hands it down.
+std::string findSettingsFolder(const std::string& given = {});
 std::vector<std::string> preferredLanguages();
 // Names the per-target configuration files: "linux-x64" or "windows-x64".
 std::string target();

@@ -272,9 +272,8 @@ TEST(GameFolder, GarbageRegistryNeverStopsTheSearch) {
 TEST(GameFolder, PlatformSearchRemembersInTheUserFolder) {
     TempDir dir;
     const fs::path game = makeGameFolder(dir.path() / "game");
-    platform::useSettingsFolder((dir.path() / "user").string());
-    EXPECT_EQ(play::resolveGameFolder(game.string(), "", false), game.string());
-    platform::resetSettingsFolder();
+    const std::string user = platform::findSettingsFolder((dir.path() / "user").string());
+    EXPECT_EQ(play::resolveGameFolder(game.string(), "", false, user), game.string());
     EXPECT_EQ(readFileText(dir.path() / "user" / "game-folder.txt"), game.string() + "\n");
 }
 

@@ -1,5 +1,6 @@
 #include "core/layers.h"
 
+#include "core/game_files.h"
 #include "core/text.h"
 #include "tests/support/temp_dir.h"
 
@@ -147,16 +148,25 @@ TEST(FindMods, RequirementsAndConflicts) {
     }
 }
 
-TEST(Layers, SetReplacesTheProcessWideLayers) {
-    core::Layers layers;
-    layers.folder = "/program";
-    layers.mods.emplace_back().id = "m";
-    core::setLayers(layers);
-    EXPECT_EQ(core::layers().folder, "/program");
-    ASSERT_EQ(core::layers().mods.size(), 1u);
+TEST(Layers, ConfigurationIsFoundThroughTheLayersSetLast) {
+    TempDir dir;
+    dir.write("program/config/x.toml", "program");
+    dir.write("mod/config/x.toml", "mod");
+    core::Mod mod;
+    mod.id = "m";
+    mod.folder = (dir.path() / "mod").string();
+    const auto before = core::layersGeneration();
+    core::setLayers({.folder = (dir.path() / "program").string(), .mods = {mod}});
+    EXPECT_NE(core::layersGeneration(), before);
+    const auto text = [] {
+        const auto bytes = core::GameFiles::readConfig("x.toml");
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string("(none)");
+    };
+    EXPECT_EQ(text(), "mod");
+    core::setLayers({.folder = (dir.path() / "program").string(), .mods = {}});
+    EXPECT_EQ(text(), "program");
     core::setLayers({});
-    EXPECT_TRUE(core::layers().folder.empty());
-    EXPECT_TRUE(core::layers().mods.empty());
+    EXPECT_EQ(text(), "(none)");
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // kinds of ".cfg" text beside them.
 #include "tests/fuzz/fuzz_target.h"
 
-#include "platform/audio_bank.h"
+#include "gamedata/audio_bank.h"
 #include "tests/support/audio_bank.h"
 
 namespace fuzzing {

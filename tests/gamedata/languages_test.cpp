@@ -3,6 +3,7 @@
 #include "core/byte_reader.h"
 #include "core/game_files.h"
 #include "core/layers.h"
+#include "gamedata/port_text.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -102,13 +103,15 @@ TEST(FindLanguage, ByIdIgnoringCaseOrByNumber) {
     EXPECT_EQ(assets::findLanguage({}, 9).id, "english");
 }
 
-TEST(SetLanguage, ReplacesTheCurrentLanguage) {
+TEST_F(LanguagesLayers, TheChosenLanguagePicksTheProgramsTexts) {
+    dir.write("config/strings.toml", "[english]\nyes = 'Yes'\n[french]\nyes = 'Oui'\n");
+    core::setLayers({.folder = dir.path().string(), .mods = {}});
     assets::Language french;
     french.id = "french";
     assets::setLanguage(french);
-    EXPECT_EQ(assets::language().id, "french");
+    EXPECT_EQ(assets::portText("yes"), "Oui");
     assets::setLanguage(assets::englishLanguage());
-    EXPECT_EQ(assets::language().id, "english");
+    EXPECT_EQ(assets::portText("yes"), "Yes");
 }
 
 TEST_F(LanguagesLayers, LoadFallsBackToEnglishAlone) {

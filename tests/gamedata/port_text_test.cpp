@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 namespace {
 
 using testing_support::TempDir;
@@ -63,6 +66,26 @@ TEST_F(PortText, LaterLayersWinAndBadLayersAreSkipped) {
     EXPECT_EQ(assets::portText("a"), "one a");
     EXPECT_EQ(assets::portText("b"), "three b");
     EXPECT_EQ(assets::portText("c"), "base c");
+}
+
+TEST_F(PortText, NewLayersAreReadAfreshAndLookupsMayComeFromManyThreads) {
+    dir.write("program/config/strings.toml", "[english]\na = 'base a'\n");
+    dir.write("mod/config/strings.toml", "[english]\na = 'mod a'\n");
+    useLayers({});
+    EXPECT_EQ(assets::portText("a"), "base a");
+    useLayers({"mod"});
+    EXPECT_EQ(assets::portText("a"), "mod a");
+
+    std::vector<std::thread> readers;
+    std::atomic<int> right{0};
+    for (int i = 0; i < 4; ++i)
+        readers.emplace_back([&] {
+            for (int k = 0; k < 50; ++k)
+                right += assets::portText("a") == "mod a";
+        });
+    for (std::thread& reader : readers)
+        reader.join();
+    EXPECT_EQ(right, 200);
 }
 
 }  // namespace

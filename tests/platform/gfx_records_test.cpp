@@ -3,6 +3,8 @@
 #include <cstddef>
 
 #include "platform/gfx_device.h"
+#include "platform/gpu_pipelines.h"
+#include "platform/gpu_uniforms.h"
 #include "tests/support/recording_device.h"
 
 namespace {
@@ -15,32 +17,26 @@ TEST(GfxRecords, VertexLayoutIsTheOneFedToTheGpu) {
     EXPECT_EQ(offsetof(gfx::Vertex, uv2), 36u);
 }
 
-TEST(GfxRecords, DefaultsAreTheDocumentedOnes) {
-    gfx::DrawCall call;
-    EXPECT_EQ(call.uvTransform, (std::array<float, 4>{1, 1, 0, 0}));
-    EXPECT_EQ(call.secondSampler, (gfx::Sampler{gfx::Linear, gfx::Linear, gfx::Linear, gfx::Clamp, gfx::Clamp, 0}));
-    EXPECT_EQ(call.albedoSampler, (gfx::Sampler{gfx::Linear, gfx::Linear, gfx::Linear, gfx::Repeat, gfx::Repeat, 0}));
-    EXPECT_TRUE(call.fogged);
-    EXPECT_TRUE(call.depthTested);
-    EXPECT_EQ(call.model.m, core::Mat4{}.m);
-    EXPECT_EQ(call.tint, (std::array<float, 4>{1, 1, 1, 1}));
-    EXPECT_EQ(call.secondUvScale, (std::array<float, 2>{1, 1}));
-    EXPECT_EQ(call.glass.glassFresnel, (std::array<float, 2>{1, 1}));
-    EXPECT_EQ(call.tree.treeDiffuse, (std::array<float, 3>{1, 1, 1}));
-    EXPECT_EQ(call.tree.treeAmbient, (std::array<float, 3>{1, 1, 1}));
-    EXPECT_EQ(call.sheet.sheetCells, (std::array<std::int32_t, 2>{1, 1}));
-    EXPECT_EQ(call.sea.seaLightModel, 1);
-    EXPECT_EQ(call.sea.seaLayer, (std::array<float, 4>{1, 1, 0, 0}));
-    EXPECT_EQ(call.water, (std::array<float, 4>{0, 0, 1, 1}));
-
+TEST(GfxRecords, ADrawCallWithOnlyItsMeshDrawsInPlaceUntintedWholeAndFogged) {
+    const gfx::DrawCall call;
     gfx::FrameParams params;
-    EXPECT_FLOAT_EQ(params.fovY, 1.0f);
-    EXPECT_FLOAT_EQ(params.nearPlane, 10);
-    EXPECT_FLOAT_EQ(params.farPlane, 100000);
-    EXPECT_EQ(params.clearColour, (std::array<float, 4>{0.2f, 0.22f, 0.25f, 1.0f}));
-    EXPECT_FLOAT_EQ(params.lightDirection.y, -1.0f);
-    EXPECT_EQ(params.atmosphere.direction2, (std::array<float, 3>{0, -1, 0}));
-    EXPECT_FLOAT_EQ(params.atmosphere.fogDensity, 0);
+    params.lit = true;
+    params.atmosphere.fogDensity = 0.01f;
+    const gfx::ViewState view = gfx::deriveView(params, 1.0f);
+
+    const gfx::VertexUniforms vertex = gfx::packVertexUniforms(call, view, false, {64, 64});
+    EXPECT_EQ(vertex.model.m, core::Mat4{}.m);
+    EXPECT_EQ(vertex.modelViewProjection.m, view.viewProjection.m);
+    EXPECT_EQ(vertex.uvTransform, (gfx::Vec4{1, 1, 0, 0}));
+
+    const gfx::FragmentUniforms fragment = gfx::packFragmentUniforms(call, view, {64, 64});
+    EXPECT_EQ(fragment.tint, (gfx::Vec4{1, 1, 1, 1}));
+    EXPECT_EQ(fragment.secondUvScale, (gfx::Vec4{1, 1, 0, 0}));
+    EXPECT_EQ(fragment.fogColour[3], 1.0f);
+
+    const gfx::PipelineKey key = gfx::choosePipeline(call, true, false);
+    EXPECT_EQ(key.variant, gfx::PipelineVariant::World);
+    EXPECT_TRUE(gfx::depthTested(key.variant));
 }
 
 TEST(RecordingDevice, KeepsWhatWasCreatedAndDrawnInFrames) {

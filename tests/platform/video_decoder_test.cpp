@@ -7,8 +7,11 @@
 #include "tests/support/riff_wave.h"
 #include "tests/support/temp_dir.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <fstream>
 #include <gtest/gtest.h>
 #include <netinet/in.h>
@@ -313,9 +316,15 @@ public:
             while (!stop_) {
                 pollfd wait{socket_, POLLIN, 0};
                 if (::poll(&wait, 1, 20) > 0) {
-                    const int client = ::accept(socket_, nullptr, nullptr);
+                    sockaddr_in peer{};
+                    socklen_t peerSize = sizeof peer;
+                    const int client = ::accept(socket_, reinterpret_cast<sockaddr*>(&peer), &peerSize);
                     if (client >= 0) {
-                        ++connections_;
+                        {
+                            std::lock_guard<std::mutex> hold(lock_);
+                            peers_.push_back(ntohs(peer.sin_port));
+                        }
+                        counted_.notify_all();
                         ::close(client);
                     }
                 }
@@ -328,13 +337,38 @@ public:
         ::close(socket_);
     }
     int port() const { return port_; }
-    int connections() const { return connections_; }
+    // Connects once itself and waits until that connection is counted: connections are taken in
+    // the order they were made, so every earlier one has been counted too. Gives how many came
+    // before it, or -1 when it could not connect.
+    int connectionsBefore() {
+        const int marker = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(port_));
+        sockaddr_in own{};
+        socklen_t ownSize = sizeof own;
+        const bool connected = ::connect(marker, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+                               ::getsockname(marker, reinterpret_cast<sockaddr*>(&own), &ownSize) == 0;
+        int before = -1;
+        if (connected) {
+            const std::uint16_t ownPort = ntohs(own.sin_port);
+            std::unique_lock<std::mutex> hold(lock_);
+            const auto markerAt = [&] { return std::find(peers_.begin(), peers_.end(), ownPort); };
+            if (counted_.wait_for(hold, std::chrono::seconds(10), [&] { return markerAt() != peers_.end(); }))
+                before = static_cast<int>(markerAt() - peers_.begin());
+        }
+        ::close(marker);
+        return before;
+    }
 
 private:
     int socket_ = -1;
     int port_ = 0;
     std::atomic<bool> stop_{false};
-    std::atomic<int> connections_{0};
+    std::mutex lock_;
+    std::condition_variable counted_;
+    std::vector<std::uint16_t> peers_;  // the client port of each connection taken, in order
     std::thread thread_;
 };
 
@@ -346,8 +380,7 @@ TEST_F(Decoding, FilesCannotReachOtherProtocols) {
     const auto path = folder_->write("remote.m3u8", playlist).string();
     EXPECT_FALSE(video::open(path));
     EXPECT_FALSE(video::openAudio(path, 0, 1e12, -1));
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    EXPECT_EQ(listener.connections(), 0);
+    EXPECT_EQ(listener.connectionsBefore(), 0);
 }
 
 }  // namespace

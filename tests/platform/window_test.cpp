@@ -293,23 +293,17 @@ TEST(Platform, TargetNamesThisSystem) {
 class SettingsFolderTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        platform::resetSettingsFolder();
         SDL_SetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME", temp.path().c_str(), true);
     }
-    void TearDown() override {
-        platform::resetSettingsFolder();
-        SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME");
-    }
+    void TearDown() override { SDL_UnsetEnvironmentVariable(SDL_GetEnvironment(), "XDG_DATA_HOME"); }
     testing_support::TempDir temp;
 };
 
 TEST_F(SettingsFolderTest, GivenFolderIsCreatedAndEndsInTheSeparator) {
     std::filesystem::path folder = temp.path() / "a" / "b";
-    platform::useSettingsFolder(folder.string());
+    EXPECT_EQ(platform::findSettingsFolder(folder.string()), folder.string() + "/");
     EXPECT_TRUE(std::filesystem::is_directory(folder));
-    EXPECT_EQ(platform::settingsFolder(), folder.string() + "/");
-    platform::useSettingsFolder(folder.string() + "/");
-    EXPECT_EQ(platform::settingsFolder(), folder.string() + "/");
+    EXPECT_EQ(platform::findSettingsFolder(folder.string() + "/"), folder.string() + "/");
 }
 
 TEST_F(SettingsFolderTest, NestedFolderOfEarlierVersionsMovesUpExceptClashes) {
@@ -317,7 +311,7 @@ TEST_F(SettingsFolderTest, NestedFolderOfEarlierVersionsMovesUpExceptClashes) {
     temp.write("Tarnvale/Tarnvale/profile.sav", "nested");
     temp.write("Tarnvale/Tarnvale/options.toml", "nested");
     temp.write("Tarnvale/options.toml", "outer");
-    std::string folder = platform::settingsFolder();
+    std::string folder = platform::findSettingsFolder();
     EXPECT_EQ(folder, preference.string() + "/");
     EXPECT_EQ(testing_support::readFileText(preference / "profile.sav"), "nested");
     EXPECT_EQ(testing_support::readFileText(preference / "options.toml"), "outer");
@@ -330,12 +324,12 @@ TEST_F(SettingsFolderTest, UserFolderNextToTheProgramWinsOverThePreferenceFolder
     std::filesystem::path user = std::filesystem::path(platform::executableFolder()) / "user";
     ASSERT_FALSE(std::filesystem::exists(user));
     std::filesystem::create_directory(user);
-    std::string folder = platform::settingsFolder();
+    std::string folder = platform::findSettingsFolder();
+    const std::filesystem::path given = temp.path() / "given";
+    const std::string chosen = platform::findSettingsFolder(given.string());
     std::filesystem::remove(user);
     EXPECT_EQ(folder, user.string() + "/");
-    std::filesystem::path given = temp.path() / "given";
-    platform::useSettingsFolder(given.string());
-    EXPECT_EQ(platform::settingsFolder(), given.string() + "/");
+    EXPECT_EQ(chosen, given.string() + "/");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "platform/audio_bank.h"
+#include "gamedata/audio_bank.h"
 
 #include "core/byte_reader.h"
 #include "tests/support/audio_bank.h"

@@ -1,8 +1,9 @@
-#include "platform/audio_bank.h"
+#include "gamedata/audio_bank.h"
 
 #include "core/byte_reader.h"
 #include "core/text.h"
 
+#include <bit>
 #include <cstring>
 
 namespace assets {
@@ -17,12 +18,6 @@ constexpr unsigned long long kDataOffsetField = 136;
 constexpr unsigned long long kFormatSize = 18;
 constexpr unsigned long long kNameSize = 16;
 constexpr std::uint16_t kPcmTag = 1;
-
-float floatBits(std::uint32_t bits) {
-    float value;
-    std::memcpy(&value, &bits, 4);
-    return value;
-}
 
 // Splits at line feeds and gives each line's lower-cased key (its first word) and the rest.
 template <typename Fn>
@@ -73,8 +68,8 @@ AudioBank parseAudioBank(const std::vector<unsigned char>& bytes, bool streamed,
             const bool wholeSeconds = std::memcmp(format.data(), "wmax", 4) == 0;
             AudioStreamEntry stream;
             stream.name = entryName;
-            stream.start = wholeSeconds ? static_cast<float>(start) : floatBits(start);
-            stream.length = wholeSeconds ? static_cast<float>(size) : floatBits(size);
+            stream.start = wholeSeconds ? static_cast<float>(start) : std::bit_cast<float>(start);
+            stream.length = wholeSeconds ? static_cast<float>(size) : std::bit_cast<float>(size);
             bank.streams.push_back(stream);
             continue;
         }
