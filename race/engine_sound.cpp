@@ -3,7 +3,7 @@
 #include "core/game_files.h"
 #include "core/log.h"
 #include "core/text.h"
-#include "platform/audio_bank.h"
+#include "gamedata/audio_bank.h"
 #include "race/minimal_random.h"
 
 #include <algorithm>
