@@ -392,6 +392,121 @@ void RaceSession::recover(int index) {
     }
 }
 
+std::array<float, 2> PadRumbleRules::step(const PadCar& car, float dt) {
+    const float skid = car.skidMean > 0.3f ? car.skidMean : 0.0f;
+    float high = car.smokeMean > 0.3f && skid != 0.0f ? car.smokeMean : skid;
+    if (car.lateralMean > 0.05f)
+        high = std::max(car.lateralMean + 0.2f, high);
+    if (car.knocking)
+        high = std::max(std::clamp(car.speed * 0.025f, 0.0f, 1.0f), high);
+    const float k = std::max(car.knockLevel, 0.0f);
+    float low = car.landed ? std::max(1.0f, k) : k;
+    if (car.nitro) {
+        const float l = car.extremeNitro ? 0.2f : 1.0f;
+        low = std::max(l, low);
+        high = std::max(l, high);
+    }
+    if (!car.autoGears && car.shifted && car.speed > 2.0f)
+        low = std::max(1.0f, low);
+    if (car.damagePull && car.speed > 10.0f) {
+        timer += dt;
+        if (timer > 3.0f)
+            timer = 0.0f;
+        if (timer > 1.5f)
+            low = std::max(std::clamp((car.speed - 10.0f) * 0.04f, 0.0f, 0.7f), low);
+    }
+    if (car.shake > 0.0f) {
+        high = std::max(car.shake, high);
+        if (car.kicked)
+            low = std::max(1.0f, low);
+    }
+    return {std::clamp(low, 0.0f, 1.0f), std::clamp(high, 0.0f, 1.0f)};
+}
+
+void RaceSession::padStep(int index, bool playerControlled) {
+    Car& car = cars[index];
+    const physics::Vehicle& vehicle = *car.vehicle;
+    std::int32_t grounded = 0;
+    for (const auto& wheel : car.effects.wheels)
+        grounded += wheel.onGround ? 1 : 0;
+    const bool landed = car.wheelsDown < grounded;
+    car.wheelsDown = grounded;
+    // An upshift is felt in two consecutive steps; downshifts are not felt.
+    const std::int32_t gear = vehicle.gearbox.gear;
+    bool shifted = false;
+    if (gear > car.lastGear) {
+        car.shiftPulse = 1;
+        shifted = true;
+    } else if (car.shiftPulse > 0) {
+        --car.shiftPulse;
+        shifted = true;
+    }
+    car.lastGear = gear;
+    if (!playerControlled || state == 0)
+        return;
+    PadCar pad;
+    pad.speed = std::fabs(vehicle.forwardSpeed());
+    pad.smokeMean = car.effects.smokeMean;
+    pad.skidMean = car.effects.skidMean;
+    pad.lateralMean = car.effects.lateralMean;
+    pad.knocking = car.knocking;
+    pad.knockLevel = car.knockLevel;
+    pad.landed = landed;
+    pad.shifted = shifted;
+    pad.autoGears = autoGears;
+    pad.damagePull = car.damage.steeringDamaged;
+    pad.nitro = vehicle.nitroActive;
+    pad.extremeNitro = extremeNitro;
+    pad.shake = car.offroad.shake;
+    pad.kicked = car.offroad.kicked;
+    const auto [low, high] = padRumble.step(pad, kStep);
+    rumble = {std::max(rumble[0], low), std::max(rumble[1], high)};
+}
+
+void RaceSession::challengeStep(int index) {
+    Car& car = cars[index];
+    if (challenge == 1 || challenge == 2) {
+        if (car.progress.lapTime > challengeTarget)
+            finishCar(index, 2);
+    } else if (challenge == 3) {
+        const float mph = car.vehicle->forwardSpeed() * 2.235f;
+        if (!speedReached) {
+            if (mph > challengeTarget)
+                speedReached = true;
+            else if (car.progress.raceTime > 10.0f)
+                finishCar(index, 5);
+        } else if (mph < challengeTarget) {
+            finishCar(index, 4);
+        }
+    }
+}
+
+void RaceSession::stampSplit(int index) {
+    Car& car = cars[index];
+    const int k = car.progress.sectorPassed;
+    if (k < 0 || k > 4)
+        return;
+    SectorStamp& e = sectorStamps[k];
+    const float t = car.progress.raceTime;
+    const bool valid = e.car >= 0 && static_cast<std::size_t>(e.car) < cars.size() && e.time != 0.0f;
+    const int player = playerIndex();
+    if (!car.player) {
+        if (valid && e.car == player && cars[e.car].place < car.place) {
+            cars[player].gapBehind = t - e.time;
+            ++cars[player].gapBehindCount;
+        }
+        e = {0.0f, -1};
+        if (player >= 0 && car.place < cars[player].place)
+            e = {t, index};
+    } else {
+        if (valid && k != 0 && cars[e.car].place < car.place) {
+            car.gapAhead = t - e.time;
+            ++car.gapAheadCount;
+        }
+        e = {t, index};
+    }
+}
+
 void RaceSession::step() {
     clock += kStep;
     if (state == 0 && clock >= 0.0f) {
@@ -488,6 +603,8 @@ void RaceSession::step() {
         car.effects.update(vehicle, kStep, car.player);
         knock(static_cast<int>(i), playerDrives);
         car.wear.step(vehicle, car.effects, car.knockLevel, kStep, showOffTime > 0.0f, !testDrive && state != 0);
+        if (car.player)
+            padStep(static_cast<int>(i), playerDrives);
 
         const core::Mat4 placement = vehicle.placement();
         const Vec3 at = translation(placement);
@@ -501,6 +618,8 @@ void RaceSession::step() {
             const Vec3 ahead = directionAhead(LinePlace::of(driven, car.progress), lookAhead(vehicle.forwardSpeed()));
             car.progress.watchHeading(dot(horizontal(column(placement, 2)), ahead) < 0.3f, kStep);
         }
+        if (car.player && !car.finished && state != 0)
+            challengeStep(static_cast<int>(i));
         // The step that finishes a car still counts its last lap.
         if (!finishedBefore)
             car.lapsDone = std::max(car.progress.lap, 1) - 1;
@@ -509,6 +628,8 @@ void RaceSession::step() {
             if (car.setBestLap)
                 bestLap = car.progress.lastLapTime;
         }
+        if (car.progress.sectorPassed >= 0)
+            stampSplit(static_cast<int>(i));
         if (car.progress.splitPassed || car.progress.lapCompleted) {
             car.lastSplitDelta = car.progress.splitDelta;
             ++car.splitEvents;

@@ -24,6 +24,31 @@
 
 namespace game {
 
+// The player's car as the pad rumble rules see it.
+struct PadCar {
+    float speed = 0.0f;
+    float smokeMean = 0.0f;
+    float skidMean = 0.0f;
+    float lateralMean = 0.0f;
+    bool knocking = false;
+    float knockLevel = 0.0f;
+    bool landed = false;
+    bool shifted = false;
+    bool autoGears = false;
+    bool damagePull = false;
+    bool nitro = false;
+    bool extremeNitro = false;
+    float shake = 0.0f;
+    bool kicked = false;
+};
+
+struct PadRumbleRules {
+    // The low- and high-frequency rumble strengths of one step, each 0..1.
+    std::array<float, 2> step(const PadCar& car, float dt);
+
+    float timer = 0.0f;  // the phase of the damage shudder
+};
+
 class RaceSession {
 public:
     struct SectorStamp {
@@ -74,6 +99,13 @@ public:
         float knockLevel = 0.0f;
         core::Vec3 knockDirection;
         bool knocking = false;
+        std::int32_t gapAheadCount = 0;
+        std::int32_t gapBehindCount = 0;
+        float gapAhead = 0.0f;
+        float gapBehind = 0.0f;
+        std::int32_t wheelsDown = 0;
+        std::int32_t lastGear = 0;
+        std::int32_t shiftPulse = 0;
     };
 
     RaceSession(const assets::RouteSpline& spline, const physics::CollisionMesh* mesh, int laps, float countdown);
@@ -93,6 +125,9 @@ public:
 
     std::vector<CarNearby> neighbours(int car) const;
     void recover(int car);
+    void stampSplit(int car);
+    void challengeStep(int car);
+    void padStep(int car, bool playerControlled);
     void places();
     void trackLeader();
     std::vector<int> order() const;
@@ -147,6 +182,8 @@ public:
     std::vector<Car> cars;
     std::int32_t state = 0;  // 0 countdown, 1 racing, 2 the player's car has finished
     float clock = 0.0f;
+    PadRumbleRules padRumble;
+    std::array<float, 2> rumble{};  // the strongest {low, high} since the owner last took it
     float accumulator = 0.0f;
     physics::VehicleControls playerControls;
     bool recoverRequest = false;

@@ -255,3 +255,97 @@ TEST(RaceSession, RecordedRacesReplayExactly) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PadRumbleRules, StrengthsFromTheCarsState) {
+    struct Case {
+        game::PadCar car;
+        float low, high;
+    };
+    game::PadCar skidding;
+    skidding.skidMean = 0.4f;
+    skidding.smokeMean = 0.6f;
+    game::PadCar landing;
+    landing.landed = true;
+    landing.knockLevel = 0.3f;
+    game::PadCar knocked;
+    knocked.knocking = true;
+    knocked.speed = 20;
+    game::PadCar shifting;
+    shifting.shifted = true;
+    shifting.speed = 5;
+    game::PadCar automatic = shifting;
+    automatic.autoGears = true;
+    game::PadCar nitro;
+    nitro.nitro = true;
+    nitro.extremeNitro = true;
+    game::PadCar offRoad;
+    offRoad.shake = 0.3f;
+    offRoad.kicked = true;
+    const Case cases[] = {
+        {skidding, 0, 0.6f}, {landing, 1, 0},     {knocked, 0, 0.5f}, {shifting, 1, 0},
+        {automatic, 0, 0},   {nitro, 0.2f, 0.2f}, {offRoad, 1, 0.3f},
+    };
+    for (const auto& c : cases) {
+        game::PadRumbleRules rules;
+        const auto [low, high] = rules.step(c.car, kStep);
+        EXPECT_FLOAT_EQ(low, c.low);
+        EXPECT_FLOAT_EQ(high, c.high);
+    }
+}
+
+TEST(RaceSession, SpeedChallengeEndsBelowTheTarget) {
+    struct Case {
+        float speed;        // m/s before 10 s
+        float later;        // m/s after
+        int finishKind;
+    };
+    for (const auto& c : {Case{20, 20, 5}, Case{28, 26, 4}}) {
+        RaceSession race(testing_support::makeRaceSpline(), nullptr, 3, 0);
+        race.addCar("player", testing_support::roadCarDynamics(), true, {}, 1, false, {});
+        race.challenge = 3;
+        race.challengeTarget = 60;
+        auto& car = race.cars[0];
+        car.vehicle->setLocalVelocity({0, 0, c.speed});  // 44.7 or 62.6 mph
+        car.progress.raceTime = 5;
+        race.challengeStep(0);
+        EXPECT_FALSE(car.finished);
+        car.vehicle->setLocalVelocity({0, 0, c.later});
+        car.progress.raceTime = 10.1f;
+        race.challengeStep(0);
+        EXPECT_TRUE(car.finished) << c.speed;
+        EXPECT_EQ(race.finishKind, c.finishKind);
+    }
+}
+
+TEST(RaceSession, SectorStampsGiveThePlayersGaps) {
+    RaceSession race(testing_support::makeRaceSpline(), nullptr, 3, 0);
+    race.addCar("player", testing_support::roadCarDynamics(), true, {}, 1, false, {});
+    addComputerCars(race, 1);
+    auto& player = race.cars[0];
+    auto& rival = race.cars[1];
+    rival.place = 1;
+    player.place = 2;
+    rival.progress.sectorPassed = 2;
+    rival.progress.raceTime = 30;
+    race.stampSplit(1);
+    player.progress.sectorPassed = 2;
+    player.progress.raceTime = 31.5f;
+    race.stampSplit(0);
+    EXPECT_FLOAT_EQ(player.gapAhead, 1.5f);
+    EXPECT_EQ(player.gapAheadCount, 1);
+    // Once ahead, the player hears the gap to the car behind as it passes.
+    player.place = 1;
+    rival.place = 2;
+    player.progress.sectorPassed = 3;
+    player.progress.raceTime = 40;
+    race.stampSplit(0);
+    rival.progress.sectorPassed = 3;
+    rival.progress.raceTime = 42.25f;
+    race.stampSplit(1);
+    EXPECT_FLOAT_EQ(player.gapBehind, 2.25f);
+    EXPECT_EQ(player.gapBehindCount, 1);
+}
+
+}  // namespace
