@@ -463,6 +463,39 @@ void RaceSession::padStep(int index, bool playerControlled) {
     rumble = {std::max(rumble[0], low), std::max(rumble[1], high)};
 }
 
+void RaceSession::showOffStep(int index, const physics::VehicleControls& controls) {
+    Car& car = cars[index];
+    if (state == 0 || car.finished)
+        return;
+    if (!showOff.started)
+        showOff.start(showOffTime, showOffFactor);
+    const physics::Vehicle& vehicle = *car.vehicle;
+    ShowOff::Input in;
+    in.localVelocity = vehicle.localVelocity();
+    in.velocity = vehicle.velocity();
+    in.forward = column(vehicle.placement(), 2);
+    in.yawRate = vehicle.localAngularVelocity().y;
+    in.steering = controls.steering;
+    in.throttle = controls.throttle;
+    in.handbrake = controls.handbrake > 0.5f;
+    in.nitro = vehicle.nitroActive;
+    in.gear = vehicle.gearbox.gear;
+    in.topGear = vehicle.gearbox.gear == static_cast<int>(vehicle.gearbox.ratios.size()) + 1;
+    in.rpm = vehicle.rpm();
+    in.topRpm = car.topRpm;
+    const auto m = [&car](int w) { return std::clamp(car.effects.wheels[w].smoke + car.effects.wheels[w].skid, 0.0f, 1.0f); };
+    in.sliding = ((m(0) > 0.5f || m(1) > 0.5f) && (m(0) + m(1)) / 2 > 0.5f) ||
+                 ((m(2) > 0.5f || m(3) > 0.5f) && (m(2) + m(3)) / 2 > 0.5f);
+    in.raceTime = car.progress.raceTime;
+    // The bonus areas' shapes come with the show-off route's markers; without them no zone or
+    // area is under the car.
+    in.zone = -1;
+    in.area = -1;
+    showOff.step(in, kStep);
+    if (showOff.timeLeft <= 0.0f)
+        finishCar(index, 0);
+}
+
 void RaceSession::challengeStep(int index) {
     Car& car = cars[index];
     if (challenge == 1 || challenge == 2) {
@@ -618,6 +651,8 @@ void RaceSession::step() {
             const Vec3 ahead = directionAhead(LinePlace::of(driven, car.progress), lookAhead(vehicle.forwardSpeed()));
             car.progress.watchHeading(dot(horizontal(column(placement, 2)), ahead) < 0.3f, kStep);
         }
+        if (car.player && showOffTime > 0.0f)
+            showOffStep(static_cast<int>(i), controls);
         if (car.player && !car.finished && state != 0)
             challengeStep(static_cast<int>(i));
         // The step that finishes a car still counts its last lap.

@@ -127,6 +127,7 @@ public:
     void recover(int car);
     void stampSplit(int car);
     void challengeStep(int car);
+    void showOffStep(int car, const physics::VehicleControls& controls);
     void padStep(int car, bool playerControlled);
     void places();
     void trackLeader();

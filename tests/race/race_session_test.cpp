@@ -349,3 +349,28 @@ TEST(RaceSession, SectorStampsGiveThePlayersGaps) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(RaceSession, AShowOffRunEndsByItsOwnClock) {
+    RaceSession race(testing_support::makeRaceSpline(), &track(), 3, 0);
+    race.addCar("player", testing_support::roadCarDynamics(), true,
+                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {});
+    race.placeOnGrid(0);
+    race.showOffTime = 0.05f;  // three seconds
+    physics::VehicleControls floored;
+    floored.throttle = 1;
+    int steps = 0;
+    while (!race.cars[0].finished && steps < 400) {
+        race.update(kStep, floored);
+        ++steps;
+    }
+    EXPECT_TRUE(race.showOff.started);
+    EXPECT_FALSE(race.showOff.active);
+    EXPECT_NEAR(steps, 180, 1);
+    EXPECT_EQ(race.finishKind, 0);
+    EXPECT_EQ(race.state, 2);
+    EXPECT_GE(race.showOff.score, 0.0f);
+}
+
+}  // namespace
