@@ -4,6 +4,8 @@
 #include "core/game_files.h"
 #include "core/log.h"
 #include "platform/window.h"
+#include "race/collision_mesh.h"
+#include "scene/track_model.h"
 
 #include <algorithm>
 #include <cmath>
@@ -96,6 +98,48 @@ const Limits& targetLimits() {
         return readLimits(layers);
     }();
     return limits;
+}
+
+PuddleMirror::PuddleMirror(gfx::Device& device) : device_(device) {
+    texture = device_.createRenderTexture(kSize, kSize);
+}
+
+PuddleMirror::~PuddleMirror() {
+    if (texture != 0)
+        device_.destroyTexture(texture);
+}
+
+bool PuddleMirror::render(const gfx::FrameParams& view, float aspect, const scene::TrackModel& track,
+                          const physics::CollisionMesh* mesh, bool withTrack,
+                          const std::function<void(gfx::Device&)>& extra) {
+    gfx::FrameParams params = view;
+    params.renderTarget = texture;
+    params.clearColour = {0, 0, 0, 0};
+    // The mirror has no reflections of its own.
+    params.reflection = 0;
+    params.environment = 0;
+    params.mirrored = true;
+    // The square texture shows the screen's horizontal extent.
+    params.fovX = view.fovX > 0 ? view.fovX : 2 * std::atan(std::tan(view.fovY / 2) * aspect);
+
+    bool found = false;
+    bool mirrorDrawn = false;
+    float ground = 0;
+    if (mesh && mesh->groundHeight(view.eye.x, view.eye.z, view.eye.y + 50000, ground, 100000)) {
+        found = true;
+        if (track.mirrorDistance > 0) {
+            params.farPlane = std::max(track.mirrorDistance, 2 * params.nearPlane);
+            mirrorDrawn = true;
+        }
+    }
+    if (!device_.beginFrame(params))
+        return found;
+    if (mirrorDrawn)
+        track.drawMirrored(device_, ground, withTrack);
+    if (extra)
+        extra(device_);
+    device_.endFrame();
+    return found;
 }
 
 MotionBlur::MotionBlur(gfx::Device& device, unsigned width, unsigned height)

@@ -7,7 +7,16 @@
 #include "platform/gfx_device.h"
 
 #include <array>
+#include <functional>
 #include <vector>
+
+namespace physics {
+class CollisionMesh;
+}
+
+namespace scene {
+class TrackModel;
+}
 
 namespace play {
 
@@ -25,6 +34,28 @@ struct LimitsText {
     std::string source;
 };
 Limits readLimits(const std::vector<LimitsText>& layers);
+
+// The sky, and the track when asked, mirrored about the road under the camera into a small
+// texture that wet roads show as puddle reflections.
+class PuddleMirror {
+public:
+    static constexpr unsigned kSize = 256;
+
+    explicit PuddleMirror(gfx::Device& device);
+    ~PuddleMirror();
+    PuddleMirror(const PuddleMirror&) = delete;
+    PuddleMirror& operator=(const PuddleMirror&) = delete;
+
+    // Renders the mirror for the race camera's view; true when ground was found under the eye.
+    bool render(const gfx::FrameParams& view, float aspect, const scene::TrackModel& track,
+                const physics::CollisionMesh* mesh, bool withTrack,
+                const std::function<void(gfx::Device&)>& extra);
+
+    unsigned texture = 0;
+
+private:
+    gfx::Device& device_;
+};
 
 class MotionBlur {
 public:

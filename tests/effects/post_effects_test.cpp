@@ -1,9 +1,16 @@
 #include "effects/post_effects.h"
 
+#include "race/collision_mesh.h"
+#include "scene/track_model.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_device.h"
+#include "tests/support/small_track.h"
+#include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
 
 namespace {
 
@@ -137,3 +144,46 @@ TEST(ExposureMeasure, ReadsTheOldestSlotAndSpendsWholeStepsOfPendingTime) {
 }
 
 }  // namespace
+
+class PuddleMirrorTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        testing_support::writeSmallTrack(game, track);
+        model = std::make_unique<scene::TrackModel>(device, game.path().string(), track.name, 0, "noon", true, "");
+        view.eye = {0, 200, 0};
+        view.fovY = 1;
+    }
+
+    testing_support::TempDir game;
+    testing_support::SmallTrack track = testing_support::makeSmallTrack();
+    testing_support::RecordingDevice device;
+    std::unique_ptr<scene::TrackModel> model;
+    gfx::FrameParams view;
+};
+
+TEST_F(PuddleMirrorTest, MirrorsTheSkyAboutTheGroundUnderTheEye) {
+    play::PuddleMirror mirror(device);
+    ASSERT_NE(mirror.texture, 0u);
+    model->mirrorDistance = 5000;
+    const physics::CollisionMesh ground = physics::flatGround(100000);
+    int extras = 0;
+    EXPECT_TRUE(mirror.render(view, 2, *model, &ground, false, [&](gfx::Device&) { ++extras; }));
+    ASSERT_EQ(device.frames.size(), 1u);
+    const gfx::FrameParams& params = device.frames[0].params;
+    EXPECT_EQ(params.renderTarget, mirror.texture);
+    EXPECT_TRUE(params.mirrored);
+    EXPECT_EQ(params.clearColour, (std::array<float, 4>{0, 0, 0, 0}));
+    EXPECT_FLOAT_EQ(params.fovX, 2 * std::atan(std::tan(0.5f) * 2));
+    EXPECT_EQ(params.farPlane, 5000);
+    EXPECT_EQ(extras, 1);
+}
+
+TEST_F(PuddleMirrorTest, WithoutCollisionOnlyTheExtraDrawIsMade) {
+    play::PuddleMirror mirror(device);
+    model->mirrorDistance = 5000;
+    int extras = 0;
+    EXPECT_FALSE(mirror.render(view, 2, *model, nullptr, true, [&](gfx::Device&) { ++extras; }));
+    ASSERT_EQ(device.frames.size(), 1u);
+    EXPECT_TRUE(device.frames[0].draws.empty());
+    EXPECT_EQ(extras, 1);
+}
