@@ -14,6 +14,20 @@ function(tarnvale_library name)
   endif()
 endfunction()
 
+# Test code is built for a quick compile: -O1 with line tables only (the sanitizers keep every
+# check at -O1) instead of the build type's -O2 with full debug information.
+function(tarnvale_test_compile_options target)
+  target_compile_options(${target} PRIVATE -O1 -g1)
+endfunction()
+
+# Test files of one program are compiled together in small unity batches. A file joins the batch
+# picked by a hash of its name, and the number of batches only changes when a folder's file count
+# crosses a power of two, so adding a test file leaves the other files' batches as they were.
+# Files of one folder share a batch, so their file-local helpers (anonymous namespaces, statics,
+# macros) need names of their own within the folder; a file that cannot be merged (system headers
+# that define common words as macros) sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.
+set(TARNVALE_TEST_BATCH 6 CACHE STRING "Test files per unity batch (on average at most; 0 turns unity batches off)")
+
 # One GoogleTest program per subsystem folder of tests/, run under CTest.
 function(tarnvale_tests name)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
@@ -23,6 +37,25 @@ function(tarnvale_tests name)
   endif()
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarnvale_test_support GTest::gtest GTest::gtest_main)
+  tarnvale_test_compile_options(${name})
+  # GoogleTest and the heavy library headers are parsed once, by the test support library.
+  target_precompile_headers(${name} REUSE_FROM tarnvale_test_support)
+  if(TARNVALE_TEST_BATCH GREATER 0)
+    list(LENGTH sources count)
+    math(EXPR wanted "(${count} + ${TARNVALE_TEST_BATCH} - 1) / ${TARNVALE_TEST_BATCH}")
+    set(batches 1)
+    while(batches LESS wanted)
+      math(EXPR batches "${batches} * 2")
+    endwhile()
+    foreach(source IN LISTS sources)
+      get_filename_component(stem ${source} NAME_WE)
+      string(MD5 digest ${stem})
+      string(SUBSTRING ${digest} 0 6 head)
+      math(EXPR batch "0x${head} % ${batches}")
+      set_property(SOURCE ${source} PROPERTY UNITY_GROUP batch${batch})
+    endforeach()
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+  endif()
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 

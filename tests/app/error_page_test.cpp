@@ -40,7 +40,7 @@ public:
     }
 };
 
-Message lit(std::string text) {
+Message literalText(std::string text) {
     return {.key = {}, .args = {}, .text = std::move(text)};
 }
 
@@ -138,7 +138,7 @@ TEST(ErrorPage, LaysOutTitleWhatPlacesTodoAndFooters) {
     problem.what = {{"what_searched"}};
     problem.places = {{{"place_given"}, "/games/drovik", {"verdict_no_scripts"}},
                       {{"place_registry"}, "", {"verdict_not_set"}}};
-    problem.todo = {{"todo_desktop_put"}, lit("short")};
+    problem.todo = {{"todo_desktop_put"}, literalText("short")};
 
     const auto page = layout(problem, english(), pen, 100000, 40, "/home/player/.tarnvale/");
     struct Expected {
@@ -185,7 +185,7 @@ TEST(ErrorPage, BareProblemKeepsTheGapsAroundAMissingLogFooter) {
     const FixedPen pen;
     Problem problem;
     problem.title = {"title_stopped"};
-    problem.what = {{"what_stopped"}, lit("boom")};
+    problem.what = {{"what_stopped"}, literalText("boom")};
     const auto page = layout(problem, english(), pen, 1280, 43, "");
     std::vector<std::string> texts;
     std::vector<bool> gaps;
@@ -201,8 +201,8 @@ TEST(ErrorPage, BareProblemKeepsTheGapsAroundAMissingLogFooter) {
 TEST(ErrorPage, WrappedBulletLinesHangUnderTheirText) {
     const FixedPen pen;
     Problem problem;
-    problem.title = lit("T");
-    problem.todo = {lit("aaaa bbbb cccc")};
+    problem.title = literalText("T");
+    problem.todo = {literalText("aaaa bbbb cccc")};
     // Width 200 - 2 x 40 = 120 for the first line less the indent of 20: 10 characters; the
     // bullet hangs the rest by its own width, 20.
     const auto page = layout(problem, english(), pen, 200, 40, "");

@@ -12,7 +12,7 @@ namespace {
 using play::TextFont;
 using testing_support::RecordingDevice;
 
-constexpr float kWhite[4] = {1, 1, 1, 1};
+constexpr float kWhiteText[4] = {1, 1, 1, 1};
 
 TEST(TextFont, BakesFourRangesWithTheFontsLineMetrics) {
     RecordingDevice device;
@@ -171,7 +171,7 @@ TEST(TextFont, DrawsVisibleGlyphsFromARoundedPen) {
 
     // A multi-byte letter is one glyph; a broken byte is one question mark.
     device.draws.clear();
-    font.draw(device, "\xD0\x96\xFF", 0, 0, kWhite, 800, 600);
+    font.draw(device, "\xD0\x96\xFF", 0, 0, kWhiteText, 800, 600);
     ASSERT_EQ(device.draws.size(), 2u);
     EXPECT_FLOAT_EQ(device.draws[0].uvTransform[2], font.glyph(U'Ж')->s0);
     EXPECT_FLOAT_EQ(device.draws[1].uvTransform[2], q.s0);

@@ -8,7 +8,7 @@ namespace {
 
 using assets::parseArcadeRaces;
 
-std::string errorOf(const std::string& text) {
+std::string arcadeRacesError(const std::string& text) {
     return testing_support::parseErrorText([&] { parseArcadeRaces(text, "arcaderaces.txt"); });
 }
 
@@ -139,7 +139,7 @@ TEST(ArcadeRaces, ErrorsNameLineAndKeyword) {
         {"[Race] 1\n; trailing comment\n", "arcaderaces.txt:2: unterminated block ()"},
     };
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(errorOf(text), message) << text;
+        EXPECT_EQ(arcadeRacesError(text), message) << text;
 }
 
 TEST(ArcadeRaces, NumbersMustUseTheWholeWordAndTruncate) {

@@ -14,7 +14,7 @@ Xyz xyz(const core::Vec3& v) {
     return {v.x, v.y, v.z};
 }
 
-std::string errorOf(const std::string& text) {
+std::string dynamicsError(const std::string& text) {
     return testing_support::parseErrorText([&] { parseCarDynamics(text, "dynamic_test.txt"); });
 }
 
@@ -239,7 +239,7 @@ TEST(CarDynamics, ErrorsNameFileLineAndKey) {
          "dynamic_test.txt:2: end of a contact that was not begun ([EndSpringContact])"},
     };
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(errorOf(text), message) << text;
+        EXPECT_EQ(dynamicsError(text), message) << text;
 }
 
 TEST(CarDynamics, ExtraValuesAreIgnored) {

@@ -10,7 +10,7 @@ namespace {
 using assets::PartCategory;
 using assets::PartCatalogue;
 
-std::string errorOf(const std::string& text) {
+std::string partsError(const std::string& text) {
     PartCatalogue catalogue;
     return testing_support::parseErrorText([&] { assets::addParts(catalogue, text, "wheels.txt", "base"); });
 }
@@ -100,7 +100,7 @@ TEST(PartCatalogue, ErrorsNameSourceAndLine) {
         {"[BeginMod] WHEEL\nCOST 1\n\n", "wheels.txt line 3: a part without [EndMod]"},
     };
     for (const auto& [text, message] : cases)
-        EXPECT_EQ(errorOf(text), message) << text;
+        EXPECT_EQ(partsError(text), message) << text;
 }
 
 TEST(PartCatalogue, LinesOfOnlyAVerticalTabOrFormFeedAreSkipped) {

@@ -10,7 +10,7 @@ namespace {
 
 using testing_support::parseErrorText;
 
-std::string errorOf(const std::string& text) {
+std::string windowError(const std::string& text) {
     return parseErrorText([&] { assets::parseUiWindow(text, "w.ui"); });
 }
 
@@ -84,7 +84,7 @@ TEST(UiWindow, RefusalsGiveTheLine) {
         {"BeginText T1 0 0 1 1\n[EndUI]", "w.ui:2: Text T1 not closed"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(errorOf(c.text), c.message) << c.text;
+        EXPECT_EQ(windowError(c.text), c.message) << c.text;
 }
 
 TEST(UiWindow, LinesOfOnlyAVerticalTabOrFormFeedAreSkipped) {
