@@ -20,7 +20,7 @@ using testing_support::parseErrorText;
 using testing_support::writeTrackCollision;
 
 // One surface, three vertices, one triangle, no edges: the smallest route with ground.
-assets::TrackCollision oneTriangle() {
+assets::TrackCollision oneTrackTriangle() {
     assets::TrackCollision c;
     c.surfaces = {{7, 0.8f, 0.5f, 3.0f, -5.0f, 250.0f}};
     c.vertices = {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}};
@@ -29,14 +29,14 @@ assets::TrackCollision oneTriangle() {
 }
 
 assets::TrackCollision withEdges(int count, float link) {
-    auto c = oneTriangle();
+    auto c = oneTrackTriangle();
     for (int i = 0; i < count; ++i)
         c.edges.push_back({{float(i), 1, 2}, 9, {0, 0, 1}, link, static_cast<std::uint8_t>(0x80 | i)});
     return c;
 }
 
 TEST(TrackCollision, ReadsTheSmallestRouteWithSurfaceBytesMasked) {
-    const auto bytes = writeTrackCollision(oneTriangle());
+    const auto bytes = writeTrackCollision(oneTrackTriangle());
     ASSERT_EQ(bytes.size(), 120u);
     const auto c = assets::parseTrackCollision(bytes, "cld");
     ASSERT_EQ(c.surfaces.size(), 1u);
@@ -68,13 +68,13 @@ TEST(TrackCollision, SurfaceAndEdgeRunsArePaddedToFourBytes) {
         }
     }
     // No surfaces is valid; every index then falls back to the default row.
-    auto none = oneTriangle();
+    auto none = oneTrackTriangle();
     none.surfaces.clear();
     EXPECT_TRUE(assets::parseTrackCollision(writeTrackCollision(none), "cld").surfaces.empty());
 }
 
 TEST(TrackCollision, RefusesImplausibleCountsAndBadIndices) {
-    const auto good = writeTrackCollision(oneTriangle());
+    const auto good = writeTrackCollision(oneTrackTriangle());
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
         std::size_t offset;
@@ -102,7 +102,7 @@ TEST(TrackCollision, RefusesImplausibleCountsAndBadIndices) {
         EXPECT_EQ(parseErrorText([&] { assets::parseTrackCollision(bytes, "cld"); }), c.message) << c.offset;
     }
     // 256 surfaces are still plausible.
-    auto many = oneTriangle();
+    auto many = oneTrackTriangle();
     many.surfaces.resize(256);
     EXPECT_EQ(assets::parseTrackCollision(writeTrackCollision(many), "cld").surfaces.size(), 256u);
     // An edge point must be finite too.
@@ -111,7 +111,7 @@ TEST(TrackCollision, RefusesImplausibleCountsAndBadIndices) {
     EXPECT_EQ(parseErrorText([&] { assets::parseTrackCollision(edge, "cld"); }),
               "cld at offset 128: coordinate is not finite");
     // Without vertices any triangle's first index is out of range.
-    auto empty = oneTriangle();
+    auto empty = oneTrackTriangle();
     empty.vertices.clear();
     EXPECT_EQ(parseErrorText([&] { assets::parseTrackCollision(writeTrackCollision(empty), "cld"); }),
               "cld at offset 40: vertex index out of range");

@@ -131,7 +131,7 @@ TEST(TrackModel, DestroyingGivesEverythingBack) {
 }
 
 // Fails its third mesh, as a device out of memory would.
-class FailingDevice : public RecordingDevice {
+class FailingAfterThreeDevice : public RecordingDevice {
 public:
     unsigned createMesh(const std::vector<gfx::Vertex>& vertices, const std::vector<std::uint16_t>& indices) override {
         if (++made == 3) throw std::runtime_error("out of memory");
@@ -142,7 +142,7 @@ public:
 
 TEST(TrackModel, ConstructorThatThrowsGivesEverythingBack) {
     Game game;
-    FailingDevice device;
+    FailingAfterThreeDevice device;
     EXPECT_THROW(game.load(device), std::runtime_error);
     EXPECT_EQ(device.made, 3);
     EXPECT_TRUE(device.meshes.empty());
