@@ -10,7 +10,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kEffectsStep = 1.0f / 60;
 
 std::unique_ptr<physics::Vehicle> settledCar(const physics::CollisionMesh& ground) {
     auto car = std::make_unique<physics::Vehicle>(
@@ -18,7 +18,7 @@ std::unique_ptr<physics::Vehicle> settledCar(const physics::CollisionMesh& groun
         physics::VehicleShapes{testing_support::roadCarHull(), testing_support::roadCarHull()});
     car->place({0, 0, 0}, 0);
     for (int i = 0; i < 60; ++i)
-        car->step(kStep, {}, &ground, {car.get()});
+        car->step(kEffectsStep, {}, &ground, {car.get()});
     return car;
 }
 
@@ -28,8 +28,8 @@ TEST(CarEffects, ACarAtRestMakesNoSmokeOrSkid) {
     game::CarEffects effects;
     effects.random = 7;
     for (int i = 0; i < 10; ++i) {
-        car->step(kStep, {}, &ground, {car.get()});
-        effects.update(*car, kStep, true);
+        car->step(kEffectsStep, {}, &ground, {car.get()});
+        effects.update(*car, kEffectsStep, true);
     }
     for (const auto& wheel : effects.wheels) {
         EXPECT_TRUE(wheel.onGround);
@@ -53,10 +53,10 @@ TEST(CarEffects, KnocksAgainstCarsCountFourTimes) {
         auto car = settledCar(ground);
         auto other = settledCar(ground);
         game::CarEffects effects;
-        effects.update(*car, kStep, false);
+        effects.update(*car, kEffectsStep, false);
         car->state.momentum.z += car->mass * 0.5f;
         car->addBodyHit({0, 30, 210}, {0, 0, -1}, 1, 1, 1, withCar ? other.get() : nullptr);
-        effects.update(*car, kStep, false);
+        effects.update(*car, kEffectsStep, false);
         strengths[withCar] = effects.impactStrength;
         EXPECT_EQ(effects.impactCount, 1);
         EXPECT_EQ(effects.impactSize, 0);
@@ -74,17 +74,17 @@ TEST(OffroadDrag, RampsToTheSurfaceFloor) {
     game::OffroadDrag drag;
     int steps = 0;
     while (drag.drag > -19.9f && steps < 200) {
-        drag.apply(*car, kStep, false);
+        drag.apply(*car, kEffectsStep, false);
         ++steps;
     }
     EXPECT_NEAR(steps, 50, 1);
     for (int i = 0; i < 20; ++i)
-        drag.apply(*car, kStep, false);
+        drag.apply(*car, kEffectsStep, false);
     EXPECT_NEAR(drag.drag, -20, 0.5f);
     // Mild (wet) ground drags less: its floor for this surface is -10.
     game::OffroadDrag mild;
     for (int i = 0; i < 100; ++i)
-        mild.apply(*car, kStep, true);
+        mild.apply(*car, kEffectsStep, true);
     EXPECT_NEAR(mild.drag, -10, 0.5f);
 }
 

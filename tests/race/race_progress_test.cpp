@@ -10,7 +10,7 @@ namespace {
 
 using core::Vec3;
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kProgressStep = 1.0f / 60;
 
 // A car driving round a circle line of 20 points (sector boundaries at points 4, 8, 12, 16),
 // a fortieth of a point spacing per step.
@@ -26,7 +26,7 @@ struct Circuit {
         const float step = 0.0078539815f * (by > 0 ? 1 : -1);
         for (float done = 0; std::fabs(done) < std::fabs(by); done += step) {
             angle += step;
-            if (progress.update(line, position(), laps, kStep))
+            if (progress.update(line, position(), laps, kProgressStep))
                 ++finishes;
         }
     }
