@@ -20,7 +20,7 @@ using physics::VehicleControls;
 using testing_support::roadCarDynamics;
 using testing_support::roadCarHull;
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kVehicleStep = 1.0f / 60.0f;
 
 // The fixture car, read back through its dynamics text as a race would load it.
 std::unique_ptr<Vehicle> makeCar(const assets::CarDynamics& dynamics = roadCarDynamics(),
@@ -79,7 +79,7 @@ float lowestHullPoint(const Vehicle& car) {
 
 void settle(Vehicle& car, const physics::CollisionMesh& ground, int steps) {
     for (int i = 0; i < steps; ++i)
-        car.step(kStep, {}, &ground, {&car});
+        car.step(kVehicleStep, {}, &ground, {&car});
 }
 
 TEST(Vehicle, DroppedCarSettlesOnItsTyres) {
@@ -88,7 +88,7 @@ TEST(Vehicle, DroppedCarSettlesOnItsTyres) {
     car->place({0, 50, 0}, 0.3f);
     float lowest = 1e30f;
     for (int i = 0; i < 60; ++i) {
-        car->step(kStep, {}, &ground, {car.get()});
+        car->step(kVehicleStep, {}, &ground, {car.get()});
         lowest = std::min(lowest, lowestHullPoint(*car));
     }
     EXPECT_GT(lowest, 0.0f);  // the body never sinks through
@@ -103,7 +103,7 @@ TEST(Vehicle, DroppedCarSettlesOnItsTyres) {
     EXPECT_LE(load, 1200 * 10 * 1.02f);
     EXPECT_GE(load, 1200 * (10 - 2) * 0.98f);
     EXPECT_EQ(car->bodyContactCount(), 0u);
-    EXPECT_LT(physics::length(car->velocity()), 2 * kStep);
+    EXPECT_LT(physics::length(car->velocity()), 2 * kVehicleStep);
 }
 
 TEST(Vehicle, FullThrottleShiftsUpAndLevelsOff) {
@@ -117,7 +117,7 @@ TEST(Vehicle, FullThrottleShiftsUpAndLevelsOff) {
     int highest = gear;
     float speedBefore = 0;
     for (int i = 0; i < 60 * 70; ++i) {
-        car->step(kStep, floored, &ground, {car.get()});
+        car->step(kVehicleStep, floored, &ground, {car.get()});
         EXPECT_GE(car->gearbox.gear, gear - 1) << i;  // no more than a kick-down at a time
         gear = car->gearbox.gear;
         highest = std::max(highest, gear);
@@ -147,13 +147,13 @@ TEST(Vehicle, FullBrakeStopsAndTheCreepStopHolds) {
     brake.brake = 1;
     int steps = 0;
     while (physics::length(car->velocity()) >= 0.1f && steps < 60 * 20) {
-        car->step(kStep, brake, &ground, {car.get()});
+        car->step(kVehicleStep, brake, &ground, {car.get()});
         ++steps;
     }
     EXPECT_LT(steps, 60 * 8);
     EXPECT_GT(car->centre().z, 2000.0f);  // it did travel
     for (int i = 0; i < 120; ++i) {
-        car->step(kStep, brake, &ground, {car.get()});
+        car->step(kVehicleStep, brake, &ground, {car.get()});
         EXPECT_LT(physics::length(car->velocity()), 0.1f);
     }
 }
@@ -168,7 +168,7 @@ TEST(Vehicle, WallStopsACarAtTwentyMetresPerSecond) {
     car->setLocalVelocity({0, 0, 20});
     bool hit = false;
     for (int i = 0; i < 120; ++i) {
-        car->step(kStep, {}, &loop, {car.get()});
+        car->step(kVehicleStep, {}, &loop, {car.get()});
         hit = hit || car->bodyContacts().rigidCount > 0;
         // Contacts are found once a step, so the nose may reach up to one step's travel
         // (33 units) into the wall before it is pushed back; it never gets through.
@@ -191,13 +191,13 @@ TEST(Vehicle, HeadOnCarsCollideAndSeparate) {
     const std::vector<Vehicle*> cars{a.get(), b.get()};
     for (int i = 0; i < 30; ++i)
         for (auto* car : cars)
-            car->step(kStep, {}, &ground, cars);
+            car->step(kVehicleStep, {}, &ground, cars);
     a->setLocalVelocity({0, 0, 10});
     b->setLocalVelocity({0, 0, 10});
     bool touched = false;
     for (int i = 0; i < 180; ++i) {
         for (auto* car : cars) {
-            car->step(kStep, {}, &ground, cars);
+            car->step(kVehicleStep, {}, &ground, cars);
             touched = touched || car->bodyContacts().carCount > 0;
             ASSERT_TRUE(finite(*car)) << i;
         }
@@ -227,7 +227,7 @@ TEST(Vehicle, RandomControlsStayFiniteAndRepeatExactly) {
                     car->setGear(static_cast<int>(unit(random) * 7));
                 car->automatic = unit(random) < 0.8f;
             }
-            car->step(kStep, controls, &loop, {car.get()});
+            car->step(kVehicleStep, controls, &loop, {car.get()});
             if (!finite(*car))
                 return i;
             if (hashes)
@@ -327,7 +327,7 @@ TEST(Vehicle, TimeFactorZeroLeavesTheCarUntouched) {
     const auto before = stateHash(*car);
     VehicleControls controls;
     controls.throttle = 1;
-    car->step(kStep, controls, &ground, {car.get()});
+    car->step(kVehicleStep, controls, &ground, {car.get()});
     EXPECT_EQ(stateHash(*car), before);
 }
 
@@ -339,7 +339,7 @@ TEST(Vehicle, NitroBurnsForItsAmount) {
     controls.nitro = true;
     int burning = 0;
     for (int i = 0; i < 40; ++i) {
-        car->step(kStep, controls, &ground, {car.get()});
+        car->step(kVehicleStep, controls, &ground, {car.get()});
         burning += car->nitroActive ? 1 : 0;
     }
     EXPECT_EQ(car->nitroLeft, 0.0f);
@@ -357,7 +357,7 @@ TEST(Vehicle, AntiLockActsOnlyAboveTheSpeedLimit) {
         car->setLocalVelocity({0, 0, speed});
         VehicleControls controls;
         controls.brake = 0.7f;
-        car->step(kStep, controls, &ground, {car.get()});
+        car->step(kVehicleStep, controls, &ground, {car.get()});
         // The rear wheels are not driven, so only the anti-lock aid changes their brake.
         EXPECT_EQ(car->wheels[3].brake == 0.7f, !antiLock) << speed;
     }
@@ -376,7 +376,7 @@ TEST(Vehicle, GearboxHoldsWhileADrivenTyreSpins) {
             contact.slip = contact.wheel < 2 ? slip : 0.0f;
         VehicleControls controls;
         controls.throttle = 1;
-        car->step(kStep, controls, &ground, {car.get()});
+        car->step(kVehicleStep, controls, &ground, {car.get()});
         EXPECT_EQ(car->gearbox.gear, shifts ? 3 : 2) << slip;
     }
 }
@@ -536,7 +536,7 @@ TEST(ContactResponse, BadValuesStayFinite) {
         VehicleControls controls;
         controls.throttle = 1;
         for (int i = 0; i < 120; ++i) {
-            car->step(kStep, controls, &ground, {car.get()});
+            car->step(kVehicleStep, controls, &ground, {car.get()});
             ASSERT_TRUE(finite(*car)) << i;
         }
     }
