@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kDriverStep = 1.0f / 60;
 
 // The dice state whose next draw is the given state: the generator run backwards.
 std::uint32_t before(std::uint32_t next) {
@@ -71,7 +71,7 @@ TEST(DriverMode, OrdersMistakeIntervalsAndExhaustion) {
     mode.mode = 0;
     game::DriverMode::Input input;
     input.teamMateCloseBehind = true;
-    mode.update(input, kStep);
+    mode.update(input, kDriverStep);
     EXPECT_EQ(mode.override, 2);
     EXPECT_EQ(mode.mode, 0);
 }
@@ -106,7 +106,7 @@ TEST(Mistakes, ChanceFollowsTheIntervalAndWhoIsAhead) {
         input.interval = 212;
         game::Dice dice = diceFor(c.u);
         // 1 a slide or 2 a spin, as the next draw decides.
-        EXPECT_EQ(mistakes.update(decision, input, dice, kStep) != 0, c.result != 0) << c.u << " " << c.playerPlace;
+        EXPECT_EQ(mistakes.update(decision, input, dice, kDriverStep) != 0, c.result != 0) << c.u << " " << c.playerPlace;
     }
     // A running spin steers to its side with the handbrake until the car nearly stops.
     game::Mistakes spinning;
@@ -116,7 +116,7 @@ TEST(Mistakes, ChanceFollowsTheIntervalAndWhoIsAhead) {
     game::Mistakes::Input input;
     input.forwardSpeed = 3;
     game::Dice dice;
-    EXPECT_EQ(spinning.update(decision, input, dice, kStep), 0);
+    EXPECT_EQ(spinning.update(decision, input, dice, kDriverStep), 0);
     EXPECT_EQ(decision.handbrake, 1.0f);
     EXPECT_EQ(decision.steering, 1.0f);
     EXPECT_TRUE(spinning.spunOut);
@@ -132,14 +132,14 @@ TEST(NitroPolicy, ExtremeNitroNeverRunsOut) {
     for (float throttle : {0.5f, 0.96f, 0.95f, 1.0f}) {
         car.nitroLeft = 0;
         input.throttle = throttle;
-        policy.update(car, input, dice, kStep);
+        policy.update(car, input, dice, kDriverStep);
         EXPECT_EQ(car.nitroLeft, 15.0f);
         EXPECT_EQ(policy.nitro, throttle > 0.95f);
     }
     EXPECT_EQ(dice.state, 1u);  // no draws
     input.extremeNitro = false;
     input.finished = true;
-    policy.update(car, input, dice, kStep);
+    policy.update(car, input, dice, kDriverStep);
     EXPECT_FALSE(policy.nitro);
 }
 
@@ -155,7 +155,7 @@ TEST(GridRevs, BlipsGrowTowardsTheStart) {
         float timeToStart, chance;
     };
     for (const auto& c : {Case{10, 0.7f}, Case{4, 0.2f}, Case{0, 0.0f}}) {
-        const float level = revs.update(c.timeToStart, kStep, dice);
+        const float level = revs.update(c.timeToStart, kDriverStep, dice);
         EXPECT_NEAR(revs.switchChance, c.chance, 1e-6f) << c.timeToStart;
         EXPECT_GE(level, 0.0f);
         EXPECT_LE(level, 1.0f);
@@ -187,7 +187,7 @@ TEST(Pace, SkillModeAndThePlayersPlace) {
         input.playerPlace = 3;
         game::Dice dice = diceFor(0.5f);
         float throttle = 1;
-        pace.update(input, dice, kStep, throttle);
+        pace.update(input, dice, kDriverStep, throttle);
         EXPECT_NEAR(pace.pace, c.pace, 1e-5f) << c.skill << " " << c.mode;
         EXPECT_NEAR(throttle, c.throttle, 1e-6f);
     }
