@@ -10,7 +10,7 @@ namespace {
 using core::Vec3;
 using game::ShowOff;
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kShowOffStep = 1.0f / 60;
 
 // The car heading along +z (or along `facing`), with the given local velocity.
 ShowOff::Input moving(float forward, float side = 0, float yaw = 0, Vec3 facing = {0, 0, 1}) {
@@ -27,7 +27,7 @@ ShowOff::Input moving(float forward, float side = 0, float yaw = 0, Vec3 facing 
 
 void run(ShowOff& s, ShowOff::Input in, float seconds) {
     for (int i = 0, n = static_cast<int>(std::lround(seconds * 60)); i < n; ++i)
-        s.step(in, kStep);
+        s.step(in, kShowOffStep);
 }
 
 ShowOff started() {
@@ -235,22 +235,22 @@ TEST(ShowOff, CrashesBySpeedChange) {
         s.multiplier = 20;
         auto before = moving(0);
         before.raceTime = 2;
-        s.step(before, kStep);
+        s.step(before, kShowOffStep);
         auto after = moving(c.change);
         after.raceTime = 2;
-        s.step(after, kStep);
+        s.step(after, kShowOffStep);
         EXPECT_EQ(s.multiplier, c.multiplier) << c.change;
         if (c.popup) {
             EXPECT_NE(popup(s, c.popup), nullptr) << c.change;
         }
         // Within 0.25 s of a crash no other is seen.
-        s.step(before, kStep);
+        s.step(before, kShowOffStep);
         EXPECT_EQ(s.multiplier, c.multiplier) << c.change;
     }
     auto early = started();
     early.multiplier = 20;
-    early.step(moving(0), kStep);
-    early.step(moving(40), kStep);  // in the first second
+    early.step(moving(0), kShowOffStep);
+    early.step(moving(40), kShowOffStep);  // in the first second
     EXPECT_EQ(early.multiplier, 20);
 }
 
@@ -268,7 +268,7 @@ TEST(ShowOff, PopupsStayAtEightAndRunningMovesKeepTheirOwn) {
     ASSERT_NE(drift, nullptr);
     for (int i = 0; i < 12; ++i) {
         run(s, burst, 0.25f);
-        run(s, easy, kStep);
+        run(s, easy, kShowOffStep);
         EXPECT_LE(s.popups.size(), 8u);
     }
     EXPECT_EQ(popup(s, 355), nullptr);  // dropped as the oldest
