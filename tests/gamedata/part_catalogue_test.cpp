@@ -109,7 +109,7 @@ TEST(PartCatalogue, LinesOfOnlyAVerticalTabOrFormFeedAreSkipped) {
     const auto& turbos = catalogue.parts[static_cast<std::size_t>(PartCategory::Turbo)];
     ASSERT_EQ(turbos.size(), 1u);
     EXPECT_EQ(turbos[0].cost, 5);
-    EXPECT_EQ(errorOf("\f\n\v\n[EndMod]\n"), "wheels.txt line 3: [EndMod] without [BeginMod]");
+    EXPECT_EQ(partsError("\f\n\v\n[EndMod]\n"), "wheels.txt line 3: [EndMod] without [BeginMod]");
 }
 
 TEST(PartCatalogue, PartsBeforeAnErrorStay) {

@@ -97,7 +97,7 @@ TEST(UiWindow, LinesOfOnlyAVerticalTabOrFormFeedAreSkipped) {
         EXPECT_EQ(window.elements[0].properties[0].name, "Font");
     }
     // The line numbers of later refusals still count the blank lines.
-    EXPECT_EQ(errorOf("\v\n\f\nFont Arial\n"), "w.ui:3: 'Font' outside an element");
+    EXPECT_EQ(windowError("\v\n\f\nFont Arial\n"), "w.ui:3: 'Font' outside an element");
 }
 
 TEST(UiCaptions, LinesStopAtAnExactEnd) {

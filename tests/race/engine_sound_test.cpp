@@ -10,10 +10,10 @@
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60;
+constexpr float kSoundFrame = 1.0f / 60;
 constexpr float kRadPerSecond = 0.10471976f;  // per rpm
 
-physics::Vehicle makeCar() {
+physics::Vehicle makeSoundCar() {
     return physics::Vehicle(testing_support::roadCarDynamics(), physics::VehicleUpgrades{},
                             physics::VehicleShapes{testing_support::roadCarHull(), testing_support::roadCarHull()});
 }
@@ -70,7 +70,7 @@ TEST(EngineBank, LoadsTheBandsFromTheCarsLooseFiles) {
     EXPECT_EQ(bank->sampleRate, 22050);
 
     {
-        const physics::Vehicle car = makeCar();
+        const physics::Vehicle car = makeSoundCar();
         game::EngineVoices voices(mixer, *bank, car, true, 1, 0);
         EXPECT_TRUE(mixer.playing(voices.idleVoice));
         EXPECT_TRUE(mixer.playing(voices.onVoices[3]));
@@ -83,10 +83,10 @@ TEST(EngineBank, LoadsTheBandsFromTheCarsLooseFiles) {
 }
 
 TEST(EngineSound, NoBandsOrOneBand) {
-    const physics::Vehicle car = makeCar();
+    const physics::Vehicle car = makeSoundCar();
     game::EngineSound none(assets::EngineSoundTables{}, car, true, 1);
     none.idleVolume = 3;
-    none.update(car, kFrame, true);
+    none.update(car, kSoundFrame, true);
     EXPECT_EQ(none.idleVolume, 0);
     EXPECT_EQ(none.rates, std::vector<std::int32_t>{48000});
 
@@ -95,18 +95,18 @@ TEST(EngineSound, NoBandsOrOneBand) {
     one.revs[0] = {{{0, 9000, 2000}}};
     one.curves[0] = {ramp(0.2f, 0.9f, 0, 100)};
     game::EngineSound single(one, car, false, 1);
-    single.update(car, kFrame, true);
+    single.update(car, kSoundFrame, true);
     EXPECT_FLOAT_EQ(single.idleVolume, 0.2f * 1.5f);  // the curve's second y, not evaluated
 }
 
 TEST(EngineSound, PlayerCrossfadesOthersPlayOneSample) {
-    physics::Vehicle car = makeCar();
+    physics::Vehicle car = makeSoundCar();
     car.throttle = 0.7f;
     game::EngineSound player(threeBands(), car, true, 1);
     game::EngineSound other(threeBands(), car, false, 1);
     for (int i = 0; i < 120; ++i) {
-        player.update(car, kFrame, true);
-        other.update(car, kFrame, true);
+        player.update(car, kSoundFrame, true);
+        other.update(car, kSoundFrame, true);
     }
     EXPECT_GT(player.onGain, 0);
     EXPECT_GT(player.offGain, 0);
@@ -115,17 +115,17 @@ TEST(EngineSound, PlayerCrossfadesOthersPlayOneSample) {
     assets::EngineSoundTables quiet = threeBands();
     quiet.curves[2].clear();
     game::EngineSound empty(quiet, car, true, 1);
-    empty.update(car, kFrame, true);
+    empty.update(car, kSoundFrame, true);
     EXPECT_EQ(empty.offGain, 0);
     EXPECT_EQ(empty.onGain, 1);
 }
 
 TEST(EngineSound, BandsFadeByRpmAndPlayAtTheirRecordedPitch) {
-    physics::Vehicle car = makeCar();
+    physics::Vehicle car = makeSoundCar();
     car.state.engineSpeed = 2500 * kRadPerSecond;
     game::EngineSound sound(threeBands(), car, true, 1);
-    sound.update(car, kFrame, false);  // the volumes use the rpm of the previous update
-    sound.update(car, kFrame, false);
+    sound.update(car, kSoundFrame, false);  // the volumes use the rpm of the previous update
+    sound.update(car, kSoundFrame, false);
     EXPECT_EQ(sound.idleVolume, 0);
     EXPECT_GT(sound.onVolumes[1] + sound.offVolumes[1], 0);
     EXPECT_NEAR(sound.rates[1], 40000, 2);  // 2500 rpm heard from a 3000 rpm recording
@@ -133,19 +133,19 @@ TEST(EngineSound, BandsFadeByRpmAndPlayAtTheirRecordedPitch) {
 }
 
 TEST(EngineSound, ALiftedDownshiftLoadsTheEngine) {
-    physics::Vehicle car = makeCar();
+    physics::Vehicle car = makeSoundCar();
     car.throttle = 0;
     car.gearbox.gear = 4;
     car.state.engineSpeed = 3000 * kRadPerSecond;
     game::EngineSound sound(threeBands(), car, true, 1);
-    sound.update(car, kFrame, false);
+    sound.update(car, kSoundFrame, false);
     car.gearbox.gear = 3;
-    sound.update(car, kFrame, false);
+    sound.update(car, kSoundFrame, false);
     EXPECT_TRUE(sound.rising);
     EXPECT_FLOAT_EQ(sound.lift, 1.25f);  // half of gear index 3, capped
     EXPECT_EQ(sound.load, 1);
     car.state.engineSpeed = 2000 * kRadPerSecond;
-    sound.update(car, kFrame, false);
+    sound.update(car, kSoundFrame, false);
     EXPECT_FALSE(sound.rising);
     EXPECT_FLOAT_EQ(sound.lift, 1.25f);
     sound.update(car, 1, false);
@@ -154,19 +154,19 @@ TEST(EngineSound, ALiftedDownshiftLoadsTheEngine) {
 
 TEST(EngineSound, UpshiftsDipThePitchAndRepeatWithTheSeed) {
     const auto run = [](std::uint32_t seed, int gear) {
-        physics::Vehicle car = makeCar();
+        physics::Vehicle car = makeSoundCar();
         car.throttle = 1;
         car.state.engineSpeed = 5000 * kRadPerSecond;
         game::EngineSound sound(threeBands(), car, true, seed);
         car.gearbox.gear = gear;
         car.clutch.state = physics::Clutch::Engaging;
-        sound.update(car, kFrame, false);
+        sound.update(car, kSoundFrame, false);
         car.clutch.state = physics::Clutch::Locked;
-        sound.update(car, kFrame, false);
+        sound.update(car, kSoundFrame, false);
         std::vector<float> depths{sound.dipDepth};
         EXPECT_TRUE(sound.dipping);
         for (int i = 0; i < 600 && (sound.dipping || sound.recovering); ++i) {
-            sound.update(car, kFrame, false);
+            sound.update(car, kSoundFrame, false);
             if (depths.back() != sound.dipDepth)
                 depths.push_back(sound.dipDepth);
         }
