@@ -37,11 +37,6 @@ std::shared_ptr<const DatArchive> cachedArchive(const std::string& path) {
     return slot;
 }
 
-bool isRegularFile(const std::string& path) {
-    std::error_code error;
-    return !path.empty() && fs::is_regular_file(path, error);
-}
-
 bool isFolder(const std::string& path) {
     std::error_code error;
     return !path.empty() && fs::is_directory(path, error);
@@ -51,16 +46,100 @@ std::string baseFolder() {
     return layers().folder.empty() ? std::string(".") : layers().folder;
 }
 
+// A name's parts between "/" and "\", empty parts dropped.
+std::vector<std::string> pathParts(const std::string& relative) {
+    std::vector<std::string> parts;
+    std::string part;
+    for (char c : relative + "/") {
+        if (c == '/' || c == '\\') {
+            if (!part.empty())
+                parts.push_back(std::move(part));
+            part.clear();
+        } else {
+            part += c;
+        }
+    }
+    return parts;
+}
+
 }  // namespace
 
-GameFiles::GameFiles(std::string gameFolder) : folder_(std::move(gameFolder)) {
+std::vector<FolderEntry> listFolder(const std::string& folder) {
+    std::vector<FolderEntry> entries;
+    std::error_code error;
+    fs::directory_iterator it(folder, error), end;
+    for (; !error && it != end; it.increment(error)) {
+        // The kinds come with the listing; only links are followed to what they point to.
+        std::error_code kindError;
+        if (!it->exists(kindError))
+            continue;
+        FolderEntry entry{it->path().filename().string()};
+        entry.file = it->is_regular_file(kindError);
+        entry.folder = it->is_directory(kindError);
+        entries.push_back(std::move(entry));
+    }
+    return entries;
+}
+
+GameFiles::GameFiles(std::string gameFolder) : GameFiles(std::move(gameFolder), layers().mods) {}
+
+GameFiles::GameFiles(std::string gameFolder, std::vector<Mod> mods, ListFolder list)
+    : folder_(std::move(gameFolder)), mods_(std::move(mods)), list_(std::move(list)) {
     if (!folder_.empty() && folder_.back() != '/' && folder_.back() != '\\')
         folder_ += '/';
 }
 
+const GameFiles::Listing& GameFiles::listing(const std::string& folder) const {
+    if (const auto it = listings_.find(folder); it != listings_.end())
+        return it->second;
+    Listing listing;
+    // An empty game folder means the current folder, as a path relative to it does.
+    for (FolderEntry& entry : list_(folder.empty() ? std::string(".") : folder)) {
+        // Of two names that differ only in case, the first listed is the one found ignoring case.
+        listing.lower.emplace(toLower(entry.name), entry.name);
+        std::string name = entry.name;
+        listing.exact.emplace(std::move(name), std::move(entry));
+    }
+    return listings_.emplace(folder, std::move(listing)).first->second;
+}
+
+std::optional<GameFiles::Found> GameFiles::find(const std::string& root, const std::string& relative) const {
+    const std::vector<std::string> parts = pathParts(relative);
+    const bool plain = !parts.empty() && std::none_of(parts.begin(), parts.end(), [](const std::string& part) {
+        return part == "." || part == "..";
+    });
+    if (!plain) {
+        // Names that step out of or stay in a folder are not in any listing: ask the disk.
+        std::string path = findIgnoringCase(root, relative);
+        if (path.empty())
+            return std::nullopt;
+        std::error_code error;
+        const fs::file_status status = fs::status(path, error);
+        return Found{std::move(path), fs::is_regular_file(status), fs::is_directory(status)};
+    }
+    // Listings never move once made, so the entry found in one stays valid while others are made.
+    fs::path at = root;
+    const FolderEntry* entry = nullptr;
+    for (const std::string& part : parts) {
+        if (entry && !entry->folder)
+            return std::nullopt;
+        const Listing& folder = listing(at.string());
+        auto it = folder.exact.find(part);
+        if (it == folder.exact.end()) {
+            const auto lower = folder.lower.find(toLower(part));
+            if (lower == folder.lower.end())
+                return std::nullopt;
+            it = folder.exact.find(lower->second);
+        }
+        entry = &it->second;
+        at /= entry->name;
+    }
+    return Found{at.string(), entry->file, entry->folder};
+}
+
 std::string GameFiles::archivePath(const std::string& name) const {
-    std::string path = findIgnoringCase(folder_, name);
-    return path.empty() ? folder_ + name : path;
+    auto found = find(folder_, name);
+    return found ? std::move(found->path) : folder_ + name;
 }
 
 void GameFiles::mount(const std::string& name) {
@@ -82,7 +161,7 @@ void GameFiles::mount(const std::string& name, std::shared_ptr<const EntryMap> e
 }
 
 std::optional<GameFiles::Bytes> GameFiles::read(const std::string& name) const {
-    if (!layers().mods.empty())
+    if (!mods_.empty())
         if (auto bytes = modFile(name, true))
             return bytes;
     const unsigned hash = datNameHash(name);
@@ -101,7 +180,7 @@ std::optional<GameFiles::Bytes> GameFiles::read(const std::string& name) const {
 }
 
 bool GameFiles::contains(const std::string& name) const {
-    if (!layers().mods.empty() && modFile(name, true))
+    if (!mods_.empty() && modFile(name, true))
         return true;
     return std::any_of(archives_.begin(), archives_.end(),
                        [&](const auto& archive) { return archive->contains(name); });
@@ -116,48 +195,46 @@ std::shared_ptr<const GameFiles::EntryMap> GameFiles::readAhead(const std::strin
 }
 
 std::optional<GameFiles::Bytes> GameFiles::readLoose(const std::string& path) const {
-    if (!layers().mods.empty())
+    if (!mods_.empty())
         if (auto bytes = modFile(path, false))
             return bytes;
-    const std::string found = findIgnoringCase(folder_, path);
-    if (found.empty())
+    const auto found = find(folder_, path);
+    if (!found)
         return std::nullopt;
-    return readFile(found);
+    return readFile(found->path);
 }
 
 std::optional<std::string> GameFiles::findLoose(const std::string& path) const {
-    std::string found = findIgnoringCase(folder_, path);
-    if (found.empty())
+    auto found = find(folder_, path);
+    if (!found)
         return std::nullopt;
-    return found;
+    return std::move(found->path);
 }
 
 std::optional<std::string> GameFiles::findLayered(const std::string& path) const {
-    const auto& mods = layers().mods;
-    for (auto mod = mods.rbegin(); mod != mods.rend(); ++mod) {
-        std::string found = findIgnoringCase(mod->folder, path);
-        if (isRegularFile(found))
-            return found;
+    for (auto mod = mods_.rbegin(); mod != mods_.rend(); ++mod) {
+        auto found = find(mod->folder, path);
+        if (found && found->file)
+            return std::move(found->path);
     }
     return findLoose(path);
 }
 
 std::optional<GameFiles::Bytes> GameFiles::modFile(const std::string& name, bool inArchives) const {
-    const auto& mods = layers().mods;
     if (inArchives && archives_.empty())
         return std::nullopt;
-    for (auto mod = mods.rbegin(); mod != mods.rend(); ++mod) {
+    for (auto mod = mods_.rbegin(); mod != mods_.rend(); ++mod) {
         if (!inArchives) {
-            const std::string found = findIgnoringCase(mod->folder, name);
-            if (isRegularFile(found))
-                return readFile(found);
+            const auto found = find(mod->folder, name);
+            if (found && found->file)
+                return readFile(found->path);
             continue;
         }
         // An archive's entry is overridden by a file below a folder named like the archive.
         for (std::size_t i = archiveNames_.size(); i-- > 0;) {
-            const std::string found = findIgnoringCase(mod->folder, archiveNames_[i] + "/" + name);
-            if (isRegularFile(found))
-                return readFile(found);
+            const auto found = find(mod->folder, archiveNames_[i] + "/" + name);
+            if (found && found->file)
+                return readFile(found->path);
         }
     }
     return std::nullopt;

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 namespace {
 
 using Bytes = std::vector<unsigned char>;
@@ -242,6 +244,62 @@ TEST_F(GameFilesLayers, WithoutModsNothingComesFromMods) {
     EXPECT_EQ(files.modFile("a.txt", true), std::nullopt);
     EXPECT_EQ(files.read("a.txt"), toBytes("archive"));
     EXPECT_TRUE(core::GameFiles::modFiles("s").empty());
+}
+
+// The store's listings counted per folder, through the seam a store lists folders with.
+struct CountedListings {
+    std::map<std::string, int> counts;
+    core::GameFiles::ListFolder lister() {
+        return [this](const std::string& folder) {
+            ++counts[folder];
+            return core::listFolder(folder);
+        };
+    }
+    int total() const {
+        int sum = 0;
+        for (const auto& [folder, count] : counts)
+            sum += count;
+        return sum;
+    }
+};
+
+TEST(GameFiles, ListsEachFolderOnceAndAbsentNamesTouchNoListing) {
+    TempDir dir;
+    DatWriter().stored("cardefs.txt", "game").write(dir, "game/Scripts.dat");
+    dir.write("game/Movies/Intro.bik", "game movie");
+    dir.write("mod/scripts/CarDefs.txt", "mod");
+    dir.write("mod/movies/x.bik", "mod movie");
+    core::Mod mod;
+    mod.id = "m";
+    mod.folder = (dir.path() / "mod").string();
+    // The store takes its mods when made: the process-wide layers hold none here.
+    CountedListings listings;
+    core::GameFiles files((dir.path() / "game").string(), {mod}, listings.lister());
+    files.mount("scripts.dat");
+
+    const auto readEverything = [&] {
+        EXPECT_EQ(files.read("CARDEFS.TXT"), toBytes("mod"));
+        EXPECT_EQ(files.read("absent.txt"), std::nullopt);
+        EXPECT_EQ(files.readLoose("movies/intro.BIK"), toBytes("game movie"));
+        EXPECT_EQ(files.readLoose("movies/X.bik"), toBytes("mod movie"));
+        EXPECT_EQ(files.readLoose("absent/deeper/still.txt"), std::nullopt);
+        EXPECT_EQ(files.findLayered("movies/absent.bik"), std::nullopt);
+        EXPECT_FALSE(files.contains("absent.txt"));
+    };
+    readEverything();
+    const std::map<std::string, int> afterFirst = listings.counts;
+    for (const auto& [folder, count] : afterFirst)
+        EXPECT_EQ(count, 1) << folder;
+    // Repeated reads, of present and absent names alike, are answered from the listings.
+    readEverything();
+    EXPECT_EQ(listings.counts, afterFirst);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(files.read("other-absent.txt"), std::nullopt);
+        EXPECT_EQ(files.findLoose("Movies/none.bik"), std::nullopt);
+        EXPECT_EQ(files.modFile("nowhere/none.txt", false), std::nullopt);
+    }
+    EXPECT_EQ(listings.counts, afterFirst);
+    EXPECT_LE(listings.total(), 5);  // the game folder, its movies, the mod, its scripts and movies
 }
 
 }  // namespace
