@@ -165,7 +165,7 @@ void inflateSameChunksWithZlib(benchmark::State& state) {
 BENCHMARK(inflateSameChunksWithZlib)->Unit(benchmark::kMillisecond);
 
 // Both in alternation within one benchmark, so that the two figures and their ratio (which
-// must stay at or below 1.15) come from the same conditions.
+// must stay at or below 0.6) come from the same conditions.
 void archiveAgainstZlib(benchmark::State& state) {
     const Fixture& f = fixture();
     const core::DatArchive archive(f.path);

@@ -1,11 +1,11 @@
 #include "core/dat_archive.h"
 
 #include "core/byte_reader.h"
+#include "core/png.h"
 #include "core/text.h"
 #include "core/timing.h"
 
 #include <stdexcept>
-#include <zlib.h>
 
 namespace core {
 
@@ -161,10 +161,11 @@ std::vector<unsigned char> DatArchive::readEntry(const Entry& entry) const {
                                       std::to_string(length) + " bytes");
         packed.resize(static_cast<std::size_t>(length));
         readInto(in, offset, static_cast<std::uint64_t>(length), path_, packed.data());
-        uLongf produced = static_cast<uLongf>(size - written);
-        if (uncompress(result.data() + written, &produced, packed.data(), static_cast<uLong>(length)) != Z_OK)
+        const auto produced = inflateInto(packed.data(), packed.size(), result.data() + written,
+                                          static_cast<std::size_t>(size - written));
+        if (!produced)
             throw ParseError(path_ + ": cannot inflate chunk at offset " + std::to_string(offset));
-        written += produced;
+        written += *produced;
     }
     if (written != size)
         throw ParseError(path_ + ": entry inflated to " + std::to_string(written) + " bytes, expected " +

@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <memory>
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 namespace core {
@@ -53,14 +55,26 @@ int paeth(int a, int b, int c) {
     return c;
 }
 
-// zlib's uncompress into a buffer of exactly `size` bytes: a longer stream fails for want of
-// room and a shorter one leaves a different length, so either gives false.
+struct DecompressorFree {
+    void operator()(libdeflate_decompressor* decompressor) const { libdeflate_free_decompressor(decompressor); }
+};
+
+// One decompressor per thread, made on first use: archives are read on the main thread and on
+// the job worker at the same time.
+libdeflate_decompressor* threadDecompressor() {
+    thread_local std::unique_ptr<libdeflate_decompressor, DecompressorFree> decompressor;
+    if (!decompressor)
+        decompressor.reset(libdeflate_alloc_decompressor());
+    return decompressor.get();
+}
+
+// One zlib stream inflated into a buffer of exactly `size` bytes: a longer stream fails for want
+// of room and a shorter one leaves a different length, so either gives false.
 bool uncompressExactly(const std::vector<unsigned char>& source, std::vector<unsigned char>& out,
                        unsigned long long size) {
     out.resize(static_cast<std::size_t>(size));
-    uLongf length = static_cast<uLongf>(size);
-    const int result = uncompress(out.data(), &length, source.data(), static_cast<uLong>(source.size()));
-    return result == Z_OK && length == size;
+    const auto length = inflateInto(source.data(), source.size(), out.data(), out.size());
+    return length && *length == size;
 }
 
 }  // namespace
@@ -203,6 +217,19 @@ std::vector<unsigned char> deflate(const std::vector<unsigned char>& bytes) {
         return {};
     out.resize(size);
     return out;
+}
+
+std::optional<std::size_t> inflateInto(const unsigned char* bytes, std::size_t size, unsigned char* out,
+                                       std::size_t capacity) {
+    libdeflate_decompressor* decompressor = threadDecompressor();
+    if (!decompressor)
+        return std::nullopt;
+    // Bytes after the stream's end are ignored, as zlib's uncompress ignores them.
+    std::size_t used = 0;
+    std::size_t produced = 0;
+    if (libdeflate_zlib_decompress_ex(decompressor, bytes, size, out, capacity, &used, &produced) != LIBDEFLATE_SUCCESS)
+        return std::nullopt;
+    return produced;
 }
 
 std::optional<std::vector<unsigned char>> inflate(const std::vector<unsigned char>& bytes, unsigned long long size) {

@@ -2,6 +2,7 @@
 // interlaced, read) and two general zlib wrappers.
 #pragma once
 
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,11 @@ bool readPng(const std::vector<unsigned char>& bytes, unsigned& width, unsigned&
 // One zlib stream of the bytes at level 9; empty when compression fails.
 std::vector<unsigned char> deflate(const std::vector<unsigned char>& bytes);
 // The bytes of one zlib stream, only when it inflates without error to exactly `size` bytes.
+// One zlib stream inflated into `out`, which has room for `capacity` bytes; bytes after the
+// stream's end are ignored. The number of bytes made, or nothing when the stream is damaged,
+// incomplete or needs more room. Safe to call from several threads at once.
+std::optional<std::size_t> inflateInto(const unsigned char* bytes, std::size_t size, unsigned char* out,
+                                       std::size_t capacity);
 std::optional<std::vector<unsigned char>> inflate(const std::vector<unsigned char>& bytes, unsigned long long size);
 
 }  // namespace core

@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   build-essential cmake ninja-build pkg-config git dpkg-dev ccache
-  zlib1g-dev libtomlplusplus-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
+  zlib1g-dev libdeflate-dev libtomlplusplus-dev libstb-dev libgtest-dev libgmock-dev libbenchmark-dev
   libavformat-dev libavcodec-dev libavutil-dev libswscale-dev ffmpeg
   libvulkan-dev libvulkan1 mesa-vulkan-drivers xvfb xauth
   glslang-tools spirv-cross fonts-noto-core
