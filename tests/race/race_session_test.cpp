@@ -14,7 +14,7 @@ namespace {
 
 using game::RaceSession;
 
-constexpr float kStep = 1.0f / 60;
+constexpr float kSessionStep = 1.0f / 60;
 
 const physics::CollisionMesh& track() {
     static const physics::CollisionMesh mesh(testing_support::makeRaceTrack(), 1000);
@@ -53,7 +53,7 @@ TEST(RaceSession, FourComputerCarsRaceThreeLaps) {
     EXPECT_EQ(race.state, 1);
     int steps = 0;
     while (race.finishers < 4 && steps < 60 * 240) {
-        race.update(kStep, {});
+        race.update(kSessionStep, {});
         ++steps;
     }
     ASSERT_EQ(race.finishers, 4);
@@ -107,12 +107,12 @@ TEST(RaceSession, ClockCountdownAndGrid) {
     EXPECT_EQ(race.cars[0].offroad.random, 69069u);
 
     race.update(1.0f, {});
-    EXPECT_NEAR(race.clock, -6 + 15 * kStep, 1e-4f);
-    EXPECT_LT(race.accumulator, kStep);
+    EXPECT_NEAR(race.clock, -6 + 15 * kSessionStep, 1e-4f);
+    EXPECT_LT(race.accumulator, kSessionStep);
     int steps = 15;
     while (race.state == 0) {
         EXPECT_EQ(race.cars[6].vehicle->gearbox.gear, 1);  // the player's car, held in neutral
-        race.update(kStep, {});
+        race.update(kSessionStep, {});
         ++steps;
     }
     EXPECT_EQ(steps, 360);
