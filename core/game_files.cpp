@@ -46,21 +46,6 @@ std::string baseFolder() {
     return layers().folder.empty() ? std::string(".") : layers().folder;
 }
 
-// A name's parts between "/" and "\", empty parts dropped.
-std::vector<std::string> pathParts(const std::string& relative) {
-    std::vector<std::string> parts;
-    std::string part;
-    for (char c : relative + "/") {
-        if (c == '/' || c == '\\') {
-            if (!part.empty())
-                parts.push_back(std::move(part));
-            part.clear();
-        } else {
-            part += c;
-        }
-    }
-    return parts;
-}
 
 }  // namespace
 

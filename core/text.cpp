@@ -279,8 +279,7 @@ bool removeFolder(const std::filesystem::path& path) {
     return error || after.type() == fs::file_type::not_found;
 }
 
-std::string findIgnoringCase(const std::string& folder, const std::string& relative) {
-    namespace fs = std::filesystem;
+std::vector<std::string> pathParts(const std::string& relative) {
     std::vector<std::string> parts;
     std::string part;
     for (char c : relative + "/") {
@@ -292,6 +291,12 @@ std::string findIgnoringCase(const std::string& folder, const std::string& relat
             part += c;
         }
     }
+    return parts;
+}
+
+std::string findIgnoringCase(const std::string& folder, const std::string& relative) {
+    namespace fs = std::filesystem;
+    const std::vector<std::string> parts = pathParts(relative);
     fs::path at = folder;
     for (const std::string& name : parts) {
         std::error_code error;

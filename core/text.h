@@ -90,6 +90,8 @@ void forEachKeyValue(const std::string& text,
 std::filesystem::path absolutePath(const std::filesystem::path& path);
 // Deletes a file or folder tree without following links; true when nothing is left.
 bool removeFolder(const std::filesystem::path& path);
+// The parts of a relative name between "/" and "\", empty parts dropped.
+std::vector<std::string> pathParts(const std::string& relative);
 // The full path of `relative` below `folder`, each part matched ignoring ASCII case; empty
 // when some part is missing.
 std::string findIgnoringCase(const std::string& folder, const std::string& relative);

@@ -3,6 +3,8 @@
 // from "profile.toml").
 #include "menus/profile_store.h"
 
+#include "menus/profile_files.h"
+
 #include "core/byte_reader.h"
 #include "core/config.h"
 #include "core/log.h"
@@ -17,12 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kNameFile = "USERDATA";
-const char* const kContainerFile = "drovey.dat";
-const char* const kProfileFile = "profile.toml";
-const char* const kArcadeSection = "ArcadeUnlock.sav";
-const char* const kCareerSection = "CMSGlobal.sav";
-const char* const kSettingsSection = "settings.dat";
 
 // "settings.dat": the crew's logo and name, and the crew car scheme.
 constexpr std::size_t kCrewLogoAt = 32;

@@ -1,5 +1,7 @@
 #include "menus/profile_store.h"
 
+#include "menus/profile_files.h"
+
 #include "core/config.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -15,12 +17,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char* const kNameFile = "USERDATA";
-const char* const kContainerFile = "drovey.dat";
-const char* const kProfileFile = "profile.toml";
-const char* const kHiddenFile = "hidden.toml";
-const char* const kArcadeSection = "ArcadeUnlock.sav";
-const char* const kHelpSection = "UIHelp.sav";
 constexpr std::size_t kHelpSize = 52;
 // The list shows at most eleven profiles; a twelfth and later are invisible to the store.
 constexpr std::size_t kMostProfiles = 11;

@@ -1,0 +1,16 @@
+// The file and section names of a profile folder: the profile's name, the game's save container
+// with its sections, and the program's own profile and hidden-profile files.
+#pragma once
+
+namespace tarnvale {
+
+inline constexpr const char* kNameFile = "USERDATA";
+inline constexpr const char* kContainerFile = "drovey.dat";
+inline constexpr const char* kProfileFile = "profile.toml";
+inline constexpr const char* kHiddenFile = "hidden.toml";
+inline constexpr const char* kArcadeSection = "ArcadeUnlock.sav";
+inline constexpr const char* kHelpSection = "UIHelp.sav";
+inline constexpr const char* kCareerSection = "CMSGlobal.sav";
+inline constexpr const char* kSettingsSection = "settings.dat";
+
+}  // namespace tarnvale
