@@ -3,6 +3,8 @@
 // the reading should stay within three times the reading.
 #include <benchmark/benchmark.h>
 
+#include "bench/counting_device.h"
+
 #include <chrono>
 
 #include "core/game_files.h"
@@ -12,45 +14,7 @@
 
 namespace {
 
-// Hands out handles and counts; keeps nothing.
-class CountingDevice : public gfx::Device {
-public:
-    unsigned createTexture(gfx::TextureFormat, const std::vector<gfx::TextureLevel>&) override { return next(); }
-    unsigned createCubeTexture(gfx::TextureFormat, const std::vector<std::vector<gfx::TextureLevel>>&) override {
-        return next();
-    }
-    unsigned createRenderCube(unsigned) override { return next(); }
-    unsigned createRenderTexture(unsigned, unsigned) override { return next(); }
-    void destroyTexture(unsigned) override { ++calls; }
-    void updateTexture(unsigned, const gfx::TextureLevel&) override { ++calls; }
-    unsigned createMesh(const std::vector<gfx::Vertex>&, const std::vector<std::uint16_t>&) override { return next(); }
-    unsigned createStreamMesh() override { return next(); }
-    void updateStreamMesh(unsigned, const std::vector<gfx::Vertex>&, const std::vector<std::uint16_t>&) override {
-        ++calls;
-    }
-    void destroyMesh(unsigned) override { ++calls; }
-    bool beginFrame(const gfx::FrameParams&) override { return true; }
-    void draw(const gfx::DrawCall&) override { ++calls; }
-    void endFrame() override {}
-    void setBrightness(float) override {}
-    void beginView(const gfx::FrameParams&, const float[4]) override {}
-    void endView() override {}
-    float frameAspect() const override { return 1; }
-    gfx::Capture captureFrame() override { return {}; }
-    gfx::Capture readTexture(unsigned) override { return {}; }
-    Cost takeCost() override { return {}; }
-    unsigned drawsSoFar() const override { return 0; }
-    Held holding() const override { return {}; }
-
-    unsigned calls = 0;
-
-private:
-    unsigned next() {
-        ++calls;
-        return ++handle_;
-    }
-    unsigned handle_ = 0;
-};
+using bench_support::CountingDevice;
 
 struct LargeTrack {
     LargeTrack() : track(testing_support::makeLargeTrack(20, 40, 10)) { testing_support::writeSmallTrack(dir, track); }

@@ -4,6 +4,8 @@
 // frame_share is the CPU time of one frame as a fraction of a 1/60 s frame (goal: 0.02 at most).
 #include <benchmark/benchmark.h>
 
+#include "bench/counting_device.h"
+
 #include <ctime>
 
 #include "tests/support/ddt_texture.h"
@@ -13,40 +15,7 @@
 
 namespace {
 
-// A device that keeps nothing and counts draws.
-class CountingDevice : public gfx::Device {
-public:
-    unsigned createTexture(gfx::TextureFormat, const std::vector<gfx::TextureLevel>& levels) override {
-        return levels.empty() ? 0 : next_++;
-    }
-    unsigned createCubeTexture(gfx::TextureFormat, const std::vector<std::vector<gfx::TextureLevel>>&) override {
-        return next_++;
-    }
-    unsigned createRenderCube(unsigned) override { return next_++; }
-    unsigned createRenderTexture(unsigned, unsigned) override { return next_++; }
-    void destroyTexture(unsigned) override {}
-    void updateTexture(unsigned, const gfx::TextureLevel&) override {}
-    unsigned createMesh(const std::vector<gfx::Vertex>&, const std::vector<std::uint16_t>&) override { return next_++; }
-    unsigned createStreamMesh() override { return next_++; }
-    void updateStreamMesh(unsigned, const std::vector<gfx::Vertex>&, const std::vector<std::uint16_t>&) override {}
-    void destroyMesh(unsigned) override {}
-    bool beginFrame(const gfx::FrameParams&) override { return true; }
-    void draw(const gfx::DrawCall&) override { ++draws_; }
-    void endFrame() override {}
-    void setBrightness(float) override {}
-    void beginView(const gfx::FrameParams&, const float*) override {}
-    void endView() override {}
-    float frameAspect() const override { return 16.0f / 9.0f; }
-    gfx::Capture captureFrame() override { return {}; }
-    gfx::Capture readTexture(unsigned) override { return {}; }
-    Cost takeCost() override { return {}; }
-    unsigned drawsSoFar() const override { return draws_; }
-    Held holding() const override { return {}; }
-
-private:
-    unsigned next_ = 1;
-    unsigned draws_ = 0;
-};
+using bench_support::CountingDevice;
 
 assets::UiWindow menuWindow() {
     using testing_support::uiElement;
