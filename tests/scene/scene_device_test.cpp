@@ -20,6 +20,25 @@
 
 namespace {
 
+// A perspective view into `target` from `eye` along the axes side `s`, up `u` and forward `f`.
+gfx::FrameParams viewAlong(unsigned target, const core::Vec3& eye, const core::Vec3& s, const core::Vec3& u,
+                           const core::Vec3& f) {
+    gfx::FrameParams params;
+    params.renderTarget = target;
+    params.eye = eye;
+    params.fovY = 1.0f;
+    params.nearPlane = 1;
+    params.farPlane = 1000000;
+    const core::Vec3* rows[3] = {&s, &u, &f};
+    for (int r = 0; r < 3; ++r) {
+        params.view.at(r, 0) = rows[r]->x;
+        params.view.at(r, 1) = rows[r]->y;
+        params.view.at(r, 2) = rows[r]->z;
+        params.view.at(r, 3) = -rows[r]->dot(eye);
+    }
+    return params;
+}
+
 using Rgb = std::array<int, 3>;
 using testing_support::Bytes;
 
@@ -267,20 +286,8 @@ TEST_F(SceneDeviceTest, TrackViewShowsTheSkyAboveAndTheRoadBelow) {
     }();
     const core::Vec3 s{1, 0, 0};
     const core::Vec3 u{f.y * s.z - f.z * s.y, f.z * s.x - f.x * s.z, f.x * s.y - f.y * s.x};
-    gfx::FrameParams params;
     const unsigned target = device->createRenderTexture(64, 64);
-    params.renderTarget = target;
-    params.eye = eye;
-    params.fovY = 1.0f;
-    params.nearPlane = 1;
-    params.farPlane = 1000000;
-    const core::Vec3* rows[3] = {&s, &u, &f};
-    for (int r = 0; r < 3; ++r) {
-        params.view.at(r, 0) = rows[r]->x;
-        params.view.at(r, 1) = rows[r]->y;
-        params.view.at(r, 2) = rows[r]->z;
-        params.view.at(r, 3) = -(rows[r]->x * eye.x + rows[r]->y * eye.y + rows[r]->z * eye.z);
-    }
+    gfx::FrameParams params = viewAlong(target, eye, s, u, f);
     model.setupFrame(params);
     ASSERT_TRUE(device->beginFrame(params));
     model.draw(*device);
@@ -418,20 +425,8 @@ TEST_F(SceneDeviceTest, SunFlareShowsInTheOpenAndHidesBehindGeometry) {
     s = {s.x / across, 0, s.z / across};
     const core::Vec3 u{f.y * s.z - f.z * s.y, f.z * s.x - f.x * s.z, f.x * s.y - f.y * s.x};
     const auto centre = [&](bool withSun) {
-        gfx::FrameParams params;
         const unsigned target = device->createRenderTexture(64, 64);
-        params.renderTarget = target;
-        params.eye = eye;
-        params.fovY = 1.0f;
-        params.nearPlane = 1;
-        params.farPlane = 1000000;
-        const core::Vec3* rows[3] = {&s, &u, &f};
-        for (int r = 0; r < 3; ++r) {
-            params.view.at(r, 0) = rows[r]->x;
-            params.view.at(r, 1) = rows[r]->y;
-            params.view.at(r, 2) = rows[r]->z;
-            params.view.at(r, 3) = -(rows[r]->x * eye.x + rows[r]->y * eye.y + rows[r]->z * eye.z);
-        }
+        gfx::FrameParams params = viewAlong(target, eye, s, u, f);
         model.setupFrame(params);
         EXPECT_TRUE(device->beginFrame(params));
         model.draw(*device);
