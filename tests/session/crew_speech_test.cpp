@@ -118,8 +118,7 @@ TEST(CrewSpeech, MateEventLinesAndTheirVoiceBlock) {
         Speech::Car car = crewCar(4, 1);
         c.set(car, mate.player);
         EXPECT_EQ(mate.say(car), 128 + 2 * 35 + c.line) << c.event;
-        if (c.line == 26 || c.line == 14)
-            EXPECT_EQ(mate.cars[0].carKnock + mate.cars[0].wallKnock, 0) << c.event << ": the knock is taken";
+        EXPECT_EQ(mate.cars[0].carKnock + mate.cars[0].wallKnock, 0) << c.event << ": a knock said is taken";
     }
 }
 
