@@ -116,6 +116,15 @@ float carCornering(const std::string& carName, const assets::CarDynamics& dynami
     return rear ? 0.95f : 1.0f;
 }
 
+FittedParts arcadeParts(const assets::PartCatalogue& catalogue, std::int32_t level, std::minstd_rand& generator,
+                        std::int32_t& hornCounter) {
+    if (level <= 0)
+        return {};
+    if (level <= 3)
+        return randomParts(catalogue, false, level, generator, hornCounter);
+    return randomParts(catalogue, true, -1, generator, hornCounter);
+}
+
 LookTables loadLookTables(const std::string& gameFolder) {
     core::GameFiles files(gameFolder);
     files.mount("scripts.dat");

@@ -11,6 +11,7 @@
 
 #include <array>
 #include <cstdint>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -88,6 +89,11 @@ FittedParts randomParts(const assets::PartCatalogue& catalogue, bool best, std::
     hornCounter = hornCounter % 6 + 1;
     return fitted;
 }
+
+// Parts for an arcade car of a level: none at 0 or below (no draw), random parts of that level
+// for 1 to 3, the best parts from 4 on.
+FittedParts arcadeParts(const assets::PartCatalogue& catalogue, std::int32_t level, std::minstd_rand& generator,
+                        std::int32_t& hornCounter);
 
 // The colour lists of the car looks from "cardefs.txt", components 0 to 255.
 struct LookTables {
