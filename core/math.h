@@ -62,6 +62,11 @@ struct Mat4 {
         out.at(2, 3) = t.z;
         return out;
     }
+    // The view matrix of a camera at `eye` looking at `target`: rows side, up and forward with
+    // their translations, so view space looks along +z with +y up and +x to the side up x forward.
+    // The up row is the cross product of the unit forward and side rows and is not normalised
+    // again; a zero-length forward or side stays zero.
+    static Mat4 lookAt(const Vec3& eye, const Vec3& target, const Vec3& up);
 };
 
 inline Mat4 operator*(const Mat4& a, const Mat4& b) {
@@ -73,6 +78,21 @@ inline Mat4 operator*(const Mat4& a, const Mat4& b) {
                 sum += a.at(r, k) * b.at(k, c);
             out.at(r, c) = sum;
         }
+    return out;
+}
+
+inline Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
+    const Vec3 f = (target - eye).normalised();
+    const Vec3 s = up.cross(f).normalised();
+    const Vec3 u = f.cross(s);
+    Mat4 out;
+    const Vec3 rows[3] = {s, u, f};
+    for (int r = 0; r < 3; ++r) {
+        out.at(r, 0) = rows[r].x;
+        out.at(r, 1) = rows[r].y;
+        out.at(r, 2) = rows[r].z;
+        out.at(r, 3) = -rows[r].dot(eye);
+    }
     return out;
 }
 

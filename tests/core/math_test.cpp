@@ -28,4 +28,34 @@ TEST(Math, MatrixCarriesPointsAndDirections) {
     EXPECT_EQ(m.translation(), (core::Vec3{10, 20, 30}));
 }
 
+TEST(Math, LookAtPutsTheTargetOnViewForward) {
+    struct Case {
+        core::Vec3 eye, target, up;
+    };
+    const Case cases[] = {
+        {{0, 180, -530}, {0, 180, 0}, {0, 1, 0}},
+        {{100, 50, 20}, {-300, -40, 900}, {0, 1, 0}},
+        {{-21000, 12000, 5}, {0, 0, 5}, {0, 1, 0}},
+    };
+    for (const Case& c : cases) {
+        const core::Mat4 view = core::Mat4::lookAt(c.eye, c.target, c.up);
+        const core::Vec3 atEye = view.transformPoint(c.eye);
+        EXPECT_NEAR(atEye.length(), 0, 1e-3);
+        const core::Vec3 atTarget = view.transformPoint(c.target);
+        EXPECT_NEAR(atTarget.x, 0, 1e-2);
+        EXPECT_NEAR(atTarget.y, 0, 1e-2);
+        EXPECT_NEAR(atTarget.z, (c.target - c.eye).length(), 1e-2);
+        // A point straight above the eye lies on the up side of view space.
+        EXPECT_GT(view.transformPoint(c.eye + core::Vec3{0, 100, 0}).y, 0);
+    }
+    // Looking down +z from the origin is the identity; looking along +x puts world -z on view +x.
+    EXPECT_EQ(core::Mat4::lookAt({0, 0, 0}, {0, 0, 5}, {0, 1, 0}), core::Mat4{});
+    const core::Mat4 sideways = core::Mat4::lookAt({0, 0, 0}, {1, 0, 0}, {0, 1, 0});
+    EXPECT_NEAR(sideways.transformPoint({0, 0, -1}).x, 1, 1e-6);
+    // Looking straight along up gives no side axis: those rows stay zero instead of turning NaN.
+    const core::Mat4 straightUp = core::Mat4::lookAt({0, 0, 0}, {0, 10, 0}, {0, 1, 0});
+    for (float v : straightUp.m)
+        EXPECT_FALSE(std::isnan(v));
+}
+
 }  // namespace
