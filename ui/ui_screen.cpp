@@ -209,6 +209,12 @@ void UiScreen::setMenuItemTextures(const std::string& id, std::vector<std::strin
     s.itemSecondTextures = std::move(second);
 }
 
+void UiScreen::setMenuCaptions(const std::string& id, std::vector<std::string> captions) {
+    State& s = state(id);
+    s.items = std::move(captions);
+    s.itemsSet = true;
+}
+
 void UiScreen::setMenuView(const std::string& id, MenuView view) { menuViews[core::toLower(id)] = std::move(view); }
 
 bool UiScreen::visible(const std::string& id) const {

@@ -171,6 +171,8 @@ public:
     void setMenuItemTextures(const std::string& id, std::vector<std::string> first);
     void setMenuItemTextures(const std::string& id, std::vector<std::string> first, std::vector<std::string> second);
     void setMenuView(const std::string& id, MenuView view);
+    // A menu element's own item texts, drawn instead of the layout's item captions.
+    void setMenuCaptions(const std::string& id, std::vector<std::string> captions);
 
     // True for an element never touched; makes no record.
     bool visible(const std::string& id) const;

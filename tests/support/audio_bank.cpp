@@ -75,4 +75,17 @@ std::vector<unsigned char> writeSampleBank(const std::vector<BankSound>& sounds)
     return writeAudioBank(entries, data);
 }
 
+std::vector<unsigned char> writeStreamedBank(const std::vector<StreamedSong>& songs) {
+    std::vector<AudioBankEntry> entries;
+    for (const StreamedSong& song : songs) {
+        AudioBankEntry entry;
+        entry.name = song.name;
+        entry.format = pcmFormat(2, 44100, 16);
+        entry.start = floatBits(song.start);
+        entry.size = floatBits(song.length);
+        entries.push_back(entry);
+    }
+    return writeAudioBank(entries);
+}
+
 }  // namespace testing_support

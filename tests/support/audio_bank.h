@@ -36,4 +36,14 @@ struct BankSound {
 // A well-formed 16-bit sample bank holding these sounds, their data one after the other.
 std::vector<unsigned char> writeSampleBank(const std::vector<BankSound>& sounds);
 
+// One song of a streamed bank: its name and where it lies in the bank's data file, in seconds.
+struct StreamedSong {
+    std::string name;
+    float start = 0;
+    float length = 0;
+};
+
+// A streamed bank's directory (44.1 kHz stereo entries) for a data file made apart from it.
+std::vector<unsigned char> writeStreamedBank(const std::vector<StreamedSong>& songs);
+
 }  // namespace testing_support

@@ -16,22 +16,7 @@
 
 namespace {
 
-using testing_support::AudioBankEntry;
 using testing_support::TempDir;
-
-// A streamed bank's entries: name, start and length in seconds.
-std::vector<unsigned char> streamedBank(const std::vector<std::tuple<std::string, float, float>>& songs) {
-    std::vector<AudioBankEntry> entries;
-    for (const auto& [name, start, length] : songs) {
-        AudioBankEntry entry;
-        entry.name = name;
-        entry.format = testing_support::pcmFormat(2, 44100, 16);
-        entry.start = testing_support::floatBits(start);
-        entry.size = testing_support::floatBits(length);
-        entries.push_back(entry);
-    }
-    return testing_support::writeAudioBank(entries);
-}
 
 std::string soundList(const std::vector<std::pair<std::string, std::string>>& sounds) {
     std::string text;
@@ -59,9 +44,9 @@ protected:
         std::filesystem::create_directories(root / "audio/music");
         testing_support::makeMedia(root / "audio/speech/uie", "uie.dsb", tones);
         testing_support::makeMedia(root / "audio/music", "music.dsb", tones);
-        game_->write("audio/speech/uie/uie.dat", streamedBank({{"Hello", 0, 0.3f}, {"bye", 0.3f, 0.3f}}));
+        game_->write("audio/speech/uie/uie.dat", testing_support::writeStreamedBank({{"Hello", 0, 0.3f}, {"bye", 0.3f, 0.3f}}));
         game_->write("audio/music/music.dat",
-                     streamedBank({{"Song_A", 0, 0.3f}, {"Song_B", 0.3f, 0.3f}, {"song_c", 0.6f, 0.3f}}));
+                     testing_support::writeStreamedBank({{"Song_A", 0, 0.3f}, {"Song_B", 0.3f, 0.3f}, {"song_c", 0.6f, 0.3f}}));
         game_->write("audio/music/music.cfg", "[BeginSS]\nName song_a\nDisplayName \"First Song\"\n[EndSS]\n");
     }
     static void TearDownTestSuite() {
