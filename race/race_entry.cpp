@@ -12,6 +12,10 @@ namespace {
 constexpr std::uint32_t kEntriesRaceFactor = 0x9E3779B1u;
 constexpr std::uint32_t kSeedFactor = 40503u;
 
+// Visual slots of a look's part choices.
+constexpr std::size_t kFrontBumperSlot = 0;
+constexpr std::size_t kSpoilerSlot = 3;
+
 }  // namespace
 
 std::vector<assets::Crew> loadCrews(const std::string& gameFolder) {
@@ -55,6 +59,22 @@ std::vector<RaceEntry> arcadeEntries(const RaceSpec& spec, const std::vector<ass
         entries.push_back(std::move(entry));
     }
     return entries;
+}
+
+void markBodyKit(std::vector<RaceEntry>& entries, const std::vector<assets::CarLook>& looks) {
+    for (std::size_t i = 0; i < entries.size() && i < looks.size(); ++i) {
+        entries[i].parts.spoilerKit = looks[i].partChoices[kSpoilerSlot] > 0;
+        entries[i].parts.bumperKit = looks[i].partChoices[kFrontBumperSlot] > 0;
+    }
+}
+
+void fitStickers(assets::CarLook& look, const std::array<std::int32_t, 10>& partIndices,
+                 const assets::PartCatalogue& catalogue) {
+    for (std::size_t i = 0; i < look.stickers.size(); ++i) {
+        const assets::PerformancePart* part =
+            catalogue.find(static_cast<assets::PartCategory>(i), partIndices[i]);
+        look.stickers[i] = part ? part->supplier : std::string();
+    }
 }
 
 }  // namespace game

@@ -3,11 +3,13 @@
 // loaded car to a race session.
 #pragma once
 
+#include "gamedata/car_look.h"
 #include "gamedata/crews.h"
 #include "gamedata/part_catalogue.h"
 #include "gamedata/race_spec.h"
 #include "race/race_parts.h"
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -43,5 +45,15 @@ std::uint32_t arcadeEntriesSeed(const RaceSpec& spec);
 // catalogue, parts drawn from one generator seeded from the race number and the spec's seed.
 std::vector<RaceEntry> arcadeEntries(const RaceSpec& spec, const std::vector<assets::Crew>& crews,
                                      const assets::PartCatalogue* catalogue);
+
+// Each entry's body kit from the look of the same index: a custom spoiler (SPOILER choice above
+// 0) and a custom front bumper (FBUMP choice above 0). Stops at the shorter list.
+void markBodyKit(std::vector<RaceEntry>& entries, const std::vector<assets::CarLook>& looks);
+
+// Names the look's stickers after the makers of the fitted parts of categories 0 to 8 (the
+// gearbox has no sticker); an index past a category's end names its first part, none leaves
+// the sticker empty.
+void fitStickers(assets::CarLook& look, const std::array<std::int32_t, 10>& partIndices,
+                 const assets::PartCatalogue& catalogue);
 
 }  // namespace game

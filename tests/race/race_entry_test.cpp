@@ -98,3 +98,37 @@ TEST(ArcadeEntries, WithoutACatalogueOnlyThePlayersWheelIsSet) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(BodyKitAndStickers, KitsFollowTheLooksUpToTheShorterList) {
+    std::vector<game::RaceEntry> entries(3);
+    entries[2].parts.spoilerKit = true;
+    std::vector<assets::CarLook> looks(2);
+    looks[0].partChoices[3] = 2;  // a custom spoiler
+    looks[0].partChoices[0] = 0;  // the standard bumper
+    looks[1].partChoices[0] = 1;
+    game::markBodyKit(entries, looks);
+    EXPECT_TRUE(entries[0].parts.spoilerKit);
+    EXPECT_FALSE(entries[0].parts.bumperKit);
+    EXPECT_FALSE(entries[1].parts.spoilerKit);
+    EXPECT_TRUE(entries[1].parts.bumperKit);
+    EXPECT_TRUE(entries[2].parts.spoilerKit);  // no look: untouched
+
+    looks.resize(4);
+    looks[2].partChoices[3] = 1;
+    game::markBodyKit(entries, looks);
+    EXPECT_TRUE(entries[2].parts.spoilerKit);
+}
+
+TEST(BodyKitAndStickers, StickersNameTheMakersOfTheFittedParts) {
+    const assets::PartCatalogue catalogue = entryCatalogue();
+    assets::CarLook look;
+    look.stickers[0] = "old";
+    std::array<std::int32_t, 10> parts = {-1, 2, 0, -1, 9, -1, -1, -1, -1, 0};
+    game::fitStickers(look, parts, catalogue);
+    const std::array<std::string, 9> expected = {"", "maker3", "", "", "maker0", "", "", "", ""};
+    EXPECT_EQ(look.stickers, expected);  // a nitro in an empty category and a wheel past the end
+}
+
+}  // namespace
