@@ -32,7 +32,9 @@ bool validCrew(std::int32_t crew) {
 }  // namespace
 
 Career::Career(std::shared_ptr<const CareerData> tables, core::CrtRandom& generator)
-    : data(std::move(tables)), random(generator) {}
+    : data(std::move(tables)), random(generator) {
+    resetAdvice();
+}
 
 void Career::buildPool() {
     pool.clear();

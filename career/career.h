@@ -48,8 +48,30 @@ struct Award {
     std::int32_t c = 0;
 };
 
+// The days of month m of the year (m counts on past 11; no leap years).
+std::int32_t daysInMonth(std::int32_t month);
+// The date that many days later; months count on past 11.
+Date addDays(Date date, std::int32_t days);
+
+// The verdict of Career::entry: the low 32 bits are 1 when the player may at least go to the
+// meeting, the high 32 bits the reason (5 finished, 2 show-off without a car, 3 no right to go,
+// 7 too few members, 4 too little money, 0 may only watch, 1 too few cars, 6 may enter).
+using EntryVerdict = std::uint64_t;
+inline constexpr EntryVerdict entryVerdict(std::int32_t reason, bool mayGo) {
+    return (static_cast<EntryVerdict>(static_cast<std::uint32_t>(reason)) << 32) | (mayGo ? 1u : 0u);
+}
+inline constexpr bool mayGo(EntryVerdict verdict) {
+    return (verdict & 0xFFFFFFFFu) != 0;
+}
+inline constexpr std::int32_t entryReason(EntryVerdict verdict) {
+    return static_cast<std::int32_t>(verdict >> 32);
+}
+
 class Career {
 public:
+    // The meetings made on request.
+    enum class Special : std::int32_t { leaderRace = 0, pinkSlip = 1, challenge = 2 };
+
     // The generator must outlive the career.
     Career(std::shared_ptr<const CareerData> data, core::CrtRandom& random);
 
@@ -91,6 +113,46 @@ public:
     std::int32_t hubOpened();
     std::string crewLogo(std::int32_t crew) const;
 
+    // The calendar. Days pass only through advanceDay and travelTo.
+    void advanceDay();
+    // Days pass up to the slot's date (at most 10000); the day of the month reached.
+    std::int32_t travelTo(std::int32_t slot);
+    // New meetings until more than 19 are open; logs at level 2 when 100000 tries do not do it.
+    void topUp();
+    // Meetings the player could enter while the calendar screen opens; true when it unlocked
+    // every part level.
+    bool openCalendar();
+    std::int32_t openEventCount() const;
+    // The first listed slot of that day, -1 none.
+    std::int32_t eventOn(Date date) const;
+    Date nextFreeDay() const;
+    bool tryAddEvent(Date date, bool fromCalendar);
+    bool addToList(const Event& event);
+    // The slot used, or -1 (a listed day, a crew outside 1 to 8, every slot listed).
+    std::int32_t addSpecialEvent(Special special, std::int32_t crew, Date date, std::int32_t challengeIndex);
+    void fillRace(Event& event);
+    void setConditions(Event& event);
+    std::int32_t pickClass(std::int32_t crew);
+    EntryVerdict entry(const Event& event) const;
+    bool comesTo(std::int32_t crew, const Event& event);
+    // Rows of the pool (or the garage rows) of the event's class that match; 100 when no
+    // country, make or model is asked.
+    std::int32_t countCars(bool fromPool, const Event& event, std::int32_t country, std::int32_t make,
+                           std::int32_t model) const;
+    std::int32_t countProto(bool fromPool, std::int32_t carClass) const;
+    std::int32_t countOfClass(bool fromPool, std::int32_t carClass) const;
+
+    // A new career for the player's name, or a saved one taken over.
+    void startNew(const std::string& name);
+    void load(CareerState saved);
+    void fillStartingGarage();
+    void setUpIntro();
+
+    // The crew's tables and saved state; an empty crew for a number outside 0 to 8 (a damaged
+    // save's host crew), so such a crew has no rights, routes or attendance.
+    const CrewData& crewData(std::int32_t crew) const;
+    const CrewState& crewState(std::int32_t crew) const;
+
     std::uint8_t introRepairBilled = 0;
     std::uint8_t pinkSlipLost = 0;
     std::vector<std::int32_t> testDriveCars;
@@ -130,6 +192,10 @@ public:
     std::int32_t meetingPlaced = 0;
     std::int32_t meetingWins = 0;
     std::array<std::array<float, 6>, 4> mateChanges = {};
+
+private:
+    void resetAdvice();
+    std::int32_t listEvent(const Event& event);
 };
 
 }  // namespace game::career

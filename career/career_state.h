@@ -32,7 +32,13 @@ struct Date {
     std::int32_t day = 0;    // from 0
     std::int32_t month = 0;  // since the career's start, never wrapped
 
-    auto operator<=>(const Date&) const = default;
+    // Dates compare by month, then day.
+    bool operator==(const Date&) const = default;
+    auto operator<=>(const Date& other) const {
+        if (auto byMonth = month <=> other.month; byMonth != 0)
+            return byMonth;
+        return day <=> other.day;
+    }
 };
 
 struct Event {

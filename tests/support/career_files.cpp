@@ -1,5 +1,7 @@
 #include "tests/support/career_files.h"
 
+#include "race/race_parts.h"
+
 #include "tests/support/dat_writer.h"
 #include "tests/support/temp_dir.h"
 
@@ -58,6 +60,33 @@ CareerDataFixture careerDataInCode(const std::vector<std::string>& carNames) {
             figure += static_cast<float>(part);
         return figure;
     };
+    return fixture;
+}
+
+CareerDataFixture careerTablesInCode(const std::vector<std::string>& carNames) {
+    CareerDataFixture fixture = careerDataInCode(carNames);
+    auto& data = *fixture.data;
+    data.classBhp = {700, 600, 500, 400, 300, 200, 100};
+    data.parts = std::make_shared<game::PartsData>();
+    data.classPrizeFactors.fill(1.0f);
+    data.classLimits.fill(7);
+    data.sideBetStakes.fill(1000.0f);
+    for (int crew = 0; crew < game::career::kCrewCount; ++crew) {
+        auto& tables = data.crews[static_cast<std::size_t>(crew)];
+        data.crewNames[static_cast<std::size_t>(crew)] = "Crew " + std::to_string(crew);
+        tables.file.members = {{"Driver " + std::to_string(crew), "D" + std::to_string(crew), 1.0f, 1.0f}};
+        tables.file.attends.fill(true);
+        tables.file.entranceFee = 100 * crew;
+        tables.file.prizeMoney = {1000, 600, 300};
+        tables.circuitRoutes = {{10 + crew, 2.5f}};
+        tables.p2pRoutes = {{20 + crew, 3.0f}};
+        tables.sprintRoutes = {{30 + crew, 1.5f}};
+        tables.cruiseRoutes = {{40 + crew, 1.0f}};
+        tables.file.probP2p = 0.3f;
+        tables.file.probSprint = 0.2f;
+    }
+    for (std::size_t mate = 0; mate < data.mates.size(); ++mate)
+        data.mates[mate].name = "Mate " + std::to_string(mate);
     return fixture;
 }
 

@@ -50,4 +50,12 @@ struct CareerDataFixture {
 };
 CareerDataFixture careerDataInCode(const std::vector<std::string>& carNames);
 
+// The same with a career's worth of crews and settings: class floors 700 down to 100 (power 0
+// is class 7), every rival crew attending every meeting with fee 100 x crew, prizes {1000, 600,
+// 300}, one circuit (route 10 + crew, 2.5 long), point-to-point, sprint and show-off route, no
+// show-offs or make and territory races unless a test sets their odds; class factors 1, class
+// limits 7, stakes 1000, an empty parts catalogue, crew names "Crew <n>" with one driver "D<n>",
+// and the given car names as models 1 and up.
+CareerDataFixture careerTablesInCode(const std::vector<std::string>& carNames);
+
 }  // namespace testing_support
