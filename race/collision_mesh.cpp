@@ -15,6 +15,9 @@ constexpr float kDeterminantEpsilon = 1e-9f;
 constexpr float kLinkMin = 0.9999f;
 constexpr float kLinkMax = 1.0001f;
 constexpr float kRectMargin = 1e-5f;
+constexpr int kMaxSubCells = 8;
+// A ray crossing more sub-cells of a cell than this reads the cell's whole list instead.
+constexpr int kMaxSubCellsRead = 4;
 
 const assets::CollisionSurface kFallbackSurface{};
 
@@ -105,6 +108,7 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
         }
     }
     cellStarts_.push_back(static_cast<std::uint32_t>(rayEntries_.size()));
+    buildSubCells();
 
     wallCells.resize(triangleCells.size());
     for (std::size_t i = 1; i < edges.size(); ++i) {
@@ -121,6 +125,45 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
             for (int cx = c0; cx <= c1; ++cx)
                 wallCells[static_cast<std::size_t>(rz) * columns + cx].push_back(index);
     }
+}
+
+void CollisionMesh::buildSubCells() {
+    // As fine as 8 x 8 per cell while the lists stay near the entries' own size.
+    const std::size_t cells = triangleCells.size();
+    subCells_ = kMaxSubCells;
+    while (subCells_ > 1 && cells * subCells_ * subCells_ > std::max(cells, 2 * rayEntries_.size()))
+        subCells_ /= 2;
+    const std::size_t perCell = static_cast<std::size_t>(subCells_) * subCells_;
+    std::vector<std::uint32_t> counts(cells * perCell + 1, 0);
+    const auto forEachSubCell = [&](auto&& visit) {
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            const float x0 = originX + float(cell % columns) * cellSize;
+            const float z0 = originZ + float(cell / columns) * cellSize;
+            for (std::uint32_t e = cellStarts_[cell]; e < cellStarts_[cell + 1]; ++e) {
+                const RectEntry& r = rectEntries_[e];
+                const int s0 = subCell(r.minX, x0), s1 = subCell(r.maxX, x0);
+                const int t0 = subCell(r.minZ, z0), t1 = subCell(r.maxZ, z0);
+                for (int t = t0; t <= t1; ++t)
+                    for (int sc = s0; sc <= s1; ++sc)
+                        visit(cell * perCell + static_cast<std::size_t>(t) * subCells_ + sc, e);
+            }
+        }
+    };
+    forEachSubCell([&](std::size_t sub, std::uint32_t) { ++counts[sub + 1]; });
+    for (std::size_t i = 1; i < counts.size(); ++i)
+        counts[i] += counts[i - 1];
+    subStarts_.assign(counts.begin(), counts.end());
+    subRays_.resize(subStarts_.back());
+    forEachSubCell([&](std::size_t sub, std::uint32_t e) { subRays_[counts[sub]++] = rayEntries_[e]; });
+}
+
+int CollisionMesh::subCell(float value, float cellOrigin) const {
+    const float f = (value - cellOrigin) * (float(subCells_) / cellSize);
+    if (!(f > 0.0f))
+        return 0;
+    if (f >= float(subCells_ - 1))
+        return subCells_ - 1;
+    return static_cast<int>(f);
 }
 
 int CollisionMesh::column(float x) const {
@@ -182,6 +225,31 @@ void CollisionMesh::gather(float minX, float minZ, float maxX, float maxZ,
     sortUnique(wallIndices);
 }
 
+bool CollisionMesh::nearerHit(const RayEntry& entry, core::Vec3 origin, core::Vec3 direction, float limit, bool found,
+                              std::uint32_t best, float& distance) {
+    const core::Vec3 p = toVec(entry.p);
+    const core::Vec3 e1 = toVec(entry.e1);
+    const core::Vec3 e2 = toVec(entry.e2);
+    const core::Vec3 h = cross(direction, e2);
+    const float det = dot(e1, h);
+    if (std::fabs(det) < kDeterminantEpsilon)
+        return false;
+    const core::Vec3 w = origin - p;
+    const core::Vec3 q = cross(w, e1);
+    const float u = dot(w, h) / det;
+    if (u < 0.0f || u > 1.0f)
+        return false;
+    const float v = dot(direction, q) / det;
+    if (v < 0.0f || u + v > 1.0f)
+        return false;
+    const float t = dot(e2, q) / det;
+    // At equal distance the higher triangle index wins, whatever order the cells were read in.
+    if (t < 0.0f || !(t <= limit) || (found && t == limit && best > entry.index))
+        return false;
+    distance = t;
+    return true;
+}
+
 bool CollisionMesh::raycast(const float* originIn, const float* directionIn, float length, RayHit& hit) const {
     if (triangleCells.empty())
         return false;
@@ -199,45 +267,50 @@ bool CollisionMesh::raycast(const float* originIn, const float* directionIn, flo
                                                           std::fabs(end.z)}));
     const float rayMinX = std::min(origin.x, end.x) - margin, rayMaxX = std::max(origin.x, end.x) + margin;
     const float rayMinZ = std::min(origin.z, end.z) - margin, rayMaxZ = std::max(origin.z, end.z) + margin;
+    std::uint32_t best = 0;
+    const auto consider = [&](const RayEntry& entry) {
+        if (nearerHit(entry, origin, direction, limit, found, best, limit)) {
+            found = true;
+            best = entry.index;
+        }
+    };
+    const std::size_t perCell = static_cast<std::size_t>(subCells_) * subCells_;
     for (int rz = r0; rz <= r1; ++rz)
-        for (int cx = c0; cx <= c1; ++cx)
-            for (std::uint32_t e = cellStarts_[static_cast<std::size_t>(rz) * columns + cx];
-                 e < cellStarts_[static_cast<std::size_t>(rz) * columns + cx + 1]; ++e) {
+        for (int cx = c0; cx <= c1; ++cx) {
+            const std::size_t cell = static_cast<std::size_t>(rz) * columns + cx;
+            const float x0 = originX + float(cx) * cellSize;
+            const float z0 = originZ + float(rz) * cellSize;
+            const int s0 = subCell(rayMinX, x0), s1 = subCell(rayMaxX, x0);
+            const int t0 = subCell(rayMinZ, z0), t1 = subCell(rayMaxZ, z0);
+            if (subCells_ > 1 && (s1 - s0 + 1) * (t1 - t0 + 1) <= kMaxSubCellsRead) {
+                // A short ray: only the lists of the sub-cells it crosses, each read in one run
+                // (a triangle in two of them is tested twice, which changes nothing).
+                for (int t = t0; t <= t1; ++t)
+                    for (int sc = s0; sc <= s1; ++sc) {
+                        const std::size_t sub = cell * perCell + static_cast<std::size_t>(t) * subCells_ + sc;
+                        for (std::uint32_t k = subStarts_[sub]; k < subStarts_[sub + 1]; ++k)
+                            consider(subRays_[k]);
+                    }
+                continue;
+            }
+            for (std::uint32_t e = cellStarts_[cell]; e < cellStarts_[cell + 1]; ++e) {
                 const RectEntry& rect = rectEntries_[e];
                 if (rect.minX > rayMaxX || rect.maxX < rayMinX || rect.minZ > rayMaxZ || rect.maxZ < rayMinZ)
                     continue;
-                const RayEntry& entry = rayEntries_[e];
-                const std::uint32_t i = entry.index;
-                const core::Vec3 p = toVec(entry.p);
-                const core::Vec3 e1 = toVec(entry.e1);
-                const core::Vec3 e2 = toVec(entry.e2);
-                const core::Vec3 h = cross(direction, e2);
-                const float det = dot(e1, h);
-                if (std::fabs(det) < kDeterminantEpsilon)
-                    continue;
-                const core::Vec3 w = origin - p;
-                const core::Vec3 q = cross(w, e1);
-                const float u = dot(w, h) / det;
-                if (u < 0.0f || u > 1.0f)
-                    continue;
-                const float v = dot(direction, q) / det;
-                if (v < 0.0f || u + v > 1.0f)
-                    continue;
-                const float t = dot(e2, q) / det;
-                if (t < 0.0f || !(t <= limit))
-                    continue;
-                const auto& tri = triangles[i];
-                limit = t;
-                found = true;
-                hit.distance = t;
-                hit.point = origin + direction * t;
-                hit.surface = tri.surface;
-                hit.index = i;
-                hit.normal = toVec(tri.normal);
-                if (dot(direction, hit.normal) > 0.0f)
-                    hit.normal = -hit.normal;
+                consider(rayEntries_[e]);
             }
-    return found;
+        }
+    if (!found)
+        return false;
+    const auto& tri = triangles[best];
+    hit.distance = limit;
+    hit.point = origin + direction * limit;
+    hit.surface = tri.surface;
+    hit.index = best;
+    hit.normal = toVec(tri.normal);
+    if (dot(direction, hit.normal) > 0.0f)
+        hit.normal = -hit.normal;
+    return true;
 }
 
 bool CollisionMesh::raycastWalls(const float* startIn, const float* endIn, RayHit& hit) const {

@@ -3,6 +3,7 @@
 // heights. Read-only after construction, so the race step and the main thread share one mesh.
 #pragma once
 
+#include "core/huge_page_allocator.h"
 #include "core/math.h"
 #include "gamedata/track_collision.h"
 
@@ -76,10 +77,24 @@ private:
 
     int column(float x) const;
     int row(float z) const;
+    // The sub-cell of a coordinate inside the cell starting at cellOrigin, clamped to the cell.
+    // Entries and queries both use it, so an entry overlapping a query shares a sub-cell with it.
+    int subCell(float value, float cellOrigin) const;
+    void buildSubCells();
+    // True when the ray meets the entry's triangle no farther than limit (and, at the same
+    // distance as the best hit so far, with a higher index); writes the distance.
+    static bool nearerHit(const RayEntry& entry, core::Vec3 origin, core::Vec3 direction, float limit, bool found,
+                          std::uint32_t best, float& distance);
 
     std::vector<std::uint32_t> cellStarts_;  // columns x rows + 1 offsets into the entries
     std::vector<RayEntry> rayEntries_;
     std::vector<RectEntry> rectEntries_;
+    // Each cell split into subCells_ x subCells_ squares holding copies of the entries that
+    // overlap them: a short ray (a ground probe) reads one short run of triangles instead of
+    // its whole cell, so a far corner of a large route costs little more than a small route.
+    int subCells_ = 1;
+    std::vector<std::uint32_t, core::HugePageAllocator<std::uint32_t>> subStarts_;  // cells x subCells_^2 + 1 offsets into subRays_
+    std::vector<RayEntry, core::HugePageAllocator<RayEntry>> subRays_;
 };
 
 // One flat square of the given half size at height 0, in a 3 x 3 grid: the ground of scenes

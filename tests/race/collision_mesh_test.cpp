@@ -78,6 +78,51 @@ TEST(CollisionMesh, RaysFaceTheirOriginAndCountTheFullLength) {
     EXPECT_EQ(floors.surface(hit.surface).low, -10000.0f);
 }
 
+// Every ray, short or crossing many cells, must find what testing every triangle finds: the
+// nearest hit, and at equal distance the higher triangle index.
+TEST(CollisionMesh, RaysFindTheNearestTriangleOfTheWholeMesh) {
+    assets::TrackCollision field;
+    field.surfaces.resize(1);
+    constexpr int kQuads = 24;
+    for (int z = 0; z <= kQuads; ++z)
+        for (int x = 0; x <= kQuads; ++x)
+            field.vertices.push_back({x * 90.0f, 30.0f * std::sin(0.7f * x) * std::cos(0.4f * z), z * 90.0f});
+    const auto at = [](int x, int z) { return static_cast<std::uint32_t>(z * (kQuads + 1) + x); };
+    for (int z = 0; z < kQuads; ++z)
+        for (int x = 0; x < kQuads; ++x) {
+            field.triangles.push_back({at(x, z), at(x + 1, z + 1), at(x + 1, z), {0, 1, 0}, 0});
+            field.triangles.push_back({at(x, z), at(x, z + 1), at(x + 1, z + 1), {0, 1, 0}, 0});
+        }
+    const physics::CollisionMesh grid(field, 500);
+    const physics::CollisionMesh whole(field, 1e6f);  // one cell: every triangle is read
+    ASSERT_EQ(whole.columns, 1);
+    std::uint32_t state = 7;
+    const auto next = [&state](float range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / 16777216.0f * range;
+    };
+    int hits = 0;
+    for (int i = 0; i < 400; ++i) {
+        // Half straight down on grid corners and edges (ties between neighbours), half slanted
+        // and long enough to cross several cells.
+        const bool down = i % 2 == 0;
+        const float origin[3] = {down ? 45.0f * std::floor(next(48)) : next(2160), 100.0f,
+                                 down ? 45.0f * std::floor(next(48)) : next(2160)};
+        const float dx = down ? 0.0f : next(2) - 1, dz = down ? 0.0f : next(2) - 1;
+        const float len = std::sqrt(dx * dx + 1 + dz * dz);
+        const float direction[3] = {dx / len, -1.0f / len, dz / len};
+        physics::RayHit a, b;
+        const bool foundA = grid.raycast(origin, direction, 3000, a);
+        ASSERT_EQ(foundA, whole.raycast(origin, direction, 3000, b)) << i;
+        if (!foundA)
+            continue;
+        ++hits;
+        EXPECT_EQ(a.index, b.index) << i;
+        EXPECT_EQ(a.distance, b.distance) << i;
+    }
+    EXPECT_GT(hits, 300);
+}
+
 TEST(CollisionMesh, WallsStopSegmentsFromTheFrontWithinTheirHeight) {
     struct Case {
         float low, high;
