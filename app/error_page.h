@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/error_texts.h"
-#include "app/pixel_font.h"
+#include "views/pixel_font.h"
 #include "app/problem.h"
 #include "app/text_font.h"
 #include "platform/gfx_device.h"

@@ -1,6 +1,6 @@
 #include "app/text_font.h"
 
-#include "app/font_atlas.h"
+#include "views/font_atlas.h"
 #include "core/text.h"
 
 #include <cmath>

@@ -541,6 +541,7 @@ void RaceSession::stampSplit(int index) {
 }
 
 void RaceSession::step() {
+    ++steps;
     clock += kStep;
     if (state == 0 && clock >= 0.0f) {
         state = 1;

@@ -106,6 +106,7 @@ public:
         std::int32_t wheelsDown = 0;
         std::int32_t lastGear = 0;
         std::int32_t shiftPulse = 0;
+        float pressure = 0.0f;  // a computer driver's pressure, 0 to 2
     };
 
     RaceSession(const assets::RouteSpline& spline, const physics::CollisionMesh* mesh, int laps, float countdown);
@@ -192,6 +193,7 @@ public:
     Replay* recording = nullptr;
     const Replay* playback = nullptr;
     std::uint64_t replayPosition = 0;
+    std::uint64_t steps = 0;  // fixed steps taken since the session began
 
 private:
     void step();

@@ -29,6 +29,8 @@ struct ScreenSettings {
     bool widescreen = false;
     bool showMap = true;
     bool hudAids = true;
+    // Speeds in kilometres per hour instead of miles per hour.
+    bool kph = false;
     // The current profile's crew name; set in a race's copy only.
     std::string crewName = {};
 };

@@ -1,4 +1,4 @@
-#include "app/font_atlas.h"
+#include "views/font_atlas.h"
 
 namespace play {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/pixel_font.h"
+#include "views/pixel_font.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "app/pixel_font.h"
+#include "views/pixel_font.h"
 
-#include "app/font_atlas.h"
+#include "views/font_atlas.h"
 
 #include <cctype>
 #include <map>
