@@ -96,4 +96,24 @@ inline Mat4 Mat4::lookAt(const Vec3& eye, const Vec3& target, const Vec3& up) {
     return out;
 }
 
+// The inverse of a transform whose last row is (0, 0, 0, 1): the inverse of its 3x3 part, all
+// zero when that part is singular, with the translation taken back through it.
+inline Mat4 affineInverse(const Mat4& t) {
+    const float a = t.at(0, 0), b = t.at(0, 1), c = t.at(0, 2);
+    const float d = t.at(1, 0), e = t.at(1, 1), f = t.at(1, 2);
+    const float g = t.at(2, 0), h = t.at(2, 1), i = t.at(2, 2);
+    const float c00 = e * i - f * h, c01 = c * h - b * i, c02 = b * f - c * e;
+    const float c10 = f * g - d * i, c11 = a * i - c * g, c12 = c * d - a * f;
+    const float c20 = d * h - e * g, c21 = b * g - a * h, c22 = a * e - b * d;
+    const float determinant = a * c00 + b * c10 + c * c20;
+    const float s = determinant == 0 ? 0 : 1 / determinant;
+    Mat4 out;
+    out.m = {c00 * s, c01 * s, c02 * s, 0, c10 * s, c11 * s, c12 * s, 0, c20 * s, c21 * s, c22 * s, 0, 0, 0, 0, 1};
+    const Vec3 back = out.transformDirection(t.translation());
+    out.at(0, 3) = -back.x;
+    out.at(1, 3) = -back.y;
+    out.at(2, 3) = -back.z;
+    return out;
+}
+
 }  // namespace core

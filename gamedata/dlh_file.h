@@ -33,6 +33,20 @@ struct DlhNode {
     std::string properties;                     // "key = value" lines as stored
 };
 
+// A marker node's volume as the reader gives it: kind 1 a box given by two corner points, kind 2
+// a sphere given by its centre and radius, any other kind no shape.
+struct DlhMarker {
+    std::uint32_t kind = 0;
+    std::array<float, 3> boxFirst{};
+    std::array<float, 3> boxSecond{};
+    std::array<float, 3> sphereCentre{};
+    float sphereRadius = 0.0f;
+};
+
+inline DlhMarker markerOf(const DlhNode& node) {
+    return {node.volumeKind, node.boxFirst, node.boxSecond, node.sphereCentre, node.sphereRadius};
+}
+
 struct DlhPlacement {
     core::Mat4 transform;  // the 16 stored floats in stored order
     std::uint32_t node = 0;             // below the node count

@@ -483,9 +483,6 @@ void TrackModel::sortDraws() {
         for (auto& draw : spinner.draws) draw.index = newIndex.at(draw.index);
 }
 
-// Placements and movers come with the track's node files; until then a route loads without them.
-void TrackModel::addPlacement(const assets::DlhFile&, const assets::DlhPlacement&, const std::string&, int) {}
-void TrackModel::addMover(const assets::DlhFile&, const assets::DlhPlacement&, const std::string&) {}
 
 // ---- merging ----
 

@@ -13,12 +13,14 @@
 #include <utility>
 #include <vector>
 
+#include "core/crt_random.h"
 #include "core/game_files.h"
 #include "core/math.h"
 #include "gamedata/byte_map.h"
 #include "gamedata/d8m_mesh.h"
 #include "gamedata/dlh_file.h"
 #include "gamedata/layer_object.h"
+#include "gamedata/light_flare.h"
 #include "gamedata/route_spline.h"
 #include "gamedata/track_definition.h"
 #include "gamedata/track_materials.h"
@@ -28,6 +30,7 @@
 #include "scene/environment_map.h"
 #include "scene/model.h"
 #include "scene/shadow_atlas.h"
+#include "scene/spline_mover.h"
 #include "scene/sun.h"
 #include "scene/track_batches.h"
 #include "scene/tree_wind.h"
@@ -121,11 +124,13 @@ public:
         bool moving = false;
     };
     struct PlacedFlare {
+        assets::LightFlareDesc flare;
         core::Mat4 transform;
         bool moving = false;
     };
     struct PlacedMarker {
         std::string name;
+        assets::DlhMarker shape;
         core::Mat4 transform;
     };
     struct MovingDraw {
@@ -145,6 +150,7 @@ public:
         std::vector<MovingNode> effects;
     };
     struct Moving {
+        SplineMover mover;
         core::Mat4 placement;
         std::vector<Rider> riders;
     };
@@ -227,16 +233,25 @@ public:
     void mergeDraws();
     // Whether layer loading keeps small meshes for merging; on at start, for every model.
     static void setMerging(bool on);
+    // Adds one placement of a node file and, recursively, its children; `spinner` is the index of
+    // the enclosing spinner or -1. Placement transforms are world transforms, used as stored.
     void addPlacement(const assets::DlhFile& file, const assets::DlhPlacement& placement,
                       const std::string& timeOfDay, int spinner);
+    // Adds a path placement whose children become the riders of a new mover, posed once.
     void addMover(const assets::DlhFile& file, const assets::DlhPlacement& placement, const std::string& timeOfDay);
+    // A new spinner for a node whose properties ask for rotation, or `parent` when none do.
+    int addSpinner(const assets::DlhNode& node, const core::Mat4& transform, int parent);
+    // One frame of the node files' motion: the spinners, then every mover and its riders.
+    void animate(float seconds);
+    void spin(float seconds);
+    void placeRiders(Moving& moving);
 
     std::string atmosphereText;
     std::vector<PlacedEffect> placedEffects;
     std::vector<PlacedFlare> placedFlares;
     std::vector<PlacedMarker> markers;
     std::vector<Moving> movers;
-    std::uint32_t random = 1;
+    core::CrtRandom random;  // state 1
     bool wet = false;
     std::map<std::string, unsigned> effectTextures;
     double clock = 0;

@@ -111,8 +111,8 @@ TEST(DlhFile, ReadsEveryNodeTypeAndThePlacementTree) {
 
     ASSERT_EQ(read.roots.size(), 2u);
     EXPECT_EQ(read.roots[0].node, 1u);
-    EXPECT_EQ(read.roots[0].transform.m[12], 1.0f);
-    EXPECT_EQ(read.roots[0].transform.m[14], 3.0f);
+    EXPECT_EQ(read.roots[0].transform.m[3], 1.0f);
+    EXPECT_EQ(read.roots[0].transform.m[11], 3.0f);
     ASSERT_EQ(read.roots[0].children.size(), 2u);
     EXPECT_EQ(read.roots[0].children[1].node, 8u);
     ASSERT_EQ(read.roots[0].children[0].children.size(), 1u);

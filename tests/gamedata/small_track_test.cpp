@@ -68,7 +68,7 @@ TEST(SmallTrack, EveryFileReadsFromAGameFolder) {
     for (const auto& node : placements.nodes)
         nodeTypes.insert(node.type);
     EXPECT_EQ(nodeTypes, (std::set<std::uint32_t>{1, 2, 3, 4, 5, 6}));
-    EXPECT_EQ(placements.roots.size(), 3u);
+    EXPECT_EQ(placements.roots.size(), 10u);
 
     const auto d8w = entry(track.routeBase + ".d8w");
     const auto textures = assets::parseTrackTextures(d8w, "d8w");

@@ -517,4 +517,47 @@ TEST_F(SceneDeviceTest, ShadowMapDarkensItsInstanceInALitView) {
         << open[2];
 }
 
+TEST_F(SceneDeviceTest, TrackNodeFileMeshesSpinAndRide) {
+    testing_support::TempDir game;
+    const auto track = testing_support::makeSmallTrack();
+    testing_support::writeSmallTrack(game, track);
+    scene::TrackModel model(*device, game.path().string(), track.name, 0, "noon", false, "");
+
+    // Straight down on the node file's corner, 80 units across: world (x, z) lands on pixel
+    // ((x - 250) / 40 + 1) * 32, (1 - (z + 80) / 40) * 32).
+    const auto view = [&] {
+        gfx::FrameParams params;
+        const unsigned target = device->createRenderTexture(64, 64);
+        params.renderTarget = target;
+        params.clearColour = {0, 0, 0, 1};
+        params.orthoHalfWidth = 40;
+        params.orthoHalfHeight = 40;
+        params.nearPlane = 0;
+        params.farPlane = 1000;
+        params.eye = {250, 100, -80};
+        params.view.m = {1, 0, 0, -250, 0, 0, 1, 80, 0, -1, 0, 100, 0, 0, 0, 1};
+        EXPECT_TRUE(device->beginFrame(params));
+        model.draw(*device);
+        device->endFrame();
+        gfx::Capture capture = device->readTexture(target);
+        device->destroyTexture(target);
+        return capture;
+    };
+    const auto red = [](const gfx::Capture& capture, float x, float z) {
+        return pixelAt(capture, unsigned(((x - 250) / 40 + 1) * 32), unsigned((1 - (z + 80) / 40) * 32))[0];
+    };
+    const gfx::Capture before = view();
+    // The fan lies flat at (230, -80); the cable car waits at (270, -110).
+    EXPECT_GT(red(before, 230, -80), 60);
+    EXPECT_GT(red(before, 270, -110), 60);
+    EXPECT_LT(red(before, 270, -94), 10);
+
+    // A quarter turn of the fan about its x axis stands it on edge; the car rides 15.7 units on.
+    for (int step = 0; step < 94; ++step) model.animate(1.0f / 60);
+    const gfx::Capture after = view();
+    EXPECT_LT(red(after, 230, -80), 10);
+    EXPECT_LT(red(after, 270, -110), 10);
+    EXPECT_GT(red(after, 270, -94), 60);
+}
+
 }  // namespace

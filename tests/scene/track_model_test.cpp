@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -10,6 +11,7 @@
 #include "tests/support/byte_writer.h"
 #include "tests/support/d8m_mesh.h"
 #include "tests/support/dds_texture.h"
+#include "tests/support/dlh_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_device.h"
 #include "tests/support/small_track.h"
@@ -73,10 +75,11 @@ TEST(TrackModel, LoadsTheRouteWithItsLayersInDrawingOrder) {
     EXPECT_NE(model->environmentMap, 0u);
     EXPECT_EQ(model->spline.routeType, "CIRCUIT");
     EXPECT_TRUE(log.has("road: 1 objects with unused materials", 0));
-    EXPECT_TRUE(log.has("track docks route Circuit: 10 draw calls, ", 0));
+    EXPECT_TRUE(log.has("track docks route Circuit: 17 draw calls, ", 0));
 
-    // Road 2, markings 3, tree, tarmac, lines, blended strip; the hidden layer none; harbour 1.
-    ASSERT_EQ(model->draws.size(), 10u);
+    // Road 2, markings 3, tree, tarmac, lines, blended strip; the hidden layer none; harbour 1;
+    // then the node file's two lamps, three spinners and the cable car with its fan.
+    ASSERT_EQ(model->draws.size(), 17u);
     const auto& last = model->draws.back();
     EXPECT_EQ(last.call.blend, gfx::Blend);
     for (std::size_t i = 0; i + 1 < model->draws.size(); ++i)
@@ -550,10 +553,11 @@ TEST(TrackMerging, SmallStaticDrawsShareBatchesDrawnInRuns) {
     LogCapture log;
     auto model = game.load(device);
     // The road's two instances and the harbour's one share a material and a shadow map; the
-    // three markings share theirs. The tarmac, line strip, tree and blended strip stay alone.
+    // three markings share theirs. The tarmac, line strip, tree and blended strip stay alone, and
+    // so do the node file's seven draws.
     ASSERT_EQ(model->batches.list.size(), 2u);
     EXPECT_EQ(model->batches.mergedDraws, 6u);
-    EXPECT_EQ(model->draws.size(), 10u);
+    EXPECT_EQ(model->draws.size(), 17u);
     std::size_t merged = 0;
     for (std::size_t i = 0; i < model->draws.size(); ++i) {
         if (model->batches.batchOf[i] < 0) {
@@ -572,7 +576,7 @@ TEST(TrackMerging, SmallStaticDrawsShareBatchesDrawnInRuns) {
     EXPECT_NE(model->shadowMaps.at(1), 0u);
     EXPECT_EQ(model->batches.list[0].call.second, model->shadowAtlas.pages[0]);
 
-    // A frame: the sky, the four single draws and one run per batch.
+    // A frame: the sky, the eleven single draws and one run per batch.
     const auto drawFrame = [&] {
         device.draws.clear();
         device.beginFrame({});
@@ -582,12 +586,12 @@ TEST(TrackMerging, SmallStaticDrawsShareBatchesDrawnInRuns) {
         device.draws.erase(device.draws.begin());
         return device.draws.size() + 1;
     };
-    EXPECT_EQ(drawFrame(), 7u);
+    EXPECT_EQ(drawFrame(), 14u);
     // A hidden member in the middle of a run splits it.
     const auto& road = model->batches.list[0].placed;
     ASSERT_EQ(road.size(), 3u);
     model->draws[road[1].draw].shown = false;
-    EXPECT_EQ(drawFrame(), 8u);
+    EXPECT_EQ(drawFrame(), 15u);
     const auto& first = device.draws[0];
     EXPECT_EQ(first.firstIndex, road[0].first);
     EXPECT_EQ(first.indexCount, road[0].count);
@@ -774,12 +778,12 @@ TEST(TrackDrawing, BuildingsCubeRendersAllSixFaces) {
     int extras = 0;
     model->renderStaticEnvironment([&](gfx::Device&, const core::Vec3& centre) {
         ++extras;
-        EXPECT_EQ(centre.y, 10000);
+        EXPECT_EQ(centre, (core::Vec3{200, 3000, -100}));  // the node file's "env_camera"
     });
     EXPECT_EQ(extras, 6);
     ASSERT_EQ(device.frames.size(), 6u);
     EXPECT_EQ(device.frames[5].params.cubeTarget, model->buildingsCube);
-    EXPECT_TRUE(log.has("track: the buildings' environment from 0, 100, 0 m", 0));
+    EXPECT_TRUE(log.has("track: the buildings' environment from 2, 30, -1 m", 0));
     // Every draw into the cube samples the fixed map, never the cube itself.
     for (const auto& call : device.draws) EXPECT_NE(call.environment, model->buildingsCube);
     device.destroyTexture(model->buildingsCube);
@@ -797,6 +801,232 @@ TEST(TrackModel, ListsTheTracksOfTheGameFolder) {
     EXPECT_EQ(scene::listTracks(dir.path().string()), (std::vector<std::string>{"a_docks", "b_town"}));
     TempDir empty;
     EXPECT_TRUE(scene::listTracks(empty.path().string()).empty());
+}
+
+// ---- placements, spinners and movers of the node file ----
+
+// The spinner whose node was placed at (x, z).
+const TrackModel::Spinner& spinnerAt(const TrackModel& model, float x, float z) {
+    for (const auto& s : model.spinners)
+        if (s.rest.at(0, 3) == x && s.rest.at(2, 3) == z) return s;
+    throw std::runtime_error("no spinner there");
+}
+
+TEST(TrackPlacements, NodeFilePlacesEffectsFlaresMarkersAndTheCube) {
+    Game game;
+    RecordingDevice device;
+    LogCapture log;
+    auto model = game.load(device);
+    EXPECT_TRUE(log.has(" placed effects, 3 light flares, 2 moving paths, 4 spinning nodes", 0));
+
+    // "Effect_Fountain" keeps the case written; the one on the cable car moves.
+    ASSERT_EQ(model->placedEffects.size(), 2u);
+    EXPECT_EQ(model->placedEffects[0].name, "Fountain");
+    EXPECT_FALSE(model->placedEffects[0].moving);
+    EXPECT_EQ(model->placedEffects[0].transform.translation(), (core::Vec3{300, 0, -300}));
+    EXPECT_EQ(model->placedEffects[1].name, "Hum");
+    EXPECT_TRUE(model->placedEffects[1].moving);
+
+    // Both lamps, then the cable car's glow, which rides.
+    ASSERT_EQ(model->placedFlares.size(), 3u);
+    EXPECT_EQ(model->placedFlares[0].flare.texture, "lamp_glow");
+    EXPECT_EQ(model->placedFlares[0].flare.size, 40);
+    EXPECT_EQ(model->placedFlares[1].transform.translation(), (core::Vec3{12, 0, 5}));
+    EXPECT_FALSE(model->placedFlares[1].moving);
+    EXPECT_EQ(model->placedFlares[2].flare.texture, "cable_glow");
+    EXPECT_TRUE(model->placedFlares[2].moving);
+
+    // The street's zones at any depth; the one inside the cable car is dropped.
+    ASSERT_EQ(model->markers.size(), 3u);
+    EXPECT_EQ(model->markers[0].name, "tunnel_01");
+    EXPECT_EQ(model->markers[0].shape.kind, 1u);
+    EXPECT_EQ(model->markers[0].shape.boxSecond, (std::array<float, 3>{5, 6, 60}));
+    EXPECT_EQ(model->markers[1].shape.kind, 2u);
+    EXPECT_EQ(model->markers[1].shape.sphereRadius, 12);
+    EXPECT_EQ(model->markers[2].transform.translation(), (core::Vec3{0, 0, 80}));
+    EXPECT_EQ(model->currentMarker, 2);
+
+    EXPECT_EQ(model->buildingsCubeCentre, (core::Vec3{200, 3000, -100}));
+    // The tram path has no riders; the centre line is placed, not moved.
+    ASSERT_EQ(model->movers.size(), 2u);
+    EXPECT_TRUE(model->movers[0].riders.empty());
+    EXPECT_TRUE(model->movers[0].mover.riders.empty());
+    ASSERT_EQ(model->movers[1].riders.size(), 1u);
+}
+
+TEST(TrackPlacements, TimeOfDayMeshesShowOnlyAtTheirTime) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    const auto nightLamps = [&] {
+        int found = 0;
+        for (const auto& d : model->draws)
+            if (d.call.model.translation() == core::Vec3{340, 0, -200}) ++found;
+        return found;
+    };
+    EXPECT_EQ(nightLamps(), 0);
+    // The same node file again, as a night route reads it ("Night" in the file).
+    model->addNodes("docks_props.dlh", "night");
+    EXPECT_EQ(nightLamps(), 1);
+}
+
+TEST(TrackPlacements, SpinnersTurnAtTheirRatesAndNod) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    ASSERT_EQ(model->spinners.size(), 4u);
+    // The beacon's rate is the route's first draw from state 1 (41), the same on every load.
+    const auto& beacon = spinnerAt(*model, 300, -200);
+    EXPECT_EQ(beacon.axes, 1u);
+    EXPECT_FLOAT_EQ(beacon.rates[0], 2 * 41 / 32767.0f);
+    EXPECT_FLOAT_EQ(spinnerAt(*game.load(device), 300, -200).rates[0], beacon.rates[0]);
+    const auto& fan = spinnerAt(*model, 230, -80);
+    EXPECT_EQ(fan.axes, 1u);
+    EXPECT_FLOAT_EQ(fan.rates[0], 1);
+    const auto& swing = spinnerAt(*model, 320, -200);
+    EXPECT_EQ(swing.axes, 4u | 8u);
+    EXPECT_FLOAT_EQ(swing.nodAmplitude, 20);
+
+    ASSERT_EQ(fan.draws.size(), 1u);
+    ASSERT_EQ(swing.draws.size(), 1u);
+    const auto& fanDraw = model->draws[fan.draws[0].index];
+    const auto& swingDraw = model->draws[swing.draws[0].index];
+    EXPECT_EQ(fanDraw.call.model.translation(), (core::Vec3{230, 1, -80}));
+    // Three steps of 0.25 s: the fan has turned 0.75 about its own x axis in place; the sign
+    // nods to 0.4 sin(0.75) about z.
+    for (int step = 0; step < 3; ++step) model->animate(0.25f);
+    EXPECT_NEAR(fan.angles[0], 0.75f, 1e-5);
+    EXPECT_NEAR(fanDraw.call.model.at(1, 1), std::cos(0.75f), 1e-5);
+    EXPECT_NEAR(fanDraw.call.model.at(2, 1), std::sin(0.75f), 1e-5);
+    EXPECT_NEAR(fanDraw.call.model.at(0, 0), 1, 1e-6);
+    const core::Vec3 fanAt = fanDraw.call.model.translation();
+    EXPECT_NEAR(fanAt.y, 1, 1e-4);
+    EXPECT_NEAR(fanAt.z, -80, 1e-4);
+    EXPECT_NEAR(fanDraw.centre.z, -80, 1e-4);
+    const float nod = 0.4f * std::sin(0.75f);
+    EXPECT_NEAR(swingDraw.call.model.at(0, 0), std::cos(nod), 1e-5);
+    EXPECT_NEAR(swingDraw.call.model.at(1, 0), std::sin(nod), 1e-5);
+    // A step of 0 turns nothing further but poses again.
+    const core::Mat4 before = fanDraw.call.model;
+    model->animate(0);
+    EXPECT_EQ(fanDraw.call.model, before);
+}
+
+TEST(TrackPlacements, SpinnerKeysAndPhases) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    ASSERT_EQ(model->spinners.size(), 4u);
+    struct Case {
+        const char* properties;
+        int made;  // the new spinner's index, or the parent given back
+        unsigned axes;
+        float rate;
+    };
+    const Case cases[] = {
+        {"nod_ang = 0.3\n", 2, 0, 0},          // nodding alone does not spin
+        {"ROTY_MIN = fast\n", 4, 2, 0},        // not a number: rate 0, the axis still set
+        {"rotz_min = 0.2\nrotz_max = 0.2\n", 5, 4, 2},
+        {"rotx_min = 1e37\n", 6, 1, 1e38f},
+    };
+    for (const Case& c : cases) {
+        const std::size_t count = model->spinners.size();
+        const int made = model->addSpinner(testing_support::makeDlhNode(1, "spinner", c.properties), core::Mat4{}, 2);
+        EXPECT_EQ(made, c.made) << c.properties;
+        if (c.axes == 0) {
+            EXPECT_EQ(model->spinners.size(), count);
+            continue;
+        }
+        const auto& s = model->spinners.back();
+        EXPECT_EQ(s.axes, c.axes) << c.properties;
+        EXPECT_FLOAT_EQ(s.rates[std::countr_zero(c.axes)], c.rate) << c.properties;
+        EXPECT_EQ(s.parent, 2);
+    }
+    // A huge rate keeps its phase within one turn; an endless one starts again from 0.
+    model->spinners[4].rates[1] = std::numeric_limits<float>::infinity();
+    model->animate(1);
+    EXPECT_EQ(model->spinners[4].angles[1], 0);
+    for (const auto& s : model->spinners)
+        for (float angle : s.angles) {
+            EXPECT_TRUE(std::isfinite(angle));
+            EXPECT_LE(std::abs(angle), 3.1416f);
+        }
+}
+
+TEST(TrackPlacements, RidersCarryTheirDrawsFlaresEffectsAndSpinners) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    const auto& moving = model->movers[1];
+    const auto& rider = moving.riders[0];
+    ASSERT_EQ(moving.mover.riders.size(), 1u);
+    // The cable car and its fan; the fan's spinner rides and has handed its draw over.
+    ASSERT_EQ(rider.draws.size(), 2u);
+    ASSERT_EQ(rider.flares.size(), 1u);
+    ASSERT_EQ(rider.effects.size(), 1u);
+    const auto& fan = model->spinners[static_cast<std::size_t>(rider.draws[1].spinner)];
+    EXPECT_EQ(rider.draws[0].spinner, -1);
+    EXPECT_TRUE(fan.onRider);
+    EXPECT_TRUE(fan.draws.empty());
+    EXPECT_EQ(fan.riderRest.translation(), (core::Vec3{270, 2, -110}));
+
+    // Posed at the path's start, heading along +z: the car turned half round about y.
+    const auto& car = model->draws[rider.draws[0].draw];
+    EXPECT_EQ(car.call.model.translation(), (core::Vec3{270, 2, -110}));
+    EXPECT_NEAR(car.call.model.at(0, 0), -1, 1e-6);
+    const auto& fanDraw = model->draws[rider.draws[1].draw];
+    EXPECT_NEAR(fanDraw.call.model.translation().y, 3, 1e-5);
+
+    // Two seconds at 10 units a second carry everything 20 units on; the fan also turns 2
+    // radians about its own vertical axis.
+    for (int step = 0; step < 120; ++step) model->animate(1.0f / 60);
+    const core::Vec3 at = car.call.model.translation();
+    EXPECT_NEAR(at.x, 270, 1e-3);
+    EXPECT_NEAR(at.z, -90, 1e-2);
+    EXPECT_NEAR(car.centre.z, -90, 1e-2);
+    EXPECT_NEAR(fanDraw.call.model.translation().z, -90, 1e-2);
+    EXPECT_NEAR(fanDraw.call.model.translation().y, 3, 1e-4);
+    // Half round, then turned by 2 about y.
+    EXPECT_NEAR(fanDraw.call.model.at(0, 0), -std::cos(2.0f), 1e-4);
+    EXPECT_NEAR(std::abs(fanDraw.call.model.at(2, 0)), std::sin(2.0f), 1e-4);
+    EXPECT_NEAR(model->placedFlares[2].transform.translation().z, -90, 1e-2);
+    EXPECT_NEAR(model->placedEffects[1].transform.translation().z, -90, 1e-2);
+    EXPECT_NEAR(model->placedEffects[1].transform.translation().y, 4, 1e-4);
+    // Nothing that does not ride moved.
+    EXPECT_EQ(model->placedFlares[1].transform.translation(), (core::Vec3{12, 0, 5}));
+}
+
+TEST(TrackPlacements, PathsWithoutRidersAndSingularPlacements) {
+    Game game;
+    RecordingDevice device;
+    auto model = game.load(device);
+    // A one-knot path: its rider's mesh stays where it was placed.
+    assets::DlhFile file;
+    auto path = testing_support::makeDlhNode(5, "lonely_path", "speed_min = 5\nspeed_max = 5\n");
+    path.knots = {{0, 0, 0, 0, 0, 0, 0, 0, 0}};
+    file.nodes.push_back(path);
+    auto box = testing_support::makeDlhNode(1, "box");
+    box.mesh = assets::D8mMesh{};
+    box.mesh->indices = {0, 2, 1};
+    box.mesh->groups = {testing_support::makeD8mGroup("", assets::Primitive::list, 3, {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}})};
+    file.nodes.push_back(box);
+    auto placement = testing_support::makeDlhPlacement(0, 0, 0, 0);
+    placement.children.push_back(testing_support::makeDlhPlacement(1, 500, 0, 500));
+    // A singular rider placement: its inverse is zero, so what it carries collapses onto it.
+    placement.children.push_back(testing_support::makeDlhPlacement(1, 600, 0, 600));
+    placement.children.back().transform.at(0, 0) = 0;
+    const std::uint32_t before = model->random.state;
+    model->addMover(file, placement, "noon");
+    const auto& moving = model->movers.back();
+    EXPECT_TRUE(moving.mover.riders.empty());
+    EXPECT_EQ(model->random.state, before);
+    ASSERT_EQ(moving.riders.size(), 2u);
+    core::Mat4 collapsed;
+    collapsed.m = {0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1};
+    EXPECT_EQ(moving.riders[1].draws[0].local, collapsed);
+    const std::size_t last = model->draws.size() - 1;
+    model->animate(1);
+    EXPECT_EQ(model->draws[last - 1].call.model.translation(), (core::Vec3{500, 0, 500}));
 }
 
 }  // namespace

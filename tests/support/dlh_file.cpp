@@ -105,7 +105,7 @@ assets::DlhNode makeDlhNode(std::uint32_t type, const std::string& name, const s
 
 assets::DlhPlacement makeDlhPlacement(std::uint32_t node, float x, float y, float z) {
     assets::DlhPlacement placement;
-    placement.transform.m = {1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, x, y, z, 1};
+    placement.transform = core::Mat4::translated({x, y, z});
     placement.node = node;
     return placement;
 }

@@ -16,8 +16,8 @@ std::vector<unsigned char> writeDlh(const assets::DlhFile& file);
 // A node of the type with its name and property text and nothing else filled in.
 assets::DlhNode makeDlhNode(std::uint32_t type, const std::string& name, const std::string& properties = {});
 
-// A placement of the node translated to (x, y, z), the translation stored in
-// floats 12 to 14, the fourth stored row.
+// A placement of the node translated to (x, y, z): the transform as core::Mat4 reads it, the
+// translation in its last column (floats 3, 7 and 11 as stored).
 assets::DlhPlacement makeDlhPlacement(std::uint32_t node, float x, float y, float z);
 
 }  // namespace testing_support

@@ -109,14 +109,28 @@ std::vector<unsigned char> effectTexture(assets::DdtFormat format, unsigned face
     return writeDds(makeDdsTexture(format, 8, 8, 1, faces));
 }
 
+// A flat square of side `size` centred on its node, wound clockwise seen from above, drawn with
+// the road's material (number 0: an empty group name).
+assets::DlhNode squareNode(const std::string& name, float size, const std::string& properties) {
+    const float h = size / 2;
+    assets::D8mMesh square;
+    square.indices = {0, 2, 1, 1, 2, 3};
+    square.groups = {makeD8mGroup("", assets::Primitive::list, 6, {{-h, 0, -h}, {h, 0, -h}, {-h, 0, h}, {h, 0, h}})};
+    auto node = makeDlhNode(1, name, properties);
+    node.mesh = square;
+    return node;
+}
+
+// A path knot whose controls sit on the point: straight segments between such knots.
+std::array<float, 9> straightKnot(float x, float y, float z) { return {x, y, z, x, y, z, x, y, z}; }
+
 assets::DlhFile placements() {
     assets::DlhFile file;
 
-    auto mesh = makeDlhNode(1, "lamp_post", "flare = 1\nflare_colour = 255 200 120\n");
+    auto mesh = makeDlhNode(1, "lamp_post", "LightFlare = lamp_glow\nLIGHTFLARE_SIZE = 40\n");
     assets::D8mMesh lamp;
     lamp.indices = {0, 1, 2, 2, 1, 3};
     lamp.groups = {makeD8mGroup("", assets::Primitive::list, 6, {{0, 0, 0}, {1, 0, 0}, {0, 5, 0}, {1, 5, 0}})};
-    lamp.groups[0].name = std::string("\x01\0\0\0", 4);  // track material number 1
     mesh.mesh = lamp;
     mesh.collision = makeBoxCollisionShape(0.5f, 2.5f, 0.5f);
     file.nodes.push_back(mesh);
@@ -158,8 +172,32 @@ assets::DlhFile placements() {
     showOff.collision2 = makeBoxCollisionShape(2, 1, 2);
     file.nodes.push_back(showOff);
 
+    // Nodes 9 to 19: what spins, shows at night, marks an effect or the buildings' cube, and a
+    // path with a cable car carrying a fan, a glow, an effect and a marker.
+    file.nodes.push_back(squareNode("beacon", 4, "rotx_max = 0.2\n"));
+    file.nodes.push_back(squareNode("Fan_01", 8, "ROTX_MIN = 0.1\n"));
+    file.nodes.push_back(squareNode("swing_sign", 4, "rotz_min = 0.1\nnod_ang = 0.1\n"));
+    file.nodes.push_back(squareNode("night_lamp", 4, "time_of_day = Night\n"));
+    auto fountain = makeDlhNode(4, "Effect_Fountain");
+    fountain.data.assign(32, 0x33);
+    file.nodes.push_back(fountain);
+    file.nodes.push_back(makeDlhNode(2, "ENV_Camera_01"));
+    auto cable = makeDlhNode(5, "cable_path", "speed_min = 10\nspeed_max = 10\n");
+    cable.knots = {straightKnot(270, 2, -110), straightKnot(270, 2, 4890), straightKnot(270, 2, 9890)};
+    file.nodes.push_back(cable);
+    file.nodes.push_back(squareNode("CableCar_01", 6, "LIGHTFLARE = cable_glow\n"));
+    file.nodes.push_back(squareNode("cable_fan", 2, "roty_min = 0.1\n"));
+    auto hum = makeDlhNode(4, "effect_Hum");
+    hum.data.assign(32, 0x44);
+    file.nodes.push_back(hum);
+    auto cableMarker = makeDlhNode(6, "tunnel_cable");
+    cableMarker.volumeKind = 1;
+    cableMarker.boxSecond = {1, 1, 1};
+    file.nodes.push_back(cableMarker);
+
     // A street group holding two lamps (one with the steam effect under it), the hydrant and the
-    // zones; the paths stand at the top.
+    // zones; the paths, spinners and the rest stand at the top, the beacon first of the nodes
+    // that draw random numbers. Placements hold world transforms.
     auto street = makeDlhPlacement(1, 0, 0, 0);
     auto lamp1 = makeDlhPlacement(0, -12, 0, 5);
     lamp1.children.push_back(makeDlhPlacement(3, 0, 0.2f, 0));
@@ -169,7 +207,21 @@ assets::DlhFile placements() {
     street.children.push_back(makeDlhPlacement(6, 0, 0, 0));
     street.children.push_back(makeDlhPlacement(7, 0, 0, 0));
     street.children.push_back(makeDlhPlacement(8, 0, 0, 80));
-    file.roots = {street, makeDlhPlacement(4, 0, 0, 0), makeDlhPlacement(5, 0, 0, 0)};
+    auto car = makeDlhPlacement(16, 270, 2, -110);
+    car.children = {makeDlhPlacement(17, 270, 3, -110), makeDlhPlacement(18, 270, 4, -110),
+                    makeDlhPlacement(19, 270, 2, -110)};
+    auto path = makeDlhPlacement(15, 0, 0, 0);
+    path.children.push_back(car);
+    file.roots = {street,
+                  makeDlhPlacement(4, 0, 0, 0),
+                  makeDlhPlacement(5, 0, 0, 0),
+                  makeDlhPlacement(9, 300, 0, -200),
+                  makeDlhPlacement(10, 230, 1, -80),
+                  makeDlhPlacement(11, 320, 0, -200),
+                  makeDlhPlacement(12, 340, 0, -200),
+                  makeDlhPlacement(13, 300, 0, -300),
+                  makeDlhPlacement(14, 200, 3000, -100),
+                  path};
     return file;
 }
 

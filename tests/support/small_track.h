@@ -1,9 +1,11 @@
 // A small complete track of the game built in code, named as the game names a track's files:
 // one route with its texture directory and pool, shadow sets and maps, track materials of the
 // common kinds, a shown, a hidden and a mirrored layer, one placement file with nodes of every
-// type, a route spline, both byte maps, an atmosphere and an intro camera; with the game's
-// "textures.dat" (an environment cube) and "effects.dat" (the textures track materials ask
-// for). And a generator of a large track of the same shape.
+// type (lamps with light flares, spinning and nodding meshes, a night-only mesh, effect points,
+// zones, the buildings' cube position and a path whose cable car moves), a route spline, both
+// byte maps, an atmosphere and an intro camera; with the game's "textures.dat" (an environment
+// cube) and "effects.dat" (the textures track materials ask for). And a generator of a large
+// track of the same shape.
 #pragma once
 
 #include <map>
