@@ -16,6 +16,10 @@ inline constexpr std::size_t kCareerCrewCount = 9;
 inline constexpr std::size_t kCrewMateCount = 4;
 inline constexpr std::size_t kCrewMembersMax = 4;
 inline constexpr std::size_t kRespectFactorCount = 10;
+
+// The index 0 to 9 of a crew's respect factor, in the order of the crew file's "respectfactor"
+// lines.
+using RespectCategory = std::int32_t;
 inline constexpr std::size_t kChallengesPerCrew = 3;
 
 struct CareerRoute {

@@ -1,0 +1,185 @@
+#include "career/race_result.h"
+
+#include "tests/support/career_files.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using game::career::Career;
+using game::career::DriverFinish;
+using game::career::Meeting;
+using game::career::RaceOutcome;
+using game::career::RaceResult;
+
+class RaceResultTest : public ::testing::Test {
+protected:
+    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha", "beta"});
+    core::CrtRandom random{23};
+    Career career{tables.data, random};
+
+    void SetUp() override {
+        career.resetCrews();
+        career.resetMates();
+        career.resetPlayer();
+        career.addMate(0, "Player");
+        game::career::CarRecord car;
+        car.setId("alpha");
+        car.power = 300.0f;
+        career.state.garage = {car, car};
+        career.garageChanged();
+        for (auto& crew : tables.data->crews)
+            crew.file.respectFactors.fill(1.0f);
+    }
+
+    // A circuit of `cars` cars per crew with the grid given as crews in grid order.
+    std::unique_ptr<Meeting> meeting(std::int32_t kind, std::int32_t cars, const std::vector<std::int32_t>& crews) {
+        auto& e = career.state.events[2];
+        e = {};
+        e.listed = 1;
+        e.kind = kind;
+        e.raceKind = kind;
+        e.hostCrew = 3;
+        e.district = 3;
+        e.carsPerCrew = static_cast<std::uint8_t>(cars);
+        e.laps = 3;
+        e.prizes = {1000, 500, 250};
+        std::array<bool, 9> seen = {};
+        for (std::int32_t crew : crews)
+            seen[static_cast<std::size_t>(crew)] = true;
+        e.crewCount = static_cast<std::uint8_t>(std::count(seen.begin(), seen.end(), true));
+        auto made = std::make_unique<Meeting>(career, 2);
+        made->playerDrives = true;
+        made->entered = true;
+        std::int32_t own = 0;
+        for (std::int32_t crew : crews)
+            made->grid.push_back({crew, crew == 0 ? own : 0, crew == 0 ? own++ : 0, 1, "x"});
+        return made;
+    }
+
+    static RaceOutcome finishedIn(const std::vector<float>& times) {
+        RaceOutcome outcome;
+        for (float time : times) {
+            DriverFinish finish;
+            finish.status = time > 0.0f ? 1 : 0;
+            finish.time = time;
+            outcome.finishes.push_back(finish);
+        }
+        return outcome;
+    }
+};
+
+TEST_F(RaceResultTest, CarsThatDidNotFinishGetTimesFromThreeMinutesRivalsFirst) {
+    auto race = meeting(4, 1, {0, 4, 6});
+    const RaceResult result(career, *race, finishedIn({0, 0, 0}));
+    ASSERT_EQ(result.places.size(), 3u);
+    EXPECT_NE(result.places[0].crew, 0);
+    EXPECT_NE(result.places[1].crew, 0);
+    EXPECT_EQ(result.places[2].crew, 0);
+    for (const DriverFinish& finish : result.finishes) {
+        EXPECT_GE(finish.time, 180.0f);
+        EXPECT_LT(finish.time, 180.0f + 3.2f * 2 + 2.0f);
+    }
+    EXPECT_FALSE(result.playerUnplaced);
+    EXPECT_EQ(career.state.player.raceCount(), 1);
+    EXPECT_EQ(career.state.player.counters[27], 1);  // not won
+}
+
+TEST_F(RaceResultTest, ACrewIsPlacedWhenItsLastCarIsCounted) {
+    auto race = meeting(4, 2, {0, 0, 1, 1});
+    const RaceResult result(career, *race, finishedIn({10.0f, 13.0f, 11.0f, 12.0f}));
+    ASSERT_EQ(result.places.size(), 2u);
+    EXPECT_EQ(result.places[0].crew, 1);
+    EXPECT_FLOAT_EQ(result.places[0].time, 12.0f);
+    EXPECT_EQ(result.places[1].crew, 0);
+    EXPECT_EQ(result.firstFinisher, 0);
+    EXPECT_EQ(result.playerPlace(), 1);
+    EXPECT_EQ(career.state.garage[0].statistics[7], 1);
+    EXPECT_EQ(career.state.garage[0].statistics[2], 1);
+    EXPECT_EQ(career.state.garage[0].statistics[6], 0);
+}
+
+TEST_F(RaceResultTest, ShowOffMarksDoubleAndTheUnlockTestUsesTheDoubledMark) {
+    tables.data->unlocks = {{0, 1, 2}, {0, 2, 2}};
+    career.state.crews[3].showOffMark = 1000.0f;
+    career.state.crews[4].showOffMark = 200000.0f;
+    auto race = meeting(2, 1, {0});
+    RaceOutcome outcome = finishedIn({50.0f});
+    outcome.showOffPoints = 1000.0f;
+    const RaceResult result(career, *race, outcome);
+    EXPECT_EQ(career.state.crews[3].showOffMark, 2000.0f);
+    EXPECT_EQ(career.state.crews[4].showOffMark, 200000.0f);
+    EXPECT_TRUE(career.awards.empty());  // 1000 is not above the doubled mark
+    EXPECT_EQ(career.state.garage[0].statistics[4], 1);
+
+    career.state.crews[3].showOffMark = 200000.0f;
+    outcome.showOffPoints = 200000.0f;
+    auto again = meeting(2, 1, {0});
+    const RaceResult doubled(career, *again, outcome);
+    EXPECT_EQ(career.state.crews[3].showOffMark, 250000.0f);
+}
+
+TEST_F(RaceResultTest, SideBetsStakesAndChallengePay) {
+    // A show-off estimates no times: the player's car that did not finish stays unplaced.
+    auto race = meeting(2, 1, {0, 4});
+    race->bet.placed = true;
+    race->bet.rivalCrew = 5;  // not in the race either
+    race->bet.stake = 1000.0f;
+    career.state.crews[5].stake = 3000.0f;
+    RaceOutcome outcome = finishedIn({0, 20.0f});
+    const RaceResult lost(career, *race, outcome);
+    EXPECT_FALSE(lost.sideBetWon);
+    EXPECT_EQ(career.state.crews[5].betLost, 1);
+    EXPECT_FLOAT_EQ(career.state.crews[5].stake, 3600.0f);
+
+    // A watched meeting: 8/13 on a stake of 1300 pays exactly 2100.
+    auto watched = meeting(4, 1, {4, 6});
+    watched->playerDrives = false;
+    watched->entered = false;
+    watched->watching = true;
+    watched->odds[4] = {8, 13};
+    watched->stakes[4] = 1300;
+    career.state.player.money = 0;
+    RaceResult paid(career, *watched, finishedIn({10.0f, 20.0f}));
+    EXPECT_EQ(paid.payOut(), 2100);
+    EXPECT_EQ(career.state.player.money, 2100);
+    EXPECT_EQ(career.meetingStakeWon, 2100);
+    EXPECT_EQ(career.state.player.betWinnings, 0);  // watched without driving
+
+    auto challenge = meeting(0, 1, {0});
+    auto& e = career.state.events[2];
+    e.challenge = 1;
+    e.challengeIndex = 1;
+    tables.data->crews[3].challenges[1].reward = 700;
+    RaceOutcome passed = finishedIn({30.0f});
+    passed.challengePassed = true;
+    RaceResult challenged(career, *challenge, passed);
+    EXPECT_EQ(challenged.payChallenge(), 700);
+    EXPECT_EQ(challenged.payChallenge(), 0);
+    EXPECT_EQ(career.state.crews[3].challengesWon[1], 1);
+    EXPECT_EQ(career.state.garage[0].won, 700.0f);
+}
+
+TEST_F(RaceResultTest, TheIntroductionClosesWithoutRespectOrAwards) {
+    career.state.player.intro = 1;
+    career.state.crews[3].respect = 100;
+    auto race = meeting(4, 1, {0, 3});
+    RaceResult result(career, *race, finishedIn({10.0f, 20.0f}));
+    EXPECT_EQ(result.payOut(), 1000);
+    result.close();
+    EXPECT_EQ(career.state.events[2].finished, 1);
+    EXPECT_TRUE(career.awards.empty());
+    EXPECT_TRUE(career.notes.empty());
+    EXPECT_EQ(career.pendingRespect[3], 0);  // nothing applied
+    EXPECT_EQ(career.state.crews[3].respect, 100);
+
+    career.state.player.intro = 0;
+    auto raced = meeting(4, 1, {0, 3});
+    RaceResult won(career, *raced, finishedIn({10.0f, 20.0f}));
+    won.close();
+    EXPECT_GT(career.pendingRespect[3], 100);
+    EXPECT_EQ(career.state.player.counters[1 + 4], 2);  // circuits won, the introduction's too
+    EXPECT_FLOAT_EQ(career.state.player.ease, -0.32f);
+}
+
+}  // namespace

@@ -1,0 +1,201 @@
+// A whole season on scripted race outcomes: a new career, its introduction, the garage, a car
+// bought, meetings of every kind and a crew challenge, each saved through the profile store and
+// loaded into a fresh career every other meeting.
+#include "career/car_rules.h"
+#include "career/race_result.h"
+
+#include "menus/profile_store.h"
+#include "tests/support/career_files.h"
+#include "tests/support/game_settings.h"
+#include "tests/support/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace {
+
+using game::career::Career;
+using game::career::Meeting;
+using game::career::RaceOutcome;
+using game::career::RaceResult;
+using Bytes = std::vector<unsigned char>;
+
+struct SeasonRun {
+    std::vector<Bytes> saves;
+    std::set<std::int32_t> kindsRaced;
+    int challengesPaid = 0;
+    int wins = 0;
+};
+
+// Crews whose meetings the player may go to from the start, show-offs among them.
+testing_support::CareerDataFixture seasonTables() {
+    auto tables = testing_support::careerTablesInCode({"alpha", "beta", "gamma", "delta"});
+    auto& data = *tables.data;
+    data.rightsRespect = {0, 0, 300, 400};
+    data.playerCollection = {{"beta", {}}};
+    data.unlocks = {{0, 1, 0}, {1, 0, 1}, {2, 0, 1}, {0, 3, 1}};
+    for (int crew = 1; crew < game::career::kCrewCount; ++crew) {
+        auto& tablesOf = data.crews[static_cast<std::size_t>(crew)];
+        tablesOf.file.probCruising = 0.3f;
+        tablesOf.file.respectFactors.fill(1.0f);
+        tablesOf.challenges[0] = {0, 90, "alpha", 1500, 0};
+    }
+    return tables;
+}
+
+class Season {
+public:
+    Season(std::shared_ptr<const game::career::CareerData> data, const tarnvale::ProfileStore& store, std::uint32_t seed)
+        : data_(std::move(data)), store_(store), random_{seed} {}
+
+    SeasonRun play() {
+        career_ = std::make_unique<Career>(data_, random_);
+        career_->startNew("Ann");
+        EXPECT_EQ(career_->state.player.intro, 1);
+        race(0, 0);
+        career_->openGarage();
+        EXPECT_TRUE(career_->state.garage.empty());
+        const std::int32_t before = career_->state.player.money;
+        const std::int32_t price = career_->state.stock.front().price;
+        EXPECT_EQ(career_->buyCar(0), 0);
+        EXPECT_EQ(career_->state.player.money, before - price);
+        save();
+
+        for (int meeting = 0; meeting < 12; ++meeting) {
+            if (meeting == 6) {
+                // The bought car's model is the challenge car of crew 2.
+                const std::int32_t model = game::career::recordCar(career_->state.garage.front(), *data_);
+                const_cast<game::career::CareerData&>(*data_).crews[2].challengeCars[0] = model;
+                const int slot =
+                    career_->addSpecialEvent(Career::Special::challenge, 2, career_->nextFreeDay(), 0);
+                EXPECT_GE(slot, 0);
+                race(slot, meeting);
+            } else {
+                race(nextEnterable(), meeting);
+            }
+            if (meeting % 2 == 1)
+                reload();
+        }
+        return std::move(run_);
+    }
+
+private:
+    // The first open meeting the player may enter, passing days until one comes.
+    std::int32_t nextEnterable() {
+        for (int day = 0; day < 60; ++day) {
+            for (std::int32_t slot = 0; slot < static_cast<std::int32_t>(game::career::kEventSlots); ++slot) {
+                const auto& e = career_->state.events[static_cast<std::size_t>(slot)];
+                if (e.listed == 0 || e.finished != 0 || e.carsPerCrew > 1)
+                    continue;
+                const Meeting look(*career_, slot);
+                if (look.canEnter() && career_->state.player.money >= e.fee)
+                    return slot;
+            }
+            career_->advanceDay();
+        }
+        ADD_FAILURE() << "no meeting to enter";
+        return 0;
+    }
+
+    void race(std::int32_t slot, int number) {
+        Career& career = *career_;
+        career.travelTo(slot);
+        Meeting meeting(career, slot);
+        const auto& e = career.state.events[static_cast<std::size_t>(slot)];
+        const std::int32_t start = career.state.player.money;
+        const bool paysFee = meeting.hosted();
+        EXPECT_TRUE(meeting.canEnter()) << number;
+        meeting.enter();
+        const std::int32_t afterFee = career.state.player.money;
+        EXPECT_EQ(afterFee, paysFee ? start - e.fee : start) << number;
+        ASSERT_FALSE(meeting.eligible.empty()) << number;
+        const std::int32_t car = meeting.eligible.front();
+        if (meeting.needsRepair(car)) {
+            const auto cost = static_cast<std::int32_t>(meeting.repairCostOf(car));
+            EXPECT_TRUE(meeting.repair(car)) << number;
+            EXPECT_EQ(career.state.player.money, afterFee - cost) << number;
+        }
+        const std::int32_t beforeRace = career.state.player.money;
+        ASSERT_TRUE(meeting.chooseCars({car}));
+        meeting.buildGrid();
+        meeting.startRace();
+
+        // Scripted: the player wins every other meeting, else comes second or last.
+        RaceOutcome outcome;
+        outcome.challengePassed = true;
+        outcome.showOffPoints = 2000.0f + 100.0f * static_cast<float>(number);
+        const bool win = number % 2 == 0;
+        float rivalTime = 60.0f;
+        for (const auto& entry : meeting.grid) {
+            game::career::DriverFinish finish;
+            finish.status = 1;
+            if (entry.crew == 0) {
+                finish.time = win ? 50.0f : 65.0f;
+                finish.damage.dents[3] = 0.25f;
+                finish.tyreWear = 0.3f;
+                finish.brakeWear = 0.2f;
+                finish.nitroLeft = 5.0f;
+            } else {
+                finish.time = rivalTime;
+                rivalTime += 10.0f;
+            }
+            outcome.finishes.push_back(finish);
+        }
+        outcome.contacts[3] = 2.0f;
+        RaceResult result(career, meeting, outcome);
+        const std::int32_t paid = result.payOut();
+        const std::int32_t reward = result.payChallenge();
+        EXPECT_EQ(career.state.player.money, beforeRace + paid + reward) << number;
+        run_.challengesPaid += reward > 0 ? 1 : 0;
+        run_.wins += result.playerPlace() == 0 ? 1 : 0;
+        run_.kindsRaced.insert(e.kind);
+        result.close();
+        career.commitRespect();
+        meeting.leave();
+        EXPECT_EQ(e.finished, 1);
+        save();
+    }
+
+    void save() {
+        const Bytes bytes = game::career::writeCareerSave(career_->state);
+        EXPECT_TRUE(store_.writeCareer("Ann", bytes));
+        const auto stored = store_.readCareer("Ann");
+        EXPECT_TRUE(stored && *stored == bytes);
+        EXPECT_EQ(game::career::writeCareerSave(game::career::readCareerSave(bytes)), bytes);
+        run_.saves.push_back(bytes);
+    }
+
+    void reload() {
+        const auto stored = store_.readCareer("Ann");
+        ASSERT_TRUE(stored);
+        career_ = std::make_unique<Career>(data_, random_);
+        career_->load(game::career::readCareerSave(*stored));
+        EXPECT_EQ(game::career::writeCareerSave(career_->state), *stored);
+    }
+
+    std::shared_ptr<const game::career::CareerData> data_;
+    const tarnvale::ProfileStore& store_;
+    core::CrtRandom random_;
+    std::unique_ptr<Career> career_;
+    SeasonRun run_;
+};
+
+TEST(CareerSeason, AWholeSeasonReplaysExactlyFromItsSeed) {
+    testing_support::TempDir dir;
+    testing_support::EnvironmentScope appData{"APPDATA", (dir.path() / "appdata").string()};
+    const tarnvale::ProfileStore store((dir.path() / "user").string());
+    ASSERT_TRUE(store.create({"Ann", "Crew", 0, 0}, {}));
+
+    auto firstTables = seasonTables();
+    const SeasonRun first = Season(firstTables.data, store, 2024).play();
+    auto secondTables = seasonTables();
+    const SeasonRun second = Season(secondTables.data, store, 2024).play();
+    ASSERT_EQ(first.saves.size(), 14u);
+    EXPECT_EQ(first.saves, second.saves);
+    EXPECT_EQ(first.kindsRaced, (std::set<std::int32_t>{0, 2, 3, 4, 5}));
+    EXPECT_EQ(first.challengesPaid, 1);
+    EXPECT_GE(first.wins, 6);
+}
+
+}  // namespace
