@@ -1,4 +1,5 @@
 #include "app/error_page.h"
+#include "core/files.h"
 
 #include <algorithm>
 #include <cmath>
@@ -196,7 +197,7 @@ std::vector<Line> layout(const Problem& problem, const ErrorLanguage& language, 
     }
     addGap(lines);
     if (!userFolder.empty())
-        add(text({.key = "footer_log", .args = {{.key = {}, .args = {}, .text = userFolder + "tarnvale.log"}}}), kDim,
+        add(text({.key = "footer_log", .args = {{.key = {}, .args = {}, .text = core::inFolder(userFolder, "tarnvale.log")}}}), kDim,
             0);
     addGap(lines);
     add(text({"footer_quit"}), kHeading, 0);

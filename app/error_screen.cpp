@@ -1,4 +1,5 @@
 #include "app/error_screen.h"
+#include "core/files.h"
 
 #include <algorithm>
 #include <chrono>
@@ -114,7 +115,7 @@ bool run(const Problem& problem, const ErrorScreenOptions& options) {
         gfx::Capture capture = device->captureFrame();
         for (std::size_t i = 3; i < capture.pixels.size(); i += 4)
             capture.pixels[i] = 255;
-        core::writePng(options.pngFolder + "/problem-" + languages[shown.page]->id + ".png", capture.width,
+        core::writePng(core::inFolder(options.pngFolder, "problem-" + languages[shown.page]->id + ".png"), capture.width,
                        capture.height, capture.pixels, kPngLevel);
         if (++picture >= count)
             break;

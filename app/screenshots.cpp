@@ -1,4 +1,5 @@
 #include "app/screenshots.h"
+#include "core/files.h"
 
 #include <cstdio>
 #include <ctime>
@@ -103,12 +104,12 @@ bool captureFrame(gfx::Device& device, Screenshots& state, float t, bool forced)
         return false;
     const gfx::Capture frame = opaqueFrame(device);
     char name[32] = {};
-    std::snprintf(name, sizeof name, "/shot_%04u.png", state.captureCount);
+    std::snprintf(name, sizeof name, "shot_%04u.png", state.captureCount);
     ++state.captureCount;
     // A series that fell behind catches up one drawn frame at a time.
     if (!forced)
         state.nextCapture += kCapturePeriod;
-    const std::string path = state.captureFolder + name;
+    const std::string path = core::inFolder(state.captureFolder, name);
     if (!core::writePng(path, frame.width, frame.height, frame.pixels, kPngLevel)) {
         core::log(3, "frame capture: cannot write " + path);
         return false;

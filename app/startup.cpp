@@ -1,4 +1,5 @@
 #include "app/startup.h"
+#include "core/files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -28,7 +29,7 @@ constexpr float kErrorPagePeriod = 12;
 
 // Only `[log] diagnostics` is read: a boolean true or an integer other than 0 asks for it.
 void readDevSettings(const std::string& userFolder, Args& args) {
-    const auto bytes = core::GameFiles::readFile(userFolder + "dev.toml");
+    const auto bytes = core::GameFiles::readFile(core::inFolder(userFolder, "dev.toml"));
     if (!bytes)
         return;
     try {
@@ -48,7 +49,7 @@ void readDevSettings(const std::string& userFolder, Args& args) {
 std::string optionsLanguage(const std::string& userFolder) {
     if (userFolder.empty())
         return {};
-    const auto bytes = core::GameFiles::readFile(userFolder + "settings.toml");
+    const auto bytes = core::GameFiles::readFile(core::inFolder(userFolder, "settings.toml"));
     if (!bytes)
         return {};
     const toml::table root = core::parseConfig(std::string(bytes->begin(), bytes->end()), "settings.toml");
@@ -103,7 +104,7 @@ int run(int argc, const char* const* argv) {
 
     const std::string userFolder = platform::findSettingsFolder(args.settingsFolder);
     if (!userFolder.empty())
-        core::setLogFile(userFolder + "tarnvale.log");
+        core::setLogFile(core::inFolder(userFolder, "tarnvale.log"));
     readDevSettings(userFolder, args);
 
     const std::string programFolder = programFolderOf(argc, argv);

@@ -8,6 +8,10 @@
 
 namespace core {
 
+std::string inFolder(const std::string& folder, std::string_view name) {
+    return (std::filesystem::path(folder) / std::filesystem::path(name)).string();
+}
+
 namespace fs = std::filesystem;
 
 std::optional<std::vector<unsigned char>> readFile(const fs::path& path) {

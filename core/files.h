@@ -13,6 +13,9 @@
 
 namespace core {
 
+// A file in a folder, joined with the platform's separator whether or not the folder ends in one.
+std::string inFolder(const std::string& folder, std::string_view name);
+
 std::optional<std::vector<unsigned char>> readFile(const std::filesystem::path& path);
 std::optional<std::string> readTextFile(const std::filesystem::path& path);
 

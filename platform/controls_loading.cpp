@@ -49,8 +49,8 @@ std::string userControlsFile(const std::string& path, const std::string& setting
     if (settingsFolder.empty())
         return {};
     for (const char* name : {"controls.toml", "controls.txt"})
-        if (isFile(settingsFolder + name))
-            return settingsFolder + name;
+        if (isFile(core::inFolder(settingsFolder, name)))
+            return core::inFolder(settingsFolder, name);
     return {};
 }
 

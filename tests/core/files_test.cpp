@@ -126,3 +126,14 @@ TEST(ReplaceFile, CreatesAMissingFileAndLeavesFoldersAlone) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(InFolder, JoinsWithOneSeparator) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"", "dev.toml"}, {"user", "user/dev.toml"}, {"user/", "user/dev.toml"}, {"/home/p/Drovik", "/home/p/Drovik/dev.toml"}};
+    for (const auto& [folder, joined] : cases)
+        EXPECT_EQ(core::inFolder(folder, "dev.toml"), joined) << folder;
+}
+
+}  // namespace
