@@ -182,6 +182,14 @@ bool Mixer::playing(std::uint32_t voice) const {
     return voices_.count(voice) != 0;
 }
 
+std::optional<Mixer::Voice> Mixer::voice(std::uint32_t voice) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = voices_.find(voice);
+    if (found == voices_.end())
+        return std::nullopt;
+    return found->second;
+}
+
 void Mixer::stopAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     voices_.clear();

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -68,6 +69,8 @@ public:
     void stop(std::uint32_t voice);
     // The voice still exists (a paused voice counts).
     bool playing(std::uint32_t voice) const;
+    // A copy of a voice's state (its sound and parameters); nothing for an unknown id.
+    std::optional<Voice> voice(std::uint32_t voice) const;
     void stopAll();
     void setMasterVolume(float volume);
     void setTap(Tap tap);

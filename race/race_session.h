@@ -10,6 +10,7 @@
 #include "race/car_damage.h"
 #include "race/car_effects.h"
 #include "race/collision_mesh.h"
+#include "race/race_parts.h"
 #include "race/race_progress.h"
 #include "race/replay.h"
 #include "race/route_line.h"
@@ -86,6 +87,7 @@ public:
         bool challenged = false;
         std::int32_t rivalKnock = 0;
         std::int32_t sceneryKnock = 0;
+        FittedParts parts;  // the car's fitted parts as added
         CarEffects effects;
         CarDamage damage;
         CarWear wear;

@@ -1,6 +1,7 @@
 #include "tests/support/audio_bank.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 
 namespace testing_support {
@@ -86,6 +87,21 @@ std::vector<unsigned char> writeStreamedBank(const std::vector<StreamedSong>& so
         entries.push_back(entry);
     }
     return writeAudioBank(entries);
+}
+
+std::string writeBankSounds(const std::vector<std::pair<std::string, std::string>>& sounds) {
+    std::string text;
+    for (const auto& [name, sample] : sounds)
+        text += "[BeginSS]\nName " + name + "\nSample " + sample + "\n[EndSS]\n";
+    return text;
+}
+
+std::vector<std::int16_t> toneSamples(double frequency, double seconds, std::uint32_t rate) {
+    const auto count = static_cast<std::size_t>(seconds * rate);
+    std::vector<std::int16_t> samples(count);
+    for (std::size_t i = 0; i < count; ++i)
+        samples[i] = static_cast<std::int16_t>(8192 * std::sin(2 * M_PI * frequency * static_cast<double>(i) / rate));
+    return samples;
 }
 
 }  // namespace testing_support

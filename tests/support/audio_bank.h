@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -45,5 +46,11 @@ struct StreamedSong {
 
 // A streamed bank's directory (44.1 kHz stereo entries) for a data file made apart from it.
 std::vector<unsigned char> writeStreamedBank(const std::vector<StreamedSong>& songs);
+
+// A sample bank's ".cfg": one block per (sound name, sample name) pair.
+std::string writeBankSounds(const std::vector<std::pair<std::string, std::string>>& sounds);
+
+// `seconds` of a mono sine tone at 1/4 of full scale.
+std::vector<std::int16_t> toneSamples(double frequency, double seconds, std::uint32_t rate);
 
 }  // namespace testing_support
