@@ -22,16 +22,10 @@ constexpr double kSpeechTones[] = {500, 1100, 1700};
 constexpr double kSpeechHeard = 0.05;  // the tones play at 1/8
 
 std::vector<unsigned char> raceSpeechBank(int count) {
-    std::vector<testing_support::AudioBankEntry> entries;
-    for (int i = 0; i < count; ++i) {
-        testing_support::AudioBankEntry entry;
-        entry.name = "Line" + std::to_string(i);
-        entry.format = testing_support::pcmFormat(2, 48000, 16);
-        entry.start = testing_support::floatBits(static_cast<float>(i * kSpeechLine));
-        entry.size = testing_support::floatBits(static_cast<float>(kSpeechLine));
-        entries.push_back(entry);
-    }
-    return testing_support::writeAudioBank(entries);
+    std::vector<testing_support::StreamedSong> songs;
+    for (int i = 0; i < count; ++i)
+        songs.push_back({"Line" + std::to_string(i), static_cast<float>(i * kSpeechLine), static_cast<float>(kSpeechLine)});
+    return testing_support::writeStreamedBank(songs);
 }
 
 class RaceSpeechTest : public ::testing::Test {
