@@ -1,0 +1,205 @@
+// The pause menu and the opening's caption drawn on the real GPU device and read back: a virtual
+// SDL gamepad's DOWN moves the pause menu's high colour one row, and the caption's letters stand
+// at (60, height - 90) with the district's line below.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/layers.h"
+#include "gamedata/languages.h"
+#include "platform/window.h"
+#include "race/replay.h"
+#include "session/pause_menu.h"
+#include "session/race_opening.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/display.h"
+#include "tests/support/game_text.h"
+#include "tests/support/gpu_test.h"
+#include "tests/support/intro_camera.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_game.h"
+#include "tests/support/virtual_gamepad.h"
+#include "tests/ui/ui_input_path.h"
+
+namespace {
+
+using testing_support::uiElement;
+using PresentationRgb = std::array<int, 3>;
+
+PresentationRgb pixelAt(const gfx::Capture& capture, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
+    return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+}
+
+bool lit(const gfx::Capture& capture, int x, int y) { return pixelAt(capture, x, y)[0] > 128; }
+
+TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    testing_support::TempDir dir;
+    testing_support::UiGame game;
+    assets::UiWindow pause;
+    pause.elements = {uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.5f,
+                                {"Colour 0", "ItemHeight 0.05", "Font body", "HighFont body 255 0 255 0",
+                                 "Align left", "additem 0 0 continue 0", "additem 0 0 restart 0",
+                                 "additem 0 0 quit 0"})};
+    game.window("hud_pause", pause);
+    game.captions("english", "hud_pause", "eng", {"aaaa"});
+    assets::UiWindow plain;
+    plain.elements = {uiElement("Box", "PICTURE", 0, 0, 1, 1)};
+    game.window("restart_race", plain);
+    game.window("closedown", plain);
+    game.font("body", 800, testing_support::blockFont("a", 16, 20, 20, 24));
+    play::ScreenSettings settings;
+    settings.gameFolder = game.write(dir).string();
+
+    auto window = platform::createWindow("pause menu test", 64, 48, false);
+    auto device = gfx::createDevice(*window);
+    {
+        play::PauseMenu menu(*device, settings, {}, {}, "", {});
+        ui_testing::UiPath path;
+        platform::InputState state;
+        float clock = 0;
+        const auto frame = [&] {
+            const unsigned target = device->createRenderTexture(1280, 720);
+            gfx::FrameParams params;
+            params.renderTarget = target;
+            params.clearColour = {0, 0, 0, 1};
+            EXPECT_TRUE(device->beginFrame(params));
+            menu.draw(*device, 1280, 720, clock, ui_testing::UiPath::kStep);
+            device->endFrame();
+            gfx::Capture capture = device->readTexture(target);
+            device->destroyTexture(target);
+            return capture;
+        };
+        // The first glyph of each row: x 128 + 10 + 8; rows of 39 pixels from y 72.
+        const auto rowColour = [&](const gfx::Capture& capture, int row) {
+            const float centre = 72 + 39.0f * static_cast<float>(row) + 19.5f;
+            return pixelAt(capture, 146, static_cast<int>(std::trunc(centre + 6)) - 10);
+        };
+        const auto step = [&] {
+            window->pollEvents(state);
+            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
+            clock += ui_testing::UiPath::kStep;
+            return menu.update(path.actions, ui_testing::UiPath::kStep);
+        };
+
+        menu.open(path.actions);
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(step(), 0);
+        // The high row shows the menu's green (its captions pulse, so only its hue is fixed),
+        // the others white.
+        const auto expectRow = [&](int high) {
+            const gfx::Capture capture = frame();
+            for (int row = 0; row < 3; ++row) {
+                const PresentationRgb colour = rowColour(capture, row);
+                if (row == high) {
+                    EXPECT_GT(colour[1], 120) << "row " << row;
+                    EXPECT_LT(colour[0], 40) << "row " << row;
+                    EXPECT_LT(colour[2], 40) << "row " << row;
+                } else {
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_GT(colour[c], 200) << "row " << row << " channel " << c;
+                }
+            }
+        };
+        expectRow(0);
+
+        const SDL_JoystickID id = testing_support::attachVirtualGamepad();
+        ASSERT_NE(id, 0u) << SDL_GetError();
+        SDL_Joystick* joystick = SDL_OpenJoystick(id);
+        ASSERT_NE(joystick, nullptr) << SDL_GetError();
+        for (int i = 0; i < 400 && window->devices().gamepads.empty(); ++i) {
+            SDL_Delay(5);
+            window->pollEvents(state);
+        }
+        ASSERT_FALSE(window->devices().gamepads.empty());
+        SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
+        for (int i = 0; i < 400 && menu.pauseWindow->menus->find("MENU")->selected == 0; ++i)
+            step();
+        SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, false);
+        for (int i = 0; i < 400 && window->devices().gamepads.front().buttons[SDL_GAMEPAD_BUTTON_DPAD_DOWN]; ++i)
+            step();
+        EXPECT_EQ(menu.state, play::PauseMenu::kMenu);
+        expectRow(1);
+
+        SDL_CloseJoystick(joystick);
+        SDL_DetachVirtualJoystick(id);
+        window->pollEvents(state);
+    }
+    device.reset();
+    window.reset();
+}
+
+// The race driver as the opening sees it, standing still.
+class StillDriver : public play::RaceOpening::Driver {
+public:
+    core::Vec3 followedPosition() const override { return {}; }
+    void releaseStart(float) override {}
+};
+
+class RaceOpeningOnSdl : public testing_support::GpuTest {
+protected:
+    void TearDown() override {
+        core::setLayers({});
+        GpuTest::TearDown();
+    }
+};
+
+TEST_F(RaceOpeningOnSdl, TheCaptionStandsAtTheLowerLeftWithTheDistrictBelow) {
+    assets::setLanguage(assets::englishLanguage());
+    testing_support::TempDir dir;
+    std::vector<std::string> lines(1799);
+    lines[1798] = "AAA";
+    testing_support::DatWriter scripts;
+    scripts.stored(assets::englishLanguage().text, testing_support::gameTextFile(lines));
+    scripts.stored("loop_intro.cam", testing_support::writeIntroCamera(
+                                         {{30, {testing_support::makeIntroKey(1, 0, 0, 0)}}}));
+    testing_support::UiGame ui;
+    assets::UiWindow hud;
+    hud.elements = {uiElement("Box", "HUD", 0, 0, 0, 0)};
+    ui.window("hud_race", hud);
+    ui.font("concielian12", 800, testing_support::blockFont("A'B", 10, 20, 20, 12));
+    ui.font("concielian12", 1280, testing_support::blockFont("A'B", 10, 20, 20, 12));
+    const std::string folder = ui.write(dir).string();
+    scripts.write(dir, "scripts.dat");
+    dir.write("program/config/districts.toml", "docks = \"B\"\n");
+    core::setLayers({(dir.path() / "program").string(), {}});
+
+    StillDriver driver;
+    game::Replay replay;
+    play::RaceOpening opening(folder, "docks", "loop", {}, nullptr, driver, replay);
+    ASSERT_EQ(opening.state, 1);
+    ui_testing::UiPath path;
+    opening.update(5, path.actions, path.actions);
+    scene::UiScreen screen(*device, folder, "hud_race");
+    const gfx::Capture capture = drawInto(1280, 720, [&] { opening.drawCaption(*device, screen, 1280, 720); });
+
+    int left = 1280;
+    int firstLineBottom = -1;
+    int lowest = -1;
+    for (int y = 0; y < 720; ++y)
+        for (int x = 0; x < 1280; ++x)
+            if (lit(capture, x, y)) {
+                left = std::min(left, x);
+                lowest = y;
+                if (y < 630)
+                    firstLineBottom = y;
+            }
+    EXPECT_EQ(left, 60);
+    EXPECT_EQ(firstLineBottom, 629);  // the first line's letters end on the line at 720 - 90
+    EXPECT_GT(lowest, 640);           // the district's line lies below it
+    // Letter blocks along a row: "AAA", then "'B'" with its quotes.
+    const auto blocks = [&](int y) {
+        int count = 0;
+        for (int x = 1; x < 1280; ++x)
+            count += lit(capture, x, y) && !lit(capture, x - 1, y) ? 1 : 0;
+        return count;
+    };
+    EXPECT_EQ(blocks(firstLineBottom - 2), 3);
+    EXPECT_EQ(blocks(lowest - 2), 3);
+}
+
+}  // namespace
