@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "scene/environment_map.h"
 #include "scene/gpu_upload.h"
+#include "scene/prop_model.h"
 #include "scene/track_model.h"
 #include "tests/support/byte_writer.h"
 #include "tests/support/d8m_mesh.h"
@@ -15,6 +16,7 @@
 #include "tests/support/dds_texture.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/display.h"
+#include "tests/support/small_prop.h"
 #include "tests/support/small_track.h"
 #include "tests/support/temp_dir.h"
 
@@ -558,6 +560,51 @@ TEST_F(SceneDeviceTest, TrackNodeFileMeshesSpinAndRide) {
     EXPECT_LT(red(after, 230, -80), 10);
     EXPECT_LT(red(after, 270, -110), 10);
     EXPECT_GT(red(after, 270, -94), 60);
+}
+
+TEST_F(SceneDeviceTest, PropDrawsItsTexturedPartsHiddenOrTinted) {
+    testing_support::TempDir game;
+    const auto prop = testing_support::makeSmallProp();
+    testing_support::writeSmallProp(game, prop);
+    core::GameFiles files(game.path().string());
+    files.mount("props.dat");
+    const gfx::Device::Held before = device->holding();
+    {
+        scene::PropModel model(*device, files, prop.name);
+        model.setHidden("leaves", true);
+        model.setHidden("panels", true);
+        // Five units in front of the sign, looking along +z: the red post over x -1..0 and the
+        // green board over 0..1, both 0..2 high.
+        const core::Vec3 eye{0, 1, -5};
+        const auto look = [&](const float* tint) {
+            const unsigned target = device->createRenderTexture(64, 64);
+            gfx::FrameParams params = viewAlong(target, eye, {1, 0, 0}, {0, 1, 0}, {0, 0, 1});
+            params.clearColour = {0, 0, 0, 1};
+            EXPECT_TRUE(device->beginFrame(params));
+            model.draw(*device, core::Mat4{}, tint, false, false);
+            device->endFrame();
+            const gfx::Capture capture = device->readTexture(target);
+            device->destroyTexture(target);
+            const float g = 1 / std::tan(0.5f);
+            const auto at = [&](float x) { return pixelAt(capture, unsigned((x * g / 5 + 1) / 2 * 64), 32); };
+            return std::pair{at(-0.5f), at(0.5f)};
+        };
+        const auto [post, board] = look(nullptr);
+        EXPECT_GT(post[0], 200);
+        EXPECT_LT(post[1], 30);
+        EXPECT_GT(board[1], 200);
+        EXPECT_LT(board[0], 30);
+
+        model.setHidden("post", true);
+        const float half[4] = {0.5f, 0.5f, 0.5f, 1};
+        const auto [gone, tinted] = look(half);
+        EXPECT_LT(gone[0] + gone[1] + gone[2], 10);
+        EXPECT_NEAR(tinted[1], 128, 8);
+        EXPECT_LT(tinted[0], 20);
+    }
+    const gfx::Device::Held after = device->holding();
+    EXPECT_EQ(after.textures, before.textures);
+    EXPECT_EQ(after.meshes, before.meshes);
 }
 
 }  // namespace
