@@ -41,6 +41,12 @@ struct RespectNote {
     std::int32_t respect = 0;  // before the change
 };
 
+// The player's crew as the profile names it: its name and logo choice.
+struct PlayerCrew {
+    std::string name;
+    std::int32_t logo = -1;
+};
+
 struct Award {
     std::int32_t kind = 0;
     std::int32_t a = 0;
@@ -177,6 +183,7 @@ public:
     CareerState state = {};
     std::string playerName;
     std::int32_t playerLogo = -1;
+    std::string crewName;  // the profile's crew name, may be empty
     std::vector<CrewCar> pool;
     std::vector<CrewCar> garageRows;
     std::vector<CarRecord> poolRecords;

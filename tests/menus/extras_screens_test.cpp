@@ -8,7 +8,7 @@
 #include <filesystem>
 
 #include "core/config.h"
-#include "tests/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 #include "tests/support/lap_records_file.h"
 #include "tests/support/log_capture.h"
 

@@ -7,7 +7,7 @@
 
 #include "core/game_files.h"
 #include "gamedata/port_text.h"
-#include "tests/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 #include "tests/support/log_capture.h"
 
 namespace {

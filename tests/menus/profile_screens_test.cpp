@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/log_capture.h"
 

@@ -7,7 +7,7 @@
 
 #include <filesystem>
 
-#include "tests/menus/menu_screen_fixture.h"
+#include "tests/support/menu_screen_fixture.h"
 #include "tests/support/audio_bank.h"
 #include "tests/support/media_files.h"
 #include "views/front_end_audio.h"

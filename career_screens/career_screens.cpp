@@ -1,0 +1,162 @@
+#include "career_screens/career_screens.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <exception>
+
+#include "career_screens/career_text.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "ui/menu.h"
+#include "views/front_end_window.h"
+
+namespace tarnvale {
+
+std::uint32_t readCareerSeed(const char* text) {
+    if (text == nullptr)
+        return 0;
+    const char* p = text;
+    while (core::isSpace(*p))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    // Accumulated in 64 bits and held past the 32-bit limit, whatever the width of long.
+    std::uint64_t value = 0;
+    bool over = false;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
+        if (value > 0xFFFFFFFFull) {
+            over = true;
+            value = 0xFFFFFFFFull;
+        }
+    }
+    if (over)
+        return 0xFFFFFFFFu;
+    const auto seed = static_cast<std::uint32_t>(value);
+    return negative ? 0u - seed : seed;
+}
+
+CareerScreens::CareerScreens(std::string gameFolder, const std::vector<std::string>& lines)
+    : gameFolder(std::move(gameFolder)), lines(lines) {
+    if (const char* text = std::getenv("TARNVALE_CAREER_SEED"))
+        random.state = readCareerSeed(text);
+    else
+        random.state = static_cast<std::uint32_t>(
+            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
+                .count());
+}
+
+std::string CareerScreens::line(int index) const {
+    return careerLine(lines, index);
+}
+
+bool CareerScreens::loadData() {
+    if (data)
+        return true;
+    try {
+        data = game::career::loadCareerData(gameFolder);
+        return true;
+    } catch (const std::exception& error) {
+        core::log(2, std::string("career: ") + error.what());
+        return false;
+    }
+}
+
+std::unique_ptr<game::career::Career> CareerScreens::freshCareer() {
+    auto made = std::make_unique<game::career::Career>(data, random);
+    if (profile.crew) {
+        const game::career::PlayerCrew crew = profile.crew();
+        made->crewName = crew.name;
+        made->playerLogo = crew.logo;
+    }
+    return made;
+}
+
+void CareerScreens::makeCareer(std::unique_ptr<game::career::Career> made) {
+    // The calendar refers to the career: it goes first.
+    calendar.reset();
+    career = std::move(made);
+    ++careerSerial;
+    calendar = std::make_unique<CareerCalendar>(*career, lines);
+}
+
+int CareerScreens::enter() {
+    if (!loadData())
+        return kFailed;
+    makeCareer(freshCareer());
+    if (profile.readCareer) {
+        if (std::optional<std::vector<std::uint8_t>> bytes = profile.readCareer()) {
+            try {
+                game::career::CareerState state = game::career::readCareerSave(*bytes);
+                const bool pastIntro = state.garageOpen != 0;
+                career->load(std::move(state));
+                if (pastIntro)
+                    return kContinued;
+            } catch (const std::exception& error) {
+                core::log(2,
+                          std::string("career: the profile's career cannot be read: ") + error.what());
+            }
+        }
+    }
+    newGame();
+    return kStarted;
+}
+
+void CareerScreens::newGame() {
+    if (!career)
+        return;
+    career->startNew(profile.playerName ? profile.playerName() : std::string("Player"));
+    core::log(1, "career: a new career");
+}
+
+bool CareerScreens::save() {
+    if (!career || !profile.writeCareer)
+        return false;
+    return profile.writeCareer(game::career::writeCareerSave(career->state));
+}
+
+bool CareerScreens::cheat(const std::function<void(game::career::Career&, const std::string&)>& effect) {
+    if (!career) {
+        if (!profile.readCareer || !loadData())
+            return false;
+        const std::optional<std::vector<std::uint8_t>> bytes = profile.readCareer();
+        if (!bytes)
+            return false;
+        std::unique_ptr<game::career::Career> made = freshCareer();
+        try {
+            made->load(game::career::readCareerSave(*bytes));
+        } catch (const std::exception& error) {
+            core::log(2, std::string("cheats: the career could not be read: ") + error.what());
+            return false;
+        }
+        makeCareer(std::move(made));
+    }
+    const std::string name = profile.playerName ? profile.playerName() : std::string();
+    if (effect)
+        effect(*career, name);
+    return save();
+}
+
+void CareerScreens::showHeader(play::FrontEndWindow& window) {
+    if (!career)
+        return;
+    window.screen->setText("CASH", careerMoney(career->state.player.money));
+    window.screen->setText("DATE", careerDate(career->state.date, lines));
+}
+
+int CareerScreens::openHub(play::FrontEndWindow& window) {
+    if (!career)
+        return 0;
+    notice = career->hubOpened();
+    showHeader(window);
+    if (frontend::Menu* menu = window.menus->find("MENU")) {
+        const int workshop = menu->find("Workshop");
+        if (workshop >= 0)
+            menu->setEnabled(workshop, !career->state.garage.empty());
+    }
+    return notice;
+}
+
+}  // namespace tarnvale

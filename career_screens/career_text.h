@@ -1,0 +1,36 @@
+// The texts every career screen shows alike: money, dates, the power band of a car class and
+// crew leaders' portraits; the reading of a game text line by number; and the conversion of a
+// 0xAARRGGBB colour into the four channels the window takes.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "career/career_state.h"
+
+namespace tarnvale {
+
+// Game text line `index`; empty when the index is negative or past the last line.
+std::string careerLine(const std::vector<std::string>& lines, int index);
+
+// The lower and upper power bound in bhp of a car class, the class clamped into 0 to 7.
+int careerClassLow(int carClass);
+int careerClassHigh(int carClass);
+
+// The amount with a group separator ("." in Italian and French, else ",") and the dollar sign
+// (after it in French, before it elsewhere); a minus stands in front of the digits.
+std::string careerMoney(int amount);
+
+// The day of the month with its language's ending and the month name (lines 128 to 139).
+std::string careerDate(const game::career::Date& date, const std::vector<std::string>& lines);
+
+// The portrait texture of a crew's leader; crew 0 and any number outside 1 to 8 give the
+// crew member's portrait.
+const char* careerLeaderTexture(int crew);
+
+// Red, green, blue and alpha of a 0xAARRGGBB colour, each out of 1.
+std::array<float, 4> careerColour(std::uint32_t argb);
+
+}  // namespace tarnvale
