@@ -3,6 +3,7 @@
 #include "tests/support/boh_node.h"
 #include "tests/support/d8m_mesh.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/pmd_material.h"
@@ -28,11 +29,11 @@ std::vector<unsigned char> mapMaterial(const std::string& program, const std::st
     return testing_support::writePmd(pmd);
 }
 
-std::vector<unsigned char> mapMesh(const std::vector<std::string>& materials) {
+std::vector<unsigned char> mapMesh(const std::vector<std::string>& materials, float size = 100) {
     assets::D8mMesh mesh;
     for (const std::string& material : materials) {
         mesh.groups.push_back(testing_support::makeD8mGroup(material, assets::Primitive::list, 3,
-                                                            {{0, 0, 0}, {100, 0, 0}, {0, 0, 100}}));
+                                                            {{-size, 0, -size}, {0, 0, size}, {size, 0, -size}}));
         for (std::uint16_t i : {0, 1, 2})
             mesh.indices.push_back(i);
     }
@@ -41,7 +42,7 @@ std::vector<unsigned char> mapMesh(const std::vector<std::string>& materials) {
 
 // The route "loop": a map of two road pieces sharing one texture, a node whose mesh is missing,
 // and a marker car of a blended body and a plain window.
-std::string writeMapGame(const testing_support::TempDir& dir) {
+std::string writeMapGame(const testing_support::TempDir& dir, float size = 100) {
     assets::BohNode map = testing_support::makeBohMeshNode("map", "loopmap");
     map.children.push_back(testing_support::makeBohMeshNode("ghost", "ghostmesh"));
     const assets::BohNode car = testing_support::makeBohMeshNode("car", "mapcar");
@@ -50,7 +51,7 @@ std::string writeMapGame(const testing_support::TempDir& dir) {
         .stored("ui_map_car.boh", testing_support::writeBoh(car))
         .write(dir, "models.dat");
     testing_support::DatWriter()
-        .stored("loopmap.d8m", mapMesh({"road", "kerb", "grass"}))
+        .stored("loopmap.d8m", mapMesh({"road", "kerb", "grass"}, size))
         .stored("mapcar.d8m", mapMesh({"body", "window"}))
         .stored("mats\\road.pmd", mapMaterial("Standard", "255 128 0", {{"Texture", "Textures\\Map\\Road01.DDT"}}))
         .stored("mats\\kerb.pmd", mapMaterial("Standard", "255 255 255",
@@ -209,6 +210,30 @@ TEST_F(RaceMapTest, LightsTheMarkerBodyAndGivesEverythingBack) {
     }
     EXPECT_TRUE(device.meshes.empty());
     EXPECT_TRUE(device.textures.empty());
+}
+
+class RaceMapGpu : public testing_support::GpuTest {};
+
+TEST_F(RaceMapGpu, DrawsOnlyInsideItsRectangle) {
+    testing_support::TempDir dir;
+    // Road pieces far larger than the view, wound as the game winds its meshes: the whole
+    // picture is map.
+    const std::string folder = writeMapGame(dir, 100000);
+    scene::RaceMap map(*device, folder, "loop");
+    const float rect[4] = {40, 30, 60, 50};
+    const gfx::Capture capture = drawInto(160, 120, [&] {
+        map.draw(*device, rect, 160, 120, 4.0f / 3, {0, 0, 0}, {0, 0, 1}, {});
+    });
+    ASSERT_EQ(capture.width, 160u);
+    int inside = 0, outside = 0;
+    for (unsigned y = 0; y < capture.height; ++y)
+        for (unsigned x = 0; x < capture.width; ++x) {
+            const bool lit = capture.pixels[(y * capture.width + x) * 4 + 1] > 40;
+            const bool within = x >= 40 && x < 100 && y >= 30 && y < 80;
+            (within ? inside : outside) += lit ? 1 : 0;
+        }
+    EXPECT_GT(inside, 60 * 50 / 4);
+    EXPECT_EQ(outside, 0);
 }
 
 }  // namespace
