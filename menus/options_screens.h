@@ -13,14 +13,14 @@
 
 #include "gamedata/languages.h"
 #include "menus/options.h"
+#include "session/options_pages.h"
 #include "ui/button_focus.h"
 #include "ui/menu_input.h"
 
 namespace play {
 
-class FrontEndWindow;
-
-class OptionsScreens {
+// Also the pages a race's pause menu shows.
+class OptionsScreens : public OptionsPages {
 public:
     // What stepPage returns.
     enum Result : int { kStay = 0, kDone = 1, kBack = 2, kPlaylist = 3 };
@@ -30,12 +30,12 @@ public:
 
     // Prepares the OPTIONS menu of an "optionsmenu" window once: the wheel and voice entries,
     // the display entry after "graph" (not in a race), and no controls entry in a race.
-    void openMenu(FrontEndWindow& window, bool inRace);
+    void openMenu(FrontEndWindow& window, bool inRace) override;
     // Sets up the page of that window kind ("optionsgame", "optionsaudio", ...) as it opens.
-    void openPage(const std::string& kind, FrontEndWindow& window);
+    void openPage(const std::string& kind, FrontEndWindow& window) override;
     // One menu step of the open page; a kind that is not a page stays.
     int stepPage(const std::string& kind, FrontEndWindow& window, frontend::UiCode code, const frontend::UiKeys& keys,
-                 float dt, frontend::UiSounds& sounds);
+                 float dt, frontend::UiSounds& sounds) override;
     void showFocus(FrontEndWindow& window) const;
 
     // Game text line i; empty past the end.
