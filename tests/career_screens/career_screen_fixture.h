@@ -20,6 +20,7 @@
 #include "core/layers.h"
 #include "menus/profile_store.h"
 #include "tests/support/career_files.h"
+#include "tests/support/career_windows.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/menu_screen_fixture.h"
 #include "tests/support/profile_folders.h"
@@ -30,77 +31,9 @@ namespace career_testing {
 
 inline constexpr std::size_t kTextLines = 2000;
 
-// The calendar window: the 35 day cells "D<column>-<row>" linked left and right along the
-// weeks (the last day of a week to the first of the next) and up and down, the marker, the
-// header, the prompts, a flyer and the crew panel.
-inline assets::UiWindow calendarLayout() {
-    using testing_support::uiElement;
-    assets::UiWindow window;
-    for (int row = 0; row < 5; ++row)
-        for (int column = 0; column < 7; ++column) {
-            const auto id = [](int c, int r) { return "D" + std::to_string(c) + "-" + std::to_string(r); };
-            std::vector<std::string> properties = {"Font body", "Colour 255 255 255 255"};
-            if (row > 0)
-                properties.push_back("UpButton " + id(column, row - 1));
-            if (row < 4)
-                properties.push_back("DownButton " + id(column, row + 1));
-            if (column > 0)
-                properties.push_back("LeftButton " + id(column - 1, row));
-            else if (row > 0)
-                properties.push_back("LeftButton " + id(6, row - 1));
-            if (column < 6)
-                properties.push_back("RightButton " + id(column + 1, row));
-            else if (row < 4)
-                properties.push_back("RightButton " + id(0, row + 1));
-            window.elements.push_back(uiElement("Button", id(column, row), 0.05f + 0.08f * static_cast<float>(column),
-                                                0.1f + 0.1f * static_cast<float>(row), 0.07f, 0.08f, properties));
-        }
-    window.elements.push_back(uiElement("Box", "SELECT", 0, 0, 0.07f, 0.08f, {"Colour 255 255 0 255"}));
-    for (const char* id : {"CASH", "DATE", "MONTH_YEAR", "EventFee", "EventPlayerFee", "EnterEventText",
-                           "HostEventText", "Sel_but"})
-        window.elements.push_back(uiElement("Text", id, 0.6f, 0.02f, 0.3f, 0.04f, {"Font body"}));
-    for (const char* id : {"FLYERMAIN", "FLYERMOD", "FlyerRaceType", "FlyerClass", "FlyerPlayerClass", "FlyerBHP",
-                           "FlyerPlayerLogo", "FlyerTeam", "FlyerLaps", "FlyerProt", "FlyerSpecial", "FlyerSpecial2",
-                           "FlyerCarMake", "FlyerCarTerritory", "FlyerNoEntry", "FlyerNoEntryText",
-                           "FlyerNoEntryText2", "FlyerBack"})
-        window.elements.push_back(uiElement("Text", id, 0.65f, 0.6f, 0.3f, 0.04f, {"Font body"}));
-    window.elements.push_back(uiElement("Box", "CrewInfoBG", 0.65f, 0.1f, 0.3f, 0.3f));
-    for (const char* id : {"CD_LEADER", "CD_NAME", "CD_CREW", "CD_LOCATION", "CD_RESPECTS", "CD_RESPECT_METER"})
-        window.elements.push_back(uiElement("Text", id, 0.65f, 0.15f, 0.3f, 0.04f, {"Font body"}));
-    return window;
-}
-
-// The hub window: its menu with the workshop among the items.
-inline assets::UiWindow hubLayout(bool withWorkshop = true) {
-    assets::UiWindow window;
-    window.elements = {menu_testing::menuElement("MENU", withWorkshop ? std::vector<std::string>{"Calendar", "workshop", "Phone"}
-                                                                      : std::vector<std::string>{"Calendar", "Phone"}),
-                       menu_testing::textElement("CASH"), menu_testing::textElement("DATE", 0.6f)};
-    return window;
-}
-
-// Eight rival crews that attend each other's meetings, each with a leader, respect factors
-// (crew n values factor n - 1 most), one circuit in the district "Area" and one challenge.
-inline testing_support::CareerFilesFixture careerFiles() {
-    testing_support::CareerFilesFixture files;
-    files.withCrews = false;
-    std::string crews;
-    std::string challenges;
-    for (int crew = 1; crew <= 8; ++crew) {
-        const std::string n = std::to_string(crew);
-        crews += "[BeginCrew] " + n + "\n  EntranceFee " + std::to_string(100 * crew) + "\n  DriverName \"Leader " + n +
-                 "\" 80 70\n";
-        for (int other = 1; other <= 8; ++other)
-            crews += "  WillAttendAt \"rival crew " + std::to_string(other) + "\"\n";
-        for (int factor = 0; factor < 10; ++factor)
-            crews += "  RespectFactor " + std::string(factor == crew - 1 ? "90" : "10") + "\n";
-        crews += "  Circuit Area Docks 2.5 3\n  ProbCircuit 1\n[EndCrew]\n";
-        challenges += "[BeginCrew] " + n + "\nChallenge LapTime 90 alpha 1000 0\n[EndCrew]\n";
-    }
-    files.extra["cmscrews.txt"] = crews;
-    files.challenges = challenges;
-    return files;
-}
+using testing_support::calendarLayout;
+using testing_support::careerFiles;
+using testing_support::hubLayout;
 
 class CareerScreenTest : public menu_testing::MenuScreenTest {
 protected:

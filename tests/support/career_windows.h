@@ -1,0 +1,24 @@
+// The career screens' fixtures: the career windows' layouts built in code and the career files
+// of a game whose eight rival crews fill a calendar.
+#pragma once
+
+#include "gamedata/ui_window.h"
+#include "tests/support/career_files.h"
+
+namespace testing_support {
+
+// The calendar window: the 35 day cells "D<column>-<row>" (buttons) linked left and right
+// along the weeks (the last day of a week to the first of the next) and up and down, the
+// marker "SELECT", the header, the prompts, a flyer and the crew panel.
+assets::UiWindow calendarLayout();
+
+// The hub window: its menu "MENU" ("Calendar", "workshop", "Phone", or without the workshop)
+// and the header.
+assets::UiWindow hubLayout(bool withWorkshop = true);
+
+// Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
+// factors (crew n values factor n - 1 most), one circuit in the district "Area" and one
+// challenge.
+CareerFilesFixture careerFiles();
+
+}  // namespace testing_support
