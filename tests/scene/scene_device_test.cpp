@@ -6,6 +6,7 @@
 
 #include "gamedata/ddt_texture.h"
 #include "platform/window.h"
+#include "scene/car_model.h"
 #include "scene/environment_map.h"
 #include "scene/gpu_upload.h"
 #include "scene/prop_model.h"
@@ -16,6 +17,7 @@
 #include "tests/support/dds_texture.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/display.h"
+#include "tests/support/small_car.h"
 #include "tests/support/small_prop.h"
 #include "tests/support/small_track.h"
 #include "tests/support/temp_dir.h"
@@ -313,6 +315,53 @@ TEST_F(SceneDeviceTest, TrackViewShowsTheSkyAboveAndTheRoadBelow) {
     EXPECT_GT(sky[2], sky[0]) << sky[0] << "," << sky[1] << "," << sky[2];
     EXPECT_LE(sky[2], 222);
     EXPECT_GE(sky[2], 158);
+}
+
+// The car seen from straight above its middle: the painted body, the glass over its rear half and
+// the brake lamp behind it.
+TEST_F(SceneDeviceTest, CarShowsItsPaintGlassOverTheBodyAndBrakeLightsWhenOn) {
+    testing_support::TempDir game;
+    testing_support::writeSmallCar(game, testing_support::makeSmallCar());
+    assets::Paint blue;
+    blue.base = {0, 0, 1};
+    scene::CarModel car(*device, game.path().string(), "Vexa", &blue, nullptr, false, nullptr, nullptr);
+
+    const core::Vec3 eye{10, 80, 20};
+    const core::Vec3 s{1, 0, 0}, u{0, 0, 1}, f{0, -1, 0};
+    const auto shot = [&] {
+        const unsigned target = device->createRenderTexture(64, 64);
+        gfx::FrameParams params = viewAlong(target, eye, s, u, f);
+        params.clearColour = {0, 0, 0, 1};
+        EXPECT_TRUE(device->beginFrame(params));
+        car.draw(*device);
+        device->endFrame();
+        gfx::Capture capture = device->readTexture(target);
+        device->destroyTexture(target);
+        return capture;
+    };
+    // The pixel a world point lands on.
+    const float g = 1 / std::tan(0.5f);
+    const auto pixelOf = [&](const gfx::Capture& capture, const core::Vec3& p) {
+        const core::Vec3 d = p - eye;
+        const float x = s.dot(d), y = u.dot(d), z = f.dot(d);
+        return pixelAt(capture, unsigned((x * g / z + 1) / 2 * 64), unsigned((1 - y * g / z) / 2 * 64));
+    };
+
+    const gfx::Capture dark = shot();
+    const Rgb body = pixelOf(dark, {10, 0, 10});
+    EXPECT_GT(body[2], 2 * (body[0] + body[1] + 1)) << body[0] << "," << body[1] << "," << body[2];
+    // The grey-blue glass (low Fresnel values, base opacity 0.3) lets the blue body through.
+    const Rgb glass = pixelOf(dark, {10, 5, 30});
+    EXPECT_GT(glass[2], body[2] / 2) << glass[0] << "," << glass[1] << "," << glass[2];
+    EXPECT_LT(glass[2], body[2]);
+    EXPECT_GT(glass[1], body[1]);
+    EXPECT_EQ(pixelOf(dark, {4, 1, -3}), (Rgb{0, 0, 0}));
+
+    car.setLights(true, false, false);
+    const gfx::Capture lit = shot();
+    const Rgb brake = pixelOf(lit, {4, 1, -3});
+    EXPECT_GT(brake[0], 200);
+    EXPECT_LT(brake[1] + brake[2], 20);
 }
 
 // Adds a 32-bit texture of the given stored blue, green, red, alpha texels to the model's
