@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "scene/car_model.h"
+
 namespace scene {
 namespace {
 
@@ -11,6 +13,15 @@ constexpr std::size_t kDecalTriangles = 100;
 constexpr std::size_t kDecalVertices = 298;
 // Patches float a little above the ground they are cut from.
 constexpr float kDecalLift = 5;
+// A projected shadow: its render texture's side, the squared ground distance (plus the car's
+// radius squared) within which it is drawn, its share of triangles and vertices a frame, and its
+// lift above the ground.
+constexpr unsigned kShadowTextureSize = 256;
+constexpr float kShadowRangeSquared = 100000000;
+constexpr std::size_t kShadowTriangles = 333;
+constexpr std::size_t kShadowVertices = 998;
+constexpr std::size_t kShadowVertexLimit = 999;
+constexpr float kShadowLift = 9;
 
 // Keeps the part of the polygon where a u + b v - c > 0.
 void clip(std::vector<ClipPoint>& polygon, std::vector<ClipPoint>& out, float a, float b, float c) {
@@ -160,6 +171,130 @@ void GroundDecal::draw(gfx::Device& device) {
         call.indexCount = indexCount;
         device.draw(call);
     }
+}
+
+ProjectedShadow::ProjectedShadow(gfx::Device& device) : device_(device) {
+    texture = device_.createRenderTexture(kShadowTextureSize, kShadowTextureSize);
+}
+
+ProjectedShadow::~ProjectedShadow() {
+    if (mesh != 0)
+        device_.destroyMesh(mesh);
+    if (texture != 0)
+        device_.destroyTexture(texture);
+}
+
+void ProjectedShadow::centre(const CarModel& model, core::Vec3& centre, float& radius) {
+    radius = (model.modelMax - model.modelMin).length() / 2;
+    if (!centreKnown) {
+        centreOffset = model.placement.transformDirection((model.modelMin + model.modelMax) / 2);
+        centreKnown = true;
+    }
+    centre = model.placement.translation() + centreOffset;
+}
+
+bool ProjectedShadow::inRange(const CarModel& model, const core::Vec3& eye) {
+    core::Vec3 c;
+    float r = 0;
+    centre(model, c, r);
+    const float dx = c.x - eye.x, dz = c.z - eye.z;
+    return dx * dx + dz * dz - r * r <= kShadowRangeSquared;
+}
+
+void ProjectedShadow::update(const CarModel& model, const core::Vec3& lightDirection, float strength, bool wide,
+                             const GroundDecal::Query& query) {
+    indexCount = 0;
+    if (!(strength > 0) || texture == 0)
+        return;
+    core::Vec3 c;
+    float r = 0;
+    centre(model, c, r);
+    if (!(r > 0))
+        return;
+
+    // A camera at the sun's side of the car, looking along the light.
+    const core::Vec3 f = lightDirection;
+    const core::Vec3 w = core::Vec3{0, f.z, -f.y}.normalised();
+    const core::Vec3 s = w.cross(f);
+    const core::Vec3 eye = c - (r + 5) * f;
+    gfx::FrameParams params;
+    const core::Vec3* rows[3] = {&s, &w, &f};
+    for (int row = 0; row < 3; ++row) {
+        params.view.at(row, 0) = rows[row]->x;
+        params.view.at(row, 1) = rows[row]->y;
+        params.view.at(row, 2) = rows[row]->z;
+        params.view.at(row, 3) = -rows[row]->dot(eye);
+    }
+    params.eye = eye;
+    params.orthoHalfWidth = wide ? r * 1.333f : r;
+    params.orthoHalfHeight = r;
+    params.nearPlane = 0.01f;
+    params.farPlane = 3 * r + 10;
+    params.clearColour = {0, 0, 0, 0};
+    params.renderTarget = texture;
+    params.lightDirection = {-0.4f, -1, 0.3f};
+    if (!device_.beginFrame(params))
+        return;
+    model.drawSilhouette(device_);
+    device_.endFrame();
+
+    // The ground the car can shade: the light's box around the car, reaching 300 past it.
+    triangles.clear();
+    if (query) {
+        float minX = 1e30f, maxX = -1e30f, minZ = 1e30f, maxZ = -1e30f;
+        for (float a : {-r, r})
+            for (float b : {-r, r})
+                for (float t : {-r, r + 300}) {
+                    const core::Vec3 p = c + a * s + b * w + t * f;
+                    minX = std::min(minX, p.x);
+                    maxX = std::max(maxX, p.x);
+                    minZ = std::min(minZ, p.z);
+                    maxZ = std::max(maxZ, p.z);
+                }
+        query(minX, minZ, maxX, maxZ, triangles);
+    }
+
+    const auto alpha = static_cast<std::uint8_t>(std::lround(std::min(strength * 0.25f, 1.0f) * 255));
+    std::vector<gfx::Vertex> vertices;
+    std::vector<std::uint16_t> indices;
+    std::vector<ClipPoint> polygon, scratch;
+    std::size_t used = 0;
+    for (const GroundDecal::Triangle& triangle : triangles) {
+        if (vertices.size() >= kShadowVertices || used >= kShadowTriangles)
+            break;
+        if (!(triangle.normalY > 0.5f))
+            continue;
+        ++used;
+        polygon.clear();
+        for (const core::Vec3* corner : {&triangle.a, &triangle.b, &triangle.c}) {
+            const core::Vec3 p{corner->x, corner->y + kShadowLift, corner->z};
+            const core::Vec3 d = p - c;
+            polygon.push_back({p.x, p.y, p.z, 0.5f + d.dot(s) / (2 * r), 0.5f - d.dot(w) / (2 * r)});
+        }
+        clipToUnitSquare(polygon, scratch);
+        if (vertices.size() + polygon.size() < kShadowVertexLimit)
+            appendFan(polygon, {0, 0, 0, alpha}, false, vertices, indices);
+    }
+    if (indices.empty())
+        return;
+    if (mesh == 0)
+        mesh = device_.createStreamMesh();
+    device_.updateStreamMesh(mesh, vertices, indices);
+    indexCount = static_cast<std::uint32_t>(indices.size());
+}
+
+void ProjectedShadow::draw(gfx::Device& device) {
+    if (mesh == 0 || indexCount == 0)
+        return;
+    gfx::DrawCall call;
+    call.mesh = mesh;
+    call.indexCount = indexCount;
+    call.albedo = texture;
+    call.albedoSampler = {gfx::Linear, gfx::Linear, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
+    call.blend = gfx::Blend;
+    call.shading = gfx::SoftMask;
+    call.twoSided = true;
+    device.draw(call);
 }
 
 }  // namespace scene

@@ -49,6 +49,39 @@ private:
     gfx::Device& device_;
 };
 
+class CarModel;
+
+// The sharp shadow of a car's shape: its silhouette rendered from the sun into a small render
+// texture, projected onto the ground triangles under the car.
+class ProjectedShadow {
+public:
+    explicit ProjectedShadow(gfx::Device& device);
+    ~ProjectedShadow();
+    ProjectedShadow(const ProjectedShadow&) = delete;
+    ProjectedShadow& operator=(const ProjectedShadow&) = delete;
+
+    // The car's shadow centre and radius; the centre's offset from the car's origin keeps the
+    // orientation of the first call.
+    void centre(const CarModel& model, core::Vec3& centre, float& radius);
+    // Whether the car is near enough to the eye, across the ground, to cast a shadow worth drawing.
+    bool inRange(const CarModel& model, const core::Vec3& eye);
+    // Renders the silhouette along `lightDirection` and rebuilds the receiving mesh. `strength`
+    // scales the darkness (0 hides the shadow); `wide` widens the render sideways.
+    void update(const CarModel& model, const core::Vec3& lightDirection, float strength, bool wide,
+                const GroundDecal::Query& query);
+    void draw(gfx::Device& device);
+
+    unsigned texture = 0;
+    unsigned mesh = 0;
+    std::uint32_t indexCount = 0;
+    bool centreKnown = false;
+    core::Vec3 centreOffset;
+    std::vector<GroundDecal::Triangle> triangles;
+
+private:
+    gfx::Device& device_;
+};
+
 // A point of a patch being cut to its texture square: world position and texture coordinates.
 struct ClipPoint {
     float x = 0, y = 0, z = 0, u = 0, v = 0;
