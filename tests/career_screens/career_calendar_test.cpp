@@ -222,6 +222,27 @@ TEST_F(CareerCalendarTest, TheViewScrollsByWeeksAtItsEdgesAndFollowsToday) {
     EXPECT_EQ(calendar().firstDay, 21);
 }
 
+TEST_F(CareerCalendarTest, ReopeningOnAViewThatStartsAfterTodayFocusesNoCell) {
+    event(0, 10);
+    calendar().open(*window, true);
+    for (int i = 0; i < 4; ++i)
+        step(UiCode::Down);
+    later();
+    step(UiCode::Down);
+    ASSERT_EQ(calendar().firstDay, 14);
+    calendar().open(*window, false);
+    EXPECT_EQ(calendar().firstDay, 14);
+    EXPECT_EQ(calendar().focus->current, "BACK_BUT");
+    EXPECT_EQ(calendar().focusedEvent, -1);
+    EXPECT_FALSE(screen().state("FLYERMAIN").visible);
+    EXPECT_EQ(screen().state("MONTH_YEAR").text, "");
+    EXPECT_EQ(step(UiCode::Select), 0);
+    // Asking for today's week brings it back.
+    calendar().open(*window, true);
+    EXPECT_EQ(calendar().focus->current, "D3-0");
+    EXPECT_EQ(calendar().focusedEvent, 0);
+}
+
 TEST_F(CareerCalendarTest, GoToEventTravelsToTheFocusedEvent) {
     event(7, 30);
     calendar().open(*window, true);

@@ -28,6 +28,8 @@ assets::UiWindow calendarLayout() {
             window.elements.push_back(uiElement("Button", id(column, row), 0.05f + 0.08f * static_cast<float>(column),
                                                 0.1f + 0.1f * static_cast<float>(row), 0.07f, 0.08f, properties));
         }
+    // Where a new focus starts: a button outside the grid.
+    window.elements.push_back(uiElement("Button", "BACK_BUT", 0.05f, 0.65f, 0.1f, 0.05f, {"Font body", "Highlight"}));
     window.elements.push_back(uiElement("Box", "SELECT", 0, 0, 0.07f, 0.08f, {"Colour 255 255 0 255"}));
     for (const char* text : {"CASH", "DATE", "MONTH_YEAR", "EventFee", "EventPlayerFee", "EnterEventText",
                              "HostEventText", "Sel_but"})

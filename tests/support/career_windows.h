@@ -8,8 +8,8 @@
 namespace testing_support {
 
 // The calendar window: the 35 day cells "D<column>-<row>" (buttons) linked left and right
-// along the weeks (the last day of a week to the first of the next) and up and down, the
-// marker "SELECT", the header, the prompts, a flyer and the crew panel.
+// along the weeks (the last day of a week to the first of the next) and up and down, a button
+// "BACK_BUT" outside the grid on which a new focus starts, the marker "SELECT", the header, the prompts, a flyer and the crew panel.
 assets::UiWindow calendarLayout();
 
 // The hub window: its menu "MENU" ("Calendar", "workshop", "Phone", or without the workshop)
