@@ -3,6 +3,7 @@
 #include "career/car_rules.h"
 
 #include <algorithm>
+#include <array>
 
 namespace game::career::respect {
 
@@ -123,6 +124,55 @@ Collection collection(const Career& career) {
     result.respect = (static_cast<float>(result.value) - career.state.crews[6].collectionMark) *
                      factor(*career.data, 6, kCollection) * 0.001f;
     return result;
+}
+
+std::int32_t crewPlace(const std::vector<RaceSession::Standing>& standings, std::int32_t crew, std::int32_t carsPerCrew) {
+    const std::size_t n = standings.size();
+    std::vector<std::int32_t> crewAt(n, -1);  // by place - 1; -1 a hole
+    for (const RaceSession::Standing& s : standings) {
+        if (!s.started)
+            return -1;
+        if (s.place >= 1 && static_cast<std::size_t>(s.place) <= n)
+            crewAt[static_cast<std::size_t>(s.place - 1)] = s.crew;
+    }
+    if (std::find(crewAt.begin(), crewAt.end(), -1) != crewAt.end())
+        return -1;
+    const std::int32_t needed = std::max(carsPerCrew, 1);
+    std::array<std::int32_t, kCrewCount> counted = {};
+    std::int32_t placed = 0;
+    for (std::int32_t c : crewAt) {
+        if (c < 0 || c >= kCrewCount)
+            continue;
+        if (++counted[static_cast<std::size_t>(c)] != needed)
+            continue;
+        if (c == crew)
+            return placed;
+        ++placed;
+    }
+    return 0;
+}
+
+std::int32_t gap(const std::vector<RaceSession::Standing>& standings, std::int32_t place, std::int32_t lastPlace) {
+    if (place != 0 && place != lastPlace)
+        return 0;
+    constexpr float kNone = 10000000.0f;
+    float rivalMost = 0.0f;
+    float rivalLeast = kNone;
+    float ownLeast = kNone;
+    bool rivalSeen = false;
+    for (const RaceSession::Standing& s : standings) {
+        if (s.crew == 0) {
+            ownLeast = std::min(ownLeast, s.raceDistance);
+        } else {
+            rivalMost = rivalSeen ? std::max(rivalMost, s.raceDistance) : s.raceDistance;
+            rivalLeast = std::min(rivalLeast, s.raceDistance);
+            rivalSeen = true;
+        }
+    }
+    // World units are centimetres.
+    if (place == 0)
+        return static_cast<std::int32_t>((rivalMost - ownLeast) * 0.01f);
+    return static_cast<std::int32_t>(std::min(1000.0f, (rivalLeast - ownLeast) * 0.01f));
 }
 
 std::int32_t circuitGapBonus(std::int32_t gap) {

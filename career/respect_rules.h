@@ -1,10 +1,12 @@
 // The formulas that turn a race's outcome into respect for each crew: place values, the level
 // factor, circuit, sprint, crew-race, pink-slip, show-off, damage and side-bet respect, the
-// best car and the collection, and the gap bonuses. They read the career and change nothing.
+// best car and the collection, a crew's place and the gap in a race's standings, and the gap
+// bonuses. They read the career and change nothing.
 #pragma once
 
 #include "career/career.h"
 #include "gamedata/career_crews.h"
+#include "race/race_session.h"
 
 #include <cstdint>
 
@@ -46,6 +48,13 @@ float damage(const Career& career, std::int32_t crew, float contacts);
 float sideBet(const Career& career, std::int32_t crew, bool won, float stakePercent);
 BestCar bestCar(const Career& career);
 Collection collection(const Career& career);
+// The place (0 = first) of `crew` among the crews, a crew being placed when `carsPerCrew` of its
+// cars are; -1 while a car has not started or the places 1..n are not all filled.
+std::int32_t crewPlace(const std::vector<RaceSession::Standing>& standings, std::int32_t crew, std::int32_t carsPerCrew);
+// Metres between the player's crew and the rivals, for a crew place of 0 (leading: negative
+// while the player's rearmost car is ahead of every rival) or of `lastPlace` (trailing, at most
+// 1000 m); 0 for any other place.
+std::int32_t gap(const std::vector<RaceSession::Standing>& standings, std::int32_t place, std::int32_t lastPlace);
 std::int32_t circuitGapBonus(std::int32_t gap);
 std::int32_t sprintGapBonus(std::int32_t gap);
 

@@ -13,15 +13,15 @@ class RespectFeed {
 public:
     struct Message {
         std::string text;
-        bool good = false;   // good news, shown in green; else red
-        bool clear = false;  // clear the message line and its queue before showing this one
+        bool positive = false;     // good news, shown in green; else red
+        bool clearsQueue = false;  // clear the message line and its queue before showing this one
     };
 
     virtual ~RespectFeed() = default;
     // At the start of a race.
     virtual void start() = 0;
-    // Each frame; `sprintPoints` holds the sprint series' points per car, or is null.
-    virtual void update(const RaceSession& session, const std::vector<int>* sprintPoints, float dt) = 0;
+    // Each frame; `seriesPoints` holds the sprint series' points per car, or is null.
+    virtual void update(const RaceSession& session, const std::vector<int>* seriesPoints, float dt) = 0;
     // Whether the live respect number is to be shown.
     virtual bool numberShown() const = 0;
     // The respect earned so far; may be negative.

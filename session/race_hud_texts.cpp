@@ -229,9 +229,9 @@ void RaceHud::respect(RespectFeed& feed, float dt) {
             window_.setAlpha("RESPECT_TEXT", std::min(1.0f, respectBlink_));
     }
     for (const RespectFeed::Message& m : feed.takeMessages()) {
-        if (m.clear)
+        if (m.clearsQueue)
             clearMessages();
-        queue(m.text, 1.0f, m.good ? kRespectGood : kRespectBad);
+        queue(m.text, 1.0f, m.positive ? kRespectGood : kRespectBad);
     }
 }
 

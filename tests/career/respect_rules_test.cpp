@@ -96,4 +96,55 @@ TEST_F(RespectRulesTest, BestCarWeighsValueByClassAndCollectionSumsTheGarage) {
     EXPECT_FLOAT_EQ(all.respect, 2.0f);
 }
 
+TEST(RespectPlaces, CrewPlaceCountsACrewWhenItsLastCountedCarIsPlaced) {
+    using Standing = game::RaceSession::Standing;
+    struct Case {
+        std::vector<Standing> standings;
+        std::int32_t crew;
+        std::int32_t carsPerCrew;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        // Crews 0 and 3 of two cars: crew 3's second car comes in after crew 0's.
+        {{{3, 1, true, 0}, {0, 2, true, 0}, {0, 3, true, 0}, {3, 4, true, 0}}, 0, 2, 0},
+        {{{3, 1, true, 0}, {0, 2, true, 0}, {0, 3, true, 0}, {3, 4, true, 0}}, 3, 2, 1},
+        {{{3, 1, true, 0}, {0, 2, true, 0}, {0, 3, true, 0}, {3, 4, true, 0}}, 3, 1, 0},
+        {{{3, 1, true, 0}, {0, 2, true, 0}, {0, 3, true, 0}, {3, 4, true, 0}}, 0, 1, 1},
+        {{{2, 2, true, 0}, {0, 1, true, 0}}, 2, 0, 1},                    // 0 cars per crew counts one
+        {{{2, 1, true, 0}, {0, 2, false, 0}}, 2, 1, -1},                  // a car has not started
+        {{{2, 1, true, 0}, {0, 3, true, 0}}, 0, 1, -1},                   // place 2 is missing
+        {{{2, 1, true, 0}, {0, 1, true, 0}}, 0, 1, -1},                   // two cars in place 1
+        {{{2, 1, true, 0}, {0, 2, true, 0}}, 5, 1, 0},                    // a crew not in the race
+        {{{12, 1, true, 0}, {0, 2, true, 0}}, 0, 1, 0},                   // crew numbers past 8 are skipped
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(respect::crewPlace(cases[i].standings, cases[i].crew, cases[i].carsPerCrew), cases[i].expected)
+            << "case " << i;
+}
+
+TEST(RespectPlaces, GapCapsTheTrailingDistanceButNotTheLeadingOne) {
+    using Standing = game::RaceSession::Standing;
+    struct Case {
+        std::vector<Standing> standings;
+        std::int32_t place;
+        std::int32_t lastPlace;
+        std::int32_t expected;
+    };
+    const Case cases[] = {
+        // Leading: the rearmost own car against the foremost rival.
+        {{{0, 1, true, 500000}, {0, 2, true, 300000}, {4, 3, true, 250000}}, 0, 1, -500},
+        {{{0, 1, true, 500000}, {4, 2, true, 10000}}, 0, 1, -4900},
+        {{{4, 1, true, 310050}, {0, 2, true, 300000}}, 0, 1, 100},
+        // Trailing in the last place: the rearmost rival ahead, at most 1000 m.
+        {{{4, 1, true, 500000}, {5, 2, true, 325000}, {0, 3, true, 300000}}, 2, 2, 250},
+        {{{4, 1, true, 500000}, {0, 2, true, 300000}}, 1, 1, 1000},
+        {{{4, 1, true, 120000}, {0, 2, true, 100000}}, 1, 1, 200},
+        // Neither first nor last.
+        {{{4, 1, true, 500000}, {0, 2, true, 300000}, {5, 3, true, 100}}, 1, 2, 0},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(respect::gap(cases[i].standings, cases[i].place, cases[i].lastPlace), cases[i].expected)
+            << "case " << i;
+}
+
 }  // namespace
