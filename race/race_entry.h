@@ -7,6 +7,7 @@
 #include "gamedata/crews.h"
 #include "gamedata/part_catalogue.h"
 #include "gamedata/race_spec.h"
+#include "race/race_car.h"
 #include "race/race_parts.h"
 
 #include <array>
@@ -46,6 +47,13 @@ std::uint32_t arcadeEntriesSeed(const RaceSpec& spec);
 std::vector<RaceEntry> arcadeEntries(const RaceSpec& spec, const std::vector<assets::Crew>& crews,
                                      const assets::PartCatalogue* catalogue);
 
+// One look per entry, in order: visual parts, decals and colours drawn for cars with a level or
+// a preset level, wheels, exhaust and stickers from the fitted parts, the spec's paints and the
+// player's own options, and the race's paints in turn for cars without a paint of their own.
+std::vector<assets::CarLook> arcadeLooks(const RaceSpec& spec, const std::vector<RaceEntry>& entries,
+                                         const assets::CarDefs& carDefs, const assets::PartCatalogue& catalogue,
+                                         const LookTables& lookTables);
+
 // Each entry's body kit from the look of the same index: a custom spoiler (SPOILER choice above
 // 0) and a custom front bumper (FBUMP choice above 0). Stops at the shorter list.
 void markBodyKit(std::vector<RaceEntry>& entries, const std::vector<assets::CarLook>& looks);
@@ -55,5 +63,11 @@ void markBodyKit(std::vector<RaceEntry>& entries, const std::vector<assets::CarL
 // the sticker empty.
 void fitStickers(assets::CarLook& look, const std::array<std::int32_t, 10>& partIndices,
                  const assets::PartCatalogue& catalogue);
+
+// Adds the entry with its loaded car to the race (the car's shapes are moved in) and gives the
+// new car its damage shape, wear, driver, challenged flag and computer-driver values; returns
+// the car's index. `nameOverride`, when not empty, names the car in the race.
+int addRaceEntry(RaceSession& race, const RaceEntry& entry, RaceCar raceCar, bool player,
+                 const std::string& nameOverride);
 
 }  // namespace game

@@ -78,13 +78,15 @@ RaceSession::RaceSession(const assets::RouteSpline& spline, const physics::Colli
 }
 
 int RaceSession::addCar(const std::string& name, const assets::CarDynamics& dynamics, bool player,
-                        physics::VehicleShapes shapes, float skill, bool rival, const physics::VehicleUpgrades& upgrades) {
+                        physics::VehicleShapes shapes, float skill, bool rival, const physics::VehicleUpgrades& upgrades,
+                        const FittedParts& parts) {
     const std::size_t n = cars.size();
     Car car;
     car.name = name;
     car.player = player;
     car.vehicle = std::make_unique<physics::Vehicle>(dynamics, upgrades, std::move(shapes));
     car.topRpm = dynamics.torqueCurveX.empty() ? 0.0f : dynamics.torqueCurveX.back();
+    car.parts = parts;
     car.driver.skill = skill;
     car.driver.rival = rival;
     car.driver.steerGain = dynamics.steeringFactor > 0.0f ? dynamics.steeringFactor : 1.0f;
@@ -106,6 +108,13 @@ void RaceSession::setDriver(int car, int crew, const std::string& driverName, in
     c.driverName = driverName;
     c.crewSlot = crewSlot;
     c.memberIndex = memberIndex;
+}
+
+void RaceSession::setShowOffZones(std::vector<ShowOffArea> areas) {
+    showOff.zones.clear();
+    for (const ShowOffArea& area : areas)
+        showOff.zones.push_back(area.zone);
+    showOffAreas = std::move(areas);
 }
 
 void RaceSession::placeAt(int index, std::size_t slot) {
@@ -487,10 +496,19 @@ void RaceSession::showOffStep(int index, const physics::VehicleControls& control
     in.sliding = ((m(0) > 0.5f || m(1) > 0.5f) && (m(0) + m(1)) / 2 > 0.5f) ||
                  ((m(2) > 0.5f || m(3) > 0.5f) && (m(2) + m(3)) / 2 > 0.5f);
     in.raceTime = car.progress.raceTime;
-    // The bonus areas' shapes come with the show-off route's markers; without them no zone or
-    // area is under the car.
+    // The first area under the car is the crowd's; the last one whose zone is still open is
+    // the one a move can complete.
     in.zone = -1;
     in.area = -1;
+    const Vec3 at = translation(vehicle.placement());
+    for (std::size_t a = 0; a < showOffAreas.size(); ++a) {
+        if (!showOffAreas[a].shape.contains(at))
+            continue;
+        if (in.area == -1)
+            in.area = static_cast<std::int32_t>(a);
+        if (a < showOff.zones.size() && !showOff.zones[a].done)
+            in.zone = static_cast<std::int32_t>(a);
+    }
     showOff.step(in, kStep);
     if (showOff.timeLeft <= 0.0f)
         finishCar(index, 0);

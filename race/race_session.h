@@ -10,6 +10,7 @@
 #include "race/car_damage.h"
 #include "race/car_effects.h"
 #include "race/collision_mesh.h"
+#include "race/marker_shape.h"
 #include "race/race_parts.h"
 #include "race/race_progress.h"
 #include "race/replay.h"
@@ -64,6 +65,15 @@ public:
         float raceDistance = 0.0f;
     };
 
+    // One bonus zone of a show-off route: its volume, the scorer's record, where its marker
+    // stands and how many crowd markers stand under it.
+    struct ShowOffArea {
+        MarkerShape shape;
+        ShowOff::Zone zone;
+        core::Vec3 position;
+        std::int32_t crowdCount = 0;
+    };
+
     struct Car {
         std::string name;
         bool player = false;
@@ -114,10 +124,12 @@ public:
     RaceSession(const assets::RouteSpline& spline, const physics::CollisionMesh* mesh, int laps, float countdown);
 
     int addCar(const std::string& name, const assets::CarDynamics& dynamics, bool player, physics::VehicleShapes shapes,
-               float skill, bool rival, const physics::VehicleUpgrades& upgrades);
+               float skill, bool rival, const physics::VehicleUpgrades& upgrades, const FittedParts& parts);
     void setDriver(int car, int crew, const std::string& driverName, int crewSlot, int memberIndex);
     void placeAt(int car, std::size_t slot);
     void placeOnGrid(int offset);
+    // The scorer's zones become the areas' zone records, in order; the session keeps the areas.
+    void setShowOffZones(std::vector<ShowOffArea> areas);
 
     void update(float frameTime, const physics::VehicleControls& controls);
 
@@ -157,6 +169,7 @@ public:
     float showOffTime = 0.0f;
     float showOffFactor = 1.0f;
     ShowOff showOff;
+    std::vector<ShowOffArea> showOffAreas;
     float challengeTarget = 0.0f;
     std::int32_t finishKind = 0;
     bool speedReached = false;

@@ -105,6 +105,10 @@ TEST(RaceParts, CorneringComesFromTheDrivenWheelsUnlessConfigured) {
     EXPECT_FLOAT_EQ(game::carCornering("both", d), 1.1f);
     d.wheels[1].drive = 0;
     EXPECT_FLOAT_EQ(game::carCornering("front", d), 1.0f);
+
+    // A file that does not parse gives every car the class of its driven wheels.
+    dir.write("config/car-classes.toml", std::string("[cornering\nabc = 1.2\n"));
+    EXPECT_FLOAT_EQ(game::carCornering("abc", d), 1.0f);
     core::setLayers({});
 }
 

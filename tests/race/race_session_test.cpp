@@ -24,7 +24,7 @@ const physics::CollisionMesh& track() {
 void addComputerCars(RaceSession& race, int count) {
     for (int i = 0; i < count; ++i)
         race.addCar("car" + std::to_string(i), testing_support::roadCarDynamics(), false,
-                    {testing_support::roadCarHull(), testing_support::roadCarHull()}, 0.8f + 0.05f * i, true, {});
+                    {testing_support::roadCarHull(), testing_support::roadCarHull()}, 0.8f + 0.05f * i, true, {}, {});
 }
 
 std::uint64_t raceHash(const RaceSession& race) {
@@ -92,7 +92,7 @@ TEST(RaceSession, ClockCountdownAndGrid) {
     EXPECT_EQ(race.clock, -6.0f);
     addComputerCars(race, 6);
     race.addCar("player", testing_support::roadCarDynamics(), true,
-                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {});
+                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
     race.placeOnGrid(0);
     // Slots 4, 5 and 6 stand 800, 1600 and 2400 behind the start along the route; car 0 takes slot 6.
     for (int car = 0; car < 3; ++car) {
@@ -205,7 +205,7 @@ struct PlayerRace {
 
     PlayerRace() {
         race.addCar("player", testing_support::roadCarDynamics(), true,
-                    {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {});
+                    {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
         addComputerCars(race, 2);
         race.placeOnGrid(0);
     }
@@ -303,7 +303,7 @@ TEST(RaceSession, SpeedChallengeEndsBelowTheTarget) {
     };
     for (const auto& c : {Case{20, 20, 5}, Case{28, 26, 4}}) {
         RaceSession race(testing_support::makeRaceSpline(), nullptr, 3, 0);
-        race.addCar("player", testing_support::roadCarDynamics(), true, {}, 1, false, {});
+        race.addCar("player", testing_support::roadCarDynamics(), true, {}, 1, false, {}, {});
         race.challenge = 3;
         race.challengeTarget = 60;
         auto& car = race.cars[0];
@@ -321,7 +321,7 @@ TEST(RaceSession, SpeedChallengeEndsBelowTheTarget) {
 
 TEST(RaceSession, SectorStampsGiveThePlayersGaps) {
     RaceSession race(testing_support::makeRaceSpline(), nullptr, 3, 0);
-    race.addCar("player", testing_support::roadCarDynamics(), true, {}, 1, false, {});
+    race.addCar("player", testing_support::roadCarDynamics(), true, {}, 1, false, {}, {});
     addComputerCars(race, 1);
     auto& player = race.cars[0];
     auto& rival = race.cars[1];
@@ -355,7 +355,7 @@ namespace {
 TEST(RaceSession, AShowOffRunEndsByItsOwnClock) {
     RaceSession race(testing_support::makeRaceSpline(), &track(), 3, 0);
     race.addCar("player", testing_support::roadCarDynamics(), true,
-                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {});
+                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
     race.placeOnGrid(0);
     race.showOffTime = 0.05f;  // three seconds
     physics::VehicleControls floored;
@@ -371,6 +371,33 @@ TEST(RaceSession, AShowOffRunEndsByItsOwnClock) {
     EXPECT_EQ(race.finishKind, 0);
     EXPECT_EQ(race.state, 2);
     EXPECT_GE(race.showOff.score, 0.0f);
+}
+
+TEST(RaceSession, ShowOffAreasUnderThePlayersCarGiveTheZone) {
+    RaceSession race(testing_support::makeRaceSpline(), &track(), 3, 0);
+    race.addCar("player", testing_support::roadCarDynamics(), true,
+                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
+    race.placeOnGrid(0);
+    race.showOffTime = 1.0f;
+    const auto sphereArea = [](core::Vec3 centre, float radius, bool done) {
+        RaceSession::ShowOffArea area;
+        area.shape.kind = 2;
+        area.shape.worldCentre = centre;
+        area.shape.radius = radius;
+        area.zone.kind = 15;
+        area.zone.done = done;
+        return area;
+    };
+    const core::Vec3 start = race.cars[0].vehicle->placement().translation();
+    // A finished zone over the grid, an open one, one far away and another open one.
+    race.setShowOffZones({sphereArea(start, 2000, true), sphereArea(start, 2000, false),
+                          sphereArea({0, 0, -50000}, 10, false), sphereArea(start, 3000, false)});
+    ASSERT_EQ(race.showOff.zones.size(), 4u);
+    EXPECT_TRUE(race.showOff.zones[0].done);
+    EXPECT_EQ(race.showOffAreas.size(), 4u);
+    race.update(kStep, {});
+    EXPECT_EQ(race.showOff.area, 0);  // the first area under the car
+    EXPECT_EQ(race.showOff.zone, 3);  // the last open zone under it
 }
 
 }  // namespace

@@ -1,0 +1,107 @@
+#include "race/race_track.h"
+
+#include "core/game_files.h"
+#include "core/text.h"
+#include "gamedata/track_definition.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace game {
+
+namespace {
+
+// The names (without ".dat", case kept) of the archives in the game's "tracks" folder, in byte
+// order. Any file whose extension is ".dat" in any case counts.
+std::vector<std::string> trackArchives(const std::string& gameFolder) {
+    std::vector<std::string> names;
+    const core::GameFiles files(gameFolder);
+    const auto folder = files.findLoose("tracks");
+    if (!folder)
+        return names;
+    for (const core::FolderEntry& entry : core::listFolder(*folder)) {
+        const auto dot = entry.name.rfind('.');
+        if (!entry.file || dot == std::string::npos || core::toLower(entry.name.substr(dot)) != ".dat")
+            continue;
+        names.push_back(entry.name.substr(0, dot));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::string archiveOf(const std::string& track) { return "tracks/" + track + ".dat"; }
+
+// The track's definition from its archive; nothing when the archive holds none. A file that
+// does not mount as an archive gives nothing too, so that one stray ".dat" beside the tracks
+// does not stop every route lookup.
+std::optional<assets::TrackDefinition> readDefinition(const std::string& gameFolder, const std::string& track) {
+    core::GameFiles files(gameFolder);
+    try {
+        files.mount(archiveOf(track));
+    } catch (const std::exception&) {
+        return std::nullopt;
+    }
+    const std::string name = core::toLower(track) + ".tdf";
+    const auto bytes = files.read(name);
+    if (!bytes)
+        return std::nullopt;
+    return assets::parseTdf(*bytes, name);
+}
+
+}  // namespace
+
+std::optional<RouteLocation> findRoute(const std::string& gameFolder, const std::string& routeName) {
+    const std::string wanted = core::toLower(routeName) + ".wld";
+    for (const std::string& track : trackArchives(gameFolder)) {
+        const auto definition = readDefinition(gameFolder, track);
+        if (!definition)
+            continue;
+        for (std::size_t i = 0; i < definition->routes.size(); ++i)
+            if (core::toLower(definition->routes[i].name) == wanted)
+                return RouteLocation{track, static_cast<std::int32_t>(i), definition->routes[i].name};
+    }
+    return std::nullopt;
+}
+
+std::string routeFileName(const RouteLocation& location, const std::string& extension) {
+    const auto dot = location.routeFile.rfind('.');
+    const std::string stem = dot == std::string::npos ? location.routeFile : location.routeFile.substr(0, dot);
+    return core::toLower(location.track + "_" + stem) + extension;
+}
+
+std::vector<std::string> trackRoutes(const std::string& gameFolder, const std::string& trackName) {
+    std::vector<std::string> routes;
+    for (const std::string& track : trackArchives(gameFolder)) {
+        if (!core::equalsIgnoringCase(track, trackName))
+            continue;
+        if (const auto definition = readDefinition(gameFolder, track))
+            for (const assets::TrackRoute& route : definition->routes)
+                routes.push_back(route.name.substr(0, route.name.rfind('.')));
+        break;
+    }
+    return routes;
+}
+
+RaceTrack loadRaceTrack(const std::string& gameFolder, const std::string& routeName) {
+    const auto location = findRoute(gameFolder, routeName);
+    if (!location)
+        throw std::runtime_error("no track has the route " + routeName);
+    RaceTrack track;
+    track.location = *location;
+    core::GameFiles files(gameFolder);
+    files.mount(archiveOf(location->track));
+    const auto readRouteFile = [&](const std::string& extension) {
+        const std::string name = routeFileName(*location, extension);
+        auto bytes = files.read(name);
+        if (!bytes)
+            throw std::runtime_error(location->track + ": no " + name);
+        return std::pair{name, std::move(*bytes)};
+    };
+    const auto [splineName, splineBytes] = readRouteFile(".spl");
+    track.spline = assets::parseRouteSpline(std::string(splineBytes.begin(), splineBytes.end()));
+    const auto [collisionName, collisionBytes] = readRouteFile(".cld");
+    track.collision = assets::parseTrackCollision(collisionBytes, collisionName);
+    return track;
+}
+
+}  // namespace game

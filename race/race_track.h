@@ -1,0 +1,46 @@
+// A race's track and route: finding the track archive that holds a route, naming the route's
+// own files, listing a track's routes, and loading a route's spline and collision for a race.
+#pragma once
+
+#include "gamedata/route_spline.h"
+#include "gamedata/track_collision.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace game {
+
+// Where a route lies.
+struct RouteLocation {
+    std::string track;             // the track archive's name on disk, without ".dat"
+    std::int32_t routeIndex = 0;   // the route's place in the track definition
+    std::string routeFile;         // the route's file name as the definition writes it
+};
+
+// A route loaded for racing; owns its spline and collision and is moved, not shared.
+struct RaceTrack {
+    RouteLocation location;
+    assets::RouteSpline spline;
+    assets::TrackCollision collision;
+};
+
+// The first track, by archive name in byte order, whose definition lists the route (names
+// compared ignoring case, the route file's extension ".wld"); nothing when none does. A file
+// in "tracks" that is not an archive is passed over.
+std::optional<RouteLocation> findRoute(const std::string& gameFolder, const std::string& routeName);
+
+// The lower-cased track name, "_" and the route file's stem, followed by `extension` as given:
+// Docks with Loop2.wld and ".spl" gives "docks_loop2.spl".
+std::string routeFileName(const RouteLocation& location, const std::string& extension);
+
+// The route names (file names without their extension) of the first track archive whose name
+// matches ignoring case; empty when there is none.
+std::vector<std::string> trackRoutes(const std::string& gameFolder, const std::string& trackName);
+
+// The route's ".spl" and ".cld" from its track archive; throws std::runtime_error when the route
+// or one of the files is missing, and the readers' errors for bad data.
+RaceTrack loadRaceTrack(const std::string& gameFolder, const std::string& routeName);
+
+}  // namespace game
