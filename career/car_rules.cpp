@@ -2,6 +2,7 @@
 
 #include "gamedata/car_defs.h"
 #include "race/car_damage.h"
+#include "race/race_entry.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,6 +72,9 @@ void addDent(RaceDamage& damage, float x, float y, float z, float amount) {
     float& dent = damage.dents[game::dentCell(core::Vec3{x, y, z})];
     dent = std::min(kFullDepth, dent + amount);
 }
+
+// The visual slot whose choice switches the neon on.
+constexpr std::size_t kNeonVisualSlot = 9;
 
 }  // namespace
 
@@ -364,6 +368,50 @@ bool giveUnlocks(PlayerState& player, std::int32_t model, std::int32_t count, co
         }
     }
     return true;
+}
+
+assets::CarLook recordLook(const CarRecord& record, const CareerData& data) {
+    // Record colours are packed 0xAARRGGBB; a look takes red, green and blue fractions.
+    const auto fractions = [](std::uint32_t colour) {
+        return std::array<float, 3>{static_cast<float>((colour >> 16) & 0xFF) / 255.0f,
+                                    static_cast<float>((colour >> 8) & 0xFF) / 255.0f,
+                                    static_cast<float>(colour & 0xFF) / 255.0f};
+    };
+    assets::CarLook look;
+    for (std::size_t i = 0; i < look.partChoices.size(); ++i)
+        look.partChoices[i] = record.visual[i];
+    look.neonShown = record.visual[kNeonVisualSlot] >= 0;
+    look.paint.base = fractions(record.baseColour);
+    look.paint.metallic = fractions(record.metalColour);
+    look.paint.metallicPower = record.metalShine;
+    look.paint.pearl = fractions(record.pearlColour);
+    look.paint.pearlPower = record.pearlShine;
+    look.neonColour = fractions(record.neonColour);
+    look.windowTint = static_cast<float>(record.tintLevel) / 100.0f;
+    look.decalColour = fractions(record.decalColour);
+    look.hasDialColours = true;
+    look.dialColour = fractions(record.dialColour);
+    look.dialLightColour = fractions(record.dialLightColour);
+    look.wheelColour = fractions(record.wheelColour);
+    look.wheelColoured = record.wheelColoured != 0;
+    look.rideHeight = record.rideHeight;
+
+    static const assets::PartCatalogue kNoParts;
+    const assets::PartCatalogue& catalogue = data.parts ? data.parts->catalogue : kNoParts;
+    std::array<std::int32_t, kSlotCount> indices{};
+    for (std::size_t i = 0; i < indices.size(); ++i)
+        indices[i] = record.parts[i];
+    const auto shape = [&](PartCategory category) {
+        const assets::PerformancePart* part = catalogue.find(category, indices[static_cast<std::size_t>(category)]);
+        return part ? part->shape : std::string();
+    };
+    look.wheelName = shape(PartCategory::Wheel);
+    look.exhaustName = shape(PartCategory::Exhaust);
+    if (record.showStickers != 0) {
+        fitStickers(look, indices, catalogue);
+        look.stickerColour = fractions(record.stickerColour);
+    }
+    return look;
 }
 
 }  // namespace game::career

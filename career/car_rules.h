@@ -8,6 +8,7 @@
 #include "career/career_data.h"
 #include "career/career_state.h"
 #include "core/crt_random.h"
+#include "gamedata/car_look.h"
 #include "race/race_parts.h"
 
 #include <cstdint>
@@ -46,6 +47,9 @@ void randomiseRecord(CarRecord& record, const CareerData& data, bool top, std::i
 void computePower(CarRecord& record, const CareerData& data);
 void applyCrewLook(CarRecord& record, std::int32_t crew, const CareerData& data);
 void unlockFitted(PlayerState& player, const CarRecord& record, const CareerData& data);
+// The look a car is drawn with: its record's visual parts, colours, tint and ride height, its
+// fitted wheel and exhaust, and its stickers when the record shows them.
+assets::CarLook recordLook(const CarRecord& record, const CareerData& data);
 bool giveUnlocks(PlayerState& player, std::int32_t model, std::int32_t count, const CareerData& data);
 
 }  // namespace game::career

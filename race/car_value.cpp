@@ -1,10 +1,12 @@
 #include "race/car_value.h"
 
 #include "core/text.h"
+#include "race/race_car.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
+#include <random>
 
 namespace game {
 namespace {
@@ -37,7 +39,57 @@ std::optional<float> largestPower(const assets::CarDynamics& dynamics, float boo
     return largest;
 }
 
+// Visual part choices above this are not priced.
+constexpr std::int32_t kLastPricedChoice = 126;
+
 }  // namespace
+
+std::int32_t carValue(std::int32_t baseValue, const assets::CarLook& look, const FittedParts& fitted,
+                      const assets::PartCatalogue& catalogue) {
+    double value = baseValue;
+    for (const std::int32_t choice : look.partChoices)
+        if (choice >= 1 && choice <= kLastPricedChoice)
+            value += choice * 500.0 + 1500.0;
+    if (look.neonShown)
+        value += 2000.0;
+    for (std::size_t c = 0; c < fitted.parts.size(); ++c)
+        if (const assets::PerformancePart* part = catalogue.find(static_cast<assets::PartCategory>(c), fitted.parts[c]))
+            value += part->cost;
+    return static_cast<std::int32_t>(std::lround(std::max(static_cast<float>(value), 199.0f)));
+}
+
+std::int32_t arcadePlayerValue(const RaceSpec& spec, const std::vector<RaceEntry>& entries, const PartsData& partsData,
+                               const std::string& gameFolder) {
+    const std::vector<assets::CarLook> looks =
+        arcadeLooks(spec, entries, partsData.cars, partsData.catalogue, loadLookTables(gameFolder));
+    for (std::size_t i = 0; i < entries.size() && i < looks.size(); ++i) {
+        if (!entries[i].player)
+            continue;
+        const assets::CarDef* definition = partsData.cars.find(entries[i].name);
+        return carValue(definition ? definition->value : 0, looks[i], entries[i].parts, partsData.catalogue);
+    }
+    return 0;
+}
+
+std::int32_t arcadePreviewBhp(const RaceSpec& spec, const PartsData& partsData, const std::string& gameFolder) {
+    const RaceSpecCar* car = spec.player();
+    if (car == nullptr)
+        return 0;
+    // The preview draws its parts one level below the race's own draw, from a fresh generator.
+    FittedParts fitted;
+    if (car->partsLevel > 0) {
+        std::minstd_rand engine(1);
+        std::int32_t horn = 1;
+        fitted = car->partsLevel >= 4 ? randomParts(partsData.catalogue, true, -1, engine, horn)
+                                      : randomParts(partsData.catalogue, false, car->partsLevel - 1, engine, horn);
+    }
+    try {
+        const RaceCar raceCar = loadRaceCar(gameFolder, car->car, fitted, &partsData);
+        return carBhp(raceCar.dynamics, raceCar.upgrades.boost);
+    } catch (const std::exception&) {
+        return 0;
+    }
+}
 
 float carPower(const assets::CarDynamics& dynamics, float boost) {
     const auto x = dynamics.torqueCurveX.size(), y = dynamics.torqueCurveY.size();

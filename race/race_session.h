@@ -124,7 +124,7 @@ public:
     RaceSession(const assets::RouteSpline& spline, const physics::CollisionMesh* mesh, int laps, float countdown);
 
     int addCar(const std::string& name, const assets::CarDynamics& dynamics, bool player, physics::VehicleShapes shapes,
-               float skill, bool rival, const physics::VehicleUpgrades& upgrades, const FittedParts& parts);
+               float skill, bool rival, const physics::VehicleUpgrades& upgrades, const FittedParts& parts = {});
     void setDriver(int car, int crew, const std::string& driverName, int crewSlot, int memberIndex);
     void placeAt(int car, std::size_t slot);
     void placeOnGrid(int offset);

@@ -187,4 +187,53 @@ TEST(CarRules, PowerAndPartsComeFromTheRecord) {
     EXPECT_EQ(parts.horn, 1);
 }
 
+TEST(CarRules, RecordLookTakesTheRecordsColoursPartsAndStickers) {
+    auto fixture = tables();
+    auto parts = std::make_shared<game::PartsData>(*fixture.data->parts);
+    auto& wheels = parts->catalogue.parts[static_cast<std::size_t>(PartCategory::Wheel)];
+    wheels = {part(0, 10), part(1, 20)};
+    wheels[0].shape = "rim_a";
+    wheels[1].shape = "rim_b";
+    parts->catalogue.parts[kNitro][0].supplier = "Blast";
+    fixture.data->parts = parts;
+    const CareerData& data = *fixture.data;
+    CarRecord record = car(data, 1);
+    record.visual = {1, -1, 2, 0, -1, -1, -1, -1, 3, 0};
+    record.baseColour = 0xFF336699;
+    record.metalShine = 0.4f;
+    record.neonColour = 0x80FF0000;
+    record.tintLevel = 40;
+    record.wheelColoured = 1;
+    record.wheelColour = 0xFF000000;
+    record.rideHeight = 0.65f;
+    record.stickerColour = 0xFF00FF00;
+    record.parts[static_cast<std::size_t>(PartCategory::Wheel)] = 9;  // past the end: the first wheel
+    record.parts[kNitro] = 0;
+    record.parts[static_cast<std::size_t>(PartCategory::Brake)] = 2;  // an empty category
+    assets::CarLook look = recordLook(record, data);
+    EXPECT_EQ(look.partChoices, (std::array<std::int32_t, 9>{1, -1, 2, 0, -1, -1, -1, -1, 3}));
+    EXPECT_TRUE(look.neonShown);
+    EXPECT_FLOAT_EQ(look.paint.base[0], 0x33 / 255.0f);
+    EXPECT_FLOAT_EQ(look.paint.base[2], 0x99 / 255.0f);
+    EXPECT_FLOAT_EQ(look.paint.metallicPower, 0.4f);
+    EXPECT_EQ(look.paint.name, "record default");
+    EXPECT_EQ(look.neonColour, (std::array<float, 3>{1.0f, 0.0f, 0.0f}));
+    EXPECT_FLOAT_EQ(look.windowTint, 0.4f);
+    EXPECT_TRUE(look.hasDialColours);
+    EXPECT_TRUE(look.wheelColoured);
+    EXPECT_FLOAT_EQ(look.rideHeight, 0.65f);
+    EXPECT_EQ(look.wheelName, "rim_a");
+    EXPECT_EQ(look.exhaustName, "");
+    EXPECT_EQ(look.stickers[kNitro], "Blast");
+    EXPECT_EQ(look.stickers[static_cast<std::size_t>(PartCategory::Brake)], "");
+    EXPECT_EQ(look.stickerColour, (std::array<float, 3>{0.0f, 1.0f, 0.0f}));
+
+    record.visual[9] = -1;
+    record.showStickers = 0;
+    look = recordLook(record, data);
+    EXPECT_FALSE(look.neonShown);
+    EXPECT_EQ(look.stickers, assets::CarLook{}.stickers);
+    EXPECT_EQ(look.stickerColour, assets::CarLook{}.stickerColour);
+}
+
 }  // namespace

@@ -1,8 +1,12 @@
 #include "race/car_value.h"
 
+#include "tests/support/race_game.h"
+#include "tests/support/temp_dir.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -50,6 +54,61 @@ TEST(LoadingTips, KindsPickTheirTipAndBothCyclesAdvance) {
 
     game::LoadingTips none{std::function<int()>{}};
     EXPECT_THROW(none.pick({"circuit", false, false}), std::bad_function_call);
+}
+
+TEST(CarValue, LookAndPartsAddToTheBase) {
+    assets::CarLook look;
+    assets::PartCatalogue catalogue;
+    EXPECT_EQ(game::carValue(0, look, {}, catalogue), 199);
+    look.partChoices[3] = 2;
+    EXPECT_EQ(game::carValue(10000, look, {}, catalogue), 12500);
+    look.partChoices[3] = 127;
+    look.partChoices[0] = 126;
+    look.partChoices[1] = -5;
+    EXPECT_EQ(game::carValue(10000, look, {}, catalogue), 10000 + 126 * 500 + 1500);
+    look = {};
+    look.neonShown = true;
+    catalogue.parts[static_cast<std::size_t>(assets::PartCategory::Turbo)].resize(2);
+    catalogue.parts[static_cast<std::size_t>(assets::PartCategory::Turbo)][0].cost = 700;
+    catalogue.parts[static_cast<std::size_t>(assets::PartCategory::Turbo)][1].cost = 900;
+    game::FittedParts fitted;
+    fitted.parts[static_cast<std::size_t>(assets::PartCategory::Turbo)] = 5;  // past the end: the first
+    fitted.parts[static_cast<std::size_t>(assets::PartCategory::Nitro)] = 0;  // an empty category
+    EXPECT_EQ(game::carValue(100, look, fitted, catalogue), 2800);
+}
+
+TEST(CarValue, ArcadePlayerValueAndPreviewFromTheGameFolder) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writeRaceGame(dir, testing_support::makeRaceGame());
+    const game::PartsData data = game::loadPartsData(folder);
+    game::RaceSpec spec;
+    spec.number = 2;
+    game::RaceSpecCar rival;
+    rival.driver = 1;
+    rival.car = testing_support::kRaceGameCar;
+    rival.partsLevel = 2;
+    game::RaceSpecCar player = rival;
+    player.driver = 0;
+    spec.cars = {rival, player};
+    const auto entries = game::arcadeEntries(spec, {}, &data.catalogue);
+    const auto looks =
+        game::arcadeLooks(spec, entries, data.cars, data.catalogue, game::loadLookTables(folder));
+    EXPECT_EQ(game::arcadePlayerValue(spec, entries, data, folder),
+              game::carValue(20000, looks[1], entries[1].parts, data.catalogue));
+    EXPECT_EQ(game::arcadePlayerValue(spec, {entries[0]}, data, folder), 0);
+
+    // The preview draws the player's parts one level below the race, from a generator in state 1.
+    std::minstd_rand engine(1);
+    std::int32_t horn = 1;
+    const game::FittedParts previewParts = game::randomParts(data.catalogue, false, 1, engine, horn);
+    const game::RaceCar car = game::loadRaceCar(folder, testing_support::kRaceGameCar, previewParts, &data);
+    const std::int32_t bhp = game::arcadePreviewBhp(spec, data, folder);
+    EXPECT_GT(bhp, 0);
+    EXPECT_EQ(bhp, game::carBhp(car.dynamics, car.upgrades.boost));
+    spec.cars[1].car = "Nowhere";  // no files: no figure
+    EXPECT_EQ(game::arcadePreviewBhp(spec, data, folder), 0);
+    spec.cars = {rival};
+    EXPECT_EQ(game::arcadePreviewBhp(spec, data, folder), 0);
 }
 
 }  // namespace

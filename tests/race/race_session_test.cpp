@@ -1,6 +1,7 @@
 #include "race/race_session.h"
 
 #include "core/blend_placement.h"
+#include "core/jobs.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -398,6 +399,25 @@ TEST(RaceSession, ShowOffAreasUnderThePlayersCarGiveTheZone) {
     race.update(kStep, {});
     EXPECT_EQ(race.showOff.area, 0);  // the first area under the car
     EXPECT_EQ(race.showOff.zone, 3);  // the last open zone under it
+}
+
+TEST(RaceSession, RunsTheSameOnTheJobWorker) {
+    std::vector<std::uint64_t> hashes[2];
+    core::Jobs worker(1);
+    for (int run = 0; run < 2; ++run) {
+        RaceSession race(testing_support::makeRaceSpline(), &track(), 2, 1);
+        addComputerCars(race, 3);
+        race.placeOnGrid(0);
+        for (int i = 0; i < 600; ++i) {
+            if (run == 0) {
+                race.update(kSessionStep, {});
+            } else {
+                worker.start([&race] { race.update(kSessionStep, {}); }).wait();
+            }
+            hashes[run].push_back(raceHash(race));
+        }
+    }
+    EXPECT_EQ(hashes[0], hashes[1]);
 }
 
 }  // namespace

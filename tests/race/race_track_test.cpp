@@ -33,7 +33,7 @@ TEST(RaceTrack, FindsTheFirstTrackListingTheRoute) {
     TempDir dir;
     writeTrackArchive(dir, "Docks", {"Circuit.rte", "loop2.WLD"});
     writeTrackArchive(dir, "alley", {"Loop2.wld"});
-    writeTrackArchive(dir, "Bay", {"sprint.wld", "Loop2.wld"});
+    writeTrackArchive(dir, "Bay", {"sprint.wld", "loop2.WLD"});
     writeTrackArchive(dir, "Quarry", {"Noext", "Pit.wld"});
     dir.write("tracks/readme.DAT", std::string("not an archive"));  // passed over
     dir.write("tracks/old.dat.bak", std::string("not a track"));
@@ -44,7 +44,7 @@ TEST(RaceTrack, FindsTheFirstTrackListingTheRoute) {
     ASSERT_TRUE(found);
     EXPECT_EQ(found->track, "Bay");
     EXPECT_EQ(found->routeIndex, 1);
-    EXPECT_EQ(found->routeFile, "Loop2.wld");
+    EXPECT_EQ(found->routeFile, "loop2.WLD");
     EXPECT_FALSE(game::findRoute(dir.path().string(), "circuit"));  // listed, but not as ".wld"
     EXPECT_FALSE(game::findRoute(dir.path().string(), "nowhere"));
     EXPECT_FALSE(game::findRoute((dir.path() / "missing").string(), "loop2"));
