@@ -1,5 +1,5 @@
 // One race frame's draw list built on a device that only counts: the generated large track
-// (update, view set-up, drawing, sun) and eight generated cars (placement, four wheel poses,
+// (update, its spinners and movers, view set-up, drawing, sun) and eight generated cars (placement, four wheel poses,
 // lights, drawing). Reports the CPU time per frame and its share of a 1/60 s frame; the goal is a
 // share of at most 0.1.
 #include <benchmark/benchmark.h>
@@ -50,6 +50,7 @@ void CarsAndTrackFrameDrawList(benchmark::State& state) {
         const auto start = Clock::now();
         clock += 1.0 / 60;
         track.update(clock);
+        track.animate(1.0f / 60);
         gfx::FrameParams params;
         params.eye = {0, 20, -50};
         params.view = core::Mat4::translated({0, -20, 50});
