@@ -91,7 +91,13 @@ void TurntableView::install() {
     wanted.reset();
     scene::CarModel::PreRead preread;
     if (reading) {
-        preread = std::move(reading->preread);
+        {
+            // The read is finished when `step` installs; a direct call waits for it here.
+            const core::Jobs::Ticket finished = std::move(reading->ticket);
+        }
+        // Another car's entries would build the wrong car.
+        if (reading->car == next.car)
+            preread = std::move(reading->preread);
         reading.reset();
     }
     car.reset();

@@ -62,7 +62,7 @@ void expectNearPoint(const core::Vec3& a, const core::Vec3& b, float tolerance) 
 struct FullMenuGame : MenuViewGame {
     FullMenuGame() {
         addEveryProp();
-        for (const char* atmosphere : {"respect", "map", "showroom", "scrapyard", "garage", "rolling", "arcadecars"})
+        for (const char* atmosphere : {"respect", "map", "showroom", "dealer", "scrapyard", "garage", "rolling", "arcadecars"})
             addAtmosphere(atmosphere);
         addCar("Vexa");
         addCar("Kato");
@@ -142,6 +142,40 @@ TEST(MenuViewFrame, DrawsOneLitViewIntoTheElementsRectangle) {
     for (const auto& empty : {scene::UiScreen::ViewRect{0, 0, 10, 10, 0, 300, 1},
                               scene::UiScreen::ViewRect{0, 0, 10, 10, 400, 0, 1}})
         EXPECT_TRUE(drawMenuView(device, view, empty).views.empty());
+}
+
+TEST(MenuViewFrame, EachViewsPlanesFieldOfViewAndCube) {
+    FullMenuGame game;
+    RecordingDevice device;
+    play::RoutePreview route(device, game.folder(), false);
+    play::ShowroomView showroom(device, game.folder(), false, play::ShowroomView::Dealer, "Vexa", {});
+    play::TestDriveView drive(device, game.folder(), false, {{"Vexa", {}}}, "showroom");
+    play::TurntableView turntable(device, game.folder(), false);
+    turntable.wanted = play::TurntableView::Wanted{"Vexa", {}};
+    turntable.install();
+    struct Case {
+        RecordingDevice::Frame frame;
+        float nearPlane;
+        float farPlane;
+        float factor;
+        unsigned environment;
+    };
+    const Case cases[] = {
+        {drawMenuView(device, route), 3999, 5000000, 0.6f, 0},
+        {drawMenuView(device, showroom), 10, 5000000, 1, showroom.environment.handle},
+        {drawMenuView(device, drive), 10, 5000000, 1, drive.environment.handle},
+        {drawMenuView(device, turntable), 10, 100000, 0.6f, turntable.environment.handle},
+    };
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.frame.views.size(), 1u);
+        const auto& params = c.frame.views[0].params;
+        EXPECT_EQ(params.nearPlane, c.nearPlane);
+        EXPECT_EQ(params.farPlane, c.farPlane);
+        EXPECT_NEAR(params.fovX, play::horizontalAngle(c.factor, false), 1e-6f);
+        EXPECT_EQ(params.environment, c.environment);
+        EXPECT_TRUE(params.lit);
+    }
+    EXPECT_NE(showroom.environment.handle, 0u);
 }
 
 TEST(MenuViewFrame, ViewsBuildWithoutTheirModelsAndLogEachFailedGroup) {
