@@ -1,0 +1,166 @@
+// One race, test drive, show-off run or replay on a track: the records that pass between the
+// session and the application shell. The shell fills a Config before it builds the session,
+// hands a View and reads an Event every frame, and reads the results once the race has ended.
+// All of them are plain values owned by whoever holds them; the heats of a sprint series
+// (SprintSeries) are the race screen's.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/math.h"
+#include "effects/weather.h"
+#include "race/race_session.h"
+#include "session/race_screen.h"
+#include "views/screen_settings.h"
+
+namespace assets {
+struct Paint;
+struct CarLook;
+}  // namespace assets
+namespace game {
+struct Options;
+struct RaceSpec;
+struct RaceEntry;
+struct Replay;
+class RespectFeed;
+}  // namespace game
+
+namespace play {
+
+class MusicPlayer;
+
+class TrackSession {
+public:
+    // What to build. The pointers are borrowed and must outlive the session; the rest is copied
+    // whole into the session.
+    struct Config {
+        std::string gameFolder;
+        std::string trackName;
+        std::uint64_t route = 0;
+        std::string timeOfDay = "noon";
+        bool wet = false;
+        game::WeatherPreset weather;
+        // The player's car; empty means no player car, no reflection cube and no race.
+        std::string car;
+        const assets::Paint* paint = nullptr;
+        // Builds the race itself; without it, or without a car, only the track is shown.
+        bool race = false;
+        const game::RaceSpec* spec = nullptr;
+        // Null means the entries are built from `spec`.
+        const std::vector<game::RaceEntry>* entries = nullptr;
+        // One look per entry; read only when `entries` is given.
+        const std::vector<assets::CarLook>* looks = nullptr;
+        // The car watched when the player has none, taken modulo the car count.
+        int spectateCar = 0;
+        // Seeds the weather and the track effects (below 2 seeds with 1); stored in replays.
+        int raceIndex = 0;
+        const game::Replay* replay = nullptr;
+        // Seconds of `replay` simulated before the first frame.
+        float replayTime = 0.0f;
+        bool autopilot = false;
+        bool playOpening = true;
+        bool motionBlur = true;
+        bool widescreen = false;
+        bool withSound = true;
+        bool effectsVariant = false;
+        bool recordAlways = false;
+        // 0 off, 1 low, 2 medium, 3 high.
+        int reflections = 3;
+        float sfxVolume = 1.0f;
+        float steeringSensitivity = 0.5f;
+        bool useWheel = false;
+        bool speedSteering = true;
+        // Receives a new best lap time or show-off score: route, car, value.
+        std::function<void(const std::string&, const std::string&, float)> submitRecord;
+        bool forceFeedback = true;
+        float feedbackStrength = 0.5f;
+        bool autoGears = true;
+        bool hardAi = false;
+        float trackDetail = 0.75f;
+        bool shadows = true;
+        std::string controlsFile;
+        // Empty means the window's settings folder.
+        std::string settingsFolder;
+        // A WAV file that records the race sound; empty records nothing.
+        std::string soundRecording;
+        int viewParam = 0;
+        ScreenSettings screenSettings;
+        bool withPauseMenu = false;
+        bool allowExposure = false;
+        bool mirror = false;
+        bool renderWhilePaused = false;
+        // When present, the user's options override the option fields above.
+        const game::Options* options = nullptr;
+        std::function<void()> optionsApplied;
+        std::function<void()> saveOptions;
+        std::function<void(const std::string&)> uiSound;
+        // Formats an amount of money; when empty, "$" and the amount grouped by thousands.
+        std::function<std::string(int)> moneyText;
+        std::string notYet = "Not in Tarnvale yet";
+        MusicPlayer* music = nullptr;
+        std::shared_ptr<game::RespectFeed> respect;
+        bool career = false;
+        float showOffDiscount = 0.0f;
+    };
+
+    // The caller's camera for one frame, used while the session's own cameras are off.
+    struct View {
+        core::Mat4 view;
+        core::Vec3 eye;
+        float distance = 0.0f;
+    };
+
+    // What the pause menu reports: 0 nothing, 1 the player chose to leave the race.
+    struct Event {
+        int value = 0;
+    };
+
+    // The player's result of a race or of a whole sprint series.
+    struct Outcome {
+        bool finished = false;
+        int place = 0;
+        int seriesPlace = 0;
+        float showOffScore = 0.0f;
+        bool challengeFailed = false;
+    };
+
+    // One car's end-of-race record, taken from the race model's car.
+    struct CarFinish {
+        bool finished = false;
+        float finishTime = 0.0f;
+        // One level per dent cell, in cell order.
+        std::array<float, 256> dents = {};
+        bool steeringDamaged = false;
+        bool turboBlown = false;
+        bool nitrousLeak = false;
+        bool frontDamaged = false;
+        bool frontWrecked = false;
+        float tyreWear = 0.0f;
+        float brakeWear = 0.0f;
+        float nitroLeft = 0.0f;
+    };
+
+    // Contacts per crew, driver ids 0 to 8.
+    using Contacts = std::array<int, 9>;
+
+    // One complete result of the live race, kept while a replay is shown.
+    struct LiveResult {
+        std::vector<CarFinish> finishes;
+        Contacts contacts = {};
+        std::vector<game::RaceSession::Standing> standings;
+        float standingsTime = 0.0f;
+    };
+
+    // The seed of the weather and the track effects: the race index, or 1 below 2.
+    static std::uint32_t effectsSeed(int raceIndex);
+    // An amount of money through the config's formatter, or "$" and the amount grouped by thousands.
+    static std::string moneyText(const Config& config, int amount);
+};
+
+}  // namespace play
