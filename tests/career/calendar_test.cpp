@@ -240,3 +240,34 @@ TEST_F(CalendarTest, DaysPassClosingTheDaysMeetingAndTravelStopsAtTheSlot) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(CalendarTest, OpeningTheCalendarAddsMeetingsThePlayerCanEnter) {
+    career->buildPool();
+    enterableCircuit();  // a garage car and a crew member
+    for (auto& crew : career->state.crews)
+        crew.rights = {1, 1, 0, 0};
+    career->state.player.raceCount() = 20;
+    EXPECT_FALSE(career->openCalendar());
+    int enterable = 0;
+    for (const Event& e : career->state.events) {
+        if (e.listed == 0 || e.kind == 2)
+            continue;
+        EXPECT_GE(e.date, (Date{2, 0}));
+        EXPECT_LE(e.date, (Date{21, 0}));
+        const auto v = career->entry(e);
+        enterable += game::career::mayGo(v) && (game::career::entryReason(v) == 4 || game::career::entryReason(v) == 6) ? 1 : 0;
+    }
+    EXPECT_GT(enterable, 5);
+
+    for (auto& crew : career->state.crews) {
+        crew.respect = 1000;
+        crew.challengesWon = {1, 1, 1};
+    }
+    EXPECT_TRUE(career->openCalendar());
+    EXPECT_EQ(career->state.player.partLevels[17][4], 3);
+    EXPECT_FALSE(career->openCalendar());
+}
+
+}  // namespace

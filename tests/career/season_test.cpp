@@ -6,6 +6,7 @@
 #include "career/bet_talk.h"
 #include "career/car_rules.h"
 #include "career/career_phone.h"
+#include "career/career_race.h"
 #include "career/hosting.h"
 #include "career/race_result.h"
 
@@ -212,7 +213,11 @@ private:
         if (bet != Bet::none)
             strike(meeting, bet);
         const std::int32_t beforeRace = career.state.player.money;
-        meeting.startRace();
+        const Meeting::RaceSettings settings = meeting.startRace();
+        const game::career::CareerRace built = game::career::careerRace(career, meeting, settings, routes_);
+        EXPECT_EQ(built.entries.size(), meeting.grid.size()) << number;
+        EXPECT_EQ(std::count_if(built.entries.begin(), built.entries.end(), [](const auto& entry) { return entry.player; }), 1)
+            << number;
 
         // Scripted: the player wins every other meeting, else comes second or last.
         RaceOutcome outcome;
@@ -284,6 +289,7 @@ private:
     std::shared_ptr<const game::career::CareerData> data_;
     const tarnvale::ProfileStore& store_;
     std::vector<std::string> lines_ = std::vector<std::string>(400);
+    std::vector<std::string> routes_ = std::vector<std::string>(60, "Route_R1");
     core::CrtRandom random_;
     std::unique_ptr<Career> career_;
     SeasonRun run_;
