@@ -7,10 +7,7 @@
 #include <vector>
 
 #include "career/car_rules.h"
-#include "career/career.h"
-#include "tests/career_screens/career_screen_fixture.h"
-#include "tests/support/career_files.h"
-#include "tests/support/dat_writer.h"
+#include "tests/career_screens/garage_screen_fixture.h"
 #include "ui/menu.h"
 
 namespace {
@@ -20,23 +17,9 @@ using game::career::CarRecord;
 const std::vector<std::string> kCarMenuActions = {"repair", "sell",    "details", "shop", "cust",
                                                   "scheme", "testtrack", "rolling", "race", "leave"};
 
-// A career in code with model "alpha" and a prototype part as the only part of every category,
-// and the garage page's window.
-class CareerCarMenuTest : public career_testing::CareerScreenTest {
+// The garage car page over its window.
+class CareerCarMenuTest : public career_testing::GarageScreenTest {
 protected:
-    void SetUp() override {
-        CareerScreenTest::SetUp();
-        auto parts = std::make_shared<game::PartsData>();
-        for (auto& category : parts->catalogue.parts) {
-            assets::PerformancePart part;
-            part.level = 3;
-            category = {part};
-        }
-        tables.data->parts = parts;
-        career = std::make_unique<game::career::Career>(tables.data, random);
-        career->state.player.money = 10000;
-    }
-
     void carselLayout(bool withMenu = true) {
         std::vector<assets::UiElement> elements;
         if (withMenu)
@@ -49,23 +32,8 @@ protected:
             captions.push_back("item " + kCarMenuActions[i]);
         layout("carsel", elements, captions);
         window = open("carsel");
-        // The garage scene's archives, empty: the view logs what it misses and draws nothing.
-        for (const char* archive : {"textures.dat", "cartextures.dat", "mesh.dat", "models.dat"})
-            testing_support::DatWriter().write(dir, archive);
+        writeViewArchives();
         page = std::make_unique<tarnvale::CareerCarMenu>(device, settings.gameFolder, lines, false);
-    }
-
-    // A garage car of the given power; worn tyres make it need a repair of 500.
-    int addCar(float power, bool damaged = false, int prototypes = 0) {
-        CarRecord car = game::career::newCarRecord(*tables.data, 1);
-        car.power = power;
-        if (damaged)
-            car.tyreWear = 0.5f;
-        for (int i = 0; i < prototypes; ++i)
-            car.parts[static_cast<std::size_t>(i == 0 ? 0 : i + 2)] = 0;  // slots clear of the nitro
-        career->state.garage.push_back(car);
-        career->garageChanged();
-        return static_cast<int>(career->state.garage.size()) - 1;
     }
 
     std::vector<std::string> actions() {
@@ -78,12 +46,10 @@ protected:
     int stepPage(frontend::UiCode code) { return page->step(*window, code, sounds); }
     const std::string& text(const std::string& id) { return window->screen->state(id).text; }
 
-    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha"});
-    core::CrtRandom random;
-    std::unique_ptr<game::career::Career> career;
     std::unique_ptr<play::FrontEndWindow> window;
     std::unique_ptr<tarnvale::CareerCarMenu> page;
 };
+
 
 TEST_F(CareerCarMenuTest, OffersTheItemsOfTheCarsStateRebuiltOnEveryOpen) {
     carselLayout();

@@ -1,0 +1,75 @@
+// What the tests of the garage pages share: a career in code with model "alpha" whose every
+// part category holds one prototype part, garage cars made to order, and empty 3D-view archives, so that the views log what they miss and draw nothing.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "career/car_rules.h"
+#include "career/career.h"
+#include "tests/career_screens/career_screen_fixture.h"
+#include "tests/support/career_files.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/small_car.h"
+#include "ui/menu.h"
+
+namespace career_testing {
+
+using game::career::CarRecord;
+
+// A career in code with model "alpha" and a prototype part as the only part of every category,
+// past its introduction, with 10000 in cash.
+class GarageScreenTest : public CareerScreenTest {
+protected:
+    void SetUp() override {
+        CareerScreenTest::SetUp();
+        auto parts = std::make_shared<game::PartsData>();
+        for (auto& category : parts->catalogue.parts) {
+            assets::PerformancePart part;
+            part.level = 3;
+            category = {part};
+        }
+        tables.data->parts = parts;
+        career = std::make_unique<game::career::Career>(tables.data, random);
+        career->state.player.money = 10000;
+        career->state.player.intro = 0;
+    }
+
+    // The 3D views' archives with no scene in them (the views log what they miss) and the small
+    // car under the name "alpha", so that the views build their car.
+    void writeViewArchives() {
+        testing_support::SmallCar car = testing_support::makeSmallCar();
+        car.name = "alpha";
+        for (const char* archive : {"textures.dat", "cartextures.dat", "mesh.dat", "models.dat", "carmesh.dat"}) {
+            testing_support::DatWriter dat;
+            for (const auto& [name, bytes] : car.gameArchives[archive])
+                dat.stored(name, bytes);
+            dat.write(dir, archive);
+        }
+        car.gameArchives.clear();
+        testing_support::writeSmallCar(dir, car);
+    }
+
+    // A garage car of the given power; worn tyres make it need a repair of 500, a dent gives it
+    // body damage besides.
+    int addCar(float power, bool damaged = false, int prototypes = 0, bool dented = false) {
+        CarRecord car = game::career::newCarRecord(*tables.data, 1);
+        car.power = power;
+        if (damaged)
+            car.tyreWear = 0.5f;
+        if (dented)
+            car.damageMap[0] = 255;
+        for (int i = 0; i < prototypes; ++i)
+            car.parts[static_cast<std::size_t>(i == 0 ? 0 : i + 2)] = 0;  // slots clear of the nitro
+        career->state.garage.push_back(car);
+        career->garageChanged();
+        return static_cast<int>(career->state.garage.size()) - 1;
+    }
+
+    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha"});
+    core::CrtRandom random;
+    std::unique_ptr<game::career::Career> career;
+};
+
+}  // namespace career_testing
