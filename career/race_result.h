@@ -69,6 +69,8 @@ public:
     bool playerUnplaced = true;
     float stakeWinnings = 0.0f;
     bool sideBetWon = false;
+    // The grid index of the car won on a pink slip; -1 none.
+    std::int32_t pinkSlipPrize = -1;
 
 private:
     bool playerWon() const;

@@ -57,6 +57,46 @@ assets::UiWindow hubLayout(bool withWorkshop) {
     return window;
 }
 
+assets::UiWindow meetingLayout() {
+    assets::UiWindow window;
+    window.elements.push_back(uiElement("Menu", "RACEMENU", 0.1f, 0.5f, 0.4f, 0.3f));
+    for (const char* text : {"CASH", "DATE", "CREW", "LOCATION", "PRIZE", "ROUTETXT", "CREWLOGO", "CD_LEADER"})
+        window.elements.push_back(uiElement("Text", text, 0.6f, 0.05f, 0.3f, 0.04f, {"Font body"}));
+    window.elements.push_back(uiElement("3d", "MAP3D", 0.5f, 0.5f, 0.4f, 0.4f));
+    return window;
+}
+
+assets::UiWindow driversLayout() {
+    assets::UiWindow window;
+    const std::vector<std::string> ids = {"DRIVER1VALUE", "DRIVER2VALUE", "DRIVER3VALUE", "DRIVER4VALUE", "FINISHED",
+                                          "BACKBUTTON"};
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::vector<std::string> properties = {"Font body"};
+        if (i == 0)
+            properties.push_back("Highlight");
+        if (i > 0)
+            properties.push_back("UpButton " + ids[i - 1]);
+        if (i + 1 < ids.size())
+            properties.push_back("DownButton " + ids[i + 1]);
+        window.elements.push_back(
+            uiElement("Button", ids[i], 0.1f, 0.1f + 0.1f * static_cast<float>(i), 0.3f, 0.08f, properties));
+    }
+    for (const char* text : {"CASH", "DATE", "CHOOSE", "TYPE", "BACK_TEXT"})
+        window.elements.push_back(uiElement("Text", text, 0.6f, 0.05f, 0.3f, 0.04f, {"Font body"}));
+    return window;
+}
+
+assets::UiWindow carsLayout(bool withMenu) {
+    assets::UiWindow window;
+    if (withMenu)
+        window.elements.push_back(uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.6f));
+    for (const char* text : {"BHP", "DRIVE", "BACK_TEXT", "CAR1", "CAR2", "CAR3"})
+        window.elements.push_back(uiElement("Text", text, 0.6f, 0.05f, 0.3f, 0.04f, {"Font body"}));
+    window.elements.push_back(uiElement("3d", "CAR3D", 0.5f, 0.3f, 0.4f, 0.4f));
+    window.elements.push_back(uiElement("Box", "FADEBOX", 0.5f, 0.3f, 0.4f, 0.4f));
+    return window;
+}
+
 CareerFilesFixture careerFiles() {
     CareerFilesFixture files;
     files.withCrews = false;

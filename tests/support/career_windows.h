@@ -16,6 +16,16 @@ assets::UiWindow calendarLayout();
 // and the header.
 assets::UiWindow hubLayout(bool withWorkshop = true);
 
+// The race meeting page: its menu "RACEMENU" (no layout items) and the event panel.
+assets::UiWindow meetingLayout();
+
+// The driver page: the buttons "DRIVER1VALUE" to "DRIVER4VALUE" linked up and down, then
+// "FINISHED" below them and "BACKBUTTON" below that (a button that picks no driver).
+assets::UiWindow driversLayout();
+
+// The car page: its menu "CARMENU" (no layout items); without the menu when `withMenu` is false.
+assets::UiWindow carsLayout(bool withMenu = true);
+
 // Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
 // factors (crew n values factor n - 1 most), one circuit in the district "Area" and one
 // challenge.

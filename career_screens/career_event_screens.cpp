@@ -1,0 +1,508 @@
+#include "career_screens/career_event_screens.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "career/advice.h"
+#include "career/car_rules.h"
+#include "career/career.h"
+#include "career_screens/career_flyer.h"
+#include "career_screens/career_text.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "session/race_time.h"
+#include "ui/menu.h"
+#include "views/front_end_window.h"
+
+namespace tarnvale {
+
+namespace {
+
+constexpr int kEventSlots = 30;
+constexpr int kMaxSlots = 4;
+constexpr float kCountDelay = 3.0f;
+constexpr float kCountShare = 0.05f;
+
+std::string numbered(const char* word, int number, const char* tail = "") {
+    return std::string(word) + std::to_string(number) + tail;
+}
+
+std::string crewMemberTexture(int mate) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ui_crewmember_%02d", mate);
+    return name;
+}
+
+bool contains(const std::vector<int>& list, int value) {
+    return std::find(list.begin(), list.end(), value) != list.end();
+}
+
+void remove(std::vector<int>& list, int value) {
+    list.erase(std::find(list.begin(), list.end(), value));
+}
+
+}  // namespace
+
+CareerEventScreens::CareerEventScreens(gfx::Device& device, std::string gameFolder,
+                                       const std::vector<std::string>& lines, bool widescreen)
+    : device(device), gameFolder(std::move(gameFolder)), lines(lines), widescreen(widescreen) {}
+
+std::string CareerEventScreens::line(int i) const {
+    return careerLine(lines, i);
+}
+
+const game::career::Event& CareerEventScreens::event() const {
+    return meeting->meetingEvent();
+}
+
+std::string CareerEventScreens::carName(int garageIndex) const {
+    const auto& garage = career->state.garage;
+    if (garageIndex < 0 || static_cast<std::size_t>(garageIndex) >= garage.size())
+        return {};
+    const std::string id = garage[static_cast<std::size_t>(garageIndex)].id();
+    const std::int32_t model = career->data->carIndex(id);
+    const game::career::CareerCar& car = career->data->cars[static_cast<std::size_t>(model)];
+    if (model != 0 && car.def != nullptr)
+        return car.def->displayName;
+    return model != 0 ? car.name : id;
+}
+
+// ---- The meeting page ----
+
+void CareerEventScreens::begin(game::career::Career& newCareer, int slot) {
+    career = &newCareer;
+    meeting = std::make_unique<game::career::Meeting>(newCareer, slot);
+    eventIndex = slot;
+    chosenCars.clear();
+    paid = false;
+}
+
+bool CareerEventScreens::beginIntro(game::career::Career& newCareer) {
+    if (newCareer.state.player.intro == 0 || newCareer.state.garage.empty())
+        return false;
+    int found = -1;
+    for (int slot = 0; slot < kEventSlots; ++slot) {
+        const game::career::Event& e = newCareer.state.events[static_cast<std::size_t>(slot)];
+        if (e.listed != 0 && e.finished == 0 && e.hostCrew == 1 && e.date.day == newCareer.state.date.day &&
+            e.date.month == newCareer.state.date.month)
+            found = slot;
+    }
+    if (found < 0)
+        return false;
+    begin(newCareer, found);
+    meeting->enter();
+    meeting->setDrivers({0});
+    if (!meeting->chooseCars({0}))
+        return false;
+    meeting->buildGrid();
+    meeting->bet.begin(newCareer, 1, game::career::SideBet::By::rivalChallenge);
+    return true;
+}
+
+bool CareerEventScreens::askTutorial() {
+    if (!meeting || tutorialAsked)
+        return false;
+    if (event().raceKind != 2)
+        return false;
+    tutorialAsked = true;
+    return true;
+}
+
+void CareerEventScreens::openMeeting(play::FrontEndWindow& window) {
+    tutorialAsked = false;
+    if (!meeting)
+        return;
+    scene::UiScreen& screen = *window.screen;
+    game::career::advice::meetingOpened(*career, eventIndex);
+    fillCareerFlyer(window, *career, lines, event());
+    screen.setText("CASH", careerMoney(career->state.player.money));
+    meetingPanel(window);
+    screen.setText("DATE", careerDate(career->state.date, lines));
+
+    const int kind = event().raceKind;
+    std::vector<frontend::MenuItem> items;
+    std::vector<std::string> captions;
+    auto add = [&](const std::string& caption, const char* action) {
+        items.push_back({caption, 0.0f, action, -1, true});
+        captions.push_back(caption);
+    };
+    if (meeting->canEnter()) {
+        const int enterLine = kind == 0 ? 1923 : kind == 2 ? 1922 : kind == 5 ? 1924 : 1925;
+        add(line(enterLine), "enter");
+    }
+    if (meeting->canWatch())
+        add(line(kind == 5 ? 1927 : 1928), "watch");
+    scene::UiScreen::State& menuState = screen.state("RACEMENU");
+    menuState.itemsSet = true;
+    menuState.items = captions;
+    if (frontend::Menu* menu = window.menus->find("RACEMENU")) {
+        menu->setItems(std::move(items));
+        menu->select(0);
+    }
+}
+
+void CareerEventScreens::meetingPanel(play::FrontEndWindow& window) {
+    if (!meeting)
+        return;
+    scene::UiScreen& screen = *window.screen;
+    const game::career::Event& e = event();
+    const int crew = e.hostCrew;
+    screen.setTexture("CREWLOGO", career->crewLogo(crew));
+    screen.setTexture("CD_LEADER", careerLeaderTexture(crew));
+    screen.setText("CREW", crew == 0 && !career->crewName.empty() ? career->crewName : line(117 + crew));
+
+    const int territory = std::min<int>(e.district, 8);
+    const auto& circuits = career->crewData(territory).file.circuits;
+    const int district = circuits.empty() ? 0 : career->data->districtOf(circuits.front().label);
+    screen.setText("LOCATION", line(575 + district));
+    screen.setText("PRIZE", " " + (e.prizes[0] != 0 ? careerMoney(e.prizes[0]) : line(432)));
+
+    const int shown = e.kind;
+    const int index = e.routeIndex;
+    std::string label;
+    if (shown == 0 || shown == 4)
+        label = index < 4 ? std::to_string(index + 1) : std::to_string(index - 3) + " " + line(127);
+    else if (shown == 5)
+        label = line(600);
+    else if (shown == 3)
+        label = index > 0 ? line(601) + " " + line(127) : line(601);
+    else if (shown == 2)
+        label = line(599);
+    screen.setText("ROUTETXT", " " + label);
+}
+
+std::string CareerEventScreens::feeText() const {
+    return meeting ? careerMoney(event().fee) : std::string();
+}
+
+bool CareerEventScreens::enter() {
+    return meeting && meeting->enter();
+}
+
+bool CareerEventScreens::leaveCostsRespect() const {
+    if (!meeting)
+        return false;
+    const game::career::Event& e = event();
+    return e.leaderRace != 0 || e.pinkSlip != 0 || e.challenge != 0;
+}
+
+void CareerEventScreens::leave() {
+    if (meeting)
+        meeting->leave();
+}
+
+// ---- The driver page ----
+
+void CareerEventScreens::openDrivers(play::FrontEndWindow& window) {
+    if (!meeting)
+        return;
+    chosenDrivers.clear();
+    scene::UiScreen& screen = *window.screen;
+    screen.setText("CASH", careerMoney(career->state.player.money));
+    screen.setText("DATE", careerDate(career->state.date, lines));
+    screen.setText("BACK_TEXT", line(1724));
+    focus = std::make_unique<frontend::ButtonFocus>(screen.window);
+    const int crewSize = career->state.player.memberCount;
+    for (int d = 1; d <= kMaxSlots; ++d) {
+        const std::string value = numbered("DRIVER", d, "VALUE");
+        for (const std::string& id :
+             {value, numbered("SELECTION", d), numbered("BORDER", d), numbered("CREWPIC", d), numbered("DRIVER", d)})
+            screen.setVisible(id, false);
+        focus->setHidden(value, d > crewSize);
+        if (d > crewSize)
+            continue;
+        const auto& name = career->state.crews[0].memberNames[static_cast<std::size_t>(d - 1)];
+        screen.setText(value, std::string(name.data(), std::find(name.begin(), name.end(), '\0')));
+        screen.setVisible(value, true);
+        screen.setVisible(numbered("BORDER", d), true);
+        const std::string picture = numbered("CREWPIC", d);
+        screen.setTexture(picture, crewMemberTexture(career->state.player.members[static_cast<std::size_t>(d - 1)]));
+        screen.setVisible(picture, true);
+    }
+    screen.setText("TYPE", line(491 + event().carsPerCrew));
+    focus->focus("DRIVER1VALUE");
+    showDrivers(window);
+}
+
+void CareerEventScreens::showDrivers(play::FrontEndWindow& window) {
+    if (!meeting || !focus)
+        return;
+    scene::UiScreen& screen = *window.screen;
+    const int need = event().carsPerCrew;
+    const int chosen = static_cast<int>(chosenDrivers.size());
+    screen.setText("CHOOSE", line(1790) + std::to_string(need - chosen));
+    screen.setVisible("FINISHED", chosen == need);
+    focus->setHidden("FINISHED", chosen != need);
+    for (int d = 1; d <= kMaxSlots; ++d)
+        screen.setVisible(numbered("SELECTION", d), contains(chosenDrivers, d - 1));
+    const std::string& id = focus->current;
+    const char c = id.size() > 6 ? id[6] : '0';
+    for (const char* panel : {"0", "1", "2", "3", "4"})
+        screen.setVisible(panel, false);
+    screen.setVisible(c >= '1' && c <= '4' ? std::string(1, c) : std::string("0"), true);
+    for (const std::string& button : focus->order)
+        screen.setHighlighted(button, focus->focused(button));
+}
+
+int CareerEventScreens::stepDrivers(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds) {
+    if (!meeting || !focus)
+        return kDriversStay;
+    if (code == frontend::UiCode::Back)
+        return kDriversBack;
+    if (focus->step(code)) {
+        sounds.play("SELECT");
+        showDrivers(window);
+        return kDriversStay;
+    }
+    if (code != frontend::UiCode::Select)
+        return kDriversStay;
+    const int need = event().carsPerCrew;
+    const std::string id = core::toUpper(focus->current);
+    if (id == "FINISHED") {
+        if (static_cast<int>(chosenDrivers.size()) == need) {
+            sounds.play("CLICK");
+            meeting->setDrivers(chosenDrivers);
+            return kDriversSet;
+        }
+        sounds.play("NO");
+        return kDriversStay;
+    }
+    // Only the crew slots' own buttons pick a driver: "DRIVER" d "VALUE", d within the crew.
+    const int crewSize = career->state.player.memberCount;
+    int slot = -1;
+    for (int d = 1; d <= std::min(crewSize, kMaxSlots); ++d)
+        if (id == numbered("DRIVER", d, "VALUE"))
+            slot = d - 1;
+    if (slot < 0)
+        return kDriversStay;
+    if (contains(chosenDrivers, slot)) {
+        sounds.play("CLICK");
+        remove(chosenDrivers, slot);
+    } else if (static_cast<int>(chosenDrivers.size()) < need) {
+        sounds.play("CLICK");
+        chosenDrivers.push_back(slot);
+        if (static_cast<int>(chosenDrivers.size()) == need) {
+            focus->setHidden("FINISHED", false);
+            focus->focus("FINISHED");
+        }
+    } else {
+        sounds.play("NO");
+    }
+    showDrivers(window);
+    return kDriversStay;
+}
+
+// ---- The car page ----
+
+void CareerEventScreens::openCars(play::FrontEndWindow& window) {
+    if (!meeting)
+        return;
+    chosenCars.clear();
+    scene::UiScreen& screen = *window.screen;
+    const int need = event().carsPerCrew;
+    for (int i = 1; i <= 3; ++i) {
+        for (const char* word : {"CREWMATE", "BORDER", "CREWBG", "DRIVER", "CAR", "SELECTION"})
+            screen.setVisible(numbered(word, i), i <= need);
+        if (i > need)
+            continue;
+        int slot = static_cast<std::size_t>(i - 1) < meeting->drivers.size()
+                       ? meeting->drivers[static_cast<std::size_t>(i - 1)]
+                       : 0;
+        slot = std::clamp(slot, 0, 3);
+        const int mate = career->state.player.members[static_cast<std::size_t>(slot)];
+        screen.setTexture(numbered("CREWMATE", i), crewMemberTexture(mate));
+        const auto& mates = career->data->mates;
+        screen.setText(numbered("DRIVER", i),
+                       mate >= 0 && static_cast<std::size_t>(mate) < mates.size()
+                           ? mates[static_cast<std::size_t>(mate)].name
+                           : std::string());
+        screen.setText(numbered("CAR", i), "");
+    }
+    screen.setText("BACK_TEXT", line(career->state.player.memberCount == 1 ? 1724 : 1953));
+    if (frontend::Menu* menu = window.menus->find("CARMENU"))
+        menu->select(0);
+    showCars(window);
+}
+
+void CareerEventScreens::showCars(play::FrontEndWindow& window) {
+    if (!meeting)
+        return;
+    scene::UiScreen& screen = *window.screen;
+    const int need = event().carsPerCrew;
+    std::vector<frontend::MenuItem> items;
+    std::vector<std::string> captions;
+    for (const int g : meeting->eligible) {
+        std::string caption = carName(g);
+        if (meeting->needsRepair(g))
+            caption += " (D)";
+        if (g >= 0 && static_cast<std::size_t>(g) < career->state.garage.size() &&
+            game::career::prototypeParts(career->state.garage[static_cast<std::size_t>(g)].parts, *career->data) >= 4)
+            caption += " (P)";
+        if (contains(chosenCars, g))
+            caption = "* " + caption;
+        items.push_back({caption, static_cast<float>(g), "car", -1, true});
+        captions.push_back(caption);
+    }
+    const bool complete = static_cast<int>(chosenCars.size()) == need;
+    items.push_back({line(29), 999.0f, "ok", -1, complete});
+    captions.push_back(line(29));
+    scene::UiScreen::State& menuState = screen.state("CARMENU");
+    menuState.itemsSet = true;
+    menuState.items = captions;
+    if (frontend::Menu* menu = window.menus->find("CARMENU")) {
+        const int selected = menu->selected;
+        const int last = static_cast<int>(items.size()) - 1;
+        menu->setItems(std::move(items));
+        menu->select(complete ? last : selected);
+    }
+    for (int i = 1; i <= 3; ++i)
+        screen.setText(numbered("CAR", i), static_cast<std::size_t>(i - 1) < chosenCars.size()
+                                                ? carName(chosenCars[static_cast<std::size_t>(i - 1)])
+                                                : std::string());
+}
+
+int CareerEventScreens::stepCars(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds) {
+    if (!meeting)
+        return kCarsStay;
+    frontend::Menu* menu = window.menus->find("CARMENU");
+    const frontend::MenuItem* item = menu != nullptr ? menu->selectedItem() : nullptr;
+    if (item != nullptr && core::equalsIgnoringCase(item->action, "car")) {
+        const int g = static_cast<int>(item->value);
+        if (g >= 0 && static_cast<std::size_t>(g) < career->state.garage.size())
+            window.screen->setText("BHP",
+                                   std::to_string(static_cast<int>(career->state.garage[static_cast<std::size_t>(g)].power)));
+    }
+    if (code == frontend::UiCode::Back)
+        return kCarsBack;
+    if (code != frontend::UiCode::Select || item == nullptr)
+        return kCarsStay;
+    if (core::equalsIgnoringCase(item->action, "ok")) {
+        if (!item->enabled)
+            return kCarsRefused;
+        return meeting->chooseCars(chosenCars) ? kCarsSet : kCarsRefused;
+    }
+    const int g = static_cast<int>(item->value);
+    sounds.play("CLICK");
+    if (contains(chosenCars, g)) {
+        remove(chosenCars, g);
+    } else if (meeting->needsRepair(g)) {
+        repairCar = g;
+        return meeting->repairCostOf(g) > static_cast<float>(career->state.player.money) ? kCarsRepairNoCash
+                                                                                          : kCarsRepair;
+    } else if (static_cast<int>(chosenCars.size()) < event().carsPerCrew) {
+        chosenCars.push_back(g);
+    }
+    showCars(window);
+    return kCarsStay;
+}
+
+int CareerEventScreens::repairCost() const {
+    if (!meeting || repairCar < 0)
+        return 0;
+    return static_cast<int>(meeting->repairCostOf(repairCar));
+}
+
+void CareerEventScreens::repair(play::FrontEndWindow& window) {
+    if (meeting && repairCar >= 0)
+        meeting->repair(repairCar);
+    repairCar = -1;
+    showCars(window);
+}
+
+// ---- The results page ----
+
+void CareerEventScreens::openResults(play::FrontEndWindow& window) {
+    if (!result || !meeting)
+        return;
+    const game::career::Event& e = event();
+    // The winnings are booked on the first opening of a result only; a reopening (back from
+    // the won car's spec sheet) shows the same figures again.
+    if (!paid) {
+        paid = true;
+        cashShown = static_cast<float>(career->state.player.money);
+        const int winnings = e.challenge != 0 ? result->payChallenge() : result->payOut();
+        winningsLeft = static_cast<float>(winnings);
+        countStep = winningsLeft * kCountShare;
+        countDelay = kCountDelay;
+    }
+
+    std::string logLine = "career results:";
+    for (const auto& place : result->places)
+        logLine += " crew " + std::to_string(place.crew) + " " + game::formatRaceTime(place.time) + ";";
+    logLine += " " + std::to_string(e.crewCount) + " crews";
+    core::log(1, logLine);
+
+    scene::UiScreen& screen = *window.screen;
+    const int rows = std::min({static_cast<int>(e.crewCount), 3, static_cast<int>(result->places.size())});
+    for (int r = 1; r <= 3; ++r) {
+        for (const char* word : {"CREW", "TIMETITLE", "DRIVERS", "WINNINGS", "POS", "TIME", "BET", "BOX0"})
+            screen.setVisible(numbered(word, r), r <= rows);
+        for (int j = 1; j <= 3; ++j)
+            screen.setText(numbered("DRIVER", r) + std::to_string(j), "");
+        if (r > rows)
+            continue;
+        const auto& place = result->places[static_cast<std::size_t>(r - 1)];
+        screen.setText(numbered("POS", r), std::to_string(r) + line(36 + r));
+        screen.setTexture(numbered("CREW", r), career->crewLogo(place.crew));
+        const float first = result->places.front().time;
+        screen.setText(numbered("TIME", r),
+                       r == 1 ? game::formatRaceTime(place.time) : "+" + game::formatRaceTime(place.time - first));
+        int j = 1;
+        for (const auto& entry : meeting->grid) {
+            if (j > 3)
+                break;
+            if (entry.crew == place.crew)
+                screen.setText(numbered("DRIVER", r) + std::to_string(j++), entry.name);
+        }
+        screen.setText(numbered("BET", r), careerMoney(e.prizes[static_cast<std::size_t>(r - 1)]));
+    }
+    screen.setText("DATE", careerDate(career->state.date, lines));
+    screen.setText("CASH", careerMoney(static_cast<int>(cashShown)));
+    screen.setText("TOTALWINNINGS", line(171) + " " + careerMoney(static_cast<int>(winningsLeft)));
+    game::career::CarRecord won;
+    const bool offered = winningCar(won);
+    screen.setVisible("SEL2_BUT", offered);
+    screen.setVisible("SEL2_TEXT", offered);
+}
+
+bool CareerEventScreens::winningCar(game::career::CarRecord& out) const {
+    if (!result || !meeting || winAll)
+        return false;
+    const int prize = result->pinkSlipPrize;
+    if (prize < 0 || static_cast<std::size_t>(prize) >= meeting->grid.size())
+        return false;
+    const auto& entry = meeting->grid[static_cast<std::size_t>(prize)];
+    const auto& cars = entry.crew != 0 ? career->poolRecords : career->state.garage;
+    if (entry.car < 0 || static_cast<std::size_t>(entry.car) >= cars.size())
+        return false;
+    game::career::CarRecord copy = cars[static_cast<std::size_t>(entry.car)];
+    game::career::applyCrewLook(copy, entry.crew, *career->data);
+    out = copy;
+    return true;
+}
+
+void CareerEventScreens::stepResults(play::FrontEndWindow& window, float dt, frontend::UiSounds& sounds) {
+    if (winningsLeft <= 0)
+        return;
+    if (countDelay > 0) {
+        countDelay -= dt;
+        return;
+    }
+    const float counted = std::min(winningsLeft, countStep);
+    winningsLeft -= counted;
+    cashShown += counted;
+    sounds.play("SWOOSH");
+    window.screen->setText("CASH", careerMoney(static_cast<int>(cashShown)));
+    window.screen->setText("TOTALWINNINGS", line(171) + " " + careerMoney(static_cast<int>(winningsLeft)));
+}
+
+bool CareerEventScreens::closeResults() {
+    if (!result)
+        return false;
+    result->close();
+    result.reset();
+    paid = false;
+    return !career->notes.empty();
+}
+
+}  // namespace tarnvale

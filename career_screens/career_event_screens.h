@@ -1,0 +1,101 @@
+// One career race day: the meeting page with the event's flyer and race menu, entering,
+// watching or leaving, the driver and car pages with repairs, and the results page that pays
+// the winnings and counts them into the shown cash.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "career/meeting.h"
+#include "career/race_result.h"
+#include "ui/button_focus.h"
+#include "ui/menu_input.h"
+
+namespace gfx {
+class Device;
+}
+
+namespace play {
+class FrontEndWindow;
+}
+
+namespace tarnvale {
+
+class CareerEventScreens {
+public:
+    // What stepDrivers returns.
+    enum DriverResult : int { kDriversStay = 0, kDriversBack = 1, kDriversSet = 2 };
+    // What stepCars returns.
+    enum CarResult : int {
+        kCarsStay = 0,
+        kCarsBack = 1,
+        kCarsRepair = 2,
+        kCarsRepairNoCash = 3,
+        kCarsSet = 4,
+        kCarsRefused = 5,
+        kCarsSpec = 6
+    };
+
+    CareerEventScreens(gfx::Device& device, std::string gameFolder, const std::vector<std::string>& lines,
+                       bool widescreen);
+
+    std::string line(int i) const;
+
+    // The meeting page.
+    void begin(game::career::Career& career, int event);
+    bool beginIntro(game::career::Career& career);
+    bool askTutorial();
+    void openMeeting(play::FrontEndWindow& window);
+    void meetingPanel(play::FrontEndWindow& window);
+    std::string feeText() const;
+    bool enter();
+    bool leaveCostsRespect() const;
+    void leave();
+
+    // The driver and car pages.
+    void openDrivers(play::FrontEndWindow& window);
+    void showDrivers(play::FrontEndWindow& window);
+    int stepDrivers(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds);
+    void openCars(play::FrontEndWindow& window);
+    void showCars(play::FrontEndWindow& window);
+    int stepCars(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds);
+    int repairCost() const;
+    void repair(play::FrontEndWindow& window);
+
+    // The results page.
+    void openResults(play::FrontEndWindow& window);
+    bool winningCar(game::career::CarRecord& out) const;
+    void stepResults(play::FrontEndWindow& window, float dt, frontend::UiSounds& sounds);
+    bool closeResults();
+
+    gfx::Device& device;
+    std::string gameFolder;
+    const std::vector<std::string>& lines;
+    bool widescreen;
+    game::career::Career* career = nullptr;
+    int eventIndex = -1;
+    std::unique_ptr<game::career::Meeting> meeting;
+    std::vector<int> chosenCars;
+    bool tutorialAsked = false;
+    bool winAll = false;
+    std::vector<int> chosenDrivers;
+    std::unique_ptr<frontend::ButtonFocus> focus;
+    int repairCar = -1;
+    std::unique_ptr<game::career::RaceResult> result;
+    // Set when the winnings of `result` have been paid, so that reopening the page pays once;
+    // cleared when the result closes or a new meeting begins.
+    bool paid = false;
+    float winningsLeft = 0;
+    float cashShown = 0;
+    float countStep = 0;
+    float countDelay = 0;
+    int specCar = -1;
+
+private:
+    const game::career::Event& event() const;
+    // The display name of a garage car's model: its definition's name, else the model id.
+    std::string carName(int garageIndex) const;
+};
+
+}  // namespace tarnvale

@@ -1,0 +1,330 @@
+#include "career_screens/career_event_screens.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/career_screens/career_screen_fixture.h"
+#include "ui/menu.h"
+
+namespace {
+
+using frontend::UiCode;
+
+// A career with one class-5 garage car and a rival crew's circuit in event slot 5, on the
+// meeting, driver and car pages of the career windows.
+class CareerEventTest : public career_testing::CareerScreenTest {
+public:
+    static constexpr int kSlot = 5;
+
+    void SetUp() override {
+        CareerScreenTest::SetUp();
+        layout("careermeeting", testing_support::meetingLayout().elements);
+        layout("careerdrivers", testing_support::driversLayout().elements);
+        layout("careercars", testing_support::carsLayout().elements);
+        layout("careercarsbare", testing_support::carsLayout(false).elements);
+        folder = careerGame();
+        hub = std::make_unique<tarnvale::CareerScreens>(folder, lines);
+        hub->enter();
+        game::career::Career& c = career();
+        c.state.garage = {game::career::newCarRecord(*c.data, 1)};
+        c.state.garage[0].power = 350.0f;
+        c.garageChanged();
+        c.state.player.money = 5000;
+        c.state.player.memberCount = 1;
+        for (auto& crew : c.state.crews)
+            crew.rights = {1, 1, 1, 1};
+        game::career::Event& e = event();
+        e = {};
+        e.listed = 1;
+        e.hostCrew = 2;
+        e.district = 2;
+        e.kind = e.raceKind = 4;
+        e.fee = 1500;
+        e.carsPerCrew = 1;
+        e.crewCount = 2;
+        e.laps = 3;
+        e.carClass = 5;
+        e.prizes = {3000, 1000, 500};
+        e.date = c.state.date;
+        screens = std::make_unique<tarnvale::CareerEventScreens>(device, folder, lines, false);
+    }
+
+    game::career::Career& career() { return *hub->career; }
+    game::career::Event& event(int slot = kSlot) { return career().state.events[static_cast<std::size_t>(slot)]; }
+    std::string text(play::FrontEndWindow& window, const std::string& id) { return window.screen->state(id).text; }
+    bool shown(play::FrontEndWindow& window, const std::string& id) { return window.screen->state(id).visible; }
+    std::vector<std::string> actions(play::FrontEndWindow& window, const std::string& menu) {
+        std::vector<std::string> result;
+        for (const auto& item : window.menus->find(menu)->items)
+            result.push_back(item.action + ":" + item.caption);
+        return result;
+    }
+
+    // Two more garage cars of the first one's model, the last with worn brakes.
+    void threeCars() {
+        game::career::Career& c = career();
+        c.state.garage.push_back(c.state.garage[0]);
+        c.state.garage.push_back(c.state.garage[0]);
+        c.state.garage[1].power = 340.0f;
+        c.state.garage[2].power = 330.0f;
+        c.state.garage[2].brakeWear = 1.0f;
+        c.garageChanged();
+    }
+
+    std::string folder;
+    std::unique_ptr<tarnvale::CareerScreens> hub;
+    std::unique_ptr<tarnvale::CareerEventScreens> screens;
+};
+
+TEST_F(CareerEventTest, IntroMeetingTakesTheLastMatchingSlotEnteredWithTheFirstCar) {
+    game::career::Career& c = career();
+    c.state.player.intro = 1;
+    for (const int slot : {3, 7}) {
+        event(slot) = event();
+        event(slot).hostCrew = 1;
+    }
+    ASSERT_TRUE(screens->beginIntro(c));
+    EXPECT_EQ(screens->eventIndex, 7);
+    ASSERT_TRUE(screens->meeting);
+    EXPECT_TRUE(screens->meeting->entered);
+    EXPECT_EQ(screens->meeting->drivers, (std::vector<std::int32_t>{0}));
+    EXPECT_EQ(screens->meeting->cars, (std::vector<std::int32_t>{0}));
+    EXPECT_FALSE(screens->meeting->grid.empty());
+    EXPECT_EQ(screens->meeting->bet.rivalCrew, 1);
+}
+
+TEST_F(CareerEventTest, IntroMeetingNeedsTheIntroAndAGarageCar) {
+    game::career::Career& c = career();
+    event().hostCrew = 1;
+    c.state.player.intro = 0;
+    EXPECT_FALSE(screens->beginIntro(c));
+    c.state.player.intro = 1;
+    c.state.garage.clear();
+    c.garageChanged();
+    EXPECT_FALSE(screens->beginIntro(c));
+    EXPECT_FALSE(screens->meeting);
+}
+
+TEST_F(CareerEventTest, RaceMenuCaptionsFollowTheRaceKind) {
+    const struct {
+        int kind;
+        std::vector<std::string> items;
+    } cases[] = {
+        {0, {"enter:L1923"}},
+        {1, {"enter:L1925", "watch:L1928"}},
+        {2, {"enter:L1922"}},
+        {4, {"enter:L1925", "watch:L1928"}},
+        {5, {"enter:L1924", "watch:L1927"}},
+        {9, {"enter:L1925", "watch:L1928"}},
+    };
+    for (const auto& test : cases) {
+        event().kind = event().raceKind = test.kind;
+        screens->begin(career(), kSlot);
+        auto window = open("careermeeting");
+        screens->openMeeting(*window);
+        EXPECT_EQ(actions(*window, "RACEMENU"), test.items) << test.kind;
+        std::vector<std::string> captions;
+        for (const std::string& item : test.items)
+            captions.push_back(item.substr(item.find(':') + 1));
+        EXPECT_TRUE(window->screen->state("RACEMENU").itemsSet);
+        EXPECT_EQ(window->screen->state("RACEMENU").items, captions) << test.kind;
+    }
+    // Too little money for a rival's pink slip: neither entering nor watching.
+    event().pinkSlip = 1;
+    career().state.player.money = 100;
+    screens->begin(career(), kSlot);
+    auto window = open("careermeeting");
+    screens->openMeeting(*window);
+    EXPECT_TRUE(window->menus->find("RACEMENU")->items.empty());
+}
+
+TEST_F(CareerEventTest, EventPanelShowsCrewRouteAndPrize) {
+    const struct {
+        int kind;
+        int index;
+        std::string route;
+    } routes[] = {
+        {4, 3, " 4"}, {0, 4, " 1 L127"}, {3, 0, " L601"}, {3, 2, " L601 L127"}, {5, 0, " L600"}, {2, 0, " L599"}, {1, 0, " "},
+    };
+    for (const auto& test : routes) {
+        event().kind = test.kind;
+        event().routeIndex = test.index;
+        screens->begin(career(), kSlot);
+        auto window = open("careermeeting");
+        screens->openMeeting(*window);
+        EXPECT_EQ(text(*window, "ROUTETXT"), test.route) << test.kind << " " << test.index;
+        EXPECT_EQ(text(*window, "CREW"), "L119");
+        EXPECT_EQ(text(*window, "PRIZE"), " $3,000");
+        EXPECT_EQ(text(*window, "LOCATION"), "L576");
+        EXPECT_EQ(text(*window, "CASH"), "$5,000");
+    }
+    event().hostCrew = 0;
+    event().prizes[0] = 0;
+    career().crewName.clear();
+    screens->begin(career(), kSlot);
+    auto window = open("careermeeting");
+    screens->openMeeting(*window);
+    EXPECT_EQ(text(*window, "CREW"), "L117");
+    EXPECT_EQ(text(*window, "PRIZE"), " L432");
+}
+
+TEST_F(CareerEventTest, EnteringPaysTheFeeAndLeavingEndsTheEvent) {
+    screens->begin(career(), kSlot);
+    EXPECT_EQ(screens->feeText(), "$1,500");
+    EXPECT_FALSE(screens->leaveCostsRespect());
+    EXPECT_FALSE(screens->enter());
+    EXPECT_EQ(career().state.player.money, 3500);
+    event().pinkSlip = 1;
+    EXPECT_TRUE(screens->leaveCostsRespect());
+    screens->leave();
+    EXPECT_NE(event().finished, 0);
+}
+
+TEST_F(CareerEventTest, ShowOffTutorialIsAskedOncePerVisitOfTheMeetingPage) {
+    screens->begin(career(), kSlot);
+    auto window = open("careermeeting");
+    screens->openMeeting(*window);
+    EXPECT_FALSE(screens->askTutorial());
+    event().kind = event().raceKind = 2;
+    screens->openMeeting(*window);
+    EXPECT_TRUE(screens->askTutorial());
+    EXPECT_FALSE(screens->askTutorial());
+    screens->openMeeting(*window);
+    EXPECT_TRUE(screens->askTutorial());
+}
+
+TEST_F(CareerEventTest, WithoutAMeetingNothingHappens) {
+    auto meetingPage = open("careermeeting");
+    auto cars = open("careercars");
+    screens->openMeeting(*meetingPage);
+    screens->openDrivers(*meetingPage);
+    screens->openCars(*cars);
+    EXPECT_TRUE(meetingPage->menus->find("RACEMENU")->items.empty());
+    EXPECT_EQ(screens->feeText(), "");
+    EXPECT_FALSE(screens->enter());
+    EXPECT_FALSE(screens->askTutorial());
+    EXPECT_EQ(screens->stepDrivers(*meetingPage, UiCode::Back, sounds), 0);
+    EXPECT_EQ(screens->stepCars(*cars, UiCode::Back, sounds), 0);
+    EXPECT_EQ(screens->repairCost(), 0);
+    EXPECT_FALSE(screens->closeResults());
+    screens->leave();
+}
+
+TEST_F(CareerEventTest, DriverPagePicksAsManyDriversAsTheEventHasCars) {
+    career().state.player.memberCount = 4;
+    screens->begin(career(), kSlot);
+    ASSERT_TRUE(screens->enter());
+    auto window = open("careerdrivers");
+    screens->openDrivers(*window);
+    EXPECT_EQ(text(*window, "CHOOSE"), "L17901");
+    EXPECT_FALSE(shown(*window, "FINISHED"));
+    EXPECT_TRUE(shown(*window, "1"));
+
+    EXPECT_EQ(screens->stepDrivers(*window, UiCode::Down, sounds), 0);  // DRIVER2VALUE
+    EXPECT_TRUE(shown(*window, "2"));
+    EXPECT_EQ(screens->stepDrivers(*window, UiCode::Select, sounds), 0);
+    EXPECT_EQ(screens->chosenDrivers, (std::vector<int>{1}));
+    EXPECT_EQ(text(*window, "CHOOSE"), "L17900");
+    EXPECT_TRUE(shown(*window, "FINISHED"));
+    EXPECT_TRUE(screens->focus->focused("FINISHED"));
+    EXPECT_TRUE(shown(*window, "0"));
+
+    // One more pick is refused; picking the chosen one again removes it.
+    screens->stepDrivers(*window, UiCode::Up, sounds);  // DRIVER4VALUE
+    later();
+    played.clear();
+    EXPECT_EQ(screens->stepDrivers(*window, UiCode::Select, sounds), 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"NO"}));
+    screens->stepDrivers(*window, UiCode::Up, sounds);
+    screens->stepDrivers(*window, UiCode::Up, sounds);  // DRIVER2VALUE
+    screens->stepDrivers(*window, UiCode::Select, sounds);
+    EXPECT_TRUE(screens->chosenDrivers.empty());
+
+    // "FINISHED" with too few plays "NO".
+    screens->focus->setHidden("FINISHED", false);
+    screens->focus->focus("FINISHED");
+    later();
+    played.clear();
+    EXPECT_EQ(screens->stepDrivers(*window, UiCode::Select, sounds), 0);
+    EXPECT_EQ(played, (std::vector<std::string>{"NO"}));
+
+    // A button that is no crew slot's picks nobody.
+    screens->focus->focus("BACKBUTTON");
+    EXPECT_EQ(screens->stepDrivers(*window, UiCode::Select, sounds), 0);
+    EXPECT_TRUE(screens->chosenDrivers.empty());
+
+    screens->focus->focus("DRIVER3VALUE");
+    screens->stepDrivers(*window, UiCode::Select, sounds);
+    EXPECT_EQ(screens->stepDrivers(*window, UiCode::Select, sounds), 2);
+    EXPECT_EQ(screens->meeting->drivers, (std::vector<std::int32_t>{2}));
+    EXPECT_EQ(screens->stepDrivers(*window, UiCode::Back, sounds), 1);
+}
+
+TEST_F(CareerEventTest, CarPageMarksChosenAndDamagedCarsAndAsksForRepairs) {
+    threeCars();
+    event().carsPerCrew = 2;
+    career().state.player.memberCount = 2;
+    screens->begin(career(), kSlot);
+    screens->enter();
+    screens->meeting->setDrivers({0, 1});
+    auto window = open("careercars");
+    screens->openCars(*window);
+    EXPECT_EQ(text(*window, "BACK_TEXT"), "L1953");
+    frontend::Menu& menu = *window->menus->find("CARMENU");
+    ASSERT_EQ(menu.items.size(), 4u);
+    const std::string name = menu.items[0].caption;
+    EXPECT_EQ(menu.items[2].caption, name + " (D)");
+    EXPECT_EQ(menu.items[3].action, "ok");
+    EXPECT_FALSE(menu.items[3].enabled);
+
+    // The damaged car asks for its repair: 2 when the money covers it exactly, 3 above.
+    const int cost = static_cast<int>(screens->meeting->repairCostOf(2));
+    ASSERT_GT(cost, 0);
+    menu.select(2);
+    career().state.player.money = cost - 1;
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select, sounds), 3);
+    career().state.player.money = cost;
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select, sounds), 2);
+    EXPECT_EQ(screens->repairCost(), cost);
+    screens->repair(*window);
+    EXPECT_EQ(career().state.player.money, 0);
+    EXPECT_EQ(menu.items[2].caption, name);
+    EXPECT_TRUE(screens->chosenCars.empty());
+
+    menu.select(0);
+    screens->stepCars(*window, UiCode::Select, sounds);
+    EXPECT_EQ(menu.items[0].caption, "* " + name);
+    EXPECT_EQ(text(*window, "CAR1"), name);
+    menu.select(2);
+    screens->stepCars(*window, UiCode::Select, sounds);
+    EXPECT_TRUE(menu.items[3].enabled);
+    EXPECT_EQ(menu.selected, 3);
+    // A third pick over the need adds nothing.
+    menu.select(1);
+    screens->stepCars(*window, UiCode::Select, sounds);
+    EXPECT_EQ(screens->chosenCars, (std::vector<int>{0, 2}));
+    // Removing one disables "ok" and keeps the selection.
+    menu.select(2);
+    screens->stepCars(*window, UiCode::Select, sounds);
+    EXPECT_FALSE(menu.items[3].enabled);
+    EXPECT_EQ(menu.selected, 2);
+    menu.select(3);
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select, sounds), 5);
+    menu.select(1);
+    screens->stepCars(*window, UiCode::Select, sounds);
+    menu.select(3);
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select, sounds), 4);
+    EXPECT_EQ(screens->meeting->cars, (std::vector<std::int32_t>{0, 1}));
+    EXPECT_EQ(text(*window, "BHP"), "340");  // the last car highlighted before "ok"
+}
+
+TEST_F(CareerEventTest, CarPageWithoutItsMenuOnlyGoesBack) {
+    screens->begin(career(), kSlot);
+    screens->enter();
+    auto window = open("careercarsbare");
+    screens->openCars(*window);
+    EXPECT_EQ(text(*window, "BACK_TEXT"), "L1724");
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select, sounds), 0);
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Back, sounds), 1);
+}
+
+}  // namespace
