@@ -157,6 +157,17 @@ public:
         float standingsTime = 0.0f;
     };
 
+    // A show-off route without a finish makes the run endless: this many laps.
+    static constexpr int kEndlessLaps = 9999;
+
+    // The show-off score factor of the player's car: its value scaled into 1..3, lowered by the
+    // discount, never below 0.3.
+    static float showOffFactor(float carValue, float discount);
+    // The faces (bit f for face f) of the player's reflection cube to re-render this frame:
+    // at most six, or three at the lower levels, and no more than the target's faces-per-frame
+    // limit. Three faces alternate between the even and odd faces by frame; another count walks
+    // round the cube from `faceCursor`, which moves on past the faces taken.
+    static unsigned reflectionFaces(int reflections, int faceLimit, std::uint64_t frame, int& faceCursor);
     // The seed of the weather and the track effects: the race index, or 1 below 2.
     static std::uint32_t effectsSeed(int raceIndex);
     // An amount of money through the config's formatter, or "$" and the amount grouped by thousands.

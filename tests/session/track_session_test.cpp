@@ -52,4 +52,39 @@ TEST(TrackSessionRecords, RaceIndicesBelowTwoSeedWithOne) {
     for (const auto& c : cases) EXPECT_EQ(TrackSession::effectsSeed(c.raceIndex), c.seed) << c.raceIndex;
 }
 
+TEST(TrackSessionRecords, ShowOffFactorScalesTheCarValueWithinItsBounds) {
+    const struct {
+        float value;
+        float discount;
+        float factor;
+    } cases[] = {
+        {100000.0f, 0.0f, 3.0f},  {100000.0f, 0.5f, 1.5f}, {30000.0f, 0.0f, 1.5f},
+        {0.0f, 0.0f, 1.0f},       {100000.0f, 0.95f, 0.3f}, {500000.0f, 0.2f, 2.4f},
+    };
+    for (const auto& c : cases)
+        EXPECT_FLOAT_EQ(TrackSession::showOffFactor(c.value, c.discount), c.factor) << c.value << " " << c.discount;
+}
+
+TEST(TrackSessionRecords, ReflectionFacesFollowLevelLimitAndFrame) {
+    const struct {
+        int reflections;
+        int limit;
+        std::vector<unsigned> masks;  // of frames 0, 1, 2, ...
+    } cases[] = {
+        {1, 6, {21, 42, 21}},
+        {2, 6, {21, 42}},
+        {3, 6, {63, 63}},
+        {3, 4, {15, 51, 60, 15}},
+        {3, 0, {0, 0}},
+        {0, 6, {0, 0}},
+        {3, 2, {3, 12, 48, 3}},
+    };
+    for (const auto& c : cases) {
+        int cursor = 0;
+        for (std::size_t frame = 0; frame < c.masks.size(); ++frame)
+            EXPECT_EQ(TrackSession::reflectionFaces(c.reflections, c.limit, frame, cursor), c.masks[frame])
+                << c.reflections << " limit " << c.limit << " frame " << frame;
+    }
+}
+
 }  // namespace
