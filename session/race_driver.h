@@ -1,0 +1,92 @@
+// The cars of one race around the deterministic race model: the entries with their loaded race
+// cars and car models, the player's input, the settings a restart keeps, the step of the race
+// model, the posing of the car models, the race report in the log and the followed car's
+// force-feedback state.
+#pragma once
+
+#include "gamedata/car_look.h"
+#include "gamedata/route_spline.h"
+#include "platform/gfx_device.h"
+#include "platform/input_actions.h"
+#include "race/collision_mesh.h"
+#include "race/player_input.h"
+#include "race/race_car.h"
+#include "race/race_entry.h"
+#include "race/race_session.h"
+#include "race/replay.h"
+#include "scene/car_model.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace play {
+
+class RaceDriver {
+public:
+    struct Car {
+        game::RaceEntry entry;
+        game::RaceCar car;
+    };
+
+    // Loads every entry's race car and a car model for each computer car, adds the cars to a new
+    // race model and places them on the grid. Load failures leave the constructor.
+    RaceDriver(gfx::Device& device, const std::string& gameFolder, const assets::RouteSpline& route,
+               const physics::CollisionMesh* collision, const std::vector<game::RaceEntry>& entries, int laps,
+               bool countdown, scene::CarModel* playerModel, const std::vector<assets::CarLook>* looks);
+
+    void addCars();
+    // A fresh race model with `seconds` of countdown left; with a replay, one that plays it back.
+    void restart(float seconds, const game::Replay* replay);
+    physics::VehicleControls takeControls(const input::Actions& actions, float dt);
+    void simulate(const physics::VehicleControls& controls, float dt);
+    void place();
+    void report(float dt);
+    static std::string damageReport(const game::CarDamage& damage);
+    game::FeedbackCar feedbackCar() const;
+    int viewedIndex() const;
+
+    const assets::RouteSpline& route;
+    const physics::CollisionMesh* collision = nullptr;
+    int laps = 1;
+    bool countdown = true;
+    std::vector<Car> cars;
+    float steeringFactor = 1.0f;
+    float suspensionLevel = 0;
+    float nitroLevel = 0;
+    float steeringSensitivity = 0.5f;
+    bool autopilot = false;
+    bool sprint = false;
+    bool wet = false;
+    bool extremeNitro = false;
+    bool testDrive = false;
+    float devChallenge = 0;
+    float aiLevel = 0.25f;
+    bool crewRace = false;
+    bool autoGears = true;
+    bool hardAi = false;
+    int grid = 0;
+    bool useWheel = false;
+    bool speedSteering = true;
+    int challenge = 0;
+    float challengeTarget = 0;
+    float showOffTime = 0;
+    float showOffScale = 1.0f;
+    std::vector<game::RaceSession::ShowOffArea> showOffAreas;
+    game::RaceSession session;
+    bool replaying = false;
+    bool recording = false;
+    bool lightsOn = false;
+    std::unique_ptr<game::PlayerInput> playerInput;
+    scene::CarModel* playerModel = nullptr;
+    std::vector<std::unique_ptr<scene::CarModel>> models;
+    std::vector<std::array<float, 4>> wheelSpin;
+    int viewed = 0;
+    int countdownShown = -1;
+    bool finishReported = false;
+    float reportTimer = 0;
+};
+
+}  // namespace play
