@@ -204,8 +204,10 @@ void RaceAudio::update(const RaceSession& session, const Listener& l, float dt) 
         carVoices(session, i, dt);
     ambience(dt);
     damageWarnings(session);
-    if (session.showOffTime > 0)
+    if (session.showOffTime > 0) {
+        crowdShouts(session, dt);
         showOffSounds(session, dt);
+    }
     trackSounds(dt);
     mixVoices();
 }

@@ -130,6 +130,7 @@ public:
     void setUpCar(const RaceSession& session, std::size_t index, const PartsData& parts);
     void carVoices(const RaceSession& session, std::size_t index, float dt);
     void effectSounds(Car& car, const RaceSession::Car& raceCar, bool crashBurst);
+    void crowdShouts(const RaceSession& session, float dt);
     void showOffSounds(const RaceSession& session, float dt);
 
     audio::Mixer& mixer;

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 namespace game {
 namespace {
@@ -40,6 +41,31 @@ EffectValues effectValues(const RaceSession::Car& car) {
 
 const char* const kHitSounds[3][2] = {
     {"colsmall", "colsmall2"}, {"colmedium", "colmedium2"}, {"colbig", "colbig2"}};
+
+// The crowd's shouts by its mood, 0 to 5.
+const std::vector<const char*> kMoodShouts[6] = {
+    {"hk_whistle1", "hk_whistle3", "hk_airhorn"},
+    {"hk_come_on", "hk_whistle1", "hk_ohh2"},
+    {"hk_yousuck", "hk_an_ass", "hk_boo", "hk_boo2"},
+    {"hk_wahoo", "hk_wahoo2", "hk_airhorn", "hk_nice", "hk_oh_yeah", "hk_way_to_go"},
+    {"hk_wahoo", "hk_airhorn", "hk_whistle2", "hk_whistle3", "hk_wahoo3", "hk_nice", "hk_oh_yeah", "hk_way_to_go"},
+    {"hk_yousuck", "hk_yousuck2", "hk_momma", "hk_an_ass", "hk_boo", "hk_boo2", "hk_yousuck3"},
+};
+
+// The shout for an area's move before it is done; null for kinds without one.
+const char* moveShout(int kind) {
+    switch (kind) {
+    case 1: return "hk_highspeed";
+    case 4: return "hk_doughnut";
+    case 7: return "hk_uturn";
+    case 8: return "hk_360";
+    case 10: return "hk_180";
+    case 12: return "hk_boomerang";
+    case 13: return "hk_jturn";
+    case 15: return "hk_drift";
+    default: return nullptr;
+    }
+}
 
 }  // namespace
 
@@ -307,6 +333,69 @@ void RaceAudio::effectSounds(Car& car, const RaceSession::Car& raceCar, bool cra
             continue;
         if (crunch.id != 0)
             car.suspension[w] = playOnce(crunch.id, params(0, 0.7f, kFullPitch, crunch.rate, {700, 0.5f, 1, 0}, false));
+    }
+}
+
+void RaceAudio::crowdShouts(const RaceSession& session, float dt) {
+    const auto unit = [this] { return static_cast<float>(nextMinimal(crowdRandom) & 32767u) / 32767.0f; };
+    if (!emittersBuilt) {
+        emittersBuilt = true;
+        for (std::size_t a = 0; a < session.showOffAreas.size(); ++a)
+            for (int k = 0; k < session.showOffAreas[a].crowdCount; ++k)
+                crowdEmitters.push_back({static_cast<int>(a), unit() * 30 + 1, 0});
+    }
+    for (float& channel : shoutChannels)
+        channel -= dt;
+    const int player = session.playerIndex();
+    if (player < 0)
+        return;
+    const core::Vec3 at = session.cars[static_cast<std::size_t>(player)].vehicle->placement().translation();
+    for (CrowdEmitter& emitter : crowdEmitters) {
+        emitter.timer -= dt;
+        if (emitter.timer > 0)
+            continue;
+        emitter.timer = unit() * 4 + 0.5f;
+        if (emitter.area < 0 || static_cast<std::size_t>(emitter.area) >= session.showOffAreas.size())
+            continue;
+        const RaceSession::ShowOffArea& area = session.showOffAreas[static_cast<std::size_t>(emitter.area)];
+        if (!area.shape.contains(at))
+            continue;
+        if (emitter.voice != 0 && mixer.playing(emitter.voice))
+            continue;
+        float* channel = nullptr;
+        for (float& c : shoutChannels)
+            if (c <= 0) {
+                channel = &c;
+                break;
+            }
+        if (!channel)
+            continue;
+        const std::size_t a = static_cast<std::size_t>(emitter.area);
+        const bool done = a < session.showOff.zones.size() && session.showOff.zones[a].done;
+        const int mood = a < session.showOff.zones.size() ? session.showOff.zones[a].crowdState : 4;
+        const char* name = nullptr;
+        if ((nextMinimal(crowdRandom) & 7u) == 0 && !done)
+            name = moveShout(area.zone.kind);
+        if (!name) {
+            const auto& list = kMoodShouts[static_cast<std::size_t>(std::clamp(mood, 0, 5))];
+            name = list[nextMinimal(crowdRandom) % list.size()];
+        }
+        const Named sound = named(name);
+        if (sound.id == 0)
+            continue;
+        *channel = 1;
+        weight = 1;
+        place(area.position);
+        const float r = distance < 2000 ? 1.0f : 2000 / (2000 + (std::min(distance, 100000.0f) - 2000) * 0.05f);
+        const float air = distance < 1 ? 1.0f : 1.0f / (1.0f + 0.001f * (distance - 1));
+        const float rate = static_cast<float>(sound.rate == 0 ? 1 : sound.rate);
+        Pending p;
+        p.params.volume = air * std::clamp(r, 0.0f, 1.0f) * masterGain;
+        p.params.pitch = std::min(kFullPitch, rate) / rate;
+        p.params.pan = pan;
+        p.loudness = r;
+        p.weighted = r;
+        emitter.voice = playOnce(sound.id, p);
     }
 }
 

@@ -444,4 +444,51 @@ TEST(RaceAudioSources, ShowOffTimeWarningsCountTheLastSeconds) {
     EXPECT_EQ(audio.timeWarning, 7);
 }
 
+TEST(RaceAudioSources, CrowdsShoutInTheirAreaOnFourChannels) {
+    testing_support::TempDir dir;
+    std::vector<BankedSound> shouts;
+    for (const char* name : {"hk_whistle1", "hk_whistle3", "hk_airhorn", "hk_drift"})
+        shouts.push_back({"3d/3d", name});
+    writeRaceGame(dir, shouts);
+    audio::Mixer mixer;
+    game::RaceSession race = audioRace(0);
+    race.showOffTime = 1;
+    game::RaceSession::ShowOffArea everywhere;
+    everywhere.shape.kind = 1;
+    everywhere.shape.min = {-1e7f, -1e7f, -1e7f};
+    everywhere.shape.max = {1e7f, 1e7f, 1e7f};
+    everywhere.zone.kind = 15;
+    everywhere.crowdCount = 5;
+    everywhere.position = atCar(race, 0).position;
+    game::RaceSession::ShowOffArea elsewhere = everywhere;
+    elsewhere.shape.min = elsewhere.shape.max = {1e7f, 1e7f, 1e7f};
+    elsewhere.crowdCount = 2;
+    race.setShowOffZones({everywhere, elsewhere});
+    game::RaceAudio audio(mixer, dir.path().string(), race, false);
+
+    // Every emitter is due after 31 s; four take the four channels, the fifth finds none free
+    // and the crowd outside its area keeps quiet.
+    audio.update(race, atCar(race, 0), 31);
+    ASSERT_EQ(audio.crowdEmitters.size(), 7u);
+    int shouting = 0;
+    for (const auto& emitter : audio.crowdEmitters)
+        shouting += emitter.voice != 0;
+    EXPECT_EQ(shouting, 4);
+    EXPECT_EQ(audio.crowdEmitters[4].voice, 0u);
+    EXPECT_EQ(audio.crowdEmitters[5].voice + audio.crowdEmitters[6].voice, 0u);
+    for (std::size_t e = 0; e < 4; ++e) {
+        const unsigned sound = mixer.voice(audio.crowdEmitters[e].voice)->sound;
+        EXPECT_TRUE(sound == audio.named("hk_whistle1").id || sound == audio.named("hk_whistle3").id ||
+                    sound == audio.named("hk_airhorn").id || sound == audio.named("hk_drift").id);
+        EXPECT_NEAR(paramsOf(mixer, audio.crowdEmitters[e].voice).volume, 0.75f, 0.01f) << "a crowd close by";
+    }
+
+    // The channels are free again, but the shouts still play: the emitters wait for them.
+    const auto before = audio.crowdEmitters;
+    audio.update(race, atCar(race, 0), 5);
+    for (std::size_t e = 0; e < 4; ++e)
+        EXPECT_EQ(audio.crowdEmitters[e].voice, before[e].voice);
+    EXPECT_NE(audio.crowdEmitters[4].voice, 0u) << "its next turn found a free channel";
+}
+
 }  // namespace
