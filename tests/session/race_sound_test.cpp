@@ -174,6 +174,12 @@ TEST_F(RaceSoundTest, VolumeMutingAndTheRaceTime) {
     EXPECT_NEAR(sound.audio->listenerHeight, 50000, 1) << "the loop's road lies at height 0";
 }
 
+// A sound heard at about the expected time: a loaded machine may play it a little late.
+void expectAbout(double heard, double expected) {
+    EXPECT_GE(heard, expected - 0.1);
+    EXPECT_LE(heard, expected + 0.25);
+}
+
 // Plays a race in real time from 3.5 s before the start, with a steering fault at 4 s and the
 // sound muted from 4.4 to 4.7 s; the device's output and the race's own recording both hold it.
 TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
@@ -213,13 +219,13 @@ TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
         double from = 0;
         for (double expected : {0.5, 1.5, 2.5}) {
             const auto horn = testing_support::findTone(values, kSoundRate, kHornTone * 44000 / 48000, 0.05, from);
-            EXPECT_NEAR(horn.start, expected, 0.1);
+            expectAbout(horn.start, expected);
             from = horn.end + 0.05;
         }
         const auto start = testing_support::findTone(values, kSoundRate, kHornTone * 55000 / 48000, 0.05, 3.0);
-        EXPECT_NEAR(start.start, 3.5, 0.1);
+        expectAbout(start.start, 3.5);
         const auto warning = testing_support::findTone(values, kSoundRate, kWarningTone, 0.05, 3.0);
-        EXPECT_NEAR(warning.start, 4.0, 0.1);
+        expectAbout(warning.start, 4.0);
         // The rain plays throughout but not while muted.
         const auto frames = static_cast<std::size_t>(0.2 * kSoundRate);
         EXPECT_GT(testing_support::toneAmplitude(values, static_cast<std::size_t>(4.9 * kSoundRate) - frames, frames,

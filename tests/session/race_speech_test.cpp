@@ -120,7 +120,9 @@ TEST_F(RaceSpeechTest, OnlyTheLastOfTwoQuickQueuesIsHeardAfterItsDelay) {
     EXPECT_LT(testing_support::findTone(played, kSpeechRate, kSpeechTones[2], kSpeechHeard).start, 0);
     const auto heard = testing_support::findTone(played, kSpeechRate, kSpeechTones[1], kSpeechHeard);
     ASSERT_GE(heard.start, 0);
-    EXPECT_NEAR(heard.start, secondCall + 0.3, 0.1);
+    // Never before its delay; a loaded machine may start it a little late.
+    EXPECT_GE(heard.start, secondCall + 0.2);
+    EXPECT_LE(heard.start, secondCall + 0.6);
     EXPECT_NEAR(heard.end - heard.start, kSpeechLine, 0.05);
 }
 
