@@ -1,8 +1,11 @@
 #include "session/arcade_race_config.h"
 
 #include "core/layers.h"
+#include "core/text.h"
+#include "tests/support/dat_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/track_definition.h"
 
 #include <gtest/gtest.h>
 
@@ -21,6 +24,23 @@ public:
 private:
     testing_support::TempDir dir_;
 };
+
+// A game folder whose only track, "Docks", lists the routes "Circuit.wld" and "Loop2.wld".
+std::string writeDocksGame(const testing_support::TempDir& dir) {
+    assets::TrackDefinition tdf;
+    tdf.name = "Docks";
+    for (const char* route : {"Circuit.wld", "Loop2.wld"})
+        tdf.routes.push_back({route, {}});
+    testing_support::DatWriter().stored("docks.tdf", testing_support::writeTdf(tdf)).write(dir, "tracks/Docks.dat");
+    return dir.path().string();
+}
+
+game::RaceSpecCar specCar(int driver, const char* name) {
+    game::RaceSpecCar car;
+    car.driver = driver;
+    car.car = name;
+    return car;
+}
 
 TEST(ArcadeRaceConfig, TimeWordsIgnoreCase) {
     const std::pair<const char*, const char*> cases[] = {
@@ -61,6 +81,67 @@ TEST(ArcadeRaceConfig, PresetsAreFoundByLowerCasedName) {
     const game::WeatherPreset dry = play::weatherPreset("", false);
     EXPECT_EQ(dry.name, "Clear");
     EXPECT_TRUE(log.has("no weather preset clear in weather.toml", 2));
+}
+
+TEST(ArcadeRaceConfig, FillsTheRaceFieldsFromTheSpec) {
+    WeatherLayer layer("[wet]\nwet = false\nambient = \"drizzle\"\n");
+    testing_support::TempDir dir;
+    const std::string folder = writeDocksGame(dir);
+
+    game::RaceSpec spec;
+    spec.location = "LOOP2";
+    spec.time = "Evening";
+    spec.weather = "WET";
+    spec.cars = {specCar(2, "Rival"), specCar(0, "Racer")};
+    spec.hasPaint = true;
+    play::TrackSession::Config config;
+    ASSERT_TRUE(play::arcadeRaceConfig(folder, spec, 12, config));
+    EXPECT_EQ(config.gameFolder, folder);
+    EXPECT_EQ(config.trackName, "Docks");
+    EXPECT_EQ(config.route, 1u);
+    EXPECT_EQ(config.timeOfDay, "eve");
+    // The preset of weather.toml decides the road, not the spec's word.
+    EXPECT_EQ(config.weather.ambient, "drizzle");
+    EXPECT_FALSE(config.wet);
+    EXPECT_EQ(config.car, "Racer");
+    EXPECT_EQ(config.paint, &spec.paint);
+    EXPECT_TRUE(config.race);
+    EXPECT_EQ(config.spec, &spec);
+    EXPECT_EQ(config.raceIndex, 12);
+
+    // A spec whose only car is not the player's: that car is driven, in its own colours.
+    spec.cars = {specCar(2, "Rival")};
+    spec.hasPaint = false;
+    spec.weather = "dry";
+    ASSERT_TRUE(play::arcadeRaceConfig(folder, spec, 3, config));
+    EXPECT_EQ(config.car, "Rival");
+    EXPECT_EQ(config.paint, nullptr);
+    EXPECT_EQ(config.weather.name, "Clear");
+}
+
+TEST(ArcadeRaceConfig, ARaceThatCannotStartTouchesNothingAndSaysWhy) {
+    WeatherLayer layer(nullptr);
+    testing_support::TempDir dir;
+    const std::string folder = writeDocksGame(dir);
+    game::RaceSpec unknown;
+    unknown.location = "Foo";
+    unknown.cars = {specCar(0, "Racer")};
+    game::RaceSpec carless;
+    carless.location = "Circuit";
+
+    for (const auto& [spec, message] : {std::pair{&unknown, "arcade race 7: no route Foo"},
+                                        std::pair{&carless, "arcade race 7: no route Circuit"}}) {
+        testing_support::LogCapture log;
+        play::TrackSession::Config config;
+        config.car = "kept";
+        EXPECT_FALSE(play::arcadeRaceConfig(folder, *spec, 7, config));
+        EXPECT_TRUE(log.has(message, 3)) << message;
+        EXPECT_EQ(config.car, "kept");
+        EXPECT_TRUE(config.gameFolder.empty());
+        EXPECT_EQ(config.timeOfDay, "noon");
+        EXPECT_FALSE(config.race);
+        EXPECT_EQ(config.spec, nullptr);
+    }
 }
 
 }  // namespace
