@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/career_screens/career_screen_fixture.h"
+#include "session/race_time.h"
 #include "ui/menu.h"
 
 namespace {
@@ -325,6 +326,139 @@ TEST_F(CareerEventTest, CarPageWithoutItsMenuOnlyGoesBack) {
     EXPECT_EQ(text(*window, "BACK_TEXT"), "L1724");
     EXPECT_EQ(screens->stepCars(*window, UiCode::Select, sounds), 0);
     EXPECT_EQ(screens->stepCars(*window, UiCode::Back, sounds), 1);
+}
+
+// A raced meeting of the player against crew 2 with its judged result and the places shown.
+class CareerResultsTest : public CareerEventTest {
+public:
+    void SetUp() override {
+        CareerEventTest::SetUp();
+        event().prizes = {1000, 400, 200};
+        screens->begin(career(), kSlot);
+        screens->enter();
+        ASSERT_TRUE(screens->meeting->chooseCars({0}));
+        screens->meeting->buildGrid();
+        // Crew 2's leader in a car of the rival pool.
+        career().poolRecords.push_back(game::career::newCarRecord(*career().data, 1));
+        career().poolRecords.back().baseColour = 0xff123456u;
+        screens->meeting->grid.push_back(
+            {2, 0, static_cast<std::int32_t>(career().poolRecords.size() - 1), 1, "Leader 2"});
+        ASSERT_GE(screens->meeting->grid.size(), 2u);
+        window = open("careermeeting");
+    }
+    // Judges the race with every car finished, then sets the places shown.
+    void judge(std::vector<game::career::RaceResult::Place> places) {
+        game::career::RaceOutcome outcome;
+        for (std::size_t i = 0; i < screens->meeting->grid.size(); ++i)
+            outcome.finishes.push_back({1, 60.0f + static_cast<float>(i), {}, 0, 0, 0});
+        screens->result = std::make_unique<game::career::RaceResult>(career(), *screens->meeting, outcome);
+        screens->result->places = std::move(places);
+    }
+    int rivalEntry() const {
+        for (std::size_t i = 0; i < screens->meeting->grid.size(); ++i)
+            if (screens->meeting->grid[i].crew != 0)
+                return static_cast<int>(i);
+        return -1;
+    }
+
+    std::unique_ptr<play::FrontEndWindow> window;
+};
+
+TEST_F(CareerResultsTest, TwoCrewsShowTwoRowsWithTimesBehindTheWinner) {
+    auto& grid = screens->meeting->grid;
+    grid.insert(grid.begin() + 1, 3, grid[0]);
+    for (int i = 0; i < 4; ++i)
+        grid[static_cast<std::size_t>(i)].name = "Mate " + std::to_string(i);
+    judge({{0, 61.5f}, {2, 64.0f}});
+    screens->openResults(*window);
+    for (const char* id : {"CREW1", "TIME2", "BOX02", "BET2", "POS2"})
+        EXPECT_TRUE(shown(*window, id)) << id;
+    for (const char* id : {"CREW3", "TIME3", "BOX03", "BET3", "POS3", "DRIVERS3"})
+        EXPECT_FALSE(shown(*window, id)) << id;
+    EXPECT_EQ(text(*window, "POS1"), "1L37");
+    EXPECT_EQ(text(*window, "POS2"), "2L38");
+    EXPECT_EQ(text(*window, "TIME1"), game::formatRaceTime(61.5f));
+    EXPECT_EQ(text(*window, "TIME2"), "+" + game::formatRaceTime(2.5f));
+    EXPECT_EQ(text(*window, "DRIVER11"), "Mate 0");
+    EXPECT_EQ(text(*window, "DRIVER13"), "Mate 2");
+    EXPECT_EQ(text(*window, "DRIVER31"), "");
+    EXPECT_EQ(text(*window, "BET1"), "$1,000");
+    EXPECT_EQ(window->screen->state("CREW2").texture, career().crewLogo(2));
+    EXPECT_TRUE(log.has("career results: crew 0 " + game::formatRaceTime(61.5f) + "; crew 2 " +
+                            game::formatRaceTime(64.0f) + "; " +
+                            std::to_string(event().crewCount) + " crews",
+                        1));
+}
+
+TEST_F(CareerResultsTest, WinningsArePaidOnceAndCountedAfterAPause) {
+    judge({{0, 60.0f}, {2, 62.0f}});
+    screens->openResults(*window);
+    EXPECT_EQ(career().state.player.money, 4500);  // 5000, less the fee of 1500, and the prize
+    EXPECT_EQ(text(*window, "CASH"), "$3,500");
+    EXPECT_EQ(text(*window, "TOTALWINNINGS"), "L171 $1,000");
+
+    std::vector<std::string> cash;
+    for (int step = 0; step < 400; ++step) {
+        screens->stepResults(*window, 1.0f / 60.0f, sounds);
+        if (cash.empty() || cash.back() != text(*window, "CASH")) {
+            if (!cash.empty() && cash.size() == 1)
+                EXPECT_NEAR(step, 180, 1);
+            cash.push_back(text(*window, "CASH"));
+        }
+        later();
+    }
+    ASSERT_EQ(cash.size(), 21u);
+    EXPECT_EQ(cash[1], "$3,550");
+    EXPECT_EQ(cash.back(), "$4,500");
+    EXPECT_EQ(timesPlayed("SWOOSH"), 20);
+    EXPECT_EQ(text(*window, "TOTALWINNINGS"), "L171 $0");
+
+    // Back from the won car's sheet: the same figures, nothing paid again.
+    screens->openResults(*window);
+    EXPECT_EQ(career().state.player.money, 4500);
+    EXPECT_EQ(text(*window, "TOTALWINNINGS"), "L171 $0");
+
+    screens->closeResults();
+    EXPECT_FALSE(screens->result);
+    EXPECT_NE(event().finished, 0);
+}
+
+TEST_F(CareerResultsTest, APaidChallengePaysNothingAgain) {
+    event().challenge = 1;
+    event().challengeIndex = 0;
+    career().state.crews[2].challengesWon[0] = 1;
+    judge({{0, 60.0f}, {2, 62.0f}});
+    screens->result->challengePassed = true;
+    screens->openResults(*window);
+    EXPECT_EQ(career().state.player.money, 3500);
+    EXPECT_EQ(text(*window, "TOTALWINNINGS"), "L171 $0");
+    screens->stepResults(*window, 5.0f, sounds);
+    screens->stepResults(*window, 5.0f, sounds);
+    EXPECT_EQ(timesPlayed("SWOOSH"), 0);
+}
+
+TEST_F(CareerResultsTest, PinkSlipOffersTheRivalsCarUnlessTheWinAllCheatIsOn) {
+    judge({{0, 60.0f}, {2, 62.0f}});
+    game::career::CarRecord won;
+    for (const int prize : {-1, 99}) {
+        screens->result->pinkSlipPrize = prize;
+        EXPECT_FALSE(screens->winningCar(won)) << prize;
+    }
+    const int rival = rivalEntry();
+    ASSERT_GE(rival, 0);
+    screens->result->pinkSlipPrize = rival;
+    ASSERT_TRUE(screens->winningCar(won));
+    game::career::CarRecord expected =
+        career().poolRecords[static_cast<std::size_t>(screens->meeting->grid[static_cast<std::size_t>(rival)].car)];
+    game::career::applyCrewLook(expected, screens->meeting->grid[static_cast<std::size_t>(rival)].crew, *career().data);
+    EXPECT_EQ(won, expected);
+    screens->openResults(*window);
+    EXPECT_TRUE(shown(*window, "SEL2_BUT"));
+    screens->winAll = true;
+    EXPECT_FALSE(screens->winningCar(won));
+    screens->openResults(*window);
+    EXPECT_FALSE(shown(*window, "SEL2_BUT"));
+    EXPECT_FALSE(shown(*window, "SEL2_TEXT"));
 }
 
 }  // namespace
