@@ -8,6 +8,7 @@
 #include "platform/window.h"
 #include "tests/career_screens/career_screen_fixture.h"
 #include "tests/support/display.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/virtual_gamepad.h"
 
 namespace {
@@ -62,16 +63,7 @@ TEST_F(CareerCalendarGpuTest, CellsShowEntryColoursAndThePadMovesTheMarker) {
         platform::InputState input;
         float clock = 0;
         const auto frame = [&] {
-            const unsigned target = device->createRenderTexture(1280, 720);
-            gfx::FrameParams params;
-            params.renderTarget = target;
-            params.clearColour = {0, 0, 0, 1};
-            EXPECT_TRUE(device->beginFrame(params));
-            page.screen->draw(*device, 1280, 720, clock);
-            device->endFrame();
-            gfx::Capture capture = device->readTexture(target);
-            device->destroyTexture(target);
-            return capture;
+            return testing_support::drawInto(*device, 1280, 720, [&] { page.screen->draw(*device, 1280, 720, clock); });
         };
         // The centre of a cell in output pixels, where no glyph is drawn (the layout's font is
         // not in the game folder).
@@ -94,15 +86,9 @@ TEST_F(CareerCalendarGpuTest, CellsShowEntryColoursAndThePadMovesTheMarker) {
             return code;
         };
 
-        const SDL_JoystickID id = testing_support::attachVirtualGamepad();
-        ASSERT_NE(id, 0u) << SDL_GetError();
-        SDL_Joystick* joystick = SDL_OpenJoystick(id);
-        ASSERT_NE(joystick, nullptr) << SDL_GetError();
-        for (int i = 0; i < 400 && window->devices().gamepads.empty(); ++i) {
-            SDL_Delay(5);
-            window->pollEvents(input);
-        }
-        ASSERT_FALSE(window->devices().gamepads.empty());
+        testing_support::VirtualPad pad(*window, input);
+        ASSERT_TRUE(pad.ready()) << SDL_GetError();
+        SDL_Joystick* joystick = pad.joystick;
 
         SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_RIGHT, true);
         frontend::UiCode code = frontend::UiCode::None;
@@ -116,8 +102,6 @@ TEST_F(CareerCalendarGpuTest, CellsShowEntryColoursAndThePadMovesTheMarker) {
         const assets::UiElement& next = *page.screen->window.find("D4-0");
         EXPECT_NEAR(page.screen->state("SELECT").rect[0], next.x, 0.002f);
         EXPECT_NEAR(page.screen->state("SELECT").rect[1], next.y, 0.002f);
-        SDL_CloseJoystick(joystick);
-        SDL_DetachVirtualJoystick(id);
         window->pollEvents(input);
 
         const gfx::Capture capture = frame();

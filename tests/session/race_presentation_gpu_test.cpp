@@ -63,16 +63,9 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
         platform::InputState state;
         float clock = 0;
         const auto frame = [&] {
-            const unsigned target = device->createRenderTexture(1280, 720);
-            gfx::FrameParams params;
-            params.renderTarget = target;
-            params.clearColour = {0, 0, 0, 1};
-            EXPECT_TRUE(device->beginFrame(params));
-            menu.draw(*device, 1280, 720, clock, ui_testing::UiPath::kStep);
-            device->endFrame();
-            gfx::Capture capture = device->readTexture(target);
-            device->destroyTexture(target);
-            return capture;
+            return testing_support::drawInto(*device, 1280, 720, [&] {
+                menu.draw(*device, 1280, 720, clock, ui_testing::UiPath::kStep);
+            });
         };
         // The first glyph of each row: x 128 + 10 + 8; rows of 39 pixels from y 72.
         const auto rowColour = [&](const gfx::Capture& capture, int row) {
@@ -107,15 +100,9 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
         };
         expectRow(0);
 
-        const SDL_JoystickID id = testing_support::attachVirtualGamepad();
-        ASSERT_NE(id, 0u) << SDL_GetError();
-        SDL_Joystick* joystick = SDL_OpenJoystick(id);
-        ASSERT_NE(joystick, nullptr) << SDL_GetError();
-        for (int i = 0; i < 400 && window->devices().gamepads.empty(); ++i) {
-            SDL_Delay(5);
-            window->pollEvents(state);
-        }
-        ASSERT_FALSE(window->devices().gamepads.empty());
+        testing_support::VirtualPad pad(*window, state);
+        ASSERT_TRUE(pad.ready()) << SDL_GetError();
+        SDL_Joystick* joystick = pad.joystick;
         SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
         for (int i = 0; i < 400 && menu.pauseWindow->menus->find("MENU")->selected == 0; ++i)
             step();
@@ -125,8 +112,6 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
         EXPECT_EQ(menu.state, play::PauseMenu::kMenu);
         expectRow(1);
 
-        SDL_CloseJoystick(joystick);
-        SDL_DetachVirtualJoystick(id);
         window->pollEvents(state);
     }
     device.reset();

@@ -15,6 +15,21 @@
 
 namespace testing_support {
 
+// Runs `draw` in a frame on a fresh render texture cleared to `clear` and reads it back.
+inline gfx::Capture drawInto(gfx::Device& device, unsigned width, unsigned height, const std::function<void()>& draw,
+                             std::array<float, 4> clear = {0, 0, 0, 1}) {
+    const unsigned target = device.createRenderTexture(width, height);
+    gfx::FrameParams params;
+    params.renderTarget = target;
+    params.clearColour = clear;
+    EXPECT_TRUE(device.beginFrame(params));
+    draw();
+    device.endFrame();
+    gfx::Capture capture = device.readTexture(target);
+    device.destroyTexture(target);
+    return capture;
+}
+
 class GpuTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -28,19 +43,9 @@ protected:
         window.reset();
     }
 
-    // Runs `draw` in a frame on a fresh render texture cleared to `clear` and reads it back.
     gfx::Capture drawInto(unsigned width, unsigned height, const std::function<void()>& draw,
                           std::array<float, 4> clear = {0, 0, 0, 1}) {
-        const unsigned target = device->createRenderTexture(width, height);
-        gfx::FrameParams params;
-        params.renderTarget = target;
-        params.clearColour = clear;
-        EXPECT_TRUE(device->beginFrame(params));
-        draw();
-        device->endFrame();
-        gfx::Capture capture = device->readTexture(target);
-        device->destroyTexture(target);
-        return capture;
+        return testing_support::drawInto(*device, width, height, draw, clear);
     }
 
     std::unique_ptr<platform::Window> window;

@@ -4,6 +4,8 @@
 
 #include <SDL3/SDL.h>
 
+#include "platform/window.h"
+
 namespace testing_support {
 
 // Attaches a virtual gamepad with every standard axis and button; 0 on failure (SDL_GetError
@@ -19,5 +21,40 @@ inline SDL_JoystickID attachVirtualGamepad() {
     desc.name = "virtual pad";
     return SDL_AttachVirtualJoystick(&desc);
 }
+
+// A virtual gamepad attached, opened and polled for until `window` lists it among its pads;
+// closed and detached again when it goes. `ready()` is false when any step failed
+// (SDL_GetError says why, unless the window never saw the pad).
+class VirtualPad {
+public:
+    VirtualPad(platform::Window& window, platform::InputState& input) : id(attachVirtualGamepad()) {
+        if (id == 0)
+            return;
+        joystick = SDL_OpenJoystick(id);
+        if (!joystick)
+            return;
+        for (int i = 0; i < 400 && window.devices().gamepads.empty(); ++i) {
+            SDL_Delay(5);
+            window.pollEvents(input);
+        }
+        seen = !window.devices().gamepads.empty();
+    }
+    ~VirtualPad() {
+        if (joystick)
+            SDL_CloseJoystick(joystick);
+        if (id != 0)
+            SDL_DetachVirtualJoystick(id);
+    }
+    VirtualPad(const VirtualPad&) = delete;
+    VirtualPad& operator=(const VirtualPad&) = delete;
+
+    bool ready() const { return seen; }
+
+    SDL_JoystickID id = 0;
+    SDL_Joystick* joystick = nullptr;
+
+private:
+    bool seen = false;
+};
 
 }  // namespace testing_support

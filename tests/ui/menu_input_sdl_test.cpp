@@ -28,15 +28,9 @@ TEST(UiInputOnSdl, PadDirectionRepeatsAndPushedKeysSelect) {
         return path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
     };
 
-    const SDL_JoystickID id = testing_support::attachVirtualGamepad();
-    ASSERT_NE(id, 0u) << SDL_GetError();
-    SDL_Joystick* joystick = SDL_OpenJoystick(id);
-    ASSERT_NE(joystick, nullptr) << SDL_GetError();
-    for (int i = 0; i < 400 && window->devices().gamepads.empty(); ++i) {
-        SDL_Delay(5);
-        window->pollEvents(state);
-    }
-    ASSERT_FALSE(window->devices().gamepads.empty());
+    testing_support::VirtualPad pad(*window, state);
+    ASSERT_TRUE(pad.ready()) << SDL_GetError();
+    SDL_Joystick* joystick = pad.joystick;
 
     SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
     std::vector<int> fired;
@@ -69,8 +63,6 @@ TEST(UiInputOnSdl, PadDirectionRepeatsAndPushedKeysSelect) {
     ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
     EXPECT_EQ(step(), UiCode::None);
 
-    SDL_CloseJoystick(joystick);
-    SDL_DetachVirtualJoystick(id);
     window->pollEvents(state);
 }
 

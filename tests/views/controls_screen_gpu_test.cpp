@@ -9,6 +9,7 @@
 #include "platform/window.h"
 #include "tests/support/display.h"
 #include "tests/support/ui_game.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/virtual_gamepad.h"
 #include "tests/ui/ui_input_path.h"
 #include "tests/views/controls_game.h"
@@ -68,16 +69,9 @@ TEST_F(ControlsScreenOnSdl, PadMovesTheHighColourAndItsButtonIsCaptured) {
         frontend::UiSounds sounds;
         float clock = 0;
         const auto frame = [&] {
-            const unsigned target = device->createRenderTexture(1280, 720);
-            gfx::FrameParams params;
-            params.renderTarget = target;
-            params.clearColour = {0, 0, 0, 1};
-            EXPECT_TRUE(device->beginFrame(params));
-            menu.draw(*device, player, 1280, 720, clock, ui_testing::UiPath::kStep);
-            device->endFrame();
-            gfx::Capture capture = device->readTexture(target);
-            device->destroyTexture(target);
-            return capture;
+            return testing_support::drawInto(*device, 1280, 720, [&] {
+                menu.draw(*device, player, 1280, 720, clock, ui_testing::UiPath::kStep);
+            });
         };
         // One menu step from the window's devices; the code the step made.
         const auto step = [&] {
@@ -99,15 +93,9 @@ TEST_F(ControlsScreenOnSdl, PadMovesTheHighColourAndItsButtonIsCaptured) {
         EXPECT_EQ(keyCell(capture).high, 0);
         EXPECT_GT(keyCell(capture).white, 0);
 
-        const SDL_JoystickID id = testing_support::attachVirtualGamepad();
-        ASSERT_NE(id, 0u) << SDL_GetError();
-        SDL_Joystick* joystick = SDL_OpenJoystick(id);
-        ASSERT_NE(joystick, nullptr) << SDL_GetError();
-        for (int i = 0; i < 400 && window->devices().gamepads.empty(); ++i) {
-            SDL_Delay(5);
-            window->pollEvents(state);
-        }
-        ASSERT_FALSE(window->devices().gamepads.empty());
+        testing_support::VirtualPad pad(*window, state);
+        ASSERT_TRUE(pad.ready()) << SDL_GetError();
+        SDL_Joystick* joystick = pad.joystick;
 
         // Presses one pad button until its code arrives, then releases it.
         const auto tap = [&](SDL_GamepadButton button, frontend::UiCode expected) {
@@ -141,8 +129,6 @@ TEST_F(ControlsScreenOnSdl, PadMovesTheHighColourAndItsButtonIsCaptured) {
         EXPECT_EQ(page.cellText(page.rows[0], play::ControlsScreen::Column::Pad), "X");
         EXPECT_EQ(page.preset, "custom");
 
-        SDL_CloseJoystick(joystick);
-        SDL_DetachVirtualJoystick(id);
         window->pollEvents(state);
     }
     device.reset();

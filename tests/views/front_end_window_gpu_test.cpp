@@ -16,6 +16,7 @@
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/virtual_gamepad.h"
 #include "tests/ui/ui_input_path.h"
 #include "views/movie_player.h"
@@ -64,16 +65,9 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
         platform::InputState state;
         float clock = 0;
         const auto frame = [&] {
-            const unsigned target = device->createRenderTexture(1280, 720);
-            gfx::FrameParams params;
-            params.renderTarget = target;
-            params.clearColour = {0, 0, 0, 1};
-            EXPECT_TRUE(device->beginFrame(params));
-            menu.draw(*device, player, 1280, 720, clock, 1.0f / 60);
-            device->endFrame();
-            gfx::Capture capture = device->readTexture(target);
-            device->destroyTexture(target);
-            return capture;
+            return testing_support::drawInto(*device, 1280, 720, [&] {
+                menu.draw(*device, player, 1280, 720, clock, 1.0f / 60);
+            });
         };
         const auto at = [](const gfx::Capture& capture, int x, int y) {
             const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
@@ -101,15 +95,9 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
         expectColour(rowColour(capture, 0), {0, 0, 0}, "menu still faded out");
         expectColour(at(capture, 1024, 108), {255, 0, 0}, "movie's first second");
 
-        const SDL_JoystickID id = testing_support::attachVirtualGamepad();
-        ASSERT_NE(id, 0u) << SDL_GetError();
-        SDL_Joystick* joystick = SDL_OpenJoystick(id);
-        ASSERT_NE(joystick, nullptr) << SDL_GetError();
-        for (int i = 0; i < 400 && window->devices().gamepads.empty(); ++i) {
-            SDL_Delay(5);
-            window->pollEvents(state);
-        }
-        ASSERT_FALSE(window->devices().gamepads.empty());
+        testing_support::VirtualPad pad(*window, state);
+        ASSERT_TRUE(pad.ready()) << SDL_GetError();
+        SDL_Joystick* joystick = pad.joystick;
 
         // Each press moves the high colour one row down, the first also ending the fade-in.
         for (int expected : {1, 2, 2}) {
@@ -127,8 +115,6 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
             for (int row = 0; row < 3; ++row)
                 expectColour(rowColour(capture, row), row == expected ? Rgb{0, 255, 0} : Rgb{255, 255, 255}, "row");
         }
-        SDL_CloseJoystick(joystick);
-        SDL_DetachVirtualJoystick(id);
         window->pollEvents(state);
 
         // The movie's next second reaches the element once the decoder thread delivers it.

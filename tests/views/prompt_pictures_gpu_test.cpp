@@ -15,6 +15,7 @@
 #include "tests/support/display.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/virtual_gamepad.h"
 #include "ui/ui_screen.h"
 
@@ -74,15 +75,9 @@ TEST(PromptPicturesOnSdl, PromptShowsTheBoundKeyThenThePadButtonPressedLast) {
         const auto drawnCentre = [&] {
             window->pollEvents(state);
             tracker.update(window->devices());
-            const unsigned target = device->createRenderTexture(320, 180);
-            gfx::FrameParams params;
-            params.renderTarget = target;
-            params.clearColour = {0, 0, 0, 1};
-            EXPECT_TRUE(device->beginFrame(params));
-            screen.draw(*device, 320, 180, 0);
-            device->endFrame();
-            const gfx::Capture capture = device->readTexture(target);
-            device->destroyTexture(target);
+            const gfx::Capture capture = testing_support::drawInto(*device, 320, 180, [&] {
+                screen.draw(*device, 320, 180, 0);
+            });
             const std::size_t i = (90 * std::size_t{capture.width} + 160) * 4;
             return Rgb{capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
         };
