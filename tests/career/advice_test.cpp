@@ -1,6 +1,7 @@
 #include "career/advice.h"
 
 #include "tests/support/career_files.h"
+#include "tests/support/player_career.h"
 
 #include <gtest/gtest.h>
 
@@ -9,18 +10,10 @@ namespace {
 using game::career::Career;
 namespace advice = game::career::advice;
 
-class AdviceTest : public ::testing::Test {
+class AdviceTest : public testing_support::PlayerCareerTest {
 protected:
-    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha", "beta"});
-    core::CrtRandom random{21};
-    Career career{tables.data, random};
+    AdviceTest() : PlayerCareerTest(21) {}
 
-    void SetUp() override {
-        career.resetCrews();
-        career.resetMates();
-        career.resetPlayer();
-        career.addMate(0, "Player");
-    }
 
     void giveCar(float power) {
         game::career::CarRecord car;

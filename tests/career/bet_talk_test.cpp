@@ -2,6 +2,7 @@
 #include "career/bet_talk.h"
 
 #include "tests/support/career_files.h"
+#include "tests/support/player_career.h"
 
 #include <gtest/gtest.h>
 
@@ -13,19 +14,14 @@ using game::career::Career;
 using game::career::Meeting;
 using game::career::SideBet;
 
-class BetTalkTest : public ::testing::Test {
+class BetTalkTest : public testing_support::PlayerCareerTest {
 protected:
-    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha", "beta"});
-    core::CrtRandom random{31};
-    Career career{tables.data, random};
+    BetTalkTest() : PlayerCareerTest(31) {}
     std::unique_ptr<Meeting> meeting;
 
     void SetUp() override {
+        PlayerCareerTest::SetUp();
         game::career::resetImpatienceCycle();
-        career.resetCrews();
-        career.resetMates();
-        career.resetPlayer();
-        career.addMate(0, "Player");
         game::career::CarRecord car;
         car.setId("alpha");
         car.power = 300.0f;

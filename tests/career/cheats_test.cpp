@@ -1,6 +1,7 @@
 #include "career/cheats.h"
 
 #include "tests/support/career_files.h"
+#include "tests/support/player_career.h"
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,9 @@ namespace {
 
 using game::career::Career;
 
-class CheatsTest : public ::testing::Test {
+class CheatsTest : public testing_support::PlayerCareerTest {
 protected:
-    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha", "beta"});
-    core::CrtRandom random{9};
-    Career career{tables.data, random};
-
-    void SetUp() override {
-        career.resetCrews();
-        career.resetMates();
-        career.resetPlayer();
-        career.addMate(0, "Player");
-    }
+    CheatsTest() : PlayerCareerTest(9) {}
 };
 
 TEST_F(CheatsTest, AllCarsFillsTheGarageUpToItsSize) {

@@ -1,6 +1,7 @@
 #include "career/meeting.h"
 
 #include "tests/support/career_files.h"
+#include "tests/support/player_career.h"
 
 #include <gtest/gtest.h>
 
@@ -10,18 +11,10 @@ using game::career::Career;
 using game::career::CrewCar;
 using game::career::Meeting;
 
-class MeetingTest : public ::testing::Test {
+class MeetingTest : public testing_support::PlayerCareerTest {
 protected:
-    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha", "beta", "gamma", "delta"});
-    core::CrtRandom random{17};
-    Career career{tables.data, random};
+    MeetingTest() : PlayerCareerTest(17, {"alpha", "beta", "gamma", "delta"}) {}
 
-    void SetUp() override {
-        career.resetCrews();
-        career.resetMates();
-        career.resetPlayer();
-        career.addMate(0, "Player");
-    }
 
     game::career::Event& listMeeting(std::int32_t kind, std::int32_t laps) {
         auto& e = career.state.events[4];

@@ -2,6 +2,7 @@
 #include "career/hosting.h"
 
 #include "tests/support/career_files.h"
+#include "tests/support/player_career.h"
 
 #include <gtest/gtest.h>
 
@@ -12,18 +13,13 @@ using game::career::CareerPhone;
 using game::career::Hosting;
 using game::career::PhoneCall;
 
-class PhoneTest : public ::testing::Test {
+class PhoneTest : public testing_support::PlayerCareerTest {
 protected:
-    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha", "beta"});
-    core::CrtRandom random{41};
-    Career career{tables.data, random};
+    PhoneTest() : PlayerCareerTest(41) {}
     std::vector<std::string> lines = std::vector<std::string>(400, "line");
 
     void SetUp() override {
-        career.resetCrews();
-        career.resetMates();
-        career.resetPlayer();
-        career.addMate(0, "Player");
+        PlayerCareerTest::SetUp();
         for (std::size_t i = 0; i < lines.size(); ++i)
             lines[i] = "L" + std::to_string(i);
     }

@@ -1,6 +1,7 @@
 #include "career/race_result.h"
 
 #include "tests/support/career_files.h"
+#include "tests/support/player_career.h"
 
 #include <gtest/gtest.h>
 
@@ -12,17 +13,12 @@ using game::career::Meeting;
 using game::career::RaceOutcome;
 using game::career::RaceResult;
 
-class RaceResultTest : public ::testing::Test {
+class RaceResultTest : public testing_support::PlayerCareerTest {
 protected:
-    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha", "beta"});
-    core::CrtRandom random{23};
-    Career career{tables.data, random};
+    RaceResultTest() : PlayerCareerTest(23) {}
 
     void SetUp() override {
-        career.resetCrews();
-        career.resetMates();
-        career.resetPlayer();
-        career.addMate(0, "Player");
+        PlayerCareerTest::SetUp();
         game::career::CarRecord car;
         car.setId("alpha");
         car.power = 300.0f;
