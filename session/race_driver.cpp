@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 #include "race/car_damage.h"
+#include "session/map_markers.h"
 
 #include <cmath>
 #include <cstdio>
@@ -267,6 +268,26 @@ int RaceDriver::viewedIndex() const {
         return player;
     const int n = static_cast<int>(session.cars.size());
     return n == 0 ? 0 : (viewed % n + n) % n;
+}
+
+const scene::CarModel* RaceDriver::paintedModel(int car) const {
+    if (car >= 0 && static_cast<std::size_t>(car) < models.size() && models[static_cast<std::size_t>(car)])
+        return models[static_cast<std::size_t>(car)].get();
+    return playerModel;
+}
+
+std::array<float, 3> RaceDriver::carColour(int car) const {
+    const scene::CarModel* model = paintedModel(car);
+    return model ? model->bodyColour : std::array<float, 3>{1, 1, 1};
+}
+
+std::vector<scene::RaceMap::Marker> RaceDriver::mapMarkers() const {
+    return raceMapMarkers(session, [this](int car) -> std::optional<std::array<float, 3>> {
+        const scene::CarModel* model = paintedModel(car);
+        if (!model)
+            return std::nullopt;
+        return model->bodyColour;
+    });
 }
 
 }  // namespace play

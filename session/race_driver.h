@@ -15,6 +15,7 @@
 #include "race/race_session.h"
 #include "race/replay.h"
 #include "scene/car_model.h"
+#include "session/race_screen.h"
 
 #include <array>
 #include <cstdint>
@@ -47,6 +48,11 @@ public:
     static std::string damageReport(const game::CarDamage& damage);
     game::FeedbackCar feedbackCar() const;
     int viewedIndex() const;
+    // The paint colour of car `car`'s own car model, else of the display car model, else white.
+    std::array<float, 3> carColour(int car) const;
+    // The mini-map's markers: every car but the player's in car order, then the player's; each in
+    // its model's paint colour as carColour finds it, red without a model.
+    std::vector<scene::RaceMap::Marker> mapMarkers() const;
 
     const assets::RouteSpline& route;
     const physics::CollisionMesh* collision = nullptr;
@@ -87,6 +93,27 @@ public:
     int countdownShown = -1;
     bool finishReported = false;
     float reportTimer = 0;
+
+private:
+    // The car model whose paint colours car `car`: its own, else the display car model; may be null.
+    const scene::CarModel* paintedModel(int car) const;
+};
+
+// The race driver as the race screen reads it. The driver keeps its race model and replay flags
+// as plain fields, so the screen's interface is answered here rather than by the driver itself.
+class RaceScreenCars final : public RaceScreenDriver {
+public:
+    explicit RaceScreenCars(const RaceDriver& raceDriver) : driver(raceDriver) {}
+
+    const game::RaceSession& session() const override { return driver.session; }
+    bool replaying() const override { return driver.replaying; }
+    bool recording() const override { return driver.recording; }
+    int viewedIndex() const override { return driver.viewedIndex(); }
+    std::array<float, 3> carColour(int car) const override { return driver.carColour(car); }
+    std::vector<scene::RaceMap::Marker> mapMarkers() const override { return driver.mapMarkers(); }
+
+private:
+    const RaceDriver& driver;
 };
 
 }  // namespace play

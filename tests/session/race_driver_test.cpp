@@ -178,4 +178,47 @@ TEST(RaceDriverDamage, ReportNamesAreaDamageAndFaults) {
               ", damage front 0.50 rear 0.00 bonnet 0.20, nitrous leak, turbo blown, steering damaged");
 }
 
+
+TEST_F(RaceDriverTest, CarColoursAndMapMarkersComeFromTheModelsPaint) {
+    auto driver = makeDriver(true, 3);
+    const std::array<float, 3> blue{0, 0, 1};
+    const std::array<float, 3> green{0, 1, 0};
+    const std::array<float, 3> white{1, 1, 1};
+    driver->models[1]->bodyColour = blue;
+    driver->models[2]->bodyColour = green;
+    const play::RaceScreenCars screenCars(*driver);
+    const play::RaceScreenDriver& screen = screenCars;
+    EXPECT_EQ(screen.carColour(0), white) << "no own model and no display model";
+    EXPECT_EQ(screen.carColour(1), blue);
+    EXPECT_EQ(screen.carColour(2), green);
+
+    auto markers = screen.mapMarkers();
+    ASSERT_EQ(markers.size(), 3u);
+    const int order[] = {1, 2, 0};
+    for (int m = 0; m < 3; ++m) {
+        const core::Vec3 at = driver->session.drawnPlacement(order[m]).translation();
+        EXPECT_EQ(markers[static_cast<std::size_t>(m)].position.x, at.x) << m;
+        EXPECT_EQ(markers[static_cast<std::size_t>(m)].position.z, at.z) << m;
+    }
+    EXPECT_EQ(markers[0].colour, blue);
+    EXPECT_EQ(markers[1].colour, green);
+    EXPECT_EQ(markers[2].colour, (std::array<float, 3>{1, 0, 0})) << "the player's car last, red without a model";
+
+    // The display car model paints the cars without a model of their own.
+    driver->playerModel = driver->models[2].get();
+    driver->models[1].reset();
+    EXPECT_EQ(screen.carColour(0), green);
+    EXPECT_EQ(screen.carColour(1), green);
+    markers = screen.mapMarkers();
+    EXPECT_EQ(markers[0].colour, green);
+    EXPECT_EQ(markers[2].colour, green);
+    driver->playerModel = nullptr;  // the model is still owned by the driver
+
+    EXPECT_EQ(&screen.session(), &driver->session);
+    driver->replaying = true;
+    EXPECT_TRUE(screen.replaying());
+    EXPECT_FALSE(screen.recording());
+    EXPECT_EQ(screen.viewedIndex(), 0);
+}
+
 }  // namespace
