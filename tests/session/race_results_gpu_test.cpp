@@ -1,0 +1,142 @@
+// The race results window drawn on the real GPU device and read back: a virtual SDL gamepad's DOWN
+// moves the results menu's high colour one row.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gamedata/languages.h"
+#include "platform/window.h"
+#include "race/race_session.h"
+#include "scene/track_model.h"
+#include "session/race_screen.h"
+#include "tests/support/car_dynamics_text.h"
+#include "tests/support/display.h"
+#include "tests/support/game_text.h"
+#include "tests/support/gpu_test.h"
+#include "tests/support/race_fixture.h"
+#include "tests/support/small_track.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_game.h"
+#include "tests/support/virtual_gamepad.h"
+#include "tests/ui/ui_input_path.h"
+
+namespace {
+
+using testing_support::uiElement;
+
+// One player's car that the test finishes.
+class FinishingDriver : public play::RaceScreenDriver {
+public:
+    FinishingDriver() : race(testing_support::makeRaceSpline(), nullptr, 1, 0) {
+        race.addCar("car0", testing_support::roadCarDynamics(), true, {}, 1, false, {});
+    }
+    const game::RaceSession& session() const override { return race; }
+    bool replaying() const override { return false; }
+    bool recording() const override { return false; }
+    int viewedIndex() const override { return 0; }
+    std::array<float, 3> carColour(int) const override { return {1, 1, 1}; }
+    std::vector<scene::RaceMap::Marker> mapMarkers() const override { return {}; }
+
+    game::RaceSession race;
+};
+
+std::array<int, 3> resultsPixel(const gfx::Capture& capture, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
+    return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+}
+
+TEST(RaceResultsOnSdl, PadDownMovesTheHighColourOneRow) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    assets::setLanguage(assets::englishLanguage());
+    testing_support::TempDir dir;
+    testing_support::SmallTrack smallTrack = testing_support::makeSmallTrack();
+    smallTrack.gameArchives["scripts.dat"][assets::englishLanguage().text] =
+        testing_support::gameTextFile(std::vector<std::string>(400, "T"));
+    testing_support::writeSmallTrack(dir, smallTrack);
+
+    testing_support::UiGame game;
+    assets::UiWindow results;
+    results.elements = {uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.5f,
+                                  {"Colour 0", "ItemHeight 0.05", "Font body", "HighFont body 255 0 255 0",
+                                   "Align left", "additem 0 0 restart 0", "additem 0 0 replay 0",
+                                   "additem 0 0 quit 0"})};
+    game.window("hud_race_results", results);
+    game.captions("english", "hud_race_results", "eng", {"aaaa"});
+    assets::UiWindow plain;
+    plain.elements = {uiElement("Box", "PICTURE", 0, 0, 0, 0)};
+    game.window("hud_race", plain);
+    game.window("hud_race_complete", plain);
+    game.font("body", 800, testing_support::blockFont("a", 16, 20, 20, 24));
+    play::ScreenSettings settings;
+    settings.gameFolder = game.write(dir).string();
+
+    auto window = platform::createWindow("race results test", 64, 48, false);
+    auto device = gfx::createDevice(*window);
+    {
+        scene::TrackModel track(*device, settings.gameFolder, smallTrack.name, 0, "noon", false, "");
+        FinishingDriver driver;
+        play::RaceScreen screen(*device, settings, &track, &driver, nullptr, nullptr, nullptr);
+        ui_testing::UiPath path;
+        platform::InputState state;
+        float clock = 0;
+        const auto step = [&] {
+            window->pollEvents(state);
+            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
+            ++driver.race.steps;
+            clock += ui_testing::UiPath::kStep;
+            screen.finish(*device, clock);
+            return screen.menu(path.actions);
+        };
+        driver.race.cars[0].finished = true;
+        driver.race.cars[0].place = 1;
+        driver.race.cars[0].finishTime = 1;
+        driver.race.finishers = 1;
+        for (int i = 0; i < 600 && !screen.resultsWindow; ++i)
+            step();
+        ASSERT_TRUE(screen.resultsWindow);
+        screen.resultsWindow->setSelected("MENU", 0);
+        for (int i = 0; i < 30; ++i)
+            EXPECT_EQ(step(), 0);
+
+        // The first glyph of each row: x 128 + 10 + 8; rows of 39 pixels from y 72. The high row
+        // shows the menu's green (its captions pulse, so only its hue is fixed), the others white.
+        const auto expectRow = [&](int high) {
+            const gfx::Capture capture = testing_support::drawInto(*device, 1280, 720, [&] {
+                screen.draw(*device, true, false, clock);
+            });
+            for (int row = 0; row < 3; ++row) {
+                const float centre = 72 + 39.0f * static_cast<float>(row) + 19.5f;
+                const auto colour = resultsPixel(capture, 146, static_cast<int>(std::trunc(centre + 6)) - 10);
+                if (row == high) {
+                    EXPECT_GT(colour[1], 120) << "row " << row;
+                    EXPECT_LT(colour[0], 40) << "row " << row;
+                    EXPECT_LT(colour[2], 40) << "row " << row;
+                } else {
+                    for (int c = 0; c < 3; ++c)
+                        EXPECT_GT(colour[c], 200) << "row " << row << " channel " << c;
+                }
+            }
+        };
+        expectRow(0);
+
+        testing_support::VirtualPad pad(*window, state);
+        ASSERT_TRUE(pad.ready()) << SDL_GetError();
+        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
+        for (int i = 0; i < 400 && screen.resultsWindow->state("MENU").selected == 0; ++i)
+            step();
+        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, false);
+        for (int i = 0; i < 400 && window->devices().gamepads.front().buttons[SDL_GAMEPAD_BUTTON_DPAD_DOWN]; ++i)
+            step();
+        EXPECT_EQ(screen.resultsWindow->state("MENU").selected, 1);
+        expectRow(1);
+
+        window->pollEvents(state);
+    }
+    device.reset();
+    window.reset();
+}
+
+}  // namespace
