@@ -97,6 +97,49 @@ assets::UiWindow carsLayout(bool withMenu) {
     return window;
 }
 
+assets::UiWindow carSpecLayout(bool withAllIcons) {
+    assets::UiWindow window;
+    const auto text = [&window](const std::string& id, float x, float y) {
+        window.elements.push_back(uiElement("Text", id, x, y, 0.05f, 0.04f, {"Font body"}));
+    };
+    float y = 0.05f;
+    for (const char* value : {"BHPVAL", "CARVAL", "CLASSVAL", "SPENT", "WINNINGS", "VALUE", "LOGO_TEXT"}) {
+        text(value, 0.6f, y);
+        y += 0.05f;
+    }
+    window.elements.push_back(uiElement("Button", "LOGO_BUT", 0.6f, 0.5f, 0.2f, 0.05f, {"Font body"}));
+    window.elements.push_back(uiElement("Box", "KEYICON3", 0.6f, 0.6f, 0.05f, 0.05f));
+    y = 0.05f;
+    for (const char* row : {"P1", "P2", "P3", "P4", "P5", "P6", "P7", "V6"}) {
+        for (int icon = 1; icon <= 4; ++icon) {
+            const std::string id = std::string(row) + "-" + std::to_string(icon);
+            if (withAllIcons || id != "P1-4")
+                window.elements.push_back(
+                    uiElement("Box", id, 0.05f + 0.06f * static_cast<float>(icon), y, 0.05f, 0.04f));
+        }
+        y += 0.05f;
+    }
+    for (const char* n : {"1", "2", "3", "4", "5", "8"}) {
+        text(std::string("VB") + n, 0.3f, y);
+        window.elements.push_back(uiElement("Box", std::string("V") + n + "-1", 0.45f, y, 0.05f, 0.04f));
+        y += 0.05f;
+    }
+    window.elements.push_back(uiElement("Box", "V7-1", 0.3f, y, 0.05f, 0.04f));
+    if (withAllIcons)
+        window.elements.push_back(uiElement("Box", "V7-2", 0.4f, y, 0.05f, 0.04f));
+    return window;
+}
+
+assets::UiWindow carSpecLogosLayout() {
+    assets::UiWindow window;
+    for (int k = 1; k <= 7; ++k) {
+        const float y = 0.1f * static_cast<float>(k);
+        window.elements.push_back(uiElement("Box", "LOGO" + std::to_string(k), 0.2f, y, 0.1f, 0.08f));
+        window.elements.push_back(uiElement("Text", "STOCK" + std::to_string(k), 0.2f, y, 0.1f, 0.08f, {"Font body"}));
+    }
+    return window;
+}
+
 CareerFilesFixture careerFiles() {
     CareerFilesFixture files;
     files.withCrews = false;

@@ -26,6 +26,15 @@ assets::UiWindow driversLayout();
 // The car page: its menu "CARMENU" (no layout items); without the menu when `withMenu` is false.
 assets::UiWindow carsLayout(bool withMenu = true);
 
+// The car spec sheet: the values, the icon grid (performance rows "P1" to "P7" and "V6" with
+// icons 1 to 4, the look rows' labels "VB<n>" and icons "V<n>-1" for n = 1 to 5 and 8, the
+// paint icons "V7-1" and "V7-2"), the key icon and the logo button; `withAllIcons` false
+// leaves out "P1-4" and "V7-2".
+assets::UiWindow carSpecLayout(bool withAllIcons = true);
+
+// The logo page over the sheet: "LOGO1" to "LOGO7" and "STOCK1" to "STOCK7".
+assets::UiWindow carSpecLogosLayout();
+
 // Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
 // factors (crew n values factor n - 1 most), one circuit in the district "Area" and one
 // challenge.
