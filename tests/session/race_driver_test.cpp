@@ -3,7 +3,6 @@
 #include "session/race_driver.h"
 
 #include "race/race_track.h"
-#include "tests/support/dat_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_game.h"
 #include "tests/support/recording_device.h"
@@ -18,17 +17,10 @@ namespace {
 class RaceDriverTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new testing_support::TempDir;
-        folder_ = testing_support::writeRaceGame(*dir_, testing_support::makeRaceGame());
-        // The computer cars' models look for the shared car textures.
-        testing_support::DatWriter().write(*dir_, "cartextures.dat");
-        track_ = new game::RaceTrack(game::loadRaceTrack(folder_, "loop2"));
-        mesh_ = new physics::CollisionMesh(track_->collision, 1000);
+        game_ = new testing_support::RaceGameOnDisk;
     }
     static void TearDownTestSuite() {
-        delete mesh_;
-        delete track_;
-        delete dir_;
+        delete game_;
     }
 
     static std::vector<game::RaceEntry> entries(bool withPlayer, int cars) {
@@ -44,21 +36,15 @@ protected:
     }
 
     std::unique_ptr<play::RaceDriver> makeDriver(bool withPlayer, int cars, bool countdown = true) {
-        return std::make_unique<play::RaceDriver>(device, folder_, track_->spline, mesh_, entries(withPlayer, cars), 2,
+        return std::make_unique<play::RaceDriver>(device, game_->folder, game_->track.spline, &game_->mesh, entries(withPlayer, cars), 2,
                                                   countdown, nullptr, nullptr);
     }
 
     testing_support::RecordingDevice device;
-    static testing_support::TempDir* dir_;
-    static std::string folder_;
-    static game::RaceTrack* track_;
-    static physics::CollisionMesh* mesh_;
+    static testing_support::RaceGameOnDisk* game_;
 };
 
-testing_support::TempDir* RaceDriverTest::dir_ = nullptr;
-std::string RaceDriverTest::folder_;
-game::RaceTrack* RaceDriverTest::track_ = nullptr;
-physics::CollisionMesh* RaceDriverTest::mesh_ = nullptr;
+testing_support::RaceGameOnDisk* RaceDriverTest::game_ = nullptr;
 
 TEST_F(RaceDriverTest, BuildsTheCarsModelsAndRaceModel) {
     auto driver = makeDriver(true, 3);

@@ -5,7 +5,6 @@
 #include "race/race_track.h"
 #include "session/race_driver.h"
 #include "tests/support/audio_bank.h"
-#include "tests/support/dat_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/race_game.h"
 #include "tests/support/recording_device.h"
@@ -29,10 +28,7 @@ constexpr double kRainTone = 300;
 class RaceSoundTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        dir_ = new testing_support::TempDir;
-        folder_ = testing_support::writeRaceGame(*dir_, testing_support::makeRaceGame());
-        // The computer cars' models look for the shared car textures.
-        testing_support::DatWriter().write(*dir_, "cartextures.dat");
+        game_ = new testing_support::RaceGameOnDisk;
         const auto bank = [](const std::string& name, const std::vector<std::pair<std::string, double>>& tones) {
             std::vector<testing_support::BankSound> sounds;
             std::vector<std::pair<std::string, std::string>> list;
@@ -40,20 +36,16 @@ protected:
                 sounds.push_back({"t_" + sound, 22050, 1, testing_support::toneSamples(frequency, 0.3, 22050)});
                 list.emplace_back(sound, "t_" + sound);
             }
-            dir_->write("audio/" + name + ".dat", testing_support::writeSampleBank(sounds));
-            dir_->write("audio/" + name + ".cfg", testing_support::writeBankSounds(list));
+            game_->dir.write("audio/" + name + ".dat", testing_support::writeSampleBank(sounds));
+            game_->dir.write("audio/" + name + ".cfg", testing_support::writeBankSounds(list));
         };
         bank("3d/3d", {{"colsmall", 3000}});
         bank("wet/wet", {{"colsmall", 3100}});
         bank("ui/race/race", {{"hk_airhorn", kHornTone}, {"warning", kWarningTone}});
         bank("cruise/cruise", {{"rain", kRainTone}});
-        track_ = new game::RaceTrack(game::loadRaceTrack(folder_, "loop2"));
-        mesh_ = new physics::CollisionMesh(track_->collision, 1000);
     }
     static void TearDownTestSuite() {
-        delete mesh_;
-        delete track_;
-        delete dir_;
+        delete game_;
     }
     void SetUp() override { SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE); }
     void TearDown() override {
@@ -65,21 +57,15 @@ protected:
         game::RaceEntry entry;
         entry.name = testing_support::kRaceGameCar;
         entry.player = true;
-        return std::make_unique<play::RaceDriver>(device, folder_, track_->spline, mesh_,
+        return std::make_unique<play::RaceDriver>(device, game_->folder, game_->track.spline, &game_->mesh,
                                                   std::vector<game::RaceEntry>{entry}, 1, true, nullptr, nullptr);
     }
 
     testing_support::RecordingDevice device;
-    static testing_support::TempDir* dir_;
-    static std::string folder_;
-    static game::RaceTrack* track_;
-    static physics::CollisionMesh* mesh_;
+    static testing_support::RaceGameOnDisk* game_;
 };
 
-testing_support::TempDir* RaceSoundTest::dir_ = nullptr;
-std::string RaceSoundTest::folder_;
-game::RaceTrack* RaceSoundTest::track_ = nullptr;
-physics::CollisionMesh* RaceSoundTest::mesh_ = nullptr;
+testing_support::RaceGameOnDisk* RaceSoundTest::game_ = nullptr;
 
 TEST(RaceSoundRecording, TheTapStoresSixteenBitSamplesAndStopsBeforeTheHeaderOverflows) {
     play::RaceSound::WavRecording recording;
@@ -128,7 +114,7 @@ TEST_F(RaceSoundTest, WithoutADeviceTheRaceIsSilentButRecorded) {
     testing_support::TempDir out;
     const std::string path = (out.path() / "race.wav").string();
     {
-        play::RaceSound sound(folder_, *driver, {}, false, path);
+        play::RaceSound sound(game_->folder, *driver, {}, false, path);
         EXPECT_FALSE(sound.output->active());
         EXPECT_FALSE(sound.audio);
         EXPECT_EQ(sound.update({}, {}, nullptr, false, {}), 0);
@@ -141,7 +127,7 @@ TEST_F(RaceSoundTest, WithoutADeviceTheRaceIsSilentButRecorded) {
 
 TEST_F(RaceSoundTest, VolumeMutingAndTheRaceTime) {
     auto driver = makeDriver();
-    play::RaceSound sound(folder_, *driver, {"wet", "wet", "wet", {}, "rain", true}, true, "");
+    play::RaceSound sound(game_->folder, *driver, {"wet", "wet", "wet", {}, "rain", true}, true, "");
     ASSERT_TRUE(sound.audio);
     EXPECT_EQ(sound.audio->ambienceName, "rain");
     EXPECT_EQ(sound.recording.samples.size(), 0u);
@@ -168,7 +154,7 @@ TEST_F(RaceSoundTest, VolumeMutingAndTheRaceTime) {
     const float ambience = sound.audio->ambienceLevel;
     EXPECT_GT(ambience, 0.9f);
     driver->session.steps = 60;
-    sound.setCollisionMesh(mesh_);
+    sound.setCollisionMesh(&game_->mesh);
     EXPECT_FLOAT_EQ(sound.update({0, 50000, 0}, {}, &weather, true, {}), 1.0f);
     EXPECT_EQ(sound.audio->ambienceLevel, ambience) << "a lower step count passes no time";
     EXPECT_NEAR(sound.audio->listenerHeight, 50000, 1) << "the loop's road lies at height 0";
@@ -194,7 +180,7 @@ TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
     game::Weather weather(nullptr, 1);
     weather.rainIntensity = 1;
     {
-        play::RaceSound sound(folder_, *driver, {"wet", "wet", "wet", {}, "rain", true}, true,
+        play::RaceSound sound(game_->folder, *driver, {"wet", "wet", "wet", {}, "rain", true}, true,
                               recorded);
         ASSERT_TRUE(sound.output->active());
         const auto start = std::chrono::steady_clock::now();

@@ -214,3 +214,22 @@ std::string writeRaceGame(const TempDir& dir, const RaceGame& game) {
 }
 
 }  // namespace testing_support
+
+namespace testing_support {
+
+namespace {
+
+std::string writeRaceGameWithCarTextures(const TempDir& dir) {
+    std::string folder = writeRaceGame(dir, makeRaceGame());
+    DatWriter().write(dir, "cartextures.dat");
+    return folder;
+}
+
+}  // namespace
+
+RaceGameOnDisk::RaceGameOnDisk()
+    : folder(writeRaceGameWithCarTextures(dir)),
+      track(game::loadRaceTrack(folder, "loop2")),
+      mesh(track.collision, 1000) {}
+
+}  // namespace testing_support

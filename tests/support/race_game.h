@@ -5,7 +5,10 @@
 // model tree and meshes.
 #pragma once
 
+#include "race/collision_mesh.h"
+#include "race/race_track.h"
 #include "tests/support/small_track.h"
+#include "tests/support/temp_dir.h"
 
 #include <map>
 #include <string>
@@ -33,5 +36,16 @@ RaceGame makeRaceGame();
 
 // Writes the game into the folder and returns its path.
 std::string writeRaceGame(const TempDir& dir, const RaceGame& game);
+
+// The race game written to a folder of its own with the shared car textures the computer cars'
+// models look for, and its route "loop2" loaded with its collision mesh (cells of 1000): what a
+// test suite of the race presentation sets up once.
+struct RaceGameOnDisk {
+    RaceGameOnDisk();
+    TempDir dir;
+    std::string folder;
+    game::RaceTrack track;
+    physics::CollisionMesh mesh;
+};
 
 }  // namespace testing_support
