@@ -17,8 +17,9 @@ TEST(HugePageAllocator, SmallAndLargeBlocksHoldTheirValues) {
         values.resize(count + 1000);  // moves into a new block
         for (std::size_t i = 0; i < count; i += 4099)
             ASSERT_EQ(values[i], static_cast<std::uint32_t>(i * 2654435761u)) << count;
-        if (count > 100)
+        if (count > 100) {
             EXPECT_EQ(reinterpret_cast<std::uintptr_t>(values.data()) % (std::uintptr_t(2) << 20), 0u);
+        }
     }
 }
 

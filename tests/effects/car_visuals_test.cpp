@@ -49,7 +49,7 @@ TEST(CarVisuals, TheEffectSetFollowsTheWeatherAndTheDefinitionsClassWords) {
         bool skidMarks;
         const char* dirt;
     };
-    for (const Case c : {Case{"TRACKS", false, true, "wheel_sand"}, Case{"TRACKS", true, false, "wheel_spray"},
+    for (const Case& c : {Case{"TRACKS", false, true, "wheel_sand"}, Case{"TRACKS", true, false, "wheel_spray"},
                          Case{"SMOKE", false, false, "wheel_sand"}}) {
         CarVisualsRace fixture({{"tracks_tarmac", c.tracksClass},
                                 {"wheel_sand", "SPARKS"},
