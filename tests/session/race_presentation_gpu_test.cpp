@@ -41,10 +41,7 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
     testing_support::TempDir dir;
     testing_support::UiGame game;
     assets::UiWindow pause;
-    pause.elements = {uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.5f,
-                                {"Colour 0", "ItemHeight 0.05", "Font body", "HighFont body 255 0 255 0",
-                                 "Align left", "additem 0 0 continue 0", "additem 0 0 restart 0",
-                                 "additem 0 0 quit 0"})};
+    pause.elements = {testing_support::greenMenu({"continue", "restart", "quit"})};
     game.window("hud_pause", pause);
     game.captions("english", "hud_pause", "eng", {"aaaa"});
     assets::UiWindow plain;

@@ -59,10 +59,7 @@ TEST(RaceResultsOnSdl, PadDownMovesTheHighColourOneRow) {
 
     testing_support::UiGame game;
     assets::UiWindow results;
-    results.elements = {uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.5f,
-                                  {"Colour 0", "ItemHeight 0.05", "Font body", "HighFont body 255 0 255 0",
-                                   "Align left", "additem 0 0 restart 0", "additem 0 0 replay 0",
-                                   "additem 0 0 quit 0"})};
+    results.elements = {testing_support::greenMenu({"restart", "replay", "quit"})};
     game.window("hud_race_results", results);
     game.captions("english", "hud_race_results", "eng", {"aaaa"});
     assets::UiWindow plain;

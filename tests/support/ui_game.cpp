@@ -61,6 +61,14 @@ assets::UiElement uiElement(const std::string& kind, const std::string& id, floa
     return element;
 }
 
+assets::UiElement greenMenu(const std::vector<std::string>& actions) {
+    std::vector<std::string> properties = {"Colour 0", "ItemHeight 0.05", "Font body", "HighFont body 255 0 255 0",
+                                           "Align left"};
+    for (const std::string& action : actions)
+        properties.push_back("additem 0 0 " + action + " 0");
+    return uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.5f, properties);
+}
+
 assets::D8fFont blockFont(const std::string& characters, int width, int height, int rise, int advance) {
     assets::D8fFont font;
     font.palette[1] = {255, 255, 255, 255};

@@ -41,6 +41,10 @@ private:
 assets::UiElement uiElement(const std::string& kind, const std::string& id, float x, float y, float w, float h,
                             const std::vector<std::string>& properties = {});
 
+// A "Menu" element "MENU" over the window's top-left quarter in font "body", its items white and
+// the selected one green: one item for each action word, in order.
+assets::UiElement greenMenu(const std::vector<std::string>& actions);
+
 // A font of one opaque white page in which every character of `characters` is a solid block of
 // `width` x `height` pixels, `rise` pixels above the pen's base line, advancing by `advance`;
 // spaces advance by `advance` too.
