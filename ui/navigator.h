@@ -38,6 +38,7 @@ public:
     void request(Move move, const std::string& target);
     // Carries out the pending move when it is due; `exitDone` is asked only for GotoAfterExit.
     void step(const std::function<bool()>& exitDone);
+    bool pending() const { return pending_.has_value(); }
     std::string top() const;
     const std::vector<std::string>& stack() const { return stack_; }
     const std::string& overlay() const { return overlay_; }

@@ -32,6 +32,8 @@ public:
     void advance(double seconds);
     // A movie that does not loop has reached its end.
     bool finished() const;
+    // The movie that plays or has played to its end; empty after stop.
+    const std::string& name() const { return current; }
 
     // Receives the movie's sound stream, or an empty pointer for silence; may stay empty.
     std::function<void(std::shared_ptr<audio::Stream>)> onSound;

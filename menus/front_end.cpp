@@ -1,0 +1,258 @@
+#include "menus/front_end.h"
+
+#include <cstdlib>
+
+#include "core/log.h"
+#include "core/text.h"
+#include "gamedata/languages.h"
+
+namespace tarnvale {
+
+FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, frontend::Flow flow,
+                   std::vector<std::string> lines, const std::string& start, game::Options& options,
+                   std::function<void()> onOptionsChanged)
+    : device_(device),
+      options_(options),
+      settings_(settings),
+      flow_(std::move(flow)),
+      lines_(std::move(lines)),
+      audio_(settings.gameFolder),
+      movies_(device, settings.gameFolder),
+      // The loading tips draw from the C library's generator, as the game's own tips do.
+      loadingTips_([] { return std::rand(); }),
+      extras_(lines_, [this] { return recordsPath_ ? recordsPath_() : std::string(); }),
+      fade_(device),
+      profileScreens_(lines_, settings.gameFolder),
+      optionsScreens_(options, lines_,
+                      [this] {
+                          audio_.setVolumes(options_.music, options_.sfx);
+                          audio_.speechVolume = options_.speech;
+                      }),
+      onOptionsChanged_(std::move(onOptionsChanged)) {
+    sounds_.sink = [this](const std::string& name) { audio_.play(name); };
+    audio_.setVolumes(options_.music, options_.sfx);
+    audio_.speechVolume = options_.speech;
+    audio_.loadSpeech(settings_.gameFolder, assets::language().letter);
+    movies_.onSound = [this](std::shared_ptr<audio::Stream> stream) { audio_.playMovieSound(std::move(stream)); };
+    movies_.audioTrack = assets::language().movieTrack;
+    readVexText();
+    navigator_.opened = [this](const std::string& name) { opened(name); };
+    navigator_.closed = [this](const std::string& name) { closed(name); };
+    navigator_.request(frontend::Navigator::Move::Goto, start);
+}
+
+// The windows go before the audio and the movie player that their movies and sounds use.
+FrontEnd::~FrontEnd() {
+    navigator_.opened = nullptr;
+    navigator_.closed = nullptr;
+    messageBox_.reset();
+    windows_.clear();
+}
+
+play::FrontEndWindow& FrontEnd::window(const std::string& name) {
+    const std::string key = core::toLower(name);
+    if (const auto cached = windows_.find(key); cached != windows_.end())
+        return *cached->second;
+    const frontend::Flow::Entry* entry = flow_.window(name);
+    const std::string file = entry ? entry->get("ui", "") : std::string();
+    auto made = std::make_unique<play::FrontEndWindow>(device_, settings_, name, file);
+    play::FrontEndWindow& result = *made;
+    windows_[key] = std::move(made);
+    return result;
+}
+
+std::string FrontEnd::kindOf(const std::string& window) const {
+    const frontend::Flow::Entry* entry = flow_.window(window);
+    return entry ? core::toLower(entry->get("kind", "")) : std::string();
+}
+
+bool FrontEnd::transitionsRunning(const std::string& name) {
+    const play::FrontEndWindow& shown = window(name);
+    return shown.transitions && shown.transitions->running();
+}
+
+void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pressed, bool held, float dt) {
+    keys_ = keys;
+    clock_ += dt;
+    stepSoundtrack(dt);
+    sounds_.clock += dt;
+
+    const std::string leaving = navigator_.top();
+    navigator_.step([&] {
+        if (leaving.empty())
+            return true;
+        const play::FrontEndWindow& top = window(leaving);
+        return !top.transitions || top.transitions->exitDone();
+    });
+    if (navigator_.leavingStarted)
+        return;
+
+    if (navigator_.message()) {
+        stepMessage(code, dt);
+        code = frontend::UiCode::None;
+        if (navigator_.message())
+            return;
+    }
+
+    const std::string name = navigator_.top();
+    if (name.empty())
+        return;
+    const auto [moved, slid] = window(name).step(code, dt);
+    windowMoved_ = moved;
+    if (moved)
+        sounds_.play("SELECT");
+    // The sound player drops a repeat within 0.05 s, so several rows sliding in together are
+    // heard as one swoosh, as in the game.
+    for (int i = 0; i < slid; ++i)
+        sounds_.play("SWOOSH");
+    stepScreen(name, code, pressed, held, dt);
+}
+
+void FrontEnd::draw(gfx::Device& device, float width, float height, float clock, float dt) {
+    movies_.advance(dt);
+    const std::string topKind = kindOf(navigator_.top());
+    if (career_)
+        career_->animate(*this, topKind, dt);
+
+    for (const std::string& name : navigator_.stack())
+        window(name).draw(device, movies_, width, height, clock, dt);
+    if (!navigator_.overlay().empty())
+        window(navigator_.overlay()).draw(device, movies_, width, height, clock, dt);
+    if (messageBox_)
+        messageBox_->window.draw(device, movies_, width, height, clock, dt);
+    if (topKind == "careertestdrivescene")
+        fade_.draw(career_ ? career_->testDriveFade() : 0.0f);
+}
+
+void FrontEnd::follow(const frontend::Flow::Route& route) {
+    switch (route.kind) {
+    case 2:
+        quit_ = true;
+        break;
+    case 1:
+        showMessage(route.target);
+        break;
+    default:
+        navigator_.request(route.move, route.target);
+        break;
+    }
+}
+
+void FrontEnd::followWord(const std::string& window, const std::string& word) {
+    if (const auto route = flow_.route(window, word))
+        follow(*route);
+}
+
+void FrontEnd::followCustom(const std::string& window, int choice) {
+    switch (choice) {
+    case 3:
+        sounds_.play("NO");
+        break;
+    case 4:
+        sounds_.play("CLICK");
+        showMessage("custom_automod");
+        break;
+    case 5:
+        sounds_.play("CLICK");
+        showMessage("not_yet");
+        break;
+    case 1:
+    case 2:
+    case 6:
+        sounds_.play("CLICK");
+        followWord(window, choice == 1 ? "back" : choice == 2 ? "select" : "go");
+        break;
+    default:
+        break;
+    }
+}
+
+void FrontEnd::type(char ch) {
+    const std::string top = navigator_.top();
+    if (messageBox_ || top.empty() || kindOf(top) != "keyboard")
+        return;
+    profileScreens_.type(window(top), static_cast<unsigned char>(ch), sounds_);
+}
+
+void FrontEnd::setShiftHeld(bool held) {
+    const std::string top = navigator_.top();
+    if (messageBox_ || top.empty() || kindOf(top) != "keyboard")
+        return;
+    profileScreens_.setShiftHeld(window(top), held, sounds_);
+}
+
+void FrontEnd::setPromptPad(bool pad) {
+    if (pad == promptPad_)
+        return;
+    promptPad_ = pad;
+    std::vector<std::string> open;
+    for (const auto& screen : screens_)
+        open.push_back(screen.first);
+    for (const std::string& name : open)
+        applyCaptions(name);
+}
+
+void FrontEnd::setProfiles(ProfileActions actions, std::string current) {
+    profileActions_ = std::move(actions);
+    profileName_ = std::move(current);
+    profileNames_ = profileActions_.names ? profileActions_.names() : std::vector<std::string>();
+}
+
+void FrontEnd::setCareer(std::unique_ptr<FrontEndCareer> career) {
+    career_ = std::move(career);
+    if (career_)
+        career_->setWidescreen(settings_.widescreen);
+}
+
+void FrontEnd::setMusicPlayer(play::MusicPlayer* player) {
+    musicPlayer_ = player;
+    if (player)
+        soundtrack_ = std::make_unique<play::SoundtrackScreen>(options_, *player, audio_, lines_);
+    else
+        soundtrack_.reset();
+}
+
+bool FrontEnd::saveArcadeProgress() { return false; }
+
+void FrontEnd::pendArcadeRace() {}
+
+void FrontEnd::applyDisplay(const game::Options& options) {
+    settings_.widescreen = options.widescreen;
+    if (career_)
+        career_->setWidescreen(options.widescreen);
+    if (displayHook_)
+        displayHook_(options);
+}
+
+void FrontEnd::openCareerLoading(play::FrontEndWindow& window) {
+    game::LoadingTips::Race race;
+    if (career_)
+        race = career_->loadingRace();
+    race.career = true;
+    const int tip = loadingTips_.pick(race);
+    if (tip >= 0 && static_cast<std::size_t>(tip) < lines_.size())
+        window.screen->setText("TIP_MSG", lines_[static_cast<std::size_t>(tip)]);
+    window.screen->state("TIP_MSG").wrap = true;
+}
+
+void FrontEnd::releaseForRace() {
+    if (career_)
+        career_->releaseViews();
+    for (auto cached = windows_.begin(); cached != windows_.end();) {
+        if (screens_.count(cached->first) == 0 && stale_.count(cached->first) == 0)
+            cached = windows_.erase(cached);
+        else
+            ++cached;
+    }
+}
+
+void FrontEnd::testDriveEnded(float a, float b, float c) {
+    if (career_ && testDriveSlot_ >= 0)
+        career_->testDriveEnded(testDriveSlot_, a, b, c);
+}
+
+void MenuStats::lap(Part) {}
+
+void MenuStats::frame(int, const gfx::Device::Cost&) {}
+
+}  // namespace tarnvale

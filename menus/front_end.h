@@ -1,0 +1,214 @@
+// The controller of everything shown between races: the window stack of the screen flow run in
+// fixed 1/60 s menu steps, the cache of loaded windows with a clock per open window, the modal
+// message box and what each answer does, texts composed from the game's lines, the change of
+// language, what each kind of window does when it opens, is stepped and closes, and the hand-off
+// of a chosen race to the shell and of its results back.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "gamedata/arcade_save.h"
+#include "gamedata/race_spec.h"
+#include "menus/extras_screens.h"
+#include "menus/front_end_career.h"
+#include "menus/options.h"
+#include "menus/options_screens.h"
+#include "menus/profile_screens.h"
+#include "menus/soundtrack_screen.h"
+#include "platform/gfx_device.h"
+#include "race/car_value.h"
+#include "ui/flow.h"
+#include "ui/menu_input.h"
+#include "ui/navigator.h"
+#include "views/controls_screen.h"
+#include "views/front_end_audio.h"
+#include "views/front_end_window.h"
+#include "views/movie_player.h"
+#include "views/msg_box.h"
+#include "views/music_player.h"
+#include "views/screen_fade.h"
+#include "views/screen_settings.h"
+
+namespace tarnvale {
+
+class FrontEnd {
+public:
+    // One per open window, made when it opens and erased when it closes.
+    struct Screen {
+        float clock = 0;    // seconds stepped on top since it opened
+        float skipAt = -1;  // the clock at which a skip key was first seen; -1 none
+    };
+
+    // The profile store's hooks, given by the shell.
+    struct ProfileActions {
+        std::function<std::vector<std::string>()> names;
+        // Reads the profile's arcade save and makes it current; whether it read.
+        std::function<bool(const std::string& name)> select;
+        std::function<bool(const std::string& name)> exists;
+        std::function<bool(const std::string& name, const std::string& crew, int logo, int phone,
+                           const assets::ArcadeSave& save)>
+            create;
+        std::function<bool(const std::string& name)> remove;
+    };
+
+    // Builds every family and asks for the start window; nothing opens before the first step.
+    FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, frontend::Flow flow,
+             std::vector<std::string> lines, const std::string& start, game::Options& options,
+             std::function<void()> onOptionsChanged);
+    ~FrontEnd();
+    FrontEnd(const FrontEnd&) = delete;
+    FrontEnd& operator=(const FrontEnd&) = delete;
+
+    // One menu step: `pressed` when a key went down since the last frame (first step of a frame
+    // only), `held` while any key is down.
+    void step(frontend::UiCode code, const frontend::UiKeys& keys, bool pressed, bool held, float dt);
+    void draw(gfx::Device& device, float width, float height, float clock, float dt);
+    // The cached window, loaded on first use from the layout its entry names in "ui".
+    play::FrontEndWindow& window(const std::string& name);
+
+    void follow(const frontend::Flow::Route& route);
+    // Follows the window's route for the word; nothing when the window does not bind it.
+    void followWord(const std::string& window, const std::string& word);
+    // A custom-race choice: 0 stay, 1 back, 2 select, 3 refused, 4 ask "custom_automod",
+    // 5 "not_yet", 6 go.
+    void followCustom(const std::string& window, int choice);
+
+    // Messages, texts and language.
+    void showMessage(const std::string& name);
+    void stepMessage(frontend::UiCode code, float dt);
+    std::string text(const frontend::Flow::Entry& entry) const;
+    void applyCaptions(const std::string& window);
+    void changeLanguage(const std::string& window);
+    void readVexText();
+
+    // Windows of each kind.
+    void opened(const std::string& name);
+    void closed(const std::string& name);
+    void stepScreen(const std::string& name, frontend::UiCode code, bool pressed, bool held, float dt);
+
+    // Profiles, tutorial, cheats and the soundtrack in menus: the families' own steps, filled in
+    // with the profile and tutorial pages.
+    void openProfiles(play::FrontEndWindow& window);
+    void stepProfiles(play::FrontEndWindow& window, frontend::UiCode code);
+    void stepCreate(const std::string& window, const std::string& kind, frontend::UiCode code);
+    void saveNewProfile();
+    void openTutorial(play::FrontEndWindow& window);
+    void stepTutorial(play::FrontEndWindow& window, frontend::UiCode code);
+    void applyCheat(const std::string& effect);
+    void switchToSoundtrack();
+    void restoreMenuMusic();
+    void stepSoundtrack(float dt);
+
+    void type(char ch);
+    void setShiftHeld(bool held);
+    void setPromptPad(bool pad);
+    void setProfiles(ProfileActions actions, std::string current);
+    // The career's screens, built above the menus; null leaves every career window to its layout.
+    void setCareer(std::unique_ptr<FrontEndCareer> career);
+    void setMusicPlayer(play::MusicPlayer* player);
+
+    // Stores the arcade progress and its unlocks in the current profile; false when it cannot.
+    bool saveArcadeProgress();
+    void applyDisplay(const game::Options& options);
+    void openCareerLoading(play::FrontEndWindow& window);
+
+    // The race hand-off.
+    void releaseForRace();
+    void testDriveEnded(float a, float b, float c);
+
+    gfx::Device& device_;
+    game::Options& options_;
+    play::ScreenSettings settings_;
+    frontend::Flow flow_;
+    std::vector<std::string> lines_;
+    frontend::Navigator navigator_;
+    std::map<std::string, std::unique_ptr<play::FrontEndWindow>> windows_;
+    std::map<std::string, Screen> screens_;
+    std::set<std::string> stale_;
+    std::unique_ptr<play::MsgBox> messageBox_;
+    std::string messageName_;
+    play::FrontEndAudio audio_;
+    play::MoviePlayer movies_;
+    game::LoadingTips loadingTips_;
+    ExtrasScreens extras_;
+    std::unique_ptr<FrontEndCareer> career_;
+    play::ScreenFade fade_;
+    int messageLine_ = 0;
+    bool testDriveReturned_ = false;
+    int testDriveSlot_ = -1;
+    int garageSlot_ = 0;
+    bool carMenuFromStats_ = false;
+    int introBill_ = 0;
+    bool careerRacePending_ = false;
+    bool careerSavePending_ = false;
+    bool leaveAfterSave_ = false;
+    bool calendarOpened_ = false;
+    int eventIndex_ = -1;
+    ProfileScreens profileScreens_;
+    std::optional<game::RaceSpec> arcadeRace_;
+    bool customRacePending_ = false;
+    bool showoffOffered_ = false;
+    std::string tutorialReturn_;
+    std::vector<std::string> profileNames_;
+    std::string profileName_;
+    ProfileActions profileActions_;
+    std::string chosenProfile_;
+    std::function<bool(const assets::ArcadeSave&)> writeArcade_;
+    bool promptPad_ = false;
+    bool arcadeSavePending_ = false;
+    std::function<void(const game::Options&)> displayHook_;
+    game::Options displayBackup_;
+    float displayKeepClock_ = 0;
+    std::function<std::string()> recordsPath_;
+    std::vector<std::string> vexLines_;
+    std::optional<assets::ArcadeSave> arcadeSave_;
+    play::OptionsScreens optionsScreens_;
+    // The shell makes the controls page, which needs the input devices.
+    std::unique_ptr<play::ControlsScreen> controls_;
+    std::unique_ptr<play::SoundtrackScreen> soundtrack_;
+    bool windowMoved_ = false;
+    std::function<void()> onOptionsChanged_;
+    frontend::UiKeys keys_;
+    frontend::UiSounds sounds_;
+    bool quit_ = false;
+    bool raceRequested_ = false;
+    bool returned_ = false;
+    bool news_ = false;
+    double clock_ = 0;
+    play::MusicPlayer* musicPlayer_ = nullptr;
+    float soundtrackLevel_ = 0;
+    float soundtrackTarget_ = 0;
+    double soundtrackTime_ = 0;
+
+private:
+    // The lower-cased "kind" of the window's entry; empty without one.
+    std::string kindOf(const std::string& window) const;
+    // The options page results shared by the option page kinds.
+    void stepOptionsPage(const std::string& name, const std::string& kind, frontend::UiCode code, float dt);
+    void stepMenu(const std::string& name, const std::string& kind, const frontend::Flow::Entry& entry,
+                  frontend::UiCode code);
+    void stepLoading(const std::string& name, const std::string& kind);
+    void stepCareerLoading(const std::string& name);
+    void stepSaving(const Screen& screen, const frontend::Flow::Entry& entry);
+    bool transitionsRunning(const std::string& name);
+    // The selected arcade race becomes the pending one, when there is one.
+    void pendArcadeRace();
+};
+
+// Profiling hooks of the shell's main loop; both do nothing.
+class MenuStats {
+public:
+    enum class Part : std::int32_t { BeforeSteps = 0, AfterSteps = 1, Presented = 2 };
+
+    void lap(Part part);
+    void frame(int steps, const gfx::Device::Cost& cost);
+};
+
+}  // namespace tarnvale

@@ -1,0 +1,582 @@
+// The front-end controller over a small game built in code: windows opened through the screen
+// flow in 1/60 s steps, message boxes and their answers, composed texts and captions, the
+// change of language, the kinds' opening, stepping and closing, and the race hand-off.
+#include "menus/front_end.h"
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "core/layers.h"
+#include "gamedata/languages.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/game_text.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/menu_screen_fixture.h"
+#include "tests/support/recording_device.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_game.h"
+
+namespace {
+
+using frontend::UiCode;
+using menu_testing::menuElement;
+using menu_testing::numberedLines;
+using menu_testing::textElement;
+using testing_support::uiElement;
+using Move = frontend::Navigator::Move;
+
+constexpr float kMenuStep = 1.0f / 60;
+
+// A career that only counts what the controller asks of it.
+class CountingCareer : public tarnvale::FrontEndCareer {
+public:
+    void releaseViews() override { ++released; }
+    int released = 0;
+};
+
+class FrontEndTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+        assets::setLanguage(assets::englishLanguage());
+        device.beginFrame(gfx::FrameParams{});
+        assets::UiWindow box;
+        box.elements = {textElement("msg_data", 0.2f),
+                        uiElement("Menu", "MSG_MENU", 0, 0.6f, 1, 0.2f, {"additem 1 0 yes 0", "additem 2 0 no 0"}),
+                        uiElement("Box", "MSG_CONTINUE", 0, 0.9f, 1, 0.1f)};
+        game.window("msgbox", box);
+    }
+    void TearDown() override {
+        frontEnd.reset();
+        assets::setLanguage(assets::englishLanguage());
+        core::setLayers({});
+    }
+
+    // A window with a box, the texts "TITLE" and "TEXT" and a "MENU" of the given actions.
+    void page(const std::string& name, const std::vector<std::string>& actions = {"back"},
+              std::vector<assets::UiElement> more = {}) {
+        assets::UiWindow layout;
+        layout.elements = {uiElement("Box", "BOX", 0, 0, 1, 1), textElement("TITLE", 0.05f), textElement("TEXT", 0.9f),
+                           menuElement("MENU", actions)};
+        layout.elements.insert(layout.elements.end(), more.begin(), more.end());
+        game.window(name, layout);
+    }
+
+    tarnvale::FrontEnd& start(const std::string& flowText, const std::string& first = "main",
+                              std::size_t lineCount = 100) {
+        flow.add(flowText, "frontend.toml");
+        scripts.stored("english.txt", testing_support::gameTextFile(numberedLines(lineCount)));
+        settings.gameFolder = game.write(dir).string();
+        scripts.write(dir, "scripts.dat");
+        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, numberedLines(lineCount), first,
+                                                        options, [this] { ++optionsSaved; });
+        frontEnd->sounds_.sink = [this](const std::string& name) { played.push_back(name); };
+        return *frontEnd;
+    }
+    // Starts and lets the first window open (a goto leaves for one step first).
+    tarnvale::FrontEnd& opened(const std::string& flowText, const std::string& first = "main") {
+        start(flowText, first);
+        steps(2);
+        return *frontEnd;
+    }
+
+    void step(UiCode code = UiCode::None, bool pressed = false, bool held = false) {
+        frontEnd->sounds_.clock += 1;  // no sound counts as a quick repeat
+        frontEnd->step(code, frontend::UiKeys{}, pressed, held, kMenuStep);
+    }
+    void steps(int count, UiCode code = UiCode::None) {
+        for (int i = 0; i < count; ++i)
+            step(code);
+    }
+    std::string top() const { return frontEnd->navigator_.top(); }
+    std::string shownMessage() const {
+        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
+    }
+    std::string text(const std::string& id) { return frontEnd->window(top()).screen->state(id).text; }
+    // Answers the shown yes/no message; the box starts on "no".
+    void answer(bool yes) {
+        if (yes)
+            step(UiCode::Up);
+        step(UiCode::Select);
+    }
+
+    testing_support::TempDir dir;
+    testing_support::UiGame game;
+    testing_support::DatWriter scripts;
+    testing_support::RecordingDevice device;
+    play::ScreenSettings settings;
+    game::Options options;
+    frontend::Flow flow;
+    std::unique_ptr<tarnvale::FrontEnd> frontEnd;
+    std::vector<std::string> played;
+    int optionsSaved = 0;
+};
+
+TEST_F(FrontEndTest, StartWindowOpensOnTheSecondStepAndMessagesHoldTheWindowBelow) {
+    page("disclaimer", {"go"});
+    testing_support::LogCapture log;
+    start(R"(
+[window.disclaimer]
+kind = "menu"
+on.go = "goto next"
+[message.hello]
+text = "hi"
+)",
+          "disclaimer");
+    EXPECT_EQ(top(), "");
+    step();
+    EXPECT_EQ(top(), "") << "the goto's first step only leaves";
+    EXPECT_FALSE(frontEnd->screens_.count("disclaimer"));
+    step();
+    EXPECT_EQ(top(), "disclaimer");
+    EXPECT_TRUE(log.has("front end: disclaimer (", 1));
+    EXPECT_FLOAT_EQ(frontEnd->screens_.at("disclaimer").clock, kMenuStep) << "stepped in its opening step";
+
+    frontEnd->showMessage("hello");
+    steps(3, UiCode::Down);
+    EXPECT_FLOAT_EQ(frontEnd->screens_.at("disclaimer").clock, kMenuStep) << "not stepped under the message";
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_FLOAT_EQ(frontEnd->screens_.at("disclaimer").clock, 2 * kMenuStep) << "stepped in the answer's step";
+    EXPECT_FALSE(frontEnd->navigator_.pending()) << "the answer's select is spent, the menu gets none";
+    step(UiCode::Select);
+    EXPECT_TRUE(frontEnd->navigator_.pending());
+}
+
+TEST_F(FrontEndTest, TypedKeysReachOnlyAKeyboardWindowWithoutAMessage) {
+    page("main");
+    page("keys", {"done"});
+    opened(R"(
+[window.main]
+kind = "menu"
+[window.keys]
+kind = "keyboard"
+[message.hello]
+text = "hi"
+)");
+    frontEnd->profileScreens_.text.clear();
+    frontEnd->profileScreens_.replaceText = false;
+    frontEnd->type('x');
+    EXPECT_EQ(frontEnd->profileScreens_.text, "");
+
+    frontEnd->navigator_.request(Move::Open, "keys");
+    step();
+    frontEnd->profileScreens_.text.clear();
+    frontEnd->profileScreens_.replaceText = false;
+    frontEnd->type('x');
+    EXPECT_EQ(frontEnd->profileScreens_.text, "x");
+    frontEnd->showMessage("hello");
+    frontEnd->type('y');
+    EXPECT_EQ(frontEnd->profileScreens_.text, "x");
+}
+
+TEST_F(FrontEndTest, CustomChoicesPlaySoundsRoutesAndMessages) {
+    page("main");
+    page("other");
+    struct Case {
+        int choice;
+        std::vector<std::string> sounds;
+        const char* message;
+        bool routed;
+    };
+    const Case cases[] = {
+        {0, {}, "", false},          {1, {"CLICK"}, "", true},  {2, {"CLICK"}, "", true},
+        {3, {"NO"}, "", false},      {4, {"CLICK"}, "custom_automod", false},
+        {5, {"CLICK"}, "not_yet", false}, {6, {"CLICK"}, "", false},
+    };
+    opened(R"(
+[window.main]
+on.back = "open other"
+on.select = "open other"
+[message.custom_automod]
+text = "auto?"
+[message.not_yet]
+text = "later"
+)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.choice);
+        played.clear();
+        frontEnd->followCustom("main", c.choice);
+        EXPECT_EQ(played, c.sounds);
+        EXPECT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(frontEnd->navigator_.pending(), c.routed);
+        frontEnd->navigator_.closeMessage();
+        frontEnd->messageBox_.reset();
+        step();  // carries out the move, if any
+        frontEnd->navigator_.request(Move::Goto, "main");
+        steps(2);
+    }
+}
+
+TEST_F(FrontEndTest, ReleaseForRaceKeepsOpenAndStaleWindowsAndFreesTheViews) {
+    page("main");
+    page("cached");
+    page("stale");
+    opened("[window.main]\nkind = \"menu\"\n");
+    auto career = std::make_unique<CountingCareer>();
+    CountingCareer& counting = *career;
+    frontEnd->setCareer(std::move(career));
+    frontEnd->window("cached");
+    frontEnd->window("stale");
+    frontEnd->stale_.insert("stale");
+    frontEnd->releaseForRace();
+    std::vector<std::string> kept;
+    for (const auto& cached : frontEnd->windows_)
+        kept.push_back(cached.first);
+    EXPECT_EQ(kept, (std::vector<std::string>{"main", "stale"}));
+    EXPECT_EQ(counting.released, 1);
+}
+
+TEST_F(FrontEndTest, MessageChoicesAndUnknownNames) {
+    page("main");
+    testing_support::LogCapture log;
+    opened(R"(
+[message.ask]
+choices = "YESNO"
+text = "sure?"
+[message.tell]
+choices = "yes/no"
+text = "done"
+)");
+    frontEnd->showMessage("ask");
+    EXPECT_EQ(frontEnd->navigator_.message()->choices, 2);
+    EXPECT_EQ(frontEnd->messageBox_->choices, play::MsgBox::Choices::YesNo);
+    EXPECT_EQ(frontEnd->navigator_.message()->text, "sure?");
+    frontEnd->showMessage("tell");
+    EXPECT_EQ(frontEnd->navigator_.message()->choices, 1);
+    EXPECT_EQ(frontEnd->messageBox_->choices, play::MsgBox::Choices::Continue);
+    EXPECT_EQ(frontEnd->messageName_, "tell");
+    frontEnd->showMessage("foo");
+    EXPECT_TRUE(log.has("front end: no message foo", 2));
+    EXPECT_EQ(shownMessage(), "tell");
+}
+
+TEST_F(FrontEndTest, DisplayKeepRevertsUnlessKeptAndAlwaysSavesTheOptions) {
+    struct Case {
+        const char* timeout;  // the message's setting, empty for none
+        float waited;         // seconds left alone before the answer
+        int answer;           // 0 none, 1 yes, 2 no
+        bool reverted;
+    };
+    const Case cases[] = {{"", 14.9f, 0, false}, {"", 15.1f, 0, true}, {"5", 4.9f, 0, false},
+                          {"5", 5.1f, 0, true},  {"", 1.0f, 1, false}, {"", 1.0f, 2, true}};
+    page("main");
+    opened(R"(
+[message.display_keep]
+choices = "yesno"
+[message.display_keep_short]
+choices = "yesno"
+)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.timeout) + " " + std::to_string(c.waited));
+        frontEnd->flow_.messages["display_keep"].settings["timeout"] = c.timeout;
+        if (!*c.timeout)
+            frontEnd->flow_.messages["display_keep"].settings.erase("timeout");
+        options.width = 1920;
+        frontEnd->displayBackup_ = options;
+        frontEnd->displayBackup_.width = 800;
+        frontEnd->displayKeepClock_ = 0;
+        optionsSaved = 0;
+        frontEnd->showMessage("display_keep");
+        steps(static_cast<int>(c.waited * 60));
+        if (c.answer)
+            answer(c.answer == 1);
+        const bool answered = shownMessage().empty();
+        EXPECT_EQ(answered, c.answer != 0 || c.reverted);
+        EXPECT_EQ(options.width, c.reverted ? 800 : 1920);
+        EXPECT_EQ(optionsSaved, answered ? 1 : 0);
+        frontEnd->navigator_.closeMessage();
+        frontEnd->messageBox_.reset();
+        frontEnd->messageName_.clear();
+    }
+}
+
+TEST_F(FrontEndTest, TextsComposeLinesTargetsAndTheChosenProfile) {
+    scripts.stored("vextexte.txt", testing_support::gameTextFile({"v0", "v1"}));
+    page("main");
+    opened(R"(
+[message.quit]
+text = "Quit"
+lines = ["12", "-1", "99999"]
+[message.then]
+then_lines = ["3", "4"]
+[message.lines]
+lines = ["3"]
+[message.targets]
+lines = ["1"]
+target.linux.lines = ["2"]
+target.linux-x64.lines = ["3"]
+[message.linux]
+lines = ["1"]
+target.linux.lines = ["2"]
+[message.delete]
+text = "Delete"
+profile_name = "yes"
+[message.delete_spaced]
+text = "Delete "
+profile_name = "yes"
+[message.vex]
+text = "x"
+vex_lines = ["1", "2"]
+after = " end"
+)");
+    frontEnd->chosenProfile_ = "Ana";
+    const std::pair<const char*, const char*> cases[] = {
+        {"quit", "Quit\nL12"}, {"then", "\nL3\nL4"},           {"lines", "L3"},
+        {"targets", "L3"},     {"linux", "L2"},                {"delete", "Delete Ana?"},
+        {"delete_spaced", "Delete Ana?"}, {"vex", "x\nv1 end"},
+    };
+    for (const auto& [name, expected] : cases)
+        EXPECT_EQ(frontEnd->text(*frontEnd->flow_.message(name)), expected) << name;
+}
+
+TEST_F(FrontEndTest, CaptionsFollowThePromptDeviceOnEveryOpenWindow) {
+    page("main");
+    page("over");
+    opened(R"(
+[window.main]
+captions = ["TITLE:5|7", "TEXT:9", "nocolon"]
+open = "over"
+[window.over]
+captions = ["TITLE:6|8"]
+)");
+    step();
+    ASSERT_EQ(top(), "over");
+    EXPECT_EQ(frontEnd->window("main").screen->state("TITLE").text, "L5");
+    EXPECT_EQ(frontEnd->window("main").screen->state("TEXT").text, "L9");
+    EXPECT_EQ(text("TITLE"), "L6");
+    frontEnd->setPromptPad(true);
+    EXPECT_EQ(frontEnd->window("main").screen->state("TITLE").text, "L7");
+    EXPECT_EQ(text("TITLE"), "L8");
+    frontEnd->window("main").screen->setText("TITLE", "changed");
+    frontEnd->setPromptPad(true);
+    EXPECT_EQ(frontEnd->window("main").screen->state("TITLE").text, "changed") << "unchanged device: not applied";
+    frontEnd->setPromptPad(false);
+    EXPECT_EQ(frontEnd->window("main").screen->state("TITLE").text, "L5");
+}
+
+TEST_F(FrontEndTest, ChangeLanguageRefillsTheLinesMarksOpenWindowsAndRoutes) {
+    testing_support::TempDir program;
+    program.write("config/languages.toml", R"(
+[[language]]
+id = "english"
+[[language]]
+id = "german"
+letter = "g"
+text = "german.txt"
+movie-track = 2
+)");
+    core::setLayers({program.path().string(), {}});
+    scripts.stored("german.txt", testing_support::gameTextFile({"G0", "G1"}));
+    scripts.stored("vextextg.txt", testing_support::gameTextFile({"gv"}));
+    page("main");
+    page("elsewhere");
+    opened("[window.main]\non.language = \"open elsewhere\"\n");
+    const std::vector<std::string>* lines = &frontEnd->lines_;
+    frontEnd->window("elsewhere");
+    options.language = "german";
+    frontEnd->changeLanguage("main");
+    EXPECT_EQ(assets::language().id, "german");
+    EXPECT_EQ(&frontEnd->lines_, lines);
+    EXPECT_EQ(frontEnd->lines_[1], "G1");
+    EXPECT_EQ(frontEnd->vexLines_, std::vector<std::string>{"gv"});
+    EXPECT_EQ(frontEnd->movies_.audioTrack, 2);
+    EXPECT_TRUE(frontEnd->stale_.count("main"));
+    EXPECT_FALSE(frontEnd->windows_.count("elsewhere"));
+    EXPECT_TRUE(frontEnd->navigator_.pending());
+    step();
+    EXPECT_EQ(top(), "elsewhere");
+
+    options.language = "klingon";
+    frontEnd->changeLanguage("main");
+    EXPECT_EQ(assets::language().id, "english");
+}
+
+TEST_F(FrontEndTest, TimersAndPassesLeaveForNext) {
+    struct Case {
+        const char* settings;
+        int steps;  // window steps, the opening step first
+        bool left;
+    };
+    const Case cases[] = {
+        {"kind = \"pass\"\nnext = \"\"", 30, false}, {"kind = \"pass\"\nnext = \"next\"", 1, true},
+        {"kind = \"timed\"\nnext = \"next\"", 1, true}, {"kind = \"timed\"\nnext = \"next\"\ntime = 1", 50, false},
+        {"kind = \"timed\"\nnext = \"next\"\ntime = 1", 61, true},
+    };
+    page("main");
+    page("next");
+    std::string text;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        text += "[window.w" + std::to_string(i) + "]\nui = \"main\"\n" + cases[i].settings + "\n";
+    start(text, "next");
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].settings);
+        steps(2);  // ends whatever move the last case asked for
+        frontEnd->navigator_.request(Move::Goto, "w" + std::to_string(i));
+        steps(1 + cases[i].steps);
+        ASSERT_EQ(top(), "w" + std::to_string(i));
+        EXPECT_EQ(frontEnd->navigator_.pending(), cases[i].left);
+    }
+}
+
+TEST_F(FrontEndTest, MoviesEndByKeyOrFreshPressButNeverByAnotherMovie) {
+    page("main", {"back"}, {uiElement("Movie", "MOVIE", 0, 0, 1, 1)});
+    page("next");
+    opened(R"(
+[window.main]
+kind = "movie"
+next = "next"
+movie = "MOVIE:intro:cut"
+[window.keyed]
+ui = "main"
+kind = "movie"
+next = "next"
+skip = "key"
+[window.delayed]
+ui = "main"
+kind = "movie"
+next = "next"
+skip = "KEY"
+skip_delay = 0.5
+[window.fresh]
+ui = "main"
+kind = "movie"
+next = "next"
+skip = "fresh"
+)");
+    EXPECT_EQ(frontEnd->window("main").movie(), "intro:cut");
+    steps(120);
+    EXPECT_FALSE(frontEnd->navigator_.pending()) << "its movie is not the playing one";
+
+    struct Case {
+        const char* window;
+        bool fresh;
+        int heldSteps;  // steps with a key held that stay
+    };
+    const Case cases[] = {{"keyed", false, 0}, {"delayed", false, 29}, {"fresh", true, 5}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        frontEnd->navigator_.request(Move::Goto, c.window);
+        steps(2);
+        ASSERT_EQ(top(), c.window);
+        for (int i = 0; i < c.heldSteps; ++i) {
+            step(UiCode::None, false, true);
+            ASSERT_FALSE(frontEnd->navigator_.pending()) << i;
+        }
+        if (c.fresh)
+            step(UiCode::None, true, true);
+        // The delay is reached on the 31st step of the held key, give or take a rounding.
+        for (int i = 0; i < 3 && !frontEnd->navigator_.pending(); ++i)
+            step(UiCode::None, false, true);
+        EXPECT_TRUE(frontEnd->navigator_.pending());
+        step();
+        EXPECT_EQ(top(), c.window) << "a goto leaves for a step first";
+        step();
+        EXPECT_EQ(top(), "next");
+    }
+}
+
+TEST_F(FrontEndTest, MenusRouteTheSelectedActionAndIgnoreDirectionsAndDisabledItems) {
+    page("main", {"play", "off", "cmshub"});
+    opened(R"(
+[window.main]
+kind = "menu"
+on.play = "open play"
+on.off = "open off"
+on.back = "quit"
+on.career_failed = "message failed"
+[message.failed]
+text = "no career"
+)");
+    step(UiCode::Back);
+    EXPECT_TRUE(frontEnd->quit_);
+    frontEnd->window("main").menus->find("MENU")->setEnabled(1, false);
+    step(UiCode::Right);
+    EXPECT_FALSE(frontEnd->navigator_.pending());
+    frontEnd->window("main").menus->find("MENU")->select(1);
+    played.clear();
+    step(UiCode::Select);
+    EXPECT_FALSE(frontEnd->navigator_.pending());
+    EXPECT_TRUE(played.empty());
+
+    frontEnd->window("main").menus->find("MENU")->select(2);
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "failed") << "no career to enter";
+    step(UiCode::Select);
+
+    frontEnd->window("main").menus->find("MENU")->select(0);
+    played.clear();
+    step(UiCode::Select);
+    EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
+    EXPECT_TRUE(frontEnd->navigator_.pending());
+}
+
+TEST_F(FrontEndTest, OpeningAppliesTheEntrysSettingsInOrder) {
+    page("main", {"a", "b", "c"}, {menuElement("SIDE", {"x", "y", "z"}), uiElement("Movie", "CLIP", 0, 0, 1, 1)});
+    page("over");
+    page("shown");
+    page("bare");
+    opened(R"(
+[window.main]
+kind = "movie"
+movie_volume = 0.25
+erase = ["b", "nothing"]
+follow = "SIDE"
+movie = "CLIP:intro:cut"
+hide = ["BOX"]
+overlay = "over"
+multiline = ["TEXT"]
+captions = ["TITLE:4"]
+)");
+    play::FrontEndWindow& main = frontEnd->window("main");
+    EXPECT_EQ(main.menus->find("MENU")->items.size(), 2u);
+    EXPECT_EQ(main.menus->find("SIDE")->items.size(), 2u) << "one removal matched, one did not";
+    EXPECT_EQ(main.movie(), "intro:cut");
+    EXPECT_FALSE(main.screen->state("BOX").visible);
+    EXPECT_TRUE(main.screen->state("TEXT").wrap);
+    EXPECT_EQ(main.screen->state("TITLE").text, "L4");
+    EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.25f);
+    step();
+    EXPECT_EQ(frontEnd->navigator_.overlay(), "over");
+    EXPECT_TRUE(frontEnd->screens_.count("over"));
+
+    frontEnd->navigator_.request(Move::Open, "bare");
+    step();
+    EXPECT_EQ(top(), "bare");
+    EXPECT_TRUE(frontEnd->screens_.count("bare")) << "no entry, still a clock";
+}
+
+TEST_F(FrontEndTest, SavingWindowShowsItsLineOnlyWhenTheTextHasIt) {
+    for (const std::size_t count : {std::size_t{1611}, std::size_t{1612}}) {
+        SCOPED_TRACE(count);
+        page("saving", {"back"}, {uiElement("Box", "PROGRESS_BAR", 0, 0, 1, 1)});
+        flow = frontend::Flow();
+        scripts = testing_support::DatWriter();
+        start("[window.saving]\nkind = \"saving\"\nhold = 100\n", "saving", count);
+        steps(2);
+        EXPECT_EQ(text("TEXT"), count > 1611 ? "L1611" : "");
+        EXPECT_FALSE(frontEnd->window("saving").screen->state("PROGRESS_BAR").visible);
+        EXPECT_TRUE(frontEnd->arcadeSavePending_);
+        frontEnd.reset();
+    }
+}
+
+TEST_F(FrontEndTest, CustomLoadingRequestsTheRaceOnItsSeventhStep) {
+    page("loading");
+    start("[window.loading]\nkind = \"customloading\"\non.done = \"goto main\"\n", "loading");
+    step();  // the goto leaves; the window opens and is stepped in the next
+    for (int i = 1; i <= 6; ++i) {
+        step();
+        ASSERT_FALSE(frontEnd->raceRequested_) << i;
+    }
+    step();
+    EXPECT_TRUE(frontEnd->raceRequested_);
+    EXPECT_TRUE(frontEnd->customRacePending_);
+    frontEnd->raceRequested_ = false;
+    step();
+    EXPECT_TRUE(frontEnd->raceRequested_) << "again on every step until taken";
+}
+
+}  // namespace
