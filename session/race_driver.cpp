@@ -67,7 +67,9 @@ RaceDriver::RaceDriver(gfx::Device& device, const std::string& gameFolder, const
 void RaceDriver::addCars() {
     wheelSpin.clear();
     for (const Car& car : cars) {
-        game::addRaceEntry(session, car.entry, car.car, car.entry.player, std::string());
+        const int index = game::addRaceEntry(session, car.entry, car.car, car.entry.player, std::string());
+        // A computer driver starts under the pressure of the player's side bet on its crew.
+        session.cars[static_cast<std::size_t>(index)].pressure = car.entry.paceValue;
         wheelSpin.push_back({0, 0, 0, 0});
     }
 }
@@ -91,6 +93,23 @@ void RaceDriver::restart(float seconds, const game::Replay* replay) {
         session.sprint = sprint;
     }
     session.placeOnGrid(offset);
+    applySettings();
+    session.clock = -seconds;
+    session.state = seconds > 0 ? 0 : 1;
+    replaying = replay != nullptr;
+    recording = false;
+    session.playback = replay;
+    session.aiDrivesPlayer = autopilot || (replay && replay->aiDrove);
+    const float s = std::clamp(steeringSensitivity, 0.0f, 1.0f);
+    playerInput =
+        std::make_unique<game::PlayerInput>(steeringFactor > 0 ? steeringFactor : 1.0f, s, useWheel, speedSteering);
+    countdownShown = -1;
+    finishReported = false;
+    reportTimer = 0;
+    place();
+}
+
+void RaceDriver::applySettings() {
     session.wet = wet;
     session.extremeNitro = extremeNitro;
     session.testDrive = testDrive;
@@ -109,19 +128,6 @@ void RaceDriver::restart(float seconds, const game::Replay* replay) {
     session.careerRace = crewRace;
     session.autoGears = autoGears;
     session.hardDrivers = hardAi;
-    session.clock = -seconds;
-    session.state = seconds > 0 ? 0 : 1;
-    replaying = replay != nullptr;
-    recording = false;
-    session.playback = replay;
-    session.aiDrivesPlayer = autopilot || (replay && replay->aiDrove);
-    const float s = std::clamp(steeringSensitivity, 0.0f, 1.0f);
-    playerInput =
-        std::make_unique<game::PlayerInput>(steeringFactor > 0 ? steeringFactor : 1.0f, s, useWheel, speedSteering);
-    countdownShown = -1;
-    finishReported = false;
-    reportTimer = 0;
-    place();
 }
 
 physics::VehicleControls RaceDriver::takeControls(const input::Actions& actions, float dt) {
@@ -260,6 +266,17 @@ game::FeedbackCar RaceDriver::feedbackCar() const {
     f.knockLevel = car.knockLevel;
     f.knockDirection = car.knockDirection;
     return f;
+}
+
+core::Vec3 OpeningCars::followedPosition() const {
+    if (driver.session.cars.empty())
+        return {};
+    return driver.session.drawnPlacement(driver.viewedIndex()).translation();
+}
+
+void OpeningCars::releaseStart(float raceClock) {
+    driver.session.clock = raceClock;
+    driver.session.state = 0;
 }
 
 int RaceDriver::viewedIndex() const {

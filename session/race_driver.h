@@ -15,6 +15,7 @@
 #include "race/race_session.h"
 #include "race/replay.h"
 #include "scene/car_model.h"
+#include "session/race_opening.h"
 #include "session/race_screen.h"
 
 #include <array>
@@ -39,6 +40,9 @@ public:
                bool countdown, scene::CarModel* playerModel, const std::vector<assets::CarLook>* looks);
 
     void addCars();
+    // Copies the settings a restart keeps (kind flags, wetness, challenge, show-off, computer
+    // drivers, gears) into the race model.
+    void applySettings();
     // A fresh race model with `seconds` of countdown left; with a replay, one that plays it back.
     void restart(float seconds, const game::Replay* replay);
     physics::VehicleControls takeControls(const input::Actions& actions, float dt);
@@ -114,6 +118,19 @@ public:
 
 private:
     const RaceDriver& driver;
+};
+
+// The race driver as the opening flyby reads it: the followed car's drawn position, and the
+// release into the countdown.
+class OpeningCars final : public RaceOpening::Driver {
+public:
+    explicit OpeningCars(RaceDriver& raceDriver) : driver(raceDriver) {}
+
+    core::Vec3 followedPosition() const override;
+    void releaseStart(float raceClock) override;
+
+private:
+    RaceDriver& driver;
 };
 
 }  // namespace play

@@ -14,9 +14,34 @@
 #include <vector>
 
 #include "core/math.h"
+#include "effects/car_visuals.h"
+#include "effects/post_effects.h"
 #include "effects/weather.h"
+#include "platform/gfx_device.h"
+#include "platform/input_actions.h"
+#include "platform/window.h"
+#include "race/collision_mesh.h"
+#include "race/driver_behaviour.h"
+#include "race/marker_shape.h"
 #include "race/race_session.h"
+#include "race/replay.h"
+#include "scene/car_model.h"
+#include "scene/track_model.h"
+#include "session/chase_camera.h"
+#include "session/crew_speech.h"
+#include "session/options_pages.h"
+#include "session/pause_menu.h"
+#include "session/pixel_hud.h"
+#include "session/race_driver.h"
+#include "session/race_opening.h"
 #include "session/race_screen.h"
+#include "session/race_sound.h"
+#include "session/race_speech.h"
+#include "session/replay_screen.h"
+#include "session/tv_camera.h"
+#include "ui/ui_screen.h"
+#include "views/menu_view.h"
+#include "views/options.h"
 #include "views/screen_settings.h"
 
 namespace assets {
@@ -24,7 +49,6 @@ struct Paint;
 struct CarLook;
 }  // namespace assets
 namespace game {
-struct Options;
 struct RaceSpec;
 struct RaceEntry;
 struct Replay;
@@ -95,8 +119,13 @@ public:
         bool allowExposure = false;
         bool mirror = false;
         bool renderWhilePaused = false;
-        // When present, the user's options override the option fields above.
-        const game::Options* options = nullptr;
+        // When present, the user's options override the option fields above; the pause menu's
+        // options pages change them.
+        game::Options* options = nullptr;
+        // Makes the front end's options pages for the pause menu; empty: no options pages.
+        std::function<std::unique_ptr<OptionsPages>(game::Options&, const std::vector<std::string>&,
+                                                    std::function<void()>)>
+            makeOptionsPages;
         std::function<void()> optionsApplied;
         std::function<void()> saveOptions;
         std::function<void(const std::string&)> uiSound;
@@ -172,6 +201,105 @@ public:
     static std::uint32_t effectsSeed(int raceIndex);
     // An amount of money through the config's formatter, or "$" and the amount grouped by thousands.
     static std::string moneyText(const Config& config, int amount);
+    // The power of the player's steering curve at a sensitivity (clamped to 0..1).
+    static float steeringPower(float sensitivity);
+
+    // Builds the track, the player's car and, for a race, everything of the race. Throws
+    // std::runtime_error "the route has no collision (.cld)" for a route without collision, and
+    // lets the readers' errors pass; a throw gives back everything made on the device.
+    TrackSession(gfx::Device& device, platform::Window& window, const Config& config);
+    // Centres a force-feedback wheel, then gives everything back to the device.
+    ~TrackSession();
+    TrackSession(const TrackSession&) = delete;
+    TrackSession& operator=(const TrackSession&) = delete;
+
+    // Copies the user's options into the config; nothing without options.
+    void takeOptions();
+    // Track detail and shadows to the track model and the effects.
+    void applySceneOptions();
+    bool exposureOn() const;
+    // (Re)builds the zones and the track effects.
+    void makeEffects();
+    // Re-applies the user's options to the running race.
+    void applyOptions();
+    // The crew radio of a crew race.
+    void startSpeech();
+    // Re-renders the faces (bit f = face f) of the player's reflection cube.
+    void renderCarEnvironment(unsigned faceMask);
+    // Re-renders this frame's share of the reflection cube's faces.
+    void renderReflection();
+
+    std::optional<LiveResult> keptResult;
+    float lastSpeed = 0;
+    int lastSpeedCar = -1;
+    unsigned blackQuad = 0;
+    unsigned mirrorQuad = 0;
+    gfx::Device& device;
+    platform::Window& window;
+    Config config;
+    std::unique_ptr<scene::TrackModel> track;
+    std::unique_ptr<scene::CarModel> playerModel;
+    OwnedTexture reflectionCube;
+    std::unique_ptr<PuddleMirror> puddles;
+    std::unique_ptr<physics::CollisionMesh> collision;
+    std::unique_ptr<input::Actions> driverActions;
+    std::unique_ptr<input::Actions> uiActions;
+    std::unique_ptr<RaceDriver> driver;
+    // What the race screen and the effects read of `driver`.
+    std::unique_ptr<RaceScreenCars> screenCars;
+    std::unique_ptr<RaceOpening::Driver> openingCars;
+    std::unique_ptr<RaceCars> effectCars;
+    game::Replay liveReplay;
+    game::Replay shownReplay;
+    SprintSeries series;
+    std::unique_ptr<RaceScreen> screen;
+    std::unique_ptr<ReplayScreen> replayScreen;
+    std::unique_ptr<scene::UiScreen> waitScreen;
+    float waitTime = 0;
+    std::unique_ptr<game::Weather> weatherState;
+    game::TrackZones zones;
+    std::unique_ptr<RaceSound> sound;
+    std::unique_ptr<RaceSpeech> speech;
+    std::unique_ptr<game::CrewSpeech> crewSpeech;
+    std::vector<int> mateCars;
+    int rivalCar = -1;
+    std::array<float, 3> flashTime{};
+    float blinkTime = 0;
+    std::array<bool, 6> tacticsHeld{};
+    std::unique_ptr<RaceOpening> opening;
+    std::unique_ptr<MotionBlur> blur;
+    std::unique_ptr<Exposure> exposure;
+    std::unique_ptr<PauseMenu> pauseMenu;
+    bool pauseRequested = false;
+    bool hudInOpening = false;
+    bool selectHeld = false;
+    game::ChaseCamera chase;
+    game::TvCamera tv;
+    bool ownCameras = false;
+    bool cameraFinishSeen = false;
+    bool exposureAllowed = false;
+    int viewedCar = -1;
+    bool spectatorSelectHeld = false;
+    std::vector<NameTag> nameTags;
+    std::vector<std::pair<int, int>> tagAmounts;
+    float tagsTime = 0;
+    int frame = 0;
+    FrameStats stats;
+    int faceCursor = 0;
+    std::vector<Outcome> outcomes;
+    bool playerFinishedSeen = false;
+    game::WheelFeedback feedback;
+    bool feedbackStopped = false;
+    // The reflection cube's centre taken before the race step starts on the worker, so that
+    // faces rendered meanwhile read nothing of the race model.
+    std::optional<core::Vec3> stepCentre;
+
+private:
+    void build();
+    void buildRace(std::vector<game::RaceEntry>& entries, std::vector<assets::CarLook>& looks);
+    void fillNameTags();
+    core::Vec3 reflectionCentre() const;
+    void lightPlayerModel();
 };
 
 }  // namespace play

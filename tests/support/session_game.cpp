@@ -1,0 +1,74 @@
+#include "tests/support/session_game.h"
+
+#include "gamedata/languages.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/game_text.h"
+#include "tests/support/ui_game.h"
+
+namespace testing_support {
+
+namespace {
+
+assets::UiWindow layoutOf(const std::vector<assets::UiElement>& elements) {
+    assets::UiWindow layout;
+    layout.elements = elements;
+    return layout;
+}
+
+void addSessionWindows(UiGame& ui) {
+    ui.window("hud_pause", layoutOf({uiElement("Menu", "MENU", 0.1f, 0.2f, 0.8f, 0.6f,
+                                               {"additem 0 0 continue 0", "additem 1 0 restart 0",
+                                                "additem 2 0 quit 0", "additem 3 0 options 0"}),
+                                     uiElement("Text", "PLAYER", 0, 0, 1, 0.1f),
+                                     uiElement("Text", "COUNTDOWN", 0, 0.9f, 1, 0.1f)}));
+    ui.window("restart_race", layoutOf({uiElement("Box", "WIPE", 0, 0, 1, 1, {"Transition fade 0.1"})}));
+    ui.window("closedown", layoutOf({uiElement("Box", "PICTURE", 0, 0, 1, 1), uiElement("Text", "TEXT", 0, 0.5f, 1, 0.1f)}));
+    ui.window("msgbox", layoutOf({uiElement("Text", "msg_data", 0, 0.2f, 1, 0.3f),
+                                  uiElement("Menu", "MSG_MENU", 0, 0.6f, 1, 0.2f, {"additem 1 0 yes 0", "additem 2 0 no 0"}),
+                                  uiElement("Box", "MSG_CONTINUE", 0, 0.9f, 1, 0.1f)}));
+    std::vector<assets::UiElement> replay = {
+        uiElement("Menu", "RP_MENU", 0, 0.8f, 1, 0.1f,
+                  {"additem 0 0 rew 0", "additem 1 0 slow 0", "additem 2 0 play 0", "additem 3 0 stop 0",
+                   "additem 4 0 ff 0", "additem 5 0 next_car 0", "additem 6 0 hide 0", "additem 7 0 eject 0"}),
+        uiElement("Box", "RP_BOTTOMPANEL2", 0, 0.9f, 1, 0.1f)};
+    for (const char* id : {"RP_INFO", "RP_METER", "RP_TOOLTIP", "RP_ANILINE3", "RP_NEXT_BUT", "RP_SEL_BUT",
+                           "RP_BACK_BUT", "RP_NEXT_TEXT", "RP_SEL_TEXT", "RP_BACK_TEXT"})
+        replay.push_back(uiElement("Text", id, 0, 0, 0.5f, 0.05f));
+    ui.window("hud_replay", layoutOf(replay));
+    ui.window("start_replay", layoutOf({uiElement("Box", "WAIT", 0, 0, 1, 1)}));
+    ui.window("restart_replay", layoutOf({uiElement("Box", "WAIT", 0, 0, 1, 1)}));
+    // The race HUD windows carry the crew panel's three rows.
+    std::vector<assets::UiElement> hud = {uiElement("Text", "SPEED1", 0, 0, 0.2f, 0.05f),
+                                          uiElement("Text", "MSG1", 0, 0.1f, 0.2f, 0.05f)};
+    for (int row = 1; row <= 3; ++row) {
+        hud.push_back(uiElement("Text", "DPAD" + std::to_string(row), 0.7f, 0.1f * row, 0.2f, 0.05f));
+        hud.push_back(uiElement("Box", "DPADCONTROL0" + std::to_string(row), 0.65f, 0.1f * row, 0.04f, 0.05f));
+    }
+    for (const char* name : {"hud_race", "hud_sprint", "hud_cruise", "hud_solo"})
+        ui.window(name, layoutOf(hud));
+    for (int tier : {800, 1280})
+        ui.font("f", tier, blockFont("0123456789L", 4, 6, 6, 5));
+}
+
+}  // namespace
+
+std::string writeSessionGame(const TempDir& dir, const RaceGame& game) {
+    RaceGame withTexts = game;
+    // The race loop draws with the first route's textures and materials.
+    auto& entries = withTexts.track.archiveEntries;
+    for (const char* suffix : {".d8w", ".d8m"})
+        if (entries.count(withTexts.track.routeBase + suffix) && !entries.count(std::string("docks_loop2") + suffix))
+            entries[std::string("docks_loop2") + suffix] = entries.at(withTexts.track.routeBase + suffix);
+    std::vector<std::string> lines;
+    for (int i = 0; i < kSessionGameLines; ++i)
+        lines.push_back("L" + std::to_string(i));
+    withTexts.scripts[assets::englishLanguage().text] = gameTextFile(lines);
+    const std::string folder = writeRaceGame(dir, withTexts);
+    DatWriter().write(dir, "cartextures.dat");
+    UiGame ui;
+    addSessionWindows(ui);
+    ui.write(dir);
+    return folder;
+}
+
+}  // namespace testing_support
