@@ -166,10 +166,11 @@ TEST_F(ArcadeScreensTest, RaceListNamesEachRaceByItsKindAndRouteSlot) {
         const bool solo = row.target != nullptr;
         EXPECT_EQ(racesScreen().visible("TARGETVAL"), solo);
         EXPECT_EQ(racesScreen().visible("OPPONENTS"), !solo);
-        if (solo)
+        if (solo) {
             EXPECT_EQ(racesText("TARGETVAL"), row.target);
-        else
+        } else {
             EXPECT_EQ(racesText("OPPONENTS"), row.opponents);
+        }
     }
     EXPECT_EQ(screens->stepRaces(*racesWindow, UiCode::Select), ArcadeScreens::kLocked);
     showRaceAt(3);
