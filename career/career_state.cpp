@@ -458,10 +458,15 @@ std::string contactName(const CareerState& state, std::size_t index) {
     return std::string(name, end ? end : name + kContactNameSize);
 }
 
-std::int32_t contactValue(const CareerState& state, std::size_t index) {
-    const std::uint8_t* at = state.contacts.data() + index * kContactSize + 4 + kContactNameSize;
+// The little-endian word at `offset` within contact `index`.
+std::int32_t contactWord(const CareerState& state, std::size_t index, std::size_t offset) {
+    const std::uint8_t* at = state.contacts.data() + index * kContactSize + offset;
     return static_cast<std::int32_t>(static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
                                      static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24);
+}
+
+std::int32_t contactValue(const CareerState& state, std::size_t index) {
+    return contactWord(state, index, 4 + kContactNameSize);
 }
 
 // The stored contacts: the count as saved, kept within the book.
@@ -614,6 +619,13 @@ std::vector<std::int32_t> phoneContactValues(const CareerState& state) {
     for (std::size_t i = 0; i < storedContacts(state); ++i)
         values.push_back(contactValue(state, i));
     return values;
+}
+
+std::vector<std::int32_t> phoneContactKinds(const CareerState& state) {
+    std::vector<std::int32_t> kinds;
+    for (std::size_t i = 0; i < storedContacts(state); ++i)
+        kinds.push_back(contactWord(state, i, 0));
+    return kinds;
 }
 
 }  // namespace game::career

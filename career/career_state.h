@@ -207,5 +207,7 @@ std::vector<unsigned char> writeCareerSave(const CareerState& state);
 bool addPhoneContact(CareerState& state, std::int32_t kind, const std::string& name, std::int32_t value);
 // The values of the stored contacts, in order.
 std::vector<std::int32_t> phoneContactValues(const CareerState& state);
+// The kinds of the stored contacts, in order (0 a crew, 1 a crew mate, 2 the dealer).
+std::vector<std::int32_t> phoneContactKinds(const CareerState& state);
 
 }  // namespace game::career

@@ -204,15 +204,7 @@ void CareerCalendar::fillCrewPanel(play::FrontEndWindow& window, int crew) {
     const int district = tables.file.circuits.empty() ? 0 : career.data->districtOf(tables.file.circuits.front().label);
     screen.setText("CD_LOCATION", line(575 + district));
 
-    // Factor 3 takes no part; the earliest of equal factors wins.
-    int best = 0;
-    float bestValue = std::max(0.0f, tables.file.respectFactors[0]);
-    for (int factor : {1, 2, 4, 5, 6, 7, 8, 9})
-        if (tables.file.respectFactors[static_cast<std::size_t>(factor)] > bestValue) {
-            best = factor;
-            bestValue = tables.file.respectFactors[static_cast<std::size_t>(factor)];
-        }
-    screen.setText("CD_RESPECTS", line(297 + best));
+    screen.setText("CD_RESPECTS", line(297 + careerMainRespect(tables.file.respectFactors)));
     screen.setValue("CD_RESPECT_METER",
                     std::min(1.0f, static_cast<float>(career.crewState(crew).respect) / 1500.0f));
 }

@@ -27,12 +27,6 @@ std::string numbered(const char* word, int number, const char* tail = "") {
     return std::string(word) + std::to_string(number) + tail;
 }
 
-std::string crewMemberTexture(int mate) {
-    char name[32];
-    std::snprintf(name, sizeof name, "ui_crewmember_%02d", mate);
-    return name;
-}
-
 bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }
@@ -216,7 +210,7 @@ void CareerEventScreens::openDrivers(play::FrontEndWindow& window) {
         screen.setVisible(value, true);
         screen.setVisible(numbered("BORDER", d), true);
         const std::string picture = numbered("CREWPIC", d);
-        screen.setTexture(picture, crewMemberTexture(career->state.player.members[static_cast<std::size_t>(d - 1)]));
+        screen.setTexture(picture, careerMateTexture(career->state.player.members[static_cast<std::size_t>(d - 1)]));
         screen.setVisible(picture, true);
     }
     screen.setText("TYPE", line(491 + event().carsPerCrew));
@@ -310,7 +304,7 @@ void CareerEventScreens::openCars(play::FrontEndWindow& window) {
                        : 0;
         slot = std::clamp(slot, 0, 3);
         const int mate = career->state.player.members[static_cast<std::size_t>(slot)];
-        screen.setTexture(numbered("CREWMATE", i), crewMemberTexture(mate));
+        screen.setTexture(numbered("CREWMATE", i), careerMateTexture(mate));
         const auto& mates = career->data->mates;
         screen.setText(numbered("DRIVER", i),
                        mate >= 0 && static_cast<std::size_t>(mate) < mates.size()

@@ -1,6 +1,7 @@
 #include "career_screens/career_text.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 #include "core/text.h"
@@ -89,6 +90,26 @@ const char* careerLeaderTexture(int crew) {
     if (crew < 0 || crew > 8)
         crew = 0;
     return kLeaders[static_cast<std::size_t>(crew)].c_str();
+}
+
+std::string careerMateTexture(int mate) {
+    char name[32];
+    std::snprintf(name, sizeof name, "ui_crewmember_%02d", mate);
+    return name;
+}
+
+int careerMainRespect(const std::array<float, 10>& factors) {
+    // Category 3 takes no part; the earliest of equal factors wins.
+    int best = 0;
+    float bestValue = std::max(0.0f, factors[0]);
+    for (int category : {1, 2, 4, 5, 6, 7, 8, 9}) {
+        const float factor = factors[static_cast<std::size_t>(category)];
+        if (factor > bestValue) {
+            best = category;
+            bestValue = factor;
+        }
+    }
+    return best;
 }
 
 std::array<float, 4> careerColour(std::uint32_t argb) {

@@ -30,6 +30,13 @@ std::string careerDate(const game::career::Date& date, const std::vector<std::st
 // crew member's portrait.
 const char* careerLeaderTexture(int crew);
 
+// The portrait texture of crew mate `mate`: "ui_crewmember_" and the number in two digits.
+std::string careerMateTexture(int mate);
+
+// The respect category 0 to 9 a crew's factors weigh most: the first of the greatest factor
+// above 0, category 3 never counting; 0 when no factor is above 0.
+int careerMainRespect(const std::array<float, 10>& factors);
+
 // Red, green, blue and alpha of a 0xAARRGGBB colour, each out of 1.
 std::array<float, 4> careerColour(std::uint32_t argb);
 
