@@ -287,6 +287,16 @@ private:
     std::vector<unsigned char> visited_;
 };
 
+// The box around a hull's points in model space, and whether a triangle's plane cuts it.
+struct HullBox {
+    Vec3 centre;
+    Vec3 half;
+    bool empty = true;
+
+    static HullBox of(const assets::CollisionShape& shape);
+    bool straddles(const Triangle& triangle) const;
+};
+
 bool insideTriangle(const Triangle& triangle, Vec3 point);
 bool sphereTouchesTriangle(Vec3 centre, float radius, const Triangle& triangle);
 bool trianglesCross(const Triangle& a, const Triangle& b, Vec3& point, float& depth);

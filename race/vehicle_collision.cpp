@@ -138,6 +138,34 @@ void hullAgainstTriangle(const assets::CollisionShape& shape, const Triangle& tr
     walk(shape, 0, triangle, visited, hits);
 }
 
+HullBox HullBox::of(const assets::CollisionShape& shape) {
+    HullBox box;
+    if (shape.points.empty())
+        return box;
+    Vec3 low = toVec(shape.points[0]), high = low;
+    for (const auto& point : shape.points) {
+        const Vec3 p = toVec(point);
+        low = {std::min(low.x, p.x), std::min(low.y, p.y), std::min(low.z, p.z)};
+        high = {std::max(high.x, p.x), std::max(high.y, p.y), std::max(high.z, p.z)};
+    }
+    box.centre = (low + high) * 0.5f;
+    box.half = (high - low) * 0.5f;
+    box.empty = false;
+    return box;
+}
+
+bool HullBox::straddles(const Triangle& t) const {
+    if (empty)
+        return false;
+    const float distance = dot(centre - t.a, t.normal);
+    const float spread = half.x * std::fabs(t.normal.x) + half.y * std::fabs(t.normal.y) +
+                         half.z * std::fabs(t.normal.z);
+    // The margin keeps rounding on the side of testing: a box just touching the plane is walked.
+    const float reach = spread + 1e-3f * (std::fabs(distance) + spread) + 0.01f;
+    // Not a number (a damaged normal) walks as before.
+    return !(distance > reach || distance < -reach);
+}
+
 void Vehicle::castRays(const CollisionMesh* mesh) {
     const Mat3 r = rotationOf(state.orientation);
     for (auto& contact : tyreContacts) {
@@ -174,6 +202,9 @@ void Vehicle::collide(const CollisionMesh* mesh, const std::vector<Vehicle*>& ve
     const Mat3 r = rotationOf(state.orientation);
     // World units into this car's model space, and world directions into its frame.
     const auto toModel = [&](Vec3 world) { return worldToModel(world); };
+    // A hull triangle crosses another only where that one's plane cuts through the hull, so a
+    // plane with the hull's whole box on one side is passed over without walking the hull.
+    const HullBox box = HullBox::of(shapes.collider);
 
     if (mesh != nullptr) {
         const Vec3 c = modelToWorld(boundCentre);
@@ -183,6 +214,8 @@ void Vehicle::collide(const CollisionMesh* mesh, const std::vector<Vehicle*>& ve
             const auto& t = mesh->triangles[index];
             const Triangle local{toModel(toVec(mesh->vertices[t.a])), toModel(toVec(mesh->vertices[t.b])),
                                  toModel(toVec(mesh->vertices[t.c])), r.transposed(toVec(t.normal))};
+            if (!box.straddles(local))
+                continue;
             const auto& s = mesh->surface(t.surface);
             const float o = surfaceOffset(s);
             hits_.clear();
@@ -200,6 +233,8 @@ void Vehicle::collide(const CollisionMesh* mesh, const std::vector<Vehicle*>& ve
             const Vec3 aHigh = toModel(w.a + Vec3{0, s.high, 0}), bHigh = toModel(w.b + Vec3{0, s.high, 0});
             const Vec3 normal = r.transposed(w.normal);
             for (const Triangle& local : {Triangle{aLow, bLow, aHigh, normal}, Triangle{aHigh, bLow, bHigh, normal}}) {
+                if (!box.straddles(local))
+                    continue;
                 hits_.clear();
                 hullAgainstTriangle(shapes.collider, local, visited_, hits_);
                 for (const auto& hit : hits_)
@@ -228,7 +263,8 @@ void Vehicle::collide(const CollisionMesh* mesh, const std::vector<Vehicle*>& ve
             if (dot(local.a - centreOfMassModel, local.normal) > 0.0f)
                 continue;
             hits_.clear();
-            hullAgainstTriangle(shapes.collider, local, visited_, hits_);
+            if (box.straddles(local))
+                hullAgainstTriangle(shapes.collider, local, visited_, hits_);
             for (const auto& hit : hits_)
                 if (hit.depth > 0.0f)
                     addBodyHit(hit.point, local.normal, hit.depth, other->collideeMu, other->collideeRestitution, other);

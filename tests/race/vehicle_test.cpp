@@ -485,6 +485,29 @@ TEST(VehicleCollision, TrianglesCrossOnlyThroughEachOther) {
     EXPECT_TRUE(physics::sphereTouchesTriangle({10.5f, 0.5f, -12}, 2.5f, floor));  // near a corner
 }
 
+TEST(VehicleCollision, HullBoxPassesOverOnlyPlanesClearOfTheHull) {
+    // The fixture hull spans x -85..85, y 30..140, z -210..210.
+    const auto box = physics::HullBox::of(roadCarHull());
+    const float nan = std::nanf("");
+    struct Case {
+        const char* what;
+        physics::Triangle plane;
+        bool walked;
+    };
+    const Case cases[] = {
+        {"ground below the hull", {{-500, 0, -500}, {0, 0, 500}, {500, 0, -500}, {0, 1, 0}}, false},
+        {"ground through the hull", {{-500, 35, -500}, {0, 35, 500}, {500, 35, -500}, {0, 1, 0}}, true},
+        {"ground touching the bottom", {{-500, 30, -500}, {0, 30, 500}, {500, 30, -500}, {0, 1, 0}}, true},
+        {"wall beside the hull", {{100, 0, 0}, {100, 0, 50}, {100, 50, 0}, {-1, 0, 0}}, false},
+        {"wall cutting a corner", {{80, 0, 200}, {80, 50, 200}, {90, 0, 190}, {0.7071f, 0, 0.7071f}}, true},
+        {"tilted plane clear of every corner", {{0, -200, 0}, {1, -200, 0}, {0, -199, 1}, {0, 0.7071f, 0.7071f}}, false},
+        {"damaged normal", {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}, {nan, nan, nan}}, true},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(box.straddles(c.plane), c.walked) << c.what;
+    EXPECT_FALSE(physics::HullBox::of({}).straddles(cases[1].plane)) << "a hull without points";
+}
+
 TEST(VehicleCollision, CyclicSphereTreesEnd) {
     auto hull = roadCarHull(2);
     hull.nodes[6].next = 1;         // siblings round in a ring
