@@ -5,6 +5,9 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "gamedata/languages.h"
+#include "gamedata/numbered_list.h"
+#include "views/route_preview.h"
+#include "views/turntable_view.h"
 
 namespace tarnvale {
 
@@ -18,6 +21,7 @@ FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, fr
       lines_(std::move(lines)),
       audio_(settings.gameFolder),
       movies_(device, settings.gameFolder),
+      arcade_(device, settings.gameFolder, lines_, settings.widescreen),
       // The loading tips draw from the C library's generator, as the game's own tips do.
       loadingTips_([] { return std::rand(); }),
       extras_(lines_, [this] { return recordsPath_ ? recordsPath_() : std::string(); }),
@@ -111,6 +115,8 @@ void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pr
 void FrontEnd::draw(gfx::Device& device, float width, float height, float clock, float dt) {
     movies_.advance(dt);
     const std::string topKind = kindOf(navigator_.top());
+    if (topKind == "arcaderaces")
+        arcade_.stepRaceViews(window(navigator_.top()), dt);
     if (career_)
         career_->animate(*this, topKind, dt);
 
@@ -212,12 +218,48 @@ void FrontEnd::setMusicPlayer(play::MusicPlayer* player) {
         soundtrack_.reset();
 }
 
-bool FrontEnd::saveArcadeProgress() { return false; }
+void FrontEnd::loadArcadeSave(const assets::ArcadeSave& save) {
+    if (!arcade_.progress_->load(save)) {
+        core::log(2, "arcade progress: the save's series are not arcaderaces.txt's");
+        return;
+    }
+    arcadeSave_ = save;
+    core::log(1, "arcade progress: from the game's profile");
+}
 
-void FrontEnd::pendArcadeRace() {}
+bool FrontEnd::saveArcadeProgress() {
+    if (!writeArcade_)
+        return false;
+    assets::ArcadeSave save = arcadeSave_.value_or(assets::ArcadeSave{});
+    arcade_.progress_->store(save);
+    const std::vector<std::string> cars = assets::readNumberedList("car-table.toml");
+    const std::vector<std::string> routes = assets::readRouteList();
+    const game::ArcadeUnlocks unlocks =
+        arcadeSave_ ? game::ArcadeUnlocks(*arcade_.progress_, arcade_.races_, *arcadeSave_, cars, routes)
+                    : game::ArcadeUnlocks(*arcade_.progress_, arcade_.races_);
+    unlocks.store(save, cars, routes);
+    arcadeSave_ = std::move(save);
+    // Without a current profile there is nowhere to write to, which is no failure.
+    if (profileName_.empty())
+        return true;
+    if (writeArcade_(*arcadeSave_))
+        return true;
+    core::log(3, "arcade progress: cannot save profile " + profileName_);
+    return false;
+}
+
+void FrontEnd::pendArcadeRace() {
+    if (const assets::ArcadeRace* race = arcade_.progress_->race(arcade_.selectedSeries_, arcade_.selectedRace_))
+        arcadeRace_ = game::raceSpec(*race);
+}
 
 void FrontEnd::applyDisplay(const game::Options& options) {
     settings_.widescreen = options.widescreen;
+    arcade_.widescreen_ = options.widescreen;
+    if (arcade_.turntable_)
+        arcade_.turntable_->widescreen = options.widescreen;
+    if (arcade_.routePreview_)
+        arcade_.routePreview_->widescreen = options.widescreen;
     if (career_)
         career_->setWidescreen(options.widescreen);
     if (displayHook_)
@@ -238,12 +280,35 @@ void FrontEnd::openCareerLoading(play::FrontEndWindow& window) {
 void FrontEnd::releaseForRace() {
     if (career_)
         career_->releaseViews();
+    arcade_.releaseViews();
     for (auto cached = windows_.begin(); cached != windows_.end();) {
         if (screens_.count(cached->first) == 0 && stale_.count(cached->first) == 0)
             cached = windows_.erase(cached);
         else
             ++cached;
     }
+}
+
+void FrontEnd::raceEnded(const std::vector<game::ArcadeProgress::Result>& results) {
+    raceRequested_ = false;
+    bool saveFailed = false;
+    if (careerRacePending_ || (career_ && career_->testDrivePending())) {
+        returned_ = true;
+    } else if (customRacePending_) {
+        news_ = false;
+        returned_ = true;
+    } else {
+        const ArcadeScreens::News news = arcade_.finishRace(results);
+        news_ = news.finalRaceWon || news.finalRaceUnlocked || news.nextSeriesOpened || news.allSeriesDone;
+        saveFailed = !saveArcadeProgress() && !profileName_.empty();
+        returned_ = true;
+    }
+    const std::string top = navigator_.top();
+    if (!top.empty())
+        opened(top);
+    // Shown over the reopened loading window, which routes on once it is answered.
+    if (saveFailed)
+        showMessage("save_failed");
 }
 
 void FrontEnd::testDriveEnded(float a, float b, float c) {

@@ -16,6 +16,8 @@
 
 #include "gamedata/arcade_save.h"
 #include "gamedata/race_spec.h"
+#include "menus/arcade_progress.h"
+#include "menus/arcade_screens.h"
 #include "menus/extras_screens.h"
 #include "menus/front_end_career.h"
 #include "menus/options.h"
@@ -114,13 +116,18 @@ public:
     void setCareer(std::unique_ptr<FrontEndCareer> career);
     void setMusicPlayer(play::MusicPlayer* player);
 
+    // Makes a profile's arcade save the current progress, unless its series do not fit the races.
+    void loadArcadeSave(const assets::ArcadeSave& save);
     // Stores the arcade progress and its unlocks in the current profile; false when it cannot.
+    // Without a current profile nothing is written.
     bool saveArcadeProgress();
     void applyDisplay(const game::Options& options);
     void openCareerLoading(play::FrontEndWindow& window);
 
     // The race hand-off.
     void releaseForRace();
+    // After every race, and when a race could not be set up (no results then).
+    void raceEnded(const std::vector<game::ArcadeProgress::Result>& results);
     void testDriveEnded(float a, float b, float c);
 
     gfx::Device& device_;
@@ -136,6 +143,7 @@ public:
     std::string messageName_;
     play::FrontEndAudio audio_;
     play::MoviePlayer movies_;
+    ArcadeScreens arcade_;
     game::LoadingTips loadingTips_;
     ExtrasScreens extras_;
     std::unique_ptr<FrontEndCareer> career_;
@@ -194,6 +202,8 @@ private:
     void stepOptionsPage(const std::string& name, const std::string& kind, frontend::UiCode code, float dt);
     void stepMenu(const std::string& name, const std::string& kind, const frontend::Flow::Entry& entry,
                   frontend::UiCode code);
+    void stepArcade(const std::string& name, const std::string& kind, play::FrontEndWindow& shown,
+                    frontend::UiCode code);
     void stepLoading(const std::string& name, const std::string& kind);
     void stepCareerLoading(const std::string& name);
     void stepSaving(const Screen& screen, const frontend::Flow::Entry& entry);

@@ -71,7 +71,16 @@ void FrontEnd::opened(const std::string& name) {
         if (!overlay.empty())
             navigator_.request(Move::Overlay, overlay);
 
-        if (kind == "tutorial") {
+        if (kind == "arcadeseries") {
+            arcade_.openSeries(shown);
+            showoffOffered_ = false;
+        } else if (kind == "arcaderaces") {
+            arcade_.openRaces(shown);
+        } else if (kind == "arcadeloading") {
+            arcade_.openLoading(shown, returned_, loadingTips_);
+        } else if (kind == "arcaderesults") {
+            arcade_.openResults(shown);
+        } else if (kind == "tutorial") {
             openTutorial(shown);
         } else if (kind == "profiles") {
             openProfiles(shown);
@@ -208,6 +217,8 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
             sounds_.play("CLICK");
             gotoNext();
         }
+    } else if (kind == "arcadeseries" || kind == "arcaderaces") {
+        stepArcade(name, kind, shown, code);
     } else if (kind == "tutorial") {
         stepTutorial(shown, code);
     } else if (kind == "saving") {
@@ -231,6 +242,11 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
         }
     } else if (oneOf(kind, {"arcadeloading", "customloading"})) {
         stepLoading(name, kind);
+    } else if (kind == "arcaderesults") {
+        if (code == frontend::UiCode::Select || code == frontend::UiCode::Back) {
+            sounds_.play("CLICK");
+            followWord(name, arcade_.unlockNews_.finalRaceWon ? "complete" : "ok");
+        }
     } else if (kind == "optionssongs") {
         if (!soundtrack_)
             return;
@@ -269,6 +285,31 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
     } else if (oneOf(kind, {"menu", "optionsmenu", "careerhub", "careermeeting"})) {
         stepMenu(name, kind, *entry, code);
     }
+}
+
+void FrontEnd::stepArcade(const std::string& name, const std::string& kind, play::FrontEndWindow& shown,
+                          frontend::UiCode code) {
+    const int result = kind == "arcadeseries" ? arcade_.stepSeries(shown, code) : arcade_.stepRaces(shown, code);
+    if (result == ArcadeScreens::kLocked) {
+        sounds_.play("NO");
+        return;
+    }
+    if (result != ArcadeScreens::kBack && result != ArcadeScreens::kSelect)
+        return;
+    sounds_.play("CLICK");
+    if (result == ArcadeScreens::kSelect && kind == "arcaderaces" && !showoffOffered_) {
+        const assets::ArcadeRace* race = arcade_.progress_->race(arcade_.selectedSeries_, arcade_.selectedRace_);
+        // The show-off tutorial is offered instead of the first show-off race of a visit to the
+        // series list; its answer leads on.
+        if (race && core::toLower(race->type) == "showoff") {
+            showoffOffered_ = true;
+            if (const auto route = flow_.route(name, "select"))
+                tutorialReturn_ = route->target;
+            showMessage("showoff_tutorial");
+            return;
+        }
+    }
+    followWord(name, result == ArcadeScreens::kBack ? "back" : "select");
 }
 
 void FrontEnd::stepSaving(const Screen& screen, const frontend::Flow::Entry& entry) {

@@ -579,4 +579,260 @@ TEST_F(FrontEndTest, CustomLoadingRequestsTheRaceOnItsSeventhStep) {
     EXPECT_TRUE(frontEnd->raceRequested_) << "again on every step until taken";
 }
 
+// Five circuits and a show-off race (the second) in one arcade series.
+const char* const kSeries =
+    "[Race] 1\n Type Circuit\n Location A\n Car PLAYER Racer 0\n[EndRace]\n"
+    "[Race] 2\n Type ShowOff\n Location B\n Car PLAYER Racer 0\n Challenge 100\n[EndRace]\n"
+    "[Race] 3\n Type Circuit\n Location C\n Car PLAYER Racer 0\n[EndRace]\n"
+    "[Race] 4\n Type Circuit\n Location D\n Car PLAYER Racer 0\n[EndRace]\n"
+    "[Race] 5\n Type Circuit\n Location E\n Car PLAYER Racer 0\n[EndRace]\n";
+
+class ArcadeFrontEndTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        scripts.stored("arcaderaces.txt", kSeries);
+        for (const char* archive : {"cartextures.dat", "models.dat", "textures.dat", "mesh.dat"})
+            testing_support::DatWriter().write(dir, archive);
+        page("series", {}, {menuElement("CHAMPIONSHIP_MENU", {})});
+        page("races", {}, {menuElement("RACE_MENU", {})});
+        page("loading");
+        page("results");
+        page("news");
+        page("next");
+    }
+    tarnvale::FrontEnd& arcade(const std::string& more, const std::string& first) {
+        start(R"(
+[window.series]
+kind = "arcadeseries"
+on.select = "goto races"
+[window.races]
+kind = "arcaderaces"
+on.select = "goto loading"
+on.back = "goto series"
+[window.loading]
+kind = "arcadeloading"
+on.done = "goto races"
+on.news = "goto news"
+[window.results]
+kind = "arcaderesults"
+on.ok = "goto races"
+on.complete = "goto next"
+[message.showoff_tutorial]
+choices = "yesno"
+[message.save_failed]
+text = "not saved"
+)" + more,
+              first);
+        frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
+            written.push_back(save);
+            return !writeFails;
+        };
+        steps(2);
+        return *frontEnd;
+    }
+    game::ArcadeProgress& progress() { return *frontEnd->arcade_.progress_; }
+    // Chooses the race at that position on the race list.
+    void chooseRace(int race) {
+        frontEnd->window("races").menus->find("RACE_MENU")->select(race);
+        step(UiCode::Select);
+    }
+
+    std::vector<assets::ArcadeSave> written;
+    bool writeFails = false;
+};
+
+TEST_F(ArcadeFrontEndTest, LoadingRequestsTheChosenRaceAndRoutesOnAfterItsReturn) {
+    struct Case {
+        int completedBefore;  // races of the series completed before the race
+        bool won;
+        const char* route;
+    };
+    const Case cases[] = {{0, false, "races"}, {0, true, "races"}, {3, true, "news"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.completedBefore) + (c.won ? " won" : " lost"));
+        flow = frontend::Flow();
+        arcade("", "races");
+        frontEnd->profileName_ = "Ana";
+        for (int i = 0; i < c.completedBefore; ++i)
+            progress().series[0].races[static_cast<std::size_t>(i)].completed = true;
+        chooseRace(c.completedBefore);
+        steps(2);
+        ASSERT_EQ(top(), "loading");
+        for (int i = 2; i < 7; ++i) {  // the first window step was the opening step
+            step();
+            ASSERT_FALSE(frontEnd->raceRequested_) << "window step " << i;
+        }
+        step();
+        ASSERT_TRUE(frontEnd->raceRequested_) << "the seventh window step, the clock above 0.1 s";
+        ASSERT_TRUE(frontEnd->arcadeRace_);
+        EXPECT_EQ(frontEnd->arcadeRace_->number, c.completedBefore + 1);
+        EXPECT_FALSE(frontEnd->customRacePending_);
+
+        frontEnd->releaseForRace();
+        game::ArcadeProgress::Result result;
+        result.finished = c.won;
+        result.place = c.won ? 1 : 4;
+        frontEnd->raceEnded({result});
+        EXPECT_FALSE(frontEnd->raceRequested_);
+        EXPECT_TRUE(frontEnd->returned_);
+        EXPECT_EQ(progress().completed(0, c.completedBefore), c.won);
+        EXPECT_EQ(written.size(), 1u) << "the progress is stored after every arcade race";
+        frontEnd->window("loading").transitions->finish();
+        steps(2);
+        EXPECT_FALSE(frontEnd->navigator_.pending());
+        step();
+        EXPECT_TRUE(frontEnd->navigator_.pending()) << "the third step after the return";
+        EXPECT_FALSE(frontEnd->returned_);
+        steps(2);
+        EXPECT_EQ(top(), c.route);
+        frontEnd.reset();
+        written.clear();
+    }
+}
+
+TEST_F(ArcadeFrontEndTest, ProgressSavesOnlyWithAProfileAndAFailedSaveIsShownAfterTheRace) {
+    struct Case {
+        const char* profile;
+        bool fails;
+        std::size_t writes;
+        bool shown;
+    };
+    const Case cases[] = {{"", false, 0, false}, {"", true, 0, false}, {"Ana", false, 1, false}, {"Ana", true, 1, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.profile) + (c.fails ? " failing" : ""));
+        testing_support::LogCapture log;
+        flow = frontend::Flow();
+        arcade("", "loading");
+        frontEnd->profileName_ = c.profile;
+        writeFails = c.fails;
+        steps(7);
+        ASSERT_TRUE(frontEnd->raceRequested_);
+        frontEnd->raceEnded({});
+        EXPECT_TRUE(frontEnd->returned_) << "an empty result list still counts as a return";
+        EXPECT_EQ(written.size(), c.writes);
+        EXPECT_EQ(log.has("arcade progress: cannot save profile Ana", 3), c.shown);
+        EXPECT_EQ(shownMessage(), c.shown ? "save_failed" : "");
+        frontEnd->window("loading").transitions->finish();
+        steps(10);
+        EXPECT_EQ(top(), c.shown ? "loading" : "races") << "the loading window waits for the answer";
+        if (c.shown) {
+            step(UiCode::Select);
+            frontEnd->window("loading").transitions->finish();
+            steps(4);
+            EXPECT_EQ(top(), "races");
+        }
+        frontEnd.reset();
+        written.clear();
+    }
+}
+
+TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesTheProgress) {
+    testing_support::LogCapture log;
+    arcade("", "series");
+    progress().series[0].races[0].completed = true;
+    assets::ArcadeSave other;
+    other.series.resize(3);
+    frontEnd->loadArcadeSave(other);
+    EXPECT_TRUE(progress().completed(0, 0));
+    EXPECT_FALSE(frontEnd->arcadeSave_);
+    EXPECT_TRUE(log.has("arcade progress: the save's series are not arcaderaces.txt's", 2));
+
+    assets::ArcadeSave fitting;
+    fitting.series.resize(1);
+    fitting.series[0][4].completed = true;
+    frontEnd->loadArcadeSave(fitting);
+    EXPECT_TRUE(progress().completed(0, 4));
+    EXPECT_FALSE(progress().completed(0, 0));
+    ASSERT_TRUE(frontEnd->arcadeSave_);
+    EXPECT_TRUE(log.has("arcade progress: from the game's profile", 1));
+}
+
+TEST_F(ArcadeFrontEndTest, TheShowOffTutorialIsOfferedOncePerVisitToTheSeriesList) {
+    arcade("", "series");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "races");
+    chooseRace(1);
+    EXPECT_EQ(shownMessage(), "showoff_tutorial");
+    EXPECT_EQ(frontEnd->tutorialReturn_, "loading");
+    EXPECT_FALSE(frontEnd->navigator_.pending());
+    answer(false);
+    EXPECT_TRUE(frontEnd->navigator_.pending()) << "no: on to the race";
+    steps(2);
+    EXPECT_EQ(top(), "loading");
+
+    frontEnd->navigator_.request(Move::Goto, "races");
+    steps(2);
+    chooseRace(1);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_TRUE(frontEnd->navigator_.pending()) << "the second choice routes";
+
+    steps(2);
+    frontEnd->navigator_.request(Move::Goto, "series");
+    steps(2);
+    step(UiCode::Select);
+    steps(2);
+    chooseRace(1);
+    EXPECT_EQ(shownMessage(), "showoff_tutorial") << "offered again after the series list opened";
+}
+
+TEST_F(ArcadeFrontEndTest, ResultsRouteCompleteOnlyAfterTheFinalRaceWon) {
+    for (const bool finalWon : {false, true}) {
+        SCOPED_TRACE(finalWon);
+        flow = frontend::Flow();
+        arcade("", "results");
+        frontEnd->arcade_.unlockNews_.finalRaceWon = finalWon;
+        step(UiCode::Right);
+        EXPECT_FALSE(frontEnd->navigator_.pending());
+        step(UiCode::Back);
+        steps(2);
+        EXPECT_EQ(top(), finalWon ? "next" : "races");
+        frontEnd.reset();
+    }
+}
+
+TEST_F(ArcadeFrontEndTest, SavingWindowSavesAfterItsHoldAndLeavesOrReports) {
+    struct Case {
+        bool leave;
+        bool fails;
+        const char* top;
+        const char* message;
+    };
+    const Case cases[] = {{false, false, "races", ""},
+                          {true, false, "left", ""},
+                          {true, true, "races", "save_failed"},
+                          {false, true, "races", "save_failed"}};
+    page("saving");
+    page("left");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.leave) + std::to_string(c.fails));
+        flow = frontend::Flow();
+        arcade(R"(
+[window.saving]
+kind = "saving"
+hold = 2
+[window.cmsmainmenu]
+on.left = "goto left"
+)",
+               "races");
+        frontEnd->profileName_ = "Ana";
+        writeFails = c.fails;
+        frontEnd->leaveAfterSave_ = c.leave;
+        frontEnd->navigator_.request(Move::Open, "saving");
+        steps(100);
+        EXPECT_TRUE(written.empty()) << "held for 2 s";
+        steps(30);
+        EXPECT_EQ(written.size(), 1u);
+        EXPECT_FALSE(frontEnd->leaveAfterSave_);
+        EXPECT_EQ(shownMessage(), c.message);
+        if (*c.message)
+            step(UiCode::Select);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        frontEnd.reset();
+        written.clear();
+    }
+}
+
 }  // namespace
