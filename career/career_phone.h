@@ -23,8 +23,10 @@ struct PhoneCall {
     std::int32_t contactValue = -1;
 };
 
-// The dealer contact's name.
+// The dealer contact's name, and the phone's picture of that contact: "ui_" and the name's
+// short form, nine characters in all.
 inline constexpr const char* kDealerName = "Vic Dorran Autos";
+inline constexpr const char* kDealerPicture = "ui_vicdor";
 
 class CareerPhone {
 public:
@@ -40,8 +42,8 @@ public:
         float value = 0.0f;
     };
 
-    // 0 idle, 2 ringing out, 3 ringing in, 4 talking.
-    enum State : std::int32_t { idle = 0, ringingOut = 2, ringingIn = 3, talking = 4 };
+    // 0 idle, 1 opened by the player (no call yet), 2 ringing out, 3 ringing in, 4 talking.
+    enum State : std::int32_t { idle = 0, openedByPlayer = 1, ringingOut = 2, ringingIn = 3, talking = 4 };
 
     // The text lines are kept by reference and must outlive the phone.
     CareerPhone(Career& career, const std::vector<std::string>& lines);

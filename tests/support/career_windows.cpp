@@ -1,5 +1,6 @@
 #include "tests/support/career_windows.h"
 
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -138,6 +139,95 @@ assets::UiWindow carSpecLogosLayout() {
         window.elements.push_back(uiElement("Text", "STOCK" + std::to_string(k), 0.2f, y, 0.1f, 0.08f, {"Font body"}));
     }
     return window;
+}
+
+namespace {
+
+void addTexts(assets::UiWindow& window, std::initializer_list<const char*> ids, float x = 0.05f) {
+    float y = 0.05f;
+    for (const char* id : ids) {
+        window.elements.push_back(uiElement("Text", id, x, y, 0.3f, 0.04f, {"Font body"}));
+        y += 0.05f;
+    }
+}
+
+// Buttons from y 0.5 down, each linked to its neighbours above and below.
+void addButtonColumn(assets::UiWindow& window, const std::vector<std::string>& ids) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::vector<std::string> properties = {"Font body"};
+        if (i > 0)
+            properties.push_back("UpButton " + ids[i - 1]);
+        if (i + 1 < ids.size())
+            properties.push_back("DownButton " + ids[i + 1]);
+        window.elements.push_back(
+            uiElement("Button", ids[i], 0.05f, 0.5f + 0.06f * static_cast<float>(i), 0.3f, 0.05f, properties));
+    }
+}
+
+assets::UiWindow hostPage(std::initializer_list<const char*> texts, const std::vector<std::string>& buttons) {
+    assets::UiWindow window;
+    addTexts(window, texts);
+    addButtonColumn(window, buttons);
+    window.elements.push_back(uiElement("3d", "MAP3D", 0.5f, 0.25f, 0.5f, 0.5f));
+    return window;
+}
+
+}  // namespace
+
+assets::UiWindow phoneFaceLayout() {
+    assets::UiWindow window;
+    addTexts(window, {"MOBILE", "PIC_PICTURE", "PIC_BORDER", "CALLER", "MESSAGE", "SEL2_TEXT", "BACK_TEXT"});
+    for (const char* id : {"ANSWER", "BACK_BUT", "SEL2_BUT"})
+        window.elements.push_back(uiElement("Button", id, 0.5f, 0.5f, 0.2f, 0.05f, {"Font body"}));
+    return window;
+}
+
+assets::UiWindow phoneContactsLayout() {
+    assets::UiWindow window;
+    window.elements.push_back(uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.6f));
+    return window;
+}
+
+assets::UiWindow phoneAnswersLayout() {
+    assets::UiWindow window = phoneContactsLayout();
+    addTexts(window, {"DATA1", "DATA2", "DATA3", "DATA4", "METER1", "METER2", "METER3", "METER4"}, 0.65f);
+    return window;
+}
+
+assets::UiWindow phoneChooseLayout(int models) {
+    std::vector<std::string> items;
+    for (int i = 0; i < models; ++i)
+        items.push_back("additem " + std::to_string(i) + " " + std::to_string(i) + " model");
+    assets::UiWindow window;
+    window.elements.push_back(uiElement("Menu", "MOBILENAMES", 0.1f, 0.1f, 0.5f, 0.6f, items));
+    return window;
+}
+
+assets::UiWindow adviceLayout() {
+    assets::UiWindow window;
+    addTexts(window, {"TOPIC", "ADVICE", "TIP", "LOGO", "LEADER", "LEADER_BORDER"});
+    window.elements.push_back(
+        uiElement("Button", "YES", 0.3f, 0.8f, 0.1f, 0.05f, {"Font body", "Highlight", "RightButton NO"}));
+    window.elements.push_back(uiElement("Button", "NO", 0.5f, 0.8f, 0.1f, 0.05f, {"Font body", "LeftButton YES"}));
+    return window;
+}
+
+assets::UiWindow hostSetupLayout() {
+    return hostPage({"CASH", "TYPETEXT", "LOCATIONTEXT", "BHPTEXT", "CRITERIATYPETEXT", "CRITERIATEXT", "COSTVALUE",
+                     "CASHVALUE", "ATTENDANCE"},
+                    {"Type", "Location", "CriteriaType", "Criteria", "carclass"});
+}
+
+assets::UiWindow hostRaceLayout() {
+    return hostPage({"CASH", "TYPETEXT", "ROUTETEXT", "LAPSTEXT", "NUMCREWTEXT", "PRIZEMONEYTEXT1", "PRIZEMONEYTEXT2",
+                     "PRIZEMONEYTEXT3", "COSTVALUE", "CASHVALUE", "ATTENDANCE"},
+                    {"Type", "Route", "Laps", "Crewnum", "prize"});
+}
+
+assets::UiWindow hostSummaryLayout() {
+    return hostPage({"CASH", "LOCATION", "EVENT", "RACE1TYPE", "RACE1ROUTE", "RACE1LAPS", "RACE1NUMCREW", "RACE11ST",
+                     "RACE12ND", "RACE13RD", "COSTVALUE", "CASHVALUE", "ATTENDANCE"},
+                    {});
 }
 
 CareerFilesFixture careerFiles() {

@@ -35,6 +35,29 @@ assets::UiWindow carSpecLayout(bool withAllIcons = true);
 // The logo page over the sheet: "LOGO1" to "LOGO7" and "STOCK1" to "STOCK7".
 assets::UiWindow carSpecLogosLayout();
 
+// The phone face: the phone and caller pictures, the caller and message texts, the buttons
+// "ANSWER", "BACK_BUT" and "SEL2_BUT" and their captions.
+assets::UiWindow phoneFaceLayout();
+
+// The contact list and the answer list: a menu "MENU" without layout items; the answer list
+// also has the detail panel "DATA1" to "DATA4" and "METER1" to "METER4".
+assets::UiWindow phoneContactsLayout();
+assets::UiWindow phoneAnswersLayout();
+
+// The phone-model choice: its menu "MOBILENAMES" with `models` items numbered from 0.
+assets::UiWindow phoneChooseLayout(int models);
+
+// The advice popup: its texts and pictures and the buttons "YES" and "NO" side by side,
+// "YES" first with the layout's highlight.
+assets::UiWindow adviceLayout();
+
+// The hosting pages: set-up, race and summary with their texts and, for the first two, the
+// buttons of their adjustable settings linked up and down in the order the pages give; every
+// page has the route map's 3D element "MAP3D" in its right half.
+assets::UiWindow hostSetupLayout();
+assets::UiWindow hostRaceLayout();
+assets::UiWindow hostSummaryLayout();
+
 // Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
 // factors (crew n values factor n - 1 most), one circuit in the district "Area" and one
 // challenge.

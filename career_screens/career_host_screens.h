@@ -1,0 +1,85 @@
+// Planning an own race meeting on a free day over three pages: the meeting's set-up (kind,
+// location, car restriction, class), its race (kind, route, laps, crews, prizes) and the
+// summary, with a 3D map of the chosen route; it explains refusals and creates the event.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "career/career_state.h"
+#include "career/hosting.h"
+#include "ui/button_focus.h"
+#include "ui/menu_input.h"
+
+namespace gfx {
+class Device;
+}
+
+namespace play {
+class FrontEndWindow;
+class RoutePreview;
+}  // namespace play
+
+namespace tarnvale {
+
+class CareerHostScreens {
+public:
+    // What the step operations return: stay, the next page, refused (the refusal line
+    // explains), leave, ask to create.
+    enum Result : int { kStay = 0, kNext = 1, kRefused = 2, kLeave = 3, kCreate = 4 };
+
+    CareerHostScreens(gfx::Device& device, std::string gameFolder, const std::vector<std::string>& lines,
+                      bool widescreen);
+    ~CareerHostScreens();
+    CareerHostScreens(const CareerHostScreens&) = delete;
+    CareerHostScreens& operator=(const CareerHostScreens&) = delete;
+
+    std::string line(int index) const;
+    void begin(game::career::Career& bound, game::career::Date date);
+
+    void openSetup(play::FrontEndWindow& window);
+    void openRace(play::FrontEndWindow& window);
+    void openSummary(play::FrontEndWindow& window);
+    int stepSetup(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds);
+    int stepRace(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds);
+    int stepSummary(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds);
+
+    // The track cost as money; empty without a planned meeting.
+    std::string cost() const;
+    // The event slot of the created meeting; -1 without a plan or a free slot.
+    int create();
+    void animate(float dt);
+    void releaseViews();
+
+    void showSetup(play::FrontEndWindow& window);
+    void showRace(play::FrontEndWindow& window);
+    void showSummary(play::FrontEndWindow& window);
+    void showMap(play::FrontEndWindow& window, bool withRoute);
+    std::string routeText(bool longForm) const;
+    void colour(play::FrontEndWindow& window, const std::string& id, std::uint32_t argb);
+
+    gfx::Device& device;
+    std::string gameFolder;
+    const std::vector<std::string>& lines;
+    bool widescreen;
+    bool miles = false;
+    game::career::Career* career = nullptr;
+    std::unique_ptr<game::career::Hosting> plan;
+    std::unique_ptr<frontend::ButtonFocus> setupFocus;
+    std::unique_ptr<frontend::ButtonFocus> raceFocus;
+    std::unique_ptr<play::RoutePreview> map;
+    int refusal = 0;
+
+private:
+    // A new plan for the plan's date that keeps only its restriction kind.
+    void restart(game::career::Career& bound, game::career::Date date);
+    std::string districtName() const;
+    // The summary's check: fewer than two crews coming refuses before the money does.
+    int summaryError() const;
+    void refuse(int error);
+    void showMoney(play::FrontEndWindow& window);
+    void showAttendance(play::FrontEndWindow& window, bool warn);
+};
+
+}  // namespace tarnvale
