@@ -354,8 +354,15 @@ std::string CareerHostScreens::routeText(bool longForm) const {
 }
 
 void CareerHostScreens::showMap(play::FrontEndWindow& window, bool withRoute) {
-    if (!map)
-        map = std::make_unique<play::RoutePreview>(device, gameFolder, widescreen);
+    if (!map) {
+        // A game folder whose map archives cannot be opened plans without the map.
+        try {
+            map = std::make_unique<play::RoutePreview>(device, gameFolder, widescreen);
+        } catch (const std::exception& e) {
+            core::log(2, std::string("host route map: ") + e.what());
+            return;
+        }
+    }
     std::string name;
     if (withRoute && plan) {
         const game::career::CrewData& crew = career->crewData(plan->district);

@@ -1,0 +1,159 @@
+// The hosting race page's route map and the phone face on the real GPU device under a window:
+// the map drawn into the page and read back, and a ringing call answered from a virtual SDL
+// gamepad through the "UI" actions, the key reader and the auto-repeat.
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+#include "career/career_phone.h"
+#include "career_screens/career_host_screens.h"
+#include "career_screens/career_phone_screens.h"
+#include "platform/window.h"
+#include "tests/career_screens/host_screen_fixture.h"
+#include "tests/support/display.h"
+#include "tests/support/gpu_test.h"
+#include "tests/support/virtual_gamepad.h"
+
+namespace {
+
+constexpr unsigned kMapWidth = 128;
+constexpr unsigned kMapHeight = 96;
+
+class CareerHostMapGpuTest : public host_testing::HostScreenTest {};
+
+TEST_F(CareerHostMapGpuTest, RouteMapDrawsInsideItsElementOnlyAndNotAfterRelease) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    // A route panel as large as a district standing across the view, facing the camera that
+    // starts on the route's +z side.
+    assets::BohNode panel = menu_view_testing::panelNode("outline");
+    panel.transform = {100000, 0, 0, 50000, 0, 100000, 0, -50000, 0, 0, 1, 0, 0, 0, 0, 1};
+    writeRouteModels({"docks"}, &panel);
+
+    auto window = platform::createWindow("host map test", 64, 48, false);
+    auto device = gfx::createDevice(*window);
+    {
+        play::FrontEndWindow page(*device, settings, "cmshostmeetingrace", "");
+        tarnvale::CareerHostScreens screens(*device, settings.gameFolder, lines, false);
+        screens.begin(career, host_testing::kHostDay);
+        screens.plan->meetKind = 4;
+        screens.openRace(page);
+        ASSERT_TRUE(screens.map);
+        ASSERT_EQ(screens.map->selected, "docks");
+        for (int i = 0; i < 120; ++i)
+            screens.animate(1.0f / 60);
+        const std::array<float, 4> grey{0.5f, 0.5f, 0.5f, 1};
+        const auto frame = [&] {
+            return testing_support::drawInto(
+                *device, kMapWidth, kMapHeight, [&] { page.screen->draw(*device, kMapWidth, kMapHeight, 0); }, grey);
+        };
+        const gfx::Capture drawn = frame();
+        screens.releaseViews();
+        const gfx::Capture released = frame();
+
+        // The element's rectangle in output pixels, one pixel in from each edge.
+        const assets::UiElement& element = *page.screen->window.find("MAP3D");
+        const scene::UiScreen::Span span = page.screen->span(element.x, element.w, 0, element.x, element.w);
+        const float top = element.y * kMapHeight;
+        const float bottom = (element.y + element.h) * kMapHeight;
+        int inside = 0;
+        int outside = 0;
+        int leftOver = 0;
+        for (unsigned y = 0; y < kMapHeight; ++y)
+            for (unsigned x = 0; x < kMapWidth; ++x) {
+                const std::size_t i = (static_cast<std::size_t>(y) * kMapWidth + x) * 4;
+                bool changed = false;
+                for (int c = 0; c < 3; ++c)
+                    changed = changed || std::abs(drawn.pixels.at(i + c) - released.pixels.at(i + c)) > 6;
+                bool map = false;
+                for (int c = 0; c < 3; ++c)
+                    map = map || std::abs(released.pixels.at(i + c) - 128) > 6;
+                const float fx = static_cast<float>(x) + 0.5f;
+                const float fy = static_cast<float>(y) + 0.5f;
+                const bool within = fx > span.x + 1 && fx < span.x + span.width - 1 && fy > top + 1 && fy < bottom - 1;
+                const bool edge = !within && fx > span.x - 1 && fx < span.x + span.width + 1 && fy > top - 1 &&
+                                  fy < bottom + 1;
+                if (changed && within)
+                    ++inside;
+                else if (changed && !edge)
+                    ++outside;
+                if (map && within)
+                    ++leftOver;
+            }
+        EXPECT_GT(inside, 0) << "the map is drawn in its element";
+        EXPECT_EQ(outside, 0) << "and nowhere else";
+        EXPECT_EQ(leftOver, 0) << "nothing of it after the views are released";
+    }
+    device.reset();
+    window.reset();
+}
+
+// The phone face's window in the game folder and a career on code-built tables.
+class CareerPhoneGpuTest : public career_testing::CareerScreenTest {
+protected:
+    void SetUp() override {
+        CareerScreenTest::SetUp();
+        layout("cmsmobilephone", testing_support::phoneFaceLayout().elements);
+        settings.gameFolder = game.write(dir).string();
+    }
+
+    testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({"alpha"});
+    core::CrtRandom random{9};
+    game::career::Career career{tables.data, random};
+};
+
+TEST_F(CareerPhoneGpuTest, RingingCallIsAnsweredWithSelectOnAGamepad) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+
+    tarnvale::CareerPhoneScreens phone;
+    phone.lines = &lines;
+    phone.use(&career, 1);
+    phone.phone->post({0, "D4 (Crew 4)", 2, 3, 4, "Race me", {"L105", "L106"}, 4});
+    phone.phone->wait = 0;
+    bool rang = false;
+    for (int i = 0; i < 600 && !rang; ++i)
+        rang = phone.deliver(1.0f / 60, "careerhub");
+    ASSERT_TRUE(rang);
+
+    auto window = platform::createWindow("phone pad test", 64, 48, false);
+    auto device = gfx::createDevice(*window);
+    {
+        play::FrontEndWindow face(*device, settings, "cmsmobilephone", "");
+        phone.openPhone(face);
+        ui_testing::UiPath path;
+        platform::InputState input;
+        const auto step = [&] {
+            window->pollEvents(input);
+            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
+            const frontend::UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            sounds.clock += ui_testing::UiPath::kStep;
+            const int result = face.step(code, ui_testing::UiPath::kStep).first
+                                   ? 0
+                                   : phone.stepPhone(face, code, sounds, ui_testing::UiPath::kStep);
+            return std::make_pair(code, result);
+        };
+
+        testing_support::VirtualPad pad(*window, input);
+        ASSERT_TRUE(pad.ready()) << SDL_GetError();
+        EXPECT_EQ(step().second, tarnvale::CareerPhoneScreens::kPhoneStay);
+        EXPECT_EQ(timesPlayed("RingIn"), 1);
+
+        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_SOUTH, true);
+        std::pair<frontend::UiCode, int> result{frontend::UiCode::None, 0};
+        for (int i = 0; i < 400 && result.first == frontend::UiCode::None; ++i)
+            result = step();
+        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_SOUTH, false);
+        EXPECT_EQ(result.first, frontend::UiCode::Select);
+        EXPECT_EQ(result.second, tarnvale::CareerPhoneScreens::kPhoneAnswers);
+        EXPECT_EQ(phone.phone->state, game::career::CareerPhone::talking);
+        EXPECT_EQ(face.screen->state("MESSAGE").text, "Race me");
+        window->pollEvents(input);
+    }
+    device.reset();
+    window.reset();
+}
+
+}  // namespace
