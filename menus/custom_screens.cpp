@@ -47,8 +47,6 @@ constexpr float kLoose = 0.975f;
 
 const std::vector<std::string> kNoCars;
 
-std::string lower(const std::string& text) { return core::toLower(text); }
-
 // The action word of a race type in the type menu.
 std::string typeWord(int type) {
     switch (type) {
@@ -254,7 +252,7 @@ void CustomScreens::showCar(play::FrontEndWindow& window) {
     choices_.level = modLevelByCar_[car];
     const auto paint = paintByCar_.find(car);
     choices_.paint = paint != paintByCar_.end() ? paint->second : -1;
-    const auto collected = collection_.find(lower(car));
+    const auto collected = collection_.find(core::toLower(car));
     choices_.customPaint = collected != collection_.end();
     if (choices_.customPaint) {
         choices_.paintName = collected->second.name;
@@ -264,7 +262,7 @@ void CustomScreens::showCar(play::FrontEndWindow& window) {
     scene::UiScreen& screen = *window.screen;
     const assets::CarDef* def = carDefs_.find(car);
     screen.setText("CARNAME", def ? def->displayName : car);
-    const std::string maker = def ? lower(def->make) : std::string();
+    const std::string maker = def ? core::toLower(def->make) : std::string();
     const bool logo = hasLogo(maker);
     screen.setVisible("CARLOGO", logo);
     screen.setVisible("CARORIGIN", logo);
@@ -380,7 +378,7 @@ std::string CustomScreens::flagFor(const std::string& origin) {
             core::log(3, error.what());
         }
     }
-    auto found = carFlags_->find(lower(origin));
+    auto found = carFlags_->find(core::toLower(origin));
     if (found == carFlags_->end() || found->second.empty())
         found = carFlags_->find("other");
     return found != carFlags_->end() ? found->second : std::string();
@@ -450,7 +448,7 @@ CustomScreens::Choice CustomScreens::stepType(play::FrontEndWindow& window, UiCo
     const frontend::MenuItem* item = menu ? menu->selectedItem() : nullptr;
     if (!item)
         return kStay;
-    const std::string action = lower(item->action);
+    const std::string action = core::toLower(item->action);
     if (action == "solo") {
         choices_.type = game::kCustomSolo;
     } else if (action == "sprint") {
