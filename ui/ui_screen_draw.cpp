@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <set>
+#include <utility>
 
 #include "core/text.h"
 #include "ui/ui_screen.h"
@@ -384,16 +385,27 @@ void UiScreen::drawLines(gfx::Device& target) {
             y0 *= outputHeight;
             y1 *= outputHeight;
         }
-        if (line.shadow) {
-            const float shadow[4][2] = {{x0 + scale, y0 + 3 * scale},
-                                        {x1 + scale, y1 + 3 * scale},
-                                        {x1 + scale, y1 + 4 * scale},
-                                        {x0 + scale, y0 + 4 * scale}};
-            quad(target, shadow, 0, kWholeUv, black, false, nullptr);
+        // The screen's quads face one way: a line is drawn from its left end (its top end when
+        // upright), so it looks the same whichever way it was given. A line is thickened
+        // downwards; an upright one, which has no height to thicken, to the right.
+        const bool upright = x0 == x1;
+        if (upright ? y1 < y0 : x1 < x0) {
+            std::swap(x0, x1);
+            std::swap(y0, y1);
         }
-        const float t = line.width * scale;
-        const float points[4][2] = {{x0, y0}, {x1, y1}, {x1, y1 + t}, {x0, y0 + t}};
-        quad(target, points, 0, kWholeUv, line.colour.data(), false, nullptr);
+        const auto band = [&](float dx, float dy, float thickness, const float colour[4]) {
+            const float ax = x0 + dx, ay = y0 + dy, bx = x1 + dx, by = y1 + dy;
+            if (upright) {
+                const float points[4][2] = {{ax, ay}, {ax + thickness, ay}, {bx + thickness, by}, {bx, by}};
+                quad(target, points, 0, kWholeUv, colour, false, nullptr);
+            } else {
+                const float points[4][2] = {{ax, ay}, {bx, by}, {bx, by + thickness}, {ax, ay + thickness}};
+                quad(target, points, 0, kWholeUv, colour, false, nullptr);
+            }
+        };
+        if (line.shadow)
+            band(scale, 3 * scale, scale, black);
+        band(0, 0, line.width * scale, line.colour.data());
     }
 }
 

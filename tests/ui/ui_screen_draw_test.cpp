@@ -370,4 +370,31 @@ TEST_F(UiScreenDraw, LinesMapThroughTheLayoutWithTheirShadows) {
     }
 }
 
+TEST_F(UiScreenDraw, LinesDrawAlikeWhicheverWayTheyRunAndUprightOnesHaveWidth) {
+    screen = screenWith({});
+    struct Case {
+        scene::UiScreen::Line line;
+        float x, y, width, height;
+    };
+    // Output pixels at 1280 x 720 (scale 1), width 2.
+    const Case cases[] = {
+        {{10, 20, 30, 20, {1, 1, 1, 1}, 2, false, true}, 10, 20, 20, 2},  // left to right
+        {{30, 20, 10, 20, {1, 1, 1, 1}, 2, false, true}, 10, 20, 20, 2},  // right to left
+        {{50, 10, 50, 40, {1, 1, 1, 1}, 2, false, true}, 50, 10, 2, 30},  // upright, downwards
+        {{50, 40, 50, 10, {1, 1, 1, 1}, 2, false, true}, 50, 10, 2, 30},  // upright, upwards
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.x0);
+        screen->lines = {c.line};
+        const auto draws = drawAt(0);
+        ASSERT_EQ(draws.size(), 1u);
+        expectQuad(at(draws[0]), c.x, c.y, c.width, c.height);
+    }
+    // An upright line's shadow lies beside it, one pixel wide.
+    screen->lines = {{50, 40, 50, 10, {1, 1, 1, 1}, 2, true, true}};
+    const auto draws = drawAt(0);
+    ASSERT_EQ(draws.size(), 2u);
+    expectQuad(at(draws[0]), 51, 13, 1, 30);
+}
+
 }  // namespace
