@@ -229,6 +229,40 @@ public:
     // Re-renders this frame's share of the reflection cube's faces.
     void renderReflection();
 
+    // The live race's result at this moment.
+    LiveResult currentResult() const;
+    // The player's result of this race, or of the sprint series so far.
+    Outcome outcome() const;
+    // The results the shell reads after the race; while a replay shows, those of the live race.
+    std::vector<CarFinish> carFinishes() const;
+    Contacts crewContacts() const;
+    const std::vector<game::RaceSession::Standing>& standingsBeforeFinish() const;
+    float standingsBeforeFinishTime() const;
+
+    // Starts the race again, or as the replay `replay`; `fromStart` (the pause menu's restart)
+    // starts the sprint series over and plays the opening again.
+    void restart(const game::Replay* replay, bool fromStart);
+    // Shows the game window `window` while a replay is prepared.
+    void waitForReplay(const char* window);
+    void stepSpeech(float dt);
+    // The cars of the crew panel's rows: the player's crew mates, at most three.
+    std::vector<int> crewRows() const;
+    void stepCrewPanel(float dt);
+    // Wheel force feedback and pad rumble; `racing` on live frames before the player finished.
+    void updateFeedback(float dt, bool racing);
+    // One frame of the pause menu; true while it holds the race.
+    bool paused(float dt, Event& event);
+    void submitBestLap();
+    void submitShowOff(float score);
+    void setChasing(bool on);
+
+    // One presented frame; 1 when the race is over and the shell collects the results.
+    int update(float dt);
+    void cameras(float dt, bool openingEnded);
+    void draw(const View& view, float dt, float time, bool hud);
+    void drawBlack();
+    void drawMirror();
+
     std::optional<LiveResult> keptResult;
     float lastSpeed = 0;
     int lastSpeedCar = -1;
@@ -296,6 +330,14 @@ public:
 
 private:
     void build();
+    void stopTv();
+    game::CrewSpeech::Car speechCar(int car, int player) const;
+    std::string crewRowText(int car) const;
+    // The player's car has finished; without one, every car.
+    bool finished() const;
+    // Neither a replay panel nor a replay to show.
+    bool live() const;
+    int followedCar() const;
     void buildRace(std::vector<game::RaceEntry>& entries, std::vector<assets::CarLook>& looks);
     void fillNameTags();
     core::Vec3 reflectionCentre() const;

@@ -46,6 +46,28 @@ void addSessionWindows(UiGame& ui) {
     }
     for (const char* name : {"hud_race", "hud_sprint", "hud_cruise", "hud_solo"})
         ui.window(name, layoutOf(hud));
+    // The race's end: the race-complete window and the results windows with their menus.
+    const auto texts = [](std::vector<std::string> ids, const std::vector<std::string>& menu) {
+        std::vector<assets::UiElement> elements;
+        for (const std::string& id : ids)
+            elements.push_back(uiElement("Text", id, 0.1f, 0.1f, 0.2f, 0.05f, {"Font f"}));
+        if (!menu.empty()) {
+            std::vector<std::string> items;
+            for (const std::string& action : menu)
+                items.push_back("additem 0 0 " + action);
+            elements.push_back(uiElement("Menu", "MENU", 0.1f, 0.5f, 0.3f, 0.3f, items));
+        }
+        return layoutOf(elements);
+    };
+    std::vector<std::string> rows;
+    for (int k = 0; k < 8; ++k)
+        for (const char* prefix : {"POSBAR", "POS", "NAME", "TEAM", "CAR", "TIME"})
+            rows.push_back(prefix + std::to_string(k));
+    ui.window("hud_race_complete", texts({"MSG", "POS", "COUNTER", "RESPMSG", "RESPCOUNTER", "RESPECT_ICON"}, {}));
+    ui.window("hud_race_results", texts(rows, {"restart", "replay", "quit"}));
+    ui.window("hud_sprint_results", texts(rows, {"next"}));
+    ui.window("hud_cruise_results", texts({"SCORE", "COUNTER"}, {"restart", "replay", "quit"}));
+    ui.window("hud_challenge_results", texts({"msg1", "msg2"}, {"restart", "replay", "quit"}));
     for (int tier : {800, 1280})
         ui.font("f", tier, blockFont("0123456789L", 4, 6, 6, 5));
 }

@@ -1,0 +1,484 @@
+// Race sessions running frame by frame over the session game, on the recording device with keys
+// of a test window: a race from its countdown to its finish, outcomes and sprint series places,
+// replays with their waiting window and the kept result, the pause menu, the crew panel, wheel
+// feedback and rumble, and the cameras and drawing.
+#include "session/track_session.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "gamedata/languages.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/recording_device.h"
+#include "tests/support/session_game.h"
+#include "tests/support/test_window.h"
+
+namespace {
+
+using play::TrackSession;
+using platform::Key;
+
+constexpr float kFrame = 1.0f / 60;
+
+// Keys for the actions the session reads, written as the player's own controls.
+const char* const kSessionControls = R"([DRIVER1]
+PAUSE = [{ control = "KEY_P" }]
+CHANGE_CAMERA = [{ control = "KEY_C" }]
+DRIVER_HORN = [{ control = "KEY_H" }]
+DRIVER_TACTICS_UP = [{ control = "KEY_T" }]
+[UI]
+SELECT = [{ control = "KEY_RETURN" }]
+SELECT2 = [{ control = "KEY_2" }]
+BACK = [{ control = "KEY_ESCAPE" }]
+LEFT = [{ control = "KEY_LEFT" }]
+RIGHT = [{ control = "KEY_RIGHT" }]
+UP = [{ control = "KEY_UP" }]
+DOWN = [{ control = "KEY_DOWN" }]
+)";
+
+class TrackSessionRun : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        dir_ = new testing_support::TempDir;
+        folder_ = new std::string(testing_support::writeSessionGame(*dir_));
+        dir_->write("user/controls.toml", std::string(kSessionControls));
+    }
+    static void TearDownTestSuite() {
+        delete folder_;
+        delete dir_;
+    }
+    void SetUp() override { assets::setLanguage(assets::englishLanguage()); }
+
+    TrackSession::Config config(const game::RaceSpec* spec) const {
+        TrackSession::Config c;
+        c.gameFolder = *folder_;
+        c.trackName = "Docks";
+        c.route = 1;
+        c.car = testing_support::kRaceGameCar;
+        c.race = true;
+        c.spec = spec;
+        c.withSound = false;
+        c.settingsFolder = (dir_->path() / "user").string();
+        c.screenSettings.gameFolder = *folder_;
+        c.screenSettings.width = 320;
+        c.screenSettings.height = 180;
+        return c;
+    }
+    static game::RaceSpec spec(const char* kind, int cars, int laps = 1) {
+        game::RaceSpec s;
+        s.type = kind;
+        s.location = "loop2";
+        s.laps = laps;
+        for (int i = 0; i < cars; ++i) {
+            game::RaceSpecCar car;
+            car.car = testing_support::kRaceGameCar;
+            car.driver = i;
+            s.cars.push_back(car);
+        }
+        return s;
+    }
+    std::unique_ptr<TrackSession> build(const TrackSession::Config& c) {
+        auto session = std::make_unique<TrackSession>(device, window, c);
+        device.frames.clear();
+        return session;
+    }
+    // One frame with exactly these keys down: update, then draw; returns update's answer.
+    int frame(TrackSession& session, std::initializer_list<Key> keys = {}, float dt = kFrame) {
+        for (int k = 0; k < platform::kKeyCount; ++k)
+            window.scriptKey(static_cast<Key>(k), false);
+        for (Key key : keys)
+            window.scriptKey(key, true);
+        platform::InputState state;
+        window.pollEvents(state);
+        const int result = session.update(dt);
+        clock_ += dt;
+        session.draw(TrackSession::View{}, dt, clock_, true);
+        return result;
+    }
+    // Puts the race past its countdown.
+    static void startRace(TrackSession& session) {
+        session.opening.reset();
+        session.driver->session.clock = 0;
+        session.driver->session.state = 1;
+    }
+
+    static testing_support::TempDir* dir_;
+    static std::string* folder_;
+    testing_support::RecordingDevice device;
+    testing_support::TestWindow window;
+    float clock_ = 0;
+};
+
+testing_support::TempDir* TrackSessionRun::dir_ = nullptr;
+std::string* TrackSessionRun::folder_ = nullptr;
+
+TEST_F(TrackSessionRun, AnAutopilotRaceRunsFromItsCountdownToItsOutcome) {
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config c = config(&s);
+    c.autopilot = true;
+    auto session = build(c);
+    int ones = 0;
+    for (int i = 0; i < 20000 && session->outcomes.empty(); ++i)
+        ones += frame(*session) == 1 ? 1 : 0;
+    EXPECT_EQ(ones, 0);
+    ASSERT_EQ(session->outcomes.size(), 1u);
+    EXPECT_TRUE(session->outcomes[0].finished);
+    EXPECT_EQ(session->outcomes[0].place, 1);
+    EXPECT_GT(device.frames.size(), 100u);
+    // The outcome is recorded once, on the frame the player finished.
+    for (int i = 0; i < 5; ++i)
+        frame(*session);
+    EXPECT_EQ(session->outcomes.size(), 1u);
+    // A retry races again and records again.
+    session->restart(nullptr, false);
+    EXPECT_FALSE(session->playerFinishedSeen);
+    session->driver->session.cars[0].finished = true;
+    frame(*session);
+    EXPECT_EQ(session->outcomes.size(), 2u);
+}
+
+TEST_F(TrackSessionRun, SeriesPlaceCountsCarsAheadOnPointsThenTime) {
+    const game::RaceSpec s = spec("Sprint", 3);
+    auto session = build(config(&s));
+    game::RaceSession& race = session->driver->session;
+    // This heat: the player (car 0) wins, car 1 is second, car 2 third.
+    for (int i = 0; i < 3; ++i) {
+        race.cars[static_cast<std::size_t>(i)].finished = true;
+        race.cars[static_cast<std::size_t>(i)].place = i + 1;
+        race.cars[static_cast<std::size_t>(i)].finishTime = 60.0f + static_cast<float>(i);
+    }
+    race.finishers = 3;
+    const std::vector<int> heat = session->screen->heatPoints();
+    ASSERT_EQ(heat, (std::vector<int>{6, 4, 2}));
+    const struct {
+        std::vector<int> points;
+        std::vector<float> times;
+        int place;
+    } cases[] = {
+        {{}, {}, 1},                               // missing totals count as 0
+        {{0, 2}, {0, 0}, 1},                       // car 1 reaches equal points with a larger time
+        {{0, 2}, {10, 0}, 2},                      // equal points, smaller time: ahead
+        {{0, 2}, {1, 0}, 1},                       // equal points and equal time: not ahead
+        {{0, 5, 5}, {0, 0, 0}, 3},                 // two cars on more points
+    };
+    for (const auto& c : cases) {
+        session->series.points = c.points;
+        session->series.times = c.times;
+        EXPECT_EQ(session->outcome().seriesPlace, c.place) << ::testing::PrintToString(c.points);
+    }
+}
+
+TEST_F(TrackSessionRun, AWatchedReplayKeepsTheLiveResultUntilARetry) {
+    const game::RaceSpec s = spec("Circuit", 2);
+    auto session = build(config(&s));
+    startRace(*session);
+    for (int i = 0; i < 30; ++i)
+        frame(*session);
+    game::RaceSession& live = session->driver->session;
+    live.cars[0].wear.tyreWear = 0.4f;
+    live.cars[0].finished = true;
+    live.cars[0].finishTime = 33;
+    live.earlyStandingsTime = 12.5f;
+    ASSERT_FALSE(session->liveReplay.steps.empty());
+
+    testing_support::LogCapture log;
+    session->shownReplay = session->liveReplay;
+    session->waitForReplay("start_replay");
+    for (int i = 0; i < 4; ++i)
+        EXPECT_EQ(frame(*session), 0);
+    EXPECT_TRUE(session->waitScreen);
+    EXPECT_FALSE(session->replayScreen);
+    frame(*session);
+    EXPECT_FALSE(session->waitScreen);
+    ASSERT_TRUE(session->replayScreen);
+    EXPECT_EQ(log.count("replay: the live race's result kept (2 cars, standings at 12.500000 s)", 1), 1);
+    std::vector<TrackSession::CarFinish> finishes = session->carFinishes();
+    ASSERT_EQ(finishes.size(), 2u);
+    EXPECT_TRUE(finishes[0].finished);
+    EXPECT_FLOAT_EQ(finishes[0].finishTime, 33);
+    EXPECT_EQ(finishes[0].tyreWear, 0) << "a kept result carries no wear";
+    EXPECT_FLOAT_EQ(session->standingsBeforeFinishTime(), 12.5f);
+    EXPECT_FALSE(session->driver->session.cars[0].finished) << "the replay races afresh";
+
+    // Playback speeds: a quarter, fast forward and stopped.
+    const std::uint64_t before = session->driver->session.steps;
+    session->replayScreen->speed = 0.25f;
+    frame(*session, {}, 4 * kFrame);
+    EXPECT_EQ(session->driver->session.steps, before + 1);
+    session->replayScreen->fastForward = true;
+    frame(*session);
+    EXPECT_EQ(session->driver->session.steps, before + 16);
+    session->replayScreen->fastForward = false;
+    session->replayScreen->stopped = true;
+    frame(*session);
+    EXPECT_EQ(session->driver->session.steps, before + 16);
+    session->replayScreen->stopped = false;
+    session->replayScreen->speed = 1;
+
+    // At its end the replay loops through "restart_replay", and the result stays kept once.
+    for (int i = 0; i < 200 && !session->waitScreen; ++i)
+        frame(*session);
+    EXPECT_TRUE(log.has("replay: restart_replay", 1));
+    for (int i = 0; i < 5; ++i)
+        frame(*session);
+    EXPECT_EQ(log.count("the live race's result kept"), 1);
+    EXPECT_TRUE(session->carFinishes()[0].finished);
+
+    // A retry empties it: the results are the new race's.
+    session->restart(nullptr, false);
+    EXPECT_FALSE(session->keptResult);
+    EXPECT_FALSE(session->replayScreen);
+    EXPECT_FALSE(session->carFinishes()[0].finished);
+}
+
+TEST_F(TrackSessionRun, ATrackOnlySessionHasEmptyResultsAndIgnoresFrames) {
+    TrackSession::Config c = config(nullptr);
+    c.race = false;
+    auto session = build(c);
+    EXPECT_EQ(session->update(kFrame), 0);
+    const TrackSession::Outcome outcome = session->outcome();
+    EXPECT_FALSE(outcome.finished);
+    EXPECT_EQ(outcome.place, 0);
+    EXPECT_TRUE(session->carFinishes().empty());
+    EXPECT_EQ(session->crewContacts(), TrackSession::Contacts{});
+    EXPECT_TRUE(session->standingsBeforeFinish().empty());
+    EXPECT_EQ(session->standingsBeforeFinishTime(), 0.0f);
+}
+
+TEST_F(TrackSessionRun, PauseOpensTheMenuMutesTheRaceAndLeavingAReplaySubmitsNothing) {
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config c = config(&s);
+    c.withPauseMenu = true;
+    c.withSound = true;
+    int submitted = 0;
+    c.submitRecord = [&submitted](const std::string&, const std::string&, float) { ++submitted; };
+    auto session = build(c);
+    startRace(*session);
+    frame(*session);
+    const std::uint64_t steps = session->driver->session.steps;
+    frame(*session, {Key::P});
+    EXPECT_EQ(session->pauseMenu->state, play::PauseMenu::kMenu);
+    ASSERT_TRUE(session->sound);
+    EXPECT_TRUE(session->sound->muted);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(frame(*session), 0);
+    EXPECT_EQ(session->driver->session.steps, steps) << "a paused race does not step";
+
+    // The shell's request is taken even where it cannot act: here a session without a spec.
+    TrackSession::Config free = config(nullptr);
+    free.withPauseMenu = true;
+    auto freeDrive = build(free);
+    freeDrive->pauseRequested = true;
+    frame(*freeDrive);
+    EXPECT_FALSE(freeDrive->pauseRequested);
+    EXPECT_EQ(freeDrive->pauseMenu->state, play::PauseMenu::kClosed);
+
+    // Leaving from a replay: event 1 and no lap record.
+    auto replayed = build(c);
+    startRace(*replayed);
+    for (int i = 0; i < 10; ++i)
+        frame(*replayed);
+    replayed->driver->session.cars[0].progress.bestLapTime = 40;
+    replayed->shownReplay = replayed->liveReplay;
+    replayed->restart(&replayed->shownReplay, false);
+    ASSERT_TRUE(replayed->replayScreen);
+    replayed->pauseMenu->askQuitReplay(*replayed->uiActions);
+    // "Yes" is the question's upper answer.
+    frame(*replayed, {Key::Up});
+    frame(*replayed);
+    int event = 0;
+    for (int i = 0; i < 200 && event == 0; ++i)
+        event = frame(*replayed, i == 0 ? std::initializer_list<Key>{Key::Return} : std::initializer_list<Key>{});
+    EXPECT_EQ(event, 1);
+    EXPECT_EQ(submitted, 0);
+}
+
+TEST_F(TrackSessionRun, CrewPanelRowsPlacesModesAndTactics) {
+    game::RaceSpec s = spec("Circuit", 5);
+    s.career = true;
+    std::vector<game::RaceEntry> entries(5);
+    for (int i = 0; i < 5; ++i) {
+        entries[i].name = testing_support::kRaceGameCar;
+        entries[i].player = i == 0;
+        entries[i].driver = 0;
+        entries[i].crewSlot = i;
+        entries[i].driverName = "M" + std::to_string(i);
+    }
+    TrackSession::Config c = config(&s);
+    c.entries = &entries;
+    auto session = build(c);
+    EXPECT_EQ(session->crewRows(), (std::vector<int>{1, 2, 3})) << "four mates give three rows";
+    game::RaceSession& race = session->driver->session;
+    scene::UiScreen& hud = *session->screen->hudWindow;
+    const struct {
+        int place;
+        const char* suffix;
+    } places[] = {{1, "L37"}, {2, "L38"}, {3, "L39"}, {4, "L40"}, {10, "L40"}, {11, "L37"},
+                  {12, "L38"}, {13, "L39"}, {14, "L40"}, {21, "L37"}, {22, "L38"}, {23, "L39"}, {20, "L40"}};
+    for (const auto& p : places) {
+        race.cars[1].place = p.place;
+        race.cars[1].driver.mode.mode = 1;
+        session->stepCrewPanel(kFrame);
+        EXPECT_EQ(hud.state("DPAD1").text, "M1 " + std::to_string(p.place) + p.suffix + " L465") << p.place;
+    }
+    EXPECT_TRUE(hud.state("DPAD3").visible);
+
+    // A held tactics key raises the first row's mode once.
+    race.cars[1].driver.mode.mode = 0;
+    for (int i = 0; i < 3; ++i) {
+        window.scriptKey(Key::T, true);
+        platform::InputState state;
+        window.pollEvents(state);
+        session->driverActions->update(window.devices(), kFrame);
+        session->stepCrewPanel(kFrame);
+    }
+    EXPECT_EQ(race.cars[1].driver.mode.mode, 1);
+}
+
+TEST_F(TrackSessionRun, WheelFeedbackWaitsForTheLastTenSecondsAndRumbleFollowsThePad) {
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config c = config(&s);
+    c.useWheel = true;
+    window.withWheel = true;
+    auto session = build(c);
+    game::RaceSession& race = session->driver->session;
+    race.clock = -12;
+    session->updateFeedback(kFrame, true);
+    EXPECT_EQ(window.wheel.calls, (std::vector<std::string>{"stopAll", "condition 0 spring 0.500000 0.500000"}));
+    window.wheel.calls.clear();
+    session->updateFeedback(kFrame, true);
+    EXPECT_TRUE(window.wheel.calls.empty()) << "stopped once";
+    race.clock = -9.9f;
+    session->updateFeedback(kFrame, true);
+    // The effects run: a car standing still releases the wheel's channels.
+    EXPECT_EQ(window.wheel.calls, (std::vector<std::string>{"stop 0", "stop 1", "stop 2", "stop 3"}));
+    EXPECT_FALSE(session->feedbackStopped);
+
+    // A pad without a wheel: one 100 ms rumble per pending pair, never under autopilot.
+    TrackSession::Config pad = config(&s);
+    auto padSession = build(pad);
+    padSession->driver->session.clock = 1;
+    padSession->driver->session.rumble = {0.25f, 0.5f};
+    padSession->updateFeedback(kFrame, true);
+    padSession->updateFeedback(kFrame, true);
+    ASSERT_EQ(window.rumbles.size(), 1u);
+    EXPECT_EQ(window.rumbles[0].milliseconds, 100u);
+    EXPECT_FLOAT_EQ(window.rumbles[0].high, 0.5f);
+    padSession->config.autopilot = true;
+    padSession->driver->session.rumble = {0.25f, 0.5f};
+    padSession->updateFeedback(kFrame, true);
+    EXPECT_EQ(window.rumbles.size(), 1u);
+}
+
+TEST_F(TrackSessionRun, CamerasCycleAndTheSpectatorPicksCarsByPlace) {
+    const game::RaceSpec s = spec("Circuit", 1);
+    auto session = build(config(&s));
+    startRace(*session);
+    frame(*session);
+    std::vector<int> views;
+    for (int i = 0; i < 3; ++i) {
+        frame(*session, {Key::C});
+        views.push_back(session->chase.view);
+        frame(*session);
+    }
+    EXPECT_EQ(views, (std::vector<int>{1, 6, 0}));
+    session->tv.start();
+    session->tv.shot = game::TvCamera::kTrackside;
+    session->chase.setView(game::ChaseCamera::Far);
+    frame(*session, {Key::C});
+    EXPECT_FALSE(session->tv.active);
+    EXPECT_EQ(session->chase.view, 0);
+    session->cameras(kFrame, true);
+    EXPECT_EQ(session->chase.view, 0) << "not in the frame that ended the opening";
+
+    // Without a player car: SELECT in first place of four watches second, SELECT2 fourth.
+    game::RaceSpec watched = spec("Circuit", 4);
+    std::vector<game::RaceEntry> entries(4);
+    for (int i = 0; i < 4; ++i) {
+        entries[i].name = testing_support::kRaceGameCar;
+        entries[i].driver = i + 1;
+    }
+    TrackSession::Config c = config(&watched);
+    c.entries = &entries;
+    auto spectator = build(c);
+    startRace(*spectator);
+    game::RaceSession& race = spectator->driver->session;
+    const int places[] = {3, 1, 4, 2};
+    const auto placeAll = [&] {
+        for (int i = 0; i < 4; ++i)
+            race.cars[static_cast<std::size_t>(i)].place = places[i];
+    };
+    spectator->driver->viewed = 1;
+    placeAll();
+    spectator->update(0);
+    placeAll();
+    spectator->update(0);  // reading keys: nothing held
+    window.scriptKey(Key::Return, true);
+    platform::InputState state;
+    window.pollEvents(state);
+    placeAll();
+    spectator->update(0);
+    EXPECT_EQ(spectator->driver->viewedIndex(), 3) << "second place";
+    placeAll();
+    spectator->update(0);
+    EXPECT_EQ(spectator->driver->viewedIndex(), 3) << "once per press";
+    window.scriptKey(Key::Return, false);
+    window.pollEvents(state);
+    placeAll();
+    spectator->update(0);
+    spectator->driver->viewed = 1;
+    window.scriptKey(Key::Digit2, true);
+    window.pollEvents(state);
+    placeAll();
+    spectator->update(0);
+    EXPECT_EQ(spectator->driver->viewedIndex(), 2) << "fourth place";
+    window.scriptKey(Key::Digit2, false);
+}
+
+TEST_F(TrackSessionRun, DrawingUsesTheRangeAndSkipsARefusedFrame) {
+    TrackSession::Config c = config(nullptr);
+    c.race = false;
+    auto session = build(c);
+    session->draw(TrackSession::View{}, kFrame, 0, true);
+    ASSERT_FALSE(device.frames.empty());
+    EXPECT_FLOAT_EQ(device.frames.back().params.farPlane, 2000000);
+    EXPECT_FLOAT_EQ(device.frames.back().params.nearPlane, 20);
+    TrackSession::View far;
+    far.distance = 1000000;
+    session->draw(far, kFrame, 0, true);
+    EXPECT_FLOAT_EQ(device.frames.back().params.farPlane, 4000000);
+
+    // A refused frame draws nothing, and the race sound job is still waited for.
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config race = config(&s);
+    race.withSound = true;
+    auto racing = build(race);
+    device.frameAvailable = false;
+    const std::size_t draws = device.draws.size();
+    racing->update(kFrame);
+    racing->draw(TrackSession::View{}, kFrame, 0, true);
+    EXPECT_EQ(device.draws.size(), draws);
+    device.frameAvailable = true;
+}
+
+TEST_F(TrackSessionRun, NextCarInARaceWithoutCarsDoesNothing) {
+    const game::RaceSpec s = spec("Circuit", 0);
+    const std::vector<game::RaceEntry> none;
+    TrackSession::Config c = config(&s);
+    c.entries = &none;
+    auto session = build(c);
+    ASSERT_TRUE(session->driver);
+    ASSERT_TRUE(session->driver->session.cars.empty());
+    game::Replay replay;
+    replay.steps.resize(600);
+    session->shownReplay = replay;
+    session->restart(&session->shownReplay, false);
+    ASSERT_TRUE(session->replayScreen);
+    session->replayScreen->carCount = 2;  // the panel offers the next car
+    for (int i = 0; i < 4; ++i)
+        frame(*session, i % 2 == 0 ? std::initializer_list<Key>{Key::Digit2} : std::initializer_list<Key>{});
+    EXPECT_EQ(session->viewedCar, -1);
+}
+
+}  // namespace
