@@ -227,9 +227,19 @@ void CarVisuals::makeSparks() {
             dirt = make(wet ? "wheel_spray" : "wheel_sand");
         if (scene::CarModel* model = modelOf(i)) {
             const std::array<bool, 2> exhausts{model->exhaustS.has_value(), model->exhaustO.has_value()};
-            for (int k = 0; k < 2; ++k)
-                if (exhausts[static_cast<std::size_t>(k)])
-                    car.nitro[static_cast<std::size_t>(k)] = make("nitro");
+            // The nitro sparks take the car's flame colour, never darker than 96 in any channel.
+            std::array<float, 4> start{};
+            for (std::size_t c = 0; c < 3; ++c)
+                start[c] = std::max(96.0f, std::trunc(model->nitroFlameColour[c] * 255.0f));
+            start[3] = 191;
+            const std::array<float, 4> end{start[0], start[1], start[2], 0};
+            for (std::size_t k = 0; k < 2; ++k) {
+                if (!exhausts[k])
+                    continue;
+                car.nitro[k] = make("nitro");
+                if (auto* nitro = dynamic_cast<scene::SparksEffect*>(car.nitro[k].get()))
+                    nitro->setColours(start, end);
+            }
         }
         sparks.push_back(std::move(car));
     }
@@ -553,6 +563,26 @@ void CarVisuals::drawParticles(gfx::Device& target, const scene::EffectFrame& fr
             for (auto& nitro : car.nitro)
                 if (nitro)
                     nitro->draw(target, frame);
+    }
+    drawFlames(target);
+}
+
+void CarVisuals::drawFlames(gfx::Device& target) {
+    if (!driver || !driver->session)
+        return;
+    for (std::size_t i = 0; i < sparks.size(); ++i) {
+        const scene::CarModel* model = modelOf(static_cast<int>(i));
+        if (!model || static_cast<std::int32_t>(i) == skippedCar)
+            continue;
+        for (std::size_t k = 0; k < 2; ++k) {
+            if (!sparks[i].flameShown[k])
+                continue;
+            for (const gfx::DrawCall& flame : model->exhaustFlames[k]) {
+                gfx::DrawCall call = flame;
+                call.model = model->placement * flame.model * sparks[i].flames[k];
+                target.draw(call);
+            }
+        }
     }
 }
 

@@ -144,6 +144,8 @@ private:
     void makeSparks();
     void makeFlares();
     float puddleFactor(const core::Vec3& position) const;
+    // The nitro flames of every shown exhaust, shaped by this frame's flame matrices.
+    void drawFlames(gfx::Device& device);
 };
 
 }  // namespace play

@@ -164,6 +164,11 @@ public:
     std::vector<FlareNode> flareNodes;
     std::optional<core::Mat4> exhaustS;
     std::optional<core::Mat4> exhaustO;
+    // The colour of the nitro flames at the exhausts (red, green, blue, 0 to 1), and the draws of
+    // each exhaust's flame (EXHAUST_S, then EXHAUST_O), each with its model matrix in the model's
+    // frame. The car's own files name no flame, so the lists stay empty unless a caller fills them.
+    std::array<float, 3> nitroFlameColour{0.4f, 0.55f, 1.0f};
+    std::array<std::vector<gfx::DrawCall>, 2> exhaustFlames;
     std::vector<bool> hidden;
     std::vector<std::uint32_t> meshes;
     std::map<std::string, Material> materials;
