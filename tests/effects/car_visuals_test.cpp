@@ -1,6 +1,7 @@
 #include "effects/car_visuals.h"
 
 #include "effects/effect_materials.h"
+#include "effects/light_flares.h"
 #include "race/collision_mesh.h"
 #include "race/minimal_random.h"
 #include "race/race_session.h"
@@ -200,6 +201,26 @@ TEST_F(ModelledCarVisuals, ComputerCarsTakeNeonColoursFromTheListBySeed) {
             EXPECT_EQ(visuals->neonColours[car], list[game::nextMinimal(state) % 5]) << seed << " " << car;
             EXPECT_NE(visuals->decals[car]->neonCall.albedo, 0u);
         }
+    }
+}
+
+TEST_F(ModelledCarVisuals, WithoutADriverTheShownModelGetsOnlyItsFlaresWhichFollowItsLights) {
+    scene::LightFlares flares(device, *materials);
+    shared.flares = &flares;
+    play::CarVisuals visuals(shared, nullptr, {model.get()}, false, 1);
+    EXPECT_TRUE(visuals.decals.empty());
+    EXPECT_TRUE(visuals.sparks.empty());
+    ASSERT_EQ(visuals.carFlares.size(), model->flareNodes.size());
+    ASSERT_FALSE(visuals.carFlares.empty());
+    EXPECT_EQ(flares.flares.size(), model->flareNodes.size());
+
+    model->setPlacement(core::Mat4::translated({500, 0, 0}));
+    model->setLights(false, false, true);
+    visuals.update(1.0f / 60, 0);
+    for (const auto& flare : visuals.carFlares) {
+        const auto& node = model->flareNodes[flare.node];
+        EXPECT_EQ(flares.flares[flare.handle].position, (model->placement * node.transform).translation());
+        EXPECT_EQ(flares.flares[flare.handle].shown, node.kind == 2) << flare.node;
     }
 }
 
