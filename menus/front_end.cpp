@@ -22,6 +22,7 @@ FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, fr
       audio_(settings.gameFolder),
       movies_(device, settings.gameFolder),
       arcade_(device, settings.gameFolder, lines_, settings.widescreen),
+      custom_(device, settings.gameFolder, lines_, settings.widescreen, *arcade_.progress_, arcade_.races_),
       // The loading tips draw from the C library's generator, as the game's own tips do.
       loadingTips_([] { return std::rand(); }),
       extras_(lines_, [this] { return recordsPath_ ? recordsPath_() : std::string(); }),
@@ -117,6 +118,8 @@ void FrontEnd::draw(gfx::Device& device, float width, float height, float clock,
     const std::string topKind = kindOf(navigator_.top());
     if (topKind == "arcaderaces")
         arcade_.stepRaceViews(window(navigator_.top()), dt);
+    if (topKind == "customsetup" || topKind == "customcar")
+        custom_.stepViews(window(navigator_.top()), dt);
     if (career_)
         career_->animate(*this, topKind, dt);
 
@@ -149,24 +152,24 @@ void FrontEnd::followWord(const std::string& window, const std::string& word) {
         follow(*route);
 }
 
-void FrontEnd::followCustom(const std::string& window, int choice) {
+void FrontEnd::followCustom(const std::string& window, CustomScreens::Choice choice) {
     switch (choice) {
-    case 3:
+    case CustomScreens::kNo:
         sounds_.play("NO");
         break;
-    case 4:
+    case CustomScreens::kAskMod:
         sounds_.play("CLICK");
         showMessage("custom_automod");
         break;
-    case 5:
+    case CustomScreens::kNotYet:
         sounds_.play("CLICK");
         showMessage("not_yet");
         break;
-    case 1:
-    case 2:
-    case 6:
+    case CustomScreens::kBack:
+    case CustomScreens::kSelect:
+    case CustomScreens::kGo:
         sounds_.play("CLICK");
-        followWord(window, choice == 1 ? "back" : choice == 2 ? "select" : "go");
+        followWord(window, choice == CustomScreens::kBack ? "back" : choice == CustomScreens::kSelect ? "select" : "go");
         break;
     default:
         break;
@@ -224,6 +227,7 @@ void FrontEnd::loadArcadeSave(const assets::ArcadeSave& save) {
         return;
     }
     arcadeSave_ = save;
+    custom_.arcadeSave_ = &*arcadeSave_;
     core::log(1, "arcade progress: from the game's profile");
 }
 
@@ -239,6 +243,7 @@ bool FrontEnd::saveArcadeProgress() {
                     : game::ArcadeUnlocks(*arcade_.progress_, arcade_.races_);
     unlocks.store(save, cars, routes);
     arcadeSave_ = std::move(save);
+    custom_.arcadeSave_ = &*arcadeSave_;
     // Without a current profile there is nowhere to write to, which is no failure.
     if (profileName_.empty())
         return true;
@@ -260,6 +265,11 @@ void FrontEnd::applyDisplay(const game::Options& options) {
         arcade_.turntable_->widescreen = options.widescreen;
     if (arcade_.routePreview_)
         arcade_.routePreview_->widescreen = options.widescreen;
+    custom_.widescreen_ = options.widescreen;
+    if (custom_.turntable_)
+        custom_.turntable_->widescreen = options.widescreen;
+    if (custom_.routePreview_)
+        custom_.routePreview_->widescreen = options.widescreen;
     if (career_)
         career_->setWidescreen(options.widescreen);
     if (displayHook_)
@@ -281,6 +291,7 @@ void FrontEnd::releaseForRace() {
     if (career_)
         career_->releaseViews();
     arcade_.releaseViews();
+    custom_.releaseViews();
     for (auto cached = windows_.begin(); cached != windows_.end();) {
         if (screens_.count(cached->first) == 0 && stale_.count(cached->first) == 0)
             cached = windows_.erase(cached);

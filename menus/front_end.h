@@ -18,6 +18,7 @@
 #include "gamedata/race_spec.h"
 #include "menus/arcade_progress.h"
 #include "menus/arcade_screens.h"
+#include "menus/custom_screens.h"
 #include "menus/extras_screens.h"
 #include "menus/front_end_career.h"
 #include "menus/options.h"
@@ -78,9 +79,7 @@ public:
     void follow(const frontend::Flow::Route& route);
     // Follows the window's route for the word; nothing when the window does not bind it.
     void followWord(const std::string& window, const std::string& word);
-    // A custom-race choice: 0 stay, 1 back, 2 select, 3 refused, 4 ask "custom_automod",
-    // 5 "not_yet", 6 go.
-    void followCustom(const std::string& window, int choice);
+    void followCustom(const std::string& window, CustomScreens::Choice choice);
 
     // Messages, texts and language.
     void showMessage(const std::string& name);
@@ -144,6 +143,7 @@ public:
     play::FrontEndAudio audio_;
     play::MoviePlayer movies_;
     ArcadeScreens arcade_;
+    CustomScreens custom_;
     game::LoadingTips loadingTips_;
     ExtrasScreens extras_;
     std::unique_ptr<FrontEndCareer> career_;

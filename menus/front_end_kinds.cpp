@@ -80,6 +80,20 @@ void FrontEnd::opened(const std::string& name) {
             arcade_.openLoading(shown, returned_, loadingTips_);
         } else if (kind == "arcaderesults") {
             arcade_.openResults(shown);
+        } else if (kind == "customgroups") {
+            custom_.openGroups(shown);
+        } else if (kind == "customcar") {
+            custom_.openCar(shown);
+        } else if (kind == "customtype") {
+            custom_.openType(shown);
+        } else if (kind == "customsetup") {
+            custom_.openSetup(shown);
+            if (custom_.askTutorial()) {
+                tutorialReturn_ = name;
+                showMessage("showoff_tutorial");
+            }
+        } else if (kind == "customloading") {
+            custom_.openLoading(shown, loadingTips_);
         } else if (kind == "tutorial") {
             openTutorial(shown);
         } else if (kind == "profiles") {
@@ -219,6 +233,12 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
         }
     } else if (kind == "arcadeseries" || kind == "arcaderaces") {
         stepArcade(name, kind, shown, code);
+    } else if (oneOf(kind, {"customgroups", "customcar", "customtype", "customsetup"})) {
+        const CustomScreens::Choice choice = kind == "customgroups" ? custom_.stepGroups(shown, code, sounds_)
+                                             : kind == "customcar"  ? custom_.stepCar(shown, code, sounds_)
+                                             : kind == "customtype" ? custom_.stepType(shown, code, sounds_)
+                                                                    : custom_.stepSetup(shown, code, sounds_);
+        followCustom(name, choice);
     } else if (kind == "tutorial") {
         stepTutorial(shown, code);
     } else if (kind == "saving") {

@@ -115,6 +115,9 @@ void FrontEnd::stepMessage(frontend::UiCode code, float dt) {
             navigator_.request(frontend::Navigator::Move::Goto, "vid_tutorial");
         else if (!tutorialReturn_.empty() && !core::equalsIgnoringCase(tutorialReturn_, top))
             navigator_.request(frontend::Navigator::Move::Goto, tutorialReturn_);
+    } else if (name == "custom_automod") {
+        if (!top.empty())
+            followCustom(top, custom_.answerMod(window(top), yes));
     } else if (name == "career_leave") {
         if (yes) {
             careerSavePending_ = true;

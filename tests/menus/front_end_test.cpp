@@ -10,6 +10,7 @@
 
 #include "core/layers.h"
 #include "gamedata/languages.h"
+#include "tests/support/audio_bank.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/game_text.h"
 #include "tests/support/log_capture.h"
@@ -198,7 +199,7 @@ text = "later"
     for (const Case& c : cases) {
         SCOPED_TRACE(c.choice);
         played.clear();
-        frontEnd->followCustom("main", c.choice);
+        frontEnd->followCustom("main", static_cast<tarnvale::CustomScreens::Choice>(c.choice));
         EXPECT_EQ(played, c.sounds);
         EXPECT_EQ(shownMessage(), c.message);
         EXPECT_EQ(frontEnd->navigator_.pending(), c.routed);
@@ -548,6 +549,91 @@ captions = ["TITLE:4"]
     EXPECT_TRUE(frontEnd->screens_.count("bare")) << "no entry, still a clock";
 }
 
+TEST_F(FrontEndTest, ClosingAWindowWithMusicAfterStartsTheMenuMusic) {
+    const std::vector<std::int16_t> tone(22050, 1000);
+    dir.write("audio/ui/music1/music1.dat", testing_support::writeSampleBank({{"m1", 22050, 1, tone}}));
+    dir.write("audio/ui/music1/music1.cfg", "[BeginSS]\nName music1\nSample m1\n[EndSS]\n");
+    page("main");
+    page("intro");
+    opened("[window.intro]\nmusic = \"AFTER\"\nnext = \"main\"\nkind = \"pass\"\n", "intro");
+    EXPECT_EQ(frontEnd->audio_.musicVoice, 0u);
+    steps(2);  // the goto leaves, then closes it
+    EXPECT_NE(frontEnd->audio_.musicVoice, 0u);
+    EXPECT_EQ(top(), "main");
+}
+
+// The options pages over the game's page layouts, their DONE focused when they open.
+class OptionsFrontEndTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        page("main");
+        std::vector<assets::UiElement> game = menu_testing::buttonColumn(
+            {"AUTO_BUT", "MAP_BUT", "UNITS_BUT", "AIDS_BUT", "DIFF_BUT", "SENSITIVITY_BUT", "VIB_BUT", "DON_BUT"});
+        for (const char* id : {"AUTO", "MAP", "UNITS", "AIDS", "DIFF", "STEERING", "VIB", "VIB_ICON"})
+            game.push_back(textElement(id));
+        assets::UiWindow layout;
+        layout.elements = game;
+        this->game.window("optgame", layout);
+        std::vector<assets::UiElement> graphics =
+            menu_testing::buttonColumn({"BRIGHT_BUT", "DETAIL_BUT", "SHADOWS_BUT", "REFLECTION_BUT", "MOBLUR_BUT",
+                                        "GLOW_BUT", "DOF_BUT", "RESET_BUT", "DONE_BUT"});
+        for (const char* id : {"BRIGHT", "DETAIL", "SHADOWS", "REFLECTION", "MOBLUR", "GLOW", "DOF", "TITLE"})
+            graphics.push_back(textElement(id));
+        layout.elements = graphics;
+        this->game.window("optgraphics", layout);
+    }
+    void openOptions(const std::string& first) {
+        opened(R"(
+[window.display]
+ui = "optgraphics"
+kind = "optionsdisplay"
+on.done = "goto main"
+[window.game]
+ui = "optgame"
+kind = "optionsGame"
+on.done = "goto main"
+[message.display_keep]
+choices = "yesno"
+)",
+               first);
+    }
+};
+
+TEST_F(OptionsFrontEndTest, AnAcceptedDisplayChangeRoutesDoneThenAsksToKeepIt) {
+    for (const bool changed : {false, true}) {
+        SCOPED_TRACE(changed);
+        flow = frontend::Flow();
+        openOptions("display");
+        int applied = 0;
+        frontEnd->displayHook_ = [&](const game::Options&) { ++applied; };
+        frontEnd->optionsScreens_.displayChanged = changed;
+        step(UiCode::Select);
+        EXPECT_TRUE(frontEnd->navigator_.pending());
+        EXPECT_EQ(shownMessage(), changed ? "display_keep" : "");
+        EXPECT_EQ(applied, changed ? 1 : 0);
+        EXPECT_EQ(optionsSaved, changed ? 0 : 1) << "a kept display is saved by the question's answer";
+        EXPECT_FALSE(frontEnd->optionsScreens_.displayChanged);
+        frontEnd.reset();
+        optionsSaved = 0;
+    }
+}
+
+TEST_F(OptionsFrontEndTest, ANewLanguageSwitchesAndRoutesNothing) {
+    testing_support::TempDir program;
+    program.write("config/languages.toml", "[[language]]\nid = \"english\"\n[[language]]\nid = \"german\"\n"
+                                           "text = \"german.txt\"\n");
+    core::setLayers({program.path().string(), {}});
+    scripts.stored("german.txt", testing_support::gameTextFile({"G0"}));
+    openOptions("game");
+    options.language = "german";
+    step(UiCode::Select);
+    EXPECT_EQ(assets::language().id, "german");
+    EXPECT_EQ(frontEnd->lines_[0], "G0");
+    EXPECT_FALSE(frontEnd->navigator_.pending());
+    EXPECT_EQ(optionsSaved, 1);
+}
+
 TEST_F(FrontEndTest, SavingWindowShowsItsLineOnlyWhenTheTextHasIt) {
     for (const std::size_t count : {std::size_t{1611}, std::size_t{1612}}) {
         SCOPED_TRACE(count);
@@ -563,8 +649,9 @@ TEST_F(FrontEndTest, SavingWindowShowsItsLineOnlyWhenTheTextHasIt) {
     }
 }
 
-TEST_F(FrontEndTest, CustomLoadingRequestsTheRaceOnItsSeventhStep) {
+TEST_F(FrontEndTest, CustomLoadingRequestsTheRaceOnItsSeventhStepAndRoutesDoneAfterIt) {
     page("loading");
+    page("main");
     start("[window.loading]\nkind = \"customloading\"\non.done = \"goto main\"\n", "loading");
     step();  // the goto leaves; the window opens and is stepped in the next
     for (int i = 1; i <= 6; ++i) {
@@ -577,6 +664,17 @@ TEST_F(FrontEndTest, CustomLoadingRequestsTheRaceOnItsSeventhStep) {
     frontEnd->raceRequested_ = false;
     step();
     EXPECT_TRUE(frontEnd->raceRequested_) << "again on every step until taken";
+
+    frontEnd->news_ = true;
+    frontEnd->raceEnded({});
+    EXPECT_FALSE(frontEnd->raceRequested_);
+    EXPECT_FALSE(frontEnd->news_);
+    EXPECT_FLOAT_EQ(frontEnd->screens_.at("loading").clock, 0.0f) << "reopened";
+    frontEnd->window("loading").transitions->finish();
+    steps(3);
+    EXPECT_FALSE(frontEnd->returned_);
+    steps(2);
+    EXPECT_EQ(top(), "main");
 }
 
 // Five circuits and a show-off race (the second) in one arcade series.
