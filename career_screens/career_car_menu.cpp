@@ -29,14 +29,6 @@ bool offWhileDamaged(const std::string& action) {
     return false;
 }
 
-// The meter of a power's place within its hundred: an exact hundred reads full.
-float classMeter(float power) {
-    float m = std::min(power, 999.0f);
-    while (m > 100.0f)
-        m -= 100.0f;
-    return m * 0.01f;
-}
-
 }  // namespace
 
 CareerCarMenu::CareerCarMenu(gfx::Device& device, std::string gameFolder, const std::vector<std::string>& lines,
@@ -83,7 +75,7 @@ void CareerCarMenu::open(play::FrontEndWindow& window, game::career::Career& bin
     screen.setText("FRAME_CLASS", line(kFirstClassLine + carClass) +
                                       (game::career::prototypeParts(car.parts, data) >= kPrototypeMark ? " (P)" : ""));
     screen.setText("FRAME_BHP", std::to_string(static_cast<long long>(std::lround(car.power))));
-    screen.setValue("FRAME_CLASSMETER", classMeter(car.power));
+    screen.setValue("FRAME_CLASSMETER", careerClassMeter(car.power));
 
     needsRepair = game::career::needsRepair(car, data);
 

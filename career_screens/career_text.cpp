@@ -112,6 +112,13 @@ int careerMainRespect(const std::array<float, 10>& factors) {
     return best;
 }
 
+float careerClassMeter(float power) {
+    float m = std::min(power, 999.0f);
+    while (m > 100.0f)
+        m -= 100.0f;
+    return m * 0.01f;
+}
+
 std::array<float, 4> careerColour(std::uint32_t argb) {
     return {static_cast<float>((argb >> 16) & 0xFF) / 255.0f, static_cast<float>((argb >> 8) & 0xFF) / 255.0f,
             static_cast<float>(argb & 0xFF) / 255.0f, static_cast<float>(argb >> 24) / 255.0f};

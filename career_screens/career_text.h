@@ -19,6 +19,10 @@ std::string careerLine(const std::vector<std::string>& lines, int index);
 int careerClassLow(int carClass);
 int careerClassHigh(int carClass);
 
+// The class meter of the car frame: the power's place within its hundred, capped at 999; an
+// exact hundred reads full.
+float careerClassMeter(float power);
+
 // The amount with a group separator ("." in Italian and French, else ",") and the dollar sign
 // (after it in French, before it elsewhere); a minus stands in front of the digits.
 std::string careerMoney(int amount);
