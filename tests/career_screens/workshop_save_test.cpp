@@ -5,6 +5,7 @@
 #include "career/career_state.h"
 #include "career_screens/career_paint_shop.h"
 #include "career_screens/career_parts_shop.h"
+#include "career_screens/career_styling_shop.h"
 #include "tests/career_screens/workshop_fixture.h"
 
 namespace {
@@ -65,6 +66,59 @@ TEST_F(WorkshopSaveTest, BoughtPartChipAndPaintReadBackWithTheirCost) {
     EXPECT_FLOAT_EQ(saved.spent, 3250.0f);
     EXPECT_EQ(read.player.money, 100000 - 3250);
     EXPECT_EQ(read.player.spentOnCars, 3250);
+}
+
+TEST_F(WorkshopSaveTest, BoughtBodyKitDecalAndTintReadBackWithTheirCost) {
+    assets::CarDef definition;
+    definition.id = "alpha";
+    definition.standardParts = {{"FBUMP", "alpha_fbump"}, {"DECAL", "alpha_DECAL_proto"}};
+    definition.customParts = {{"FBUMP", "kit_one", "Aero"}, {"DECAL", "car_decal1", ""}, {"DECAL", "car_decal2", ""}};
+    tables.data->cars[1].def = &definition;
+    layout("careerbodykit", {menu_testing::menuElement("MENU", {})});
+    layout("careerdecals", {menu_testing::menuElement("MENU", {})});
+    layout("careertints", {menu_testing::textElement("TINTSLIDER")});
+    const int slot = addCar(0);
+    std::unique_ptr<play::FrontEndWindow> frame = open("carsel");
+    std::unique_ptr<play::FrontEndWindow> kits = open("careerbodykit");
+    std::unique_ptr<play::FrontEndWindow> decals = open("careerdecals");
+    std::unique_ptr<play::FrontEndWindow> tints = open("careertints");
+    tarnvale::CareerStylingShop styling(lines);
+    styling.use(*career, slot, nullptr, nullptr, true);
+    const auto buy = [&](const std::string& kind, play::FrontEndWindow& page, int row) {
+        if (row >= 0)
+            page.menus->find("MENU")->select(row);
+        styling.step(kind, page, *frame, UiCode::None, sounds);
+        ASSERT_EQ(styling.step(kind, page, *frame, UiCode::Select, sounds), tarnvale::CareerStylingShop::kAsk);
+        ASSERT_EQ(styling.answer(true), tarnvale::CareerStylingShop::kDone);
+    };
+
+    // The first custom front bumper for 2500.
+    styling.kitSlot = 0;
+    styling.open("careerbodykit", *kits, *frame);
+    buy("careerbodykit", *kits, 1);
+    // Custom decal 2 with a new colour, 1000 (the chart comes up on the first select).
+    styling.open("careerdecals", *decals, *frame);
+    decals->menus->find("MENU")->select(2);
+    styling.step("careerdecals", *decals, *frame, UiCode::None, sounds);
+    ASSERT_EQ(styling.step("careerdecals", *decals, *frame, UiCode::Select, sounds), tarnvale::CareerStylingShop::kStay);
+    styling.chart.column = 9;
+    buy("careerdecals", *decals, -1);
+    const std::uint32_t decalColour = car(slot).decalColour;
+    // A tint of 60 from 0, 299.
+    styling.open("careertints", *tints, *frame);
+    styling.tintSlider = 0.6f;
+    buy("careertints", *tints, -1);
+
+    ASSERT_TRUE(store->create({"Ann", "Night Owls", 3, 0}, {}));
+    ASSERT_TRUE(store->writeCareer("Ann", game::career::writeCareerSave(career->state)));
+    const game::career::CareerState read = game::career::readCareerSave(*store->readCareer("Ann"));
+    const CarRecord& saved = read.garage.at(static_cast<std::size_t>(slot));
+    EXPECT_EQ(saved.visual[0], 1);
+    EXPECT_EQ(saved.visual[8], 2);
+    EXPECT_EQ(saved.decalColour, decalColour);
+    EXPECT_EQ(saved.tintLevel, 60);
+    EXPECT_FLOAT_EQ(saved.spent, 3799.0f);
+    EXPECT_EQ(read.player.money, 100000 - 3799);
 }
 
 }  // namespace
