@@ -6,11 +6,33 @@
 #include <cstring>
 #include <exception>
 #include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
 #include <iostream>
 #include <stdexcept>
 
+#include "app/career_hookup.h"
 #include "app/error_screen.h"
+#include "app/front_end_hooks.h"
 #include "app/game_folder.h"
+#include "app/main_loop.h"
+#include "core/png.h"
+#include "gamedata/game_text.h"
+#include "gamedata/languages.h"
+#include "menus/front_end.h"
+#include "menus/options_file.h"
+#include "menus/profile_store.h"
+#include "platform/controls_loading.h"
+#include "platform/gfx_device.h"
+#include "platform/input_actions.h"
+#include "ui/flow.h"
+#include "ui/ui_screen.h"
+#include "views/controls_screen.h"
+#include "views/music_player.h"
+#include "views/prompt_pictures.h"
 #include "views/screen_settings.h"
 #include "core/config.h"
 #include "core/game_files.h"
@@ -64,7 +86,54 @@ std::string programFolderOf(int argc, const char* const* argv) {
     return folder;
 }
 
+
+// Runs a clean-up when its scope ends, also while an exception unwinds it.
+class ScopeExit {
+public:
+    explicit ScopeExit(std::function<void()> action) : action_(std::move(action)) {}
+    ~ScopeExit() { action_(); }
+    ScopeExit(const ScopeExit&) = delete;
+    ScopeExit& operator=(const ScopeExit&) = delete;
+
+private:
+    std::function<void()> action_;
+};
+
+// The program's own icon, "data/icon.png" of the base layer; missing or bad, the window keeps
+// the system's.
+void setWindowIcon(platform::Window& window) {
+    const auto bytes = core::GameFiles::readFile(core::inFolder(core::inFolder(core::layers().folder, "data"), "icon.png"));
+    if (!bytes)
+        return;
+    unsigned width = 0;
+    unsigned height = 0;
+    std::vector<unsigned char> rgba;
+    if (core::readPng(*bytes, width, height, rgba))
+        window.setIcon(static_cast<int>(width), static_cast<int>(height), rgba.data());
+}
+
+// The options' language; else English when the game names none; else the game's own.
+assets::Language chooseLanguage(const game::Options& options) {
+    const std::vector<assets::Language> list = assets::loadLanguages();
+    if (!options.language.empty())
+        return assets::findLanguage(list, options.language);
+    const int gameSetting = tarnvale::gameLanguageSetting();
+    if (gameSetting < 0)
+        return assets::englishLanguage();
+    return assets::findLanguage(list, static_cast<std::int32_t>(gameSetting));
+}
+
 }  // namespace
+
+WindowPlan planWindow(const Args& args, const game::Options& options) {
+    WindowPlan plan{.width = args.width, .height = args.height, .fullScreen = false};
+    if (!args.windowed && options.width > 0 && options.height > 0) {
+        plan.width = options.width;
+        plan.height = options.height;
+    }
+    plan.fullScreen = options.fullscreen && !args.windowed;
+    return plan;
+}
 
 bool parseArgs(int argc, const char* const* argv, Args& args) {
     if (argc < 2)
@@ -119,14 +188,123 @@ int run(int argc, const char* const* argv) {
     settings.gameFolder = resolveGameFolder(args.gameFolder, programFolder, false, userFolder);
 
     core::setLayers({.folder = programFolder, .mods = {}});
+    frontend::Flow flow;
     const std::vector<core::GameFiles::ConfigText> flowTexts = core::GameFiles::readConfigLayers("frontend.toml");
     if (flowTexts.empty())
         throw std::runtime_error("no config/frontend.toml next to the executable");
+    for (const core::GameFiles::ConfigText& text : flowTexts)
+        flow.add(text.text, text.source);
     core::log(1, "user folder: " + userFolder);
 
-    // The front end that reads the flow, and everything started after it, is not part of this
-    // build: start-up ends here rather than pretend to run.
-    throw std::runtime_error("the front end is not built yet: start-up ends after reading config/frontend.toml");
+    // The options file exists after loading; its absence before tells a first run.
+    const bool firstRun = !userFolder.empty() && !core::GameFiles::readFile(core::inFolder(userFolder, "settings.toml"));
+    game::Options options = tarnvale::loadOptions(userFolder, nullptr);
+
+    const WindowPlan plan = planWindow(args, options);
+    args.width = plan.width;
+    args.height = plan.height;
+    std::unique_ptr<platform::Window> window = platform::createWindow("Tarnvale", args.width, args.height,
+                                                                      plan.fullScreen);
+    setWindowIcon(*window);
+    if (plan.fullScreen) {
+        int width = 0;
+        int height = 0;
+        window->pixelSize(width, height);
+        if (width > 0 && height > 0) {
+            args.width = width;
+            args.height = height;
+        }
+    }
+    settings.width = args.width;
+    settings.height = args.height;
+    settings.widescreen = options.widescreen;
+
+    std::unique_ptr<gfx::Device> device = gfx::createDevice(*window);
+    core::GameFiles gameFiles(settings.gameFolder);
+    gameFiles.mount("scripts.dat");
+
+    assets::setLanguage(chooseLanguage(options));
+    if (firstRun && assets::language().id != "english") {
+        options.kph = true;
+        tarnvale::saveOptions(userFolder, options);
+    }
+
+    std::vector<std::string> lines = assets::readGameText(gameFiles);
+    std::vector<input::ActionMap> maps =
+        input::loadControls(gameFiles, input::userControlsFile({}, userFolder), assets::language().letter);
+    input::Actions menuActions(maps, "UI", input::Seat{.keyboard = true, .gamepad = 0, .joysticks = true});
+    input::PromptDeviceTracker tracker;
+
+    std::unique_ptr<PromptPictures> prompts;
+    rebuildPromptPictures(prompts, gameFiles, options, userFolder, programFolder);
+    // The lookup reads the current pictures and device at each call; it goes before them.
+    scene::UiScreen::setPromptPictures([&prompts, &tracker](const std::string& name) {
+        return prompts ? prompts->picture(name, tracker.device) : std::string();
+    });
+    const ScopeExit promptLookup([] { scene::UiScreen::setPromptPictures({}); });
+
+    auto controls = std::make_unique<ControlsScreen>(gameFiles, userFolder, window->devices(), lines,
+                                                     options.controlsPreset);
+    const auto saveTheOptions = [&userFolder, &options] { tarnvale::saveOptions(userFolder, options); };
+    tarnvale::FrontEnd frontEnd(*device, settings, std::move(flow), lines, args.startScreen, options, saveTheOptions);
+    frontEnd.controls_ = std::move(controls);
+    frontEnd.setPromptPad(tracker.device.pad);
+
+    int desktopWidth = 0;
+    int desktopHeight = 0;
+    platform::desktopSize(desktopWidth, desktopHeight);
+    frontEnd.optionsScreens_.desktopWidth = desktopWidth;
+    frontEnd.optionsScreens_.desktopHeight = desktopHeight;
+    frontEnd.displayHook_ = [&window, &args, &settings](const game::Options& chosen) {
+        applyDisplay(*window, chosen, args, settings);
+    };
+    frontEnd.optionsScreens_.languages = assets::installedLanguages(gameFiles);
+
+    tarnvale::ProfileStore store(userFolder);
+    std::string currentProfile = startingProfile(options, store);
+    ShellProfile shellProfile{.userFolder = userFolder, .options = options, .store = store, .current = currentProfile};
+    // The hooks refer to the store and the current name: they go before them, also on unwinding.
+    const ScopeExit hooks([&frontEnd] {
+        frontEnd.setProfiles({}, {});
+        frontEnd.recordsPath_ = nullptr;
+        frontEnd.writeArcade_ = nullptr;
+        frontEnd.displayHook_ = nullptr;
+    });
+    if (!currentProfile.empty())
+        if (const std::optional<assets::ArcadeSave> save = store.readArcade(currentProfile))
+            frontEnd.loadArcadeSave(*save);
+    frontEnd.setProfiles(
+        makeProfileActions(shellProfile, [&frontEnd](const assets::ArcadeSave& save) { frontEnd.loadArcadeSave(save); }),
+        currentProfile);
+    frontEnd.recordsPath_ = [&store] { return store.recordsPath(); };
+    frontEnd.writeArcade_ = [&shellProfile](const assets::ArcadeSave& save) {
+        return !shellProfile.current.empty() && shellProfile.store.writeArcade(shellProfile.current, save);
+    };
+    installCareer(frontEnd, makeCareerProfile(shellProfile));
+
+    MusicPlayer music(settings.gameFolder);
+    music.setPlaylist(options.soundtracksOff);
+    frontEnd.setMusicPlayer(&music);
+    const ScopeExit musicHandOff([&frontEnd] { frontEnd.setMusicPlayer(nullptr); });
+
+    MainLoop loop{.args = args,
+                  .programFolder = programFolder,
+                  .settings = settings,
+                  .userFolder = userFolder,
+                  .options = options,
+                  .window = *window,
+                  .device = *device,
+                  .gameFiles = gameFiles,
+                  .menuActions = menuActions,
+                  .tracker = tracker,
+                  .prompts = prompts,
+                  .frontEnd = frontEnd,
+                  .store = store,
+                  .currentProfile = currentProfile,
+                  .music = music,
+                  .saveOptions = saveTheOptions};
+    runMainLoop(loop);
+    return 0;
 }
 
 void showStopped(int argc, const char* const* argv, const Problem& problem) {

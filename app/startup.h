@@ -1,10 +1,12 @@
-// The program's entry and lifetime: the command line, the start-up sequence up to the game's
-// files and the program's configuration, and the stand-alone error screen for a fatal problem.
+// The program's entry and lifetime: the command line, the start-up sequence from the game's files
+// to the front end, the main loop's run and the shutdown, and the stand-alone error screen for a
+// fatal problem.
 #pragma once
 
 #include <string>
 
 #include "app/problem.h"
+#include "views/options.h"
 
 namespace play {
 
@@ -34,8 +36,18 @@ struct Args {
 // True when every argument was understood; a flag's value is the next argument, whatever it holds.
 bool parseArgs(int argc, const char* const* argv, Args& args);
 
-// Starts the program. Returns 2 after a command-line error (usage printed, nothing touched);
-// every failure of start-up leaves as an exception, a ProblemError for a missing game folder.
+// The window start-up opens: the options' size unless `--window` gave one (a size of 0 keeps
+// the command line's); full screen only when the options ask for it and no `--window` was given.
+struct WindowPlan {
+    int width = 1280;
+    int height = 720;
+    bool fullScreen = false;
+};
+WindowPlan planWindow(const Args& args, const game::Options& options);
+
+// Starts the program, runs the main loop until the player quits and lets everything go in the
+// reverse order. Returns 0 after the loop, 2 after a command-line error (usage printed, nothing
+// touched); every failure leaves as an exception, a ProblemError for a missing game folder.
 int run(int argc, const char* const* argv);
 
 // Shows a fatal problem on the error screen, in the user's languages, until it is dismissed.

@@ -1,0 +1,122 @@
+#include "app/front_end_hooks.h"
+
+#include <utility>
+
+#include "core/log.h"
+#include "core/text.h"
+#include "menus/options_file.h"
+#include "views/controls_presets.h"
+
+namespace play {
+
+namespace {
+
+constexpr int kDefaultWidth = 1280;
+constexpr int kDefaultHeight = 720;
+
+// Makes `name` current and remembers it in the stored options.
+void makeCurrent(ShellProfile& shell, const std::string& name) {
+    shell.current = name;
+    shell.options.profile = name;
+    tarnvale::saveOptions(shell.userFolder, shell.options);
+}
+
+}  // namespace
+
+std::string startingProfile(const game::Options& options, const tarnvale::ProfileStore& store) {
+    if (!options.profile.empty())
+        return options.profile;
+    const std::vector<std::string> names = store.names();
+    return names.size() == 1 ? names.front() : std::string();
+}
+
+tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
+                                                      std::function<void(const assets::ArcadeSave&)> loadSave) {
+    tarnvale::FrontEnd::ProfileActions actions;
+    actions.names = [&shell] { return shell.store.names(); };
+    actions.select = [&shell, loadSave](const std::string& name) {
+        const std::optional<assets::ArcadeSave> save = shell.store.readArcade(name);
+        if (!save)
+            return false;
+        loadSave(*save);
+        makeCurrent(shell, name);
+        return true;
+    };
+    actions.exists = [&shell](const std::string& name) { return shell.store.exists(name); };
+    actions.create = [&shell, loadSave](const std::string& name, const std::string& crew, int logo, int phone,
+                                        const assets::ArcadeSave& save) {
+        const tarnvale::ProfileStore::NewProfile profile{.name = name, .crew = crew, .logo = logo, .phone = phone};
+        if (!shell.store.create(profile, save))
+            return false;
+        loadSave(save);
+        makeCurrent(shell, name);
+        return true;
+    };
+    actions.remove = [&shell](const std::string& name) {
+        const bool removed = shell.store.remove(name);
+        if (removed && !shell.current.empty() && core::equalsIgnoringCase(name, shell.current))
+            makeCurrent(shell, {});
+        return removed;
+    };
+    return actions;
+}
+
+tarnvale::CareerScreens::Profile makeCareerProfile(ShellProfile& shell) {
+    using Bytes = std::vector<std::uint8_t>;
+    tarnvale::CareerScreens::Profile profile;
+    profile.readCareer = [&shell]() -> std::optional<Bytes> {
+        if (shell.current.empty())
+            return std::nullopt;
+        return shell.store.readCareer(shell.current);
+    };
+    profile.writeCareer = [&shell](const Bytes& bytes) {
+        return !shell.current.empty() && shell.store.writeCareer(shell.current, bytes);
+    };
+    profile.playerName = [&shell] { return shell.current.empty() ? std::string("Player") : shell.current; };
+    // The store answers for no profile too (the game's default crew).
+    profile.crew = [&shell] {
+        const tarnvale::ProfileStore::Crew crew = shell.store.crew(shell.current);
+        return game::career::PlayerCrew{.name = crew.name, .logo = crew.logo};
+    };
+    profile.readCrewScheme = [&shell]() -> std::optional<Bytes> {
+        if (shell.current.empty())
+            return std::nullopt;
+        return shell.store.crewScheme(shell.current);
+    };
+    profile.writeCrewScheme = [&shell](const Bytes& bytes) {
+        return !shell.current.empty() && shell.store.writeCrewScheme(shell.current, bytes);
+    };
+    return profile;
+}
+
+void rebuildPromptPictures(std::unique_ptr<PromptPictures>& prompts, core::GameFiles& gameFiles,
+                           const game::Options& options, const std::string& userFolder,
+                           const std::string& programFolder) {
+    const std::vector<input::ActionMap> maps = loadPlayerControls(gameFiles, options.controlsPreset, userFolder, {});
+    auto rebuilt = std::make_unique<PromptPictures>(maps, programFolder);
+    prompts = std::move(rebuilt);
+}
+
+void applyDisplay(platform::Window& window, const game::Options& options, Args& args, ScreenSettings& settings) {
+    int width = options.width > 0 ? options.width : kDefaultWidth;
+    int height = options.height > 0 ? options.height : kDefaultHeight;
+    window.setDisplay(width, height, options.fullscreen);
+    if (options.fullscreen) {
+        int pixelWidth = 0;
+        int pixelHeight = 0;
+        window.pixelSize(pixelWidth, pixelHeight);
+        if (pixelWidth > 0 && pixelHeight > 0) {
+            width = pixelWidth;
+            height = pixelHeight;
+        }
+    }
+    args.width = width;
+    args.height = height;
+    settings.width = width;
+    settings.height = height;
+    settings.widescreen = options.widescreen;
+    core::log(1, "display: " + std::to_string(width) + " x " + std::to_string(height) +
+                     (options.fullscreen ? ", full screen" : ", a window"));
+}
+
+}  // namespace play

@@ -1,0 +1,141 @@
+#include "app/menu_pass.h"
+
+#include <algorithm>
+
+namespace play {
+
+namespace {
+
+constexpr int kFirstDigit = static_cast<int>(platform::Key::Digit0);
+constexpr int kLastDigit = static_cast<int>(platform::Key::Digit9);
+constexpr int kLastLetter = static_cast<int>(platform::Key::Z);
+constexpr int kSpace = static_cast<int>(platform::Key::Space);
+constexpr int kBackspace = static_cast<int>(platform::Key::Backspace);
+
+// The held directions of a key record, without its press edges.
+frontend::UiKeys directionsOf(const frontend::UiKeys& keys) {
+    frontend::UiKeys held;
+    held.left = keys.left;
+    held.right = keys.right;
+    held.up = keys.up;
+    held.down = keys.down;
+    return held;
+}
+
+void addKeys(frontend::UiKeys& into, const frontend::UiKeys& keys) {
+    into.left |= keys.left;
+    into.right |= keys.right;
+    into.up |= keys.up;
+    into.down |= keys.down;
+    into.start |= keys.start;
+    into.select |= keys.select;
+    into.back |= keys.back;
+    into.select2 |= keys.select2;
+    into.select3 |= keys.select3;
+    into.select4 |= keys.select4;
+    into.select5 |= keys.select5;
+    into.select6 |= keys.select6;
+    into.select7 |= keys.select7;
+}
+
+}  // namespace
+
+float frameSeconds(std::chrono::steady_clock::duration elapsed) {
+    const auto nanoseconds = std::chrono::duration_cast<std::chrono::nanoseconds>(elapsed).count();
+    return std::min(static_cast<float>(nanoseconds) / 1e9f, kLongestFrame);
+}
+
+bool Typing::shiftHeld(const std::array<bool, platform::kKeyCount>& keys) {
+    return keys[static_cast<int>(platform::Key::LeftShift)] || keys[static_cast<int>(platform::Key::RightShift)];
+}
+
+std::string Typing::type(const std::array<bool, platform::kKeyCount>& keys) {
+    const bool shift = shiftHeld(keys);
+    std::string typed;
+    for (int key = 0; key < platform::kKeyCount; ++key) {
+        char ch = 0;
+        if (key <= kLastLetter)
+            ch = static_cast<char>((shift ? 'A' : 'a') + key);
+        else if (key >= kFirstDigit && key <= kLastDigit)
+            ch = static_cast<char>('0' + key - kFirstDigit);
+        else if (key == kSpace)
+            ch = ' ';
+        else if (key == kBackspace)
+            ch = 8;
+        else
+            continue;
+        if (!keys[key]) {
+            held_[key] = false;
+        } else if (!held_[key]) {
+            held_[key] = true;
+            typed += ch;
+        }
+    }
+    return typed;
+}
+
+bool anyInputDown(const platform::Devices& devices) {
+    if (std::find(devices.keys.begin(), devices.keys.end(), true) != devices.keys.end())
+        return true;
+    for (const platform::Gamepad& pad : devices.gamepads)
+        if (std::find(pad.buttons.begin(), pad.buttons.end(), true) != pad.buttons.end())
+            return true;
+    for (const platform::Joystick& stick : devices.joysticks)
+        if (std::find(stick.buttons.begin(), stick.buttons.end(), true) != stick.buttons.end())
+            return true;
+    return false;
+}
+
+int MenuSteps::pass(const frontend::UiKeys& keys, bool anyInput, float dt, const Step& step) {
+    addKeys(pendingKeys, keys);
+    if (anyInput && !previousAnyInput)
+        pendingAnyEdge = true;
+    previousAnyInput = anyInput;
+
+    stepTime += dt;
+    if (stepTime < kMenuStep)
+        return 0;
+    int steps = 1;
+    step(repeat.step(pendingKeys, kMenuStep), keys, pendingAnyEdge, anyInput, kMenuStep);
+    stepTime -= kMenuStep;
+    const frontend::UiKeys held = directionsOf(keys);
+    while (stepTime >= kMenuStep) {
+        step(repeat.step(held, kMenuStep), keys, false, anyInput, kMenuStep);
+        stepTime -= kMenuStep;
+        ++steps;
+    }
+    pendingKeys = held;
+    pendingAnyEdge = false;
+    return steps;
+}
+
+bool PadWatch::lost(std::size_t padCount, bool promptPad) {
+    const bool fewer = padCount < previousCount_;
+    previousCount_ = padCount;
+    return fewer && promptPad;
+}
+
+PickedRace pickPendingRace(const PendingRaces& pending) {
+    PickedRace picked;
+    if (pending.testDrive || pending.careerEvent) {
+        picked.source = pending.testDrive ? RaceSource::TestDrive : RaceSource::CareerEvent;
+        picked.careerRace = pending.testDrive ? pending.testDriveRace : pending.careerRace;
+        // A career race is built by the career screens some steps after they ask for it.
+        if (!picked.careerRace) {
+            picked.state = PickedRace::State::Wait;
+            return picked;
+        }
+    } else if (pending.custom) {
+        picked.source = RaceSource::Custom;
+        picked.spec = pending.customSpec;
+    } else {
+        picked.source = RaceSource::Arcade;
+        picked.spec = pending.arcadeSpec;
+    }
+    if (picked.careerRace)
+        picked.spec = &picked.careerRace->spec;
+    picked.state = picked.spec ? PickedRace::State::Start : PickedRace::State::Nothing;
+    return picked;
+}
+
+}  // namespace play

@@ -1,0 +1,202 @@
+// What the shell hands the front end and the career: the profile actions over a real profile
+// store, the career's profile hooks, the profile current at start-up, the display hook and the
+// window start-up opens.
+#include "app/front_end_hooks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "menus/options_file.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/test_window.h"
+
+namespace {
+
+using testing_support::TempDir;
+
+// A profile store in a fresh user folder with the named own profiles.
+struct HookShell {
+    explicit HookShell(const std::vector<std::string>& profiles) : store(userFolder) {
+        for (const std::string& name : profiles)
+            EXPECT_TRUE(store.create({name, "crew", 1, 2}, {})) << name;
+    }
+
+    TempDir dir;
+    std::string userFolder = dir.path().string() + "/";
+    game::Options options;
+    tarnvale::ProfileStore store;
+    std::string current;
+    play::ShellProfile shell{.userFolder = userFolder, .options = options, .store = store, .current = current};
+    int saves = 0;
+    tarnvale::FrontEnd::ProfileActions actions =
+        play::makeProfileActions(shell, [this](const assets::ArcadeSave&) { ++saves; });
+
+    std::string storedProfile() const { return tarnvale::loadOptions(userFolder, nullptr).profile; }
+};
+
+TEST(ShellProfile, OneProfileAndNoneNamedIsCurrentTwoAreNot) {
+    game::Options named;
+    named.profile = "Bo";
+    const struct {
+        std::vector<std::string> profiles;
+        const game::Options& options;
+        std::string current;
+    } cases[] = {
+        {{}, game::Options{}, ""},
+        {{"Ann"}, game::Options{}, "Ann"},
+        {{"Ann", "Bo"}, game::Options{}, ""},
+        {{"Ann", "Bo"}, named, "Bo"},
+    };
+    for (const auto& c : cases) {
+        HookShell shell(c.profiles);
+        EXPECT_EQ(play::startingProfile(c.options, shell.store), c.current) << c.profiles.size();
+    }
+}
+
+TEST(ShellProfile, SelectingAndCreatingMakeTheProfileCurrentAndStoreIt) {
+    HookShell shell({"Ann"});
+    EXPECT_FALSE(shell.actions.select("Nobody"));
+    EXPECT_EQ(shell.current, "");
+    EXPECT_EQ(shell.saves, 0);
+
+    ASSERT_TRUE(shell.actions.select("Ann"));
+    EXPECT_EQ(shell.current, "Ann");
+    EXPECT_EQ(shell.storedProfile(), "Ann");
+
+    ASSERT_TRUE(shell.actions.create("Cy", "Owls", 3, 1, {}));
+    EXPECT_EQ(shell.current, "Cy");
+    EXPECT_EQ(shell.storedProfile(), "Cy");
+    EXPECT_EQ(shell.saves, 2);
+    EXPECT_TRUE(shell.actions.exists("Cy"));
+    EXPECT_EQ(shell.actions.names(), (std::vector<std::string>{"Ann", "Cy"}));
+
+    // A second profile of the name is refused and changes nothing.
+    EXPECT_FALSE(shell.actions.create("Ann", "Owls", 3, 1, {}));
+    EXPECT_EQ(shell.current, "Cy");
+}
+
+TEST(ShellProfile, RemovingTheCurrentProfileInOtherCaseClearsItAnotherChangesNothing) {
+    HookShell shell({"Ann", "Bo"});
+    ASSERT_TRUE(shell.actions.select("Ann"));
+    ASSERT_TRUE(shell.actions.remove("Bo"));
+    EXPECT_EQ(shell.current, "Ann");
+    EXPECT_EQ(shell.options.profile, "Ann");
+    EXPECT_EQ(shell.storedProfile(), "Ann");
+
+    ASSERT_TRUE(shell.actions.remove("aNN"));
+    EXPECT_EQ(shell.current, "");
+    EXPECT_EQ(shell.options.profile, "");
+    EXPECT_EQ(shell.storedProfile(), "");
+}
+
+TEST(CareerProfile, WithoutAProfileNothingIsReadOrWritten) {
+    HookShell shell({"Ann"});
+    const tarnvale::CareerScreens::Profile career = play::makeCareerProfile(shell.shell);
+    const std::vector<std::uint8_t> bytes(68, 1);
+    EXPECT_EQ(career.playerName(), "Player");
+    EXPECT_FALSE(career.readCareer());
+    EXPECT_FALSE(career.readCrewScheme());
+    EXPECT_FALSE(career.writeCareer(bytes));
+    EXPECT_FALSE(career.writeCrewScheme(bytes));
+    // The store still answers for the crew of no profile.
+    EXPECT_EQ(career.crew().name, shell.store.crew("").name);
+
+    ASSERT_TRUE(shell.actions.select("Ann"));
+    EXPECT_EQ(career.playerName(), "Ann");
+    EXPECT_EQ(career.crew().name, "crew");
+    ASSERT_TRUE(career.writeCareer(bytes));
+    EXPECT_EQ(career.readCareer(), bytes);
+    ASSERT_TRUE(career.writeCrewScheme(bytes));
+    EXPECT_EQ(career.readCrewScheme(), bytes);
+}
+
+// A window that reports the pixel size the test gives and remembers the display asked for.
+class SizedWindow : public testing_support::TestWindow {
+public:
+    void pixelSize(int& width, int& height) const override {
+        width = pixelWidth;
+        height = pixelHeight;
+    }
+    void setDisplay(int width, int height, bool fullscreen) override {
+        asked = {width, height};
+        askedFull = fullscreen;
+    }
+    int pixelWidth = 0;
+    int pixelHeight = 0;
+    std::pair<int, int> asked;
+    bool askedFull = false;
+};
+
+TEST(DisplayHook, SizesFromTheOptionsOrTheFullScreenWindow) {
+    const struct {
+        int width, height;
+        bool fullscreen;
+        int pixelWidth, pixelHeight;
+        int expectedWidth, expectedHeight;
+    } cases[] = {
+        {0, 0, false, 1920, 1080, 1280, 720},
+        {0, 900, false, 0, 0, 1280, 900},
+        {1024, 768, false, 1920, 1080, 1024, 768},
+        {1024, 768, true, 1920, 1080, 1920, 1080},
+        {1024, 768, true, 0, 0, 1024, 768},  // no pixel size reported
+        {0, 0, true, 0, 1080, 1280, 720},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + (c.fullscreen ? " full" : ""));
+        SizedWindow window;
+        window.pixelWidth = c.pixelWidth;
+        window.pixelHeight = c.pixelHeight;
+        game::Options options;
+        options.width = c.width;
+        options.height = c.height;
+        options.fullscreen = c.fullscreen;
+        options.widescreen = false;
+        play::Args args;
+        play::ScreenSettings settings;
+        settings.widescreen = true;
+        play::applyDisplay(window, options, args, settings);
+        EXPECT_EQ(window.asked, (std::pair{c.width > 0 ? c.width : 1280, c.height > 0 ? c.height : 720}));
+        EXPECT_EQ(window.askedFull, c.fullscreen);
+        EXPECT_EQ(args.width, c.expectedWidth);
+        EXPECT_EQ(args.height, c.expectedHeight);
+        EXPECT_EQ(settings.width, c.expectedWidth);
+        EXPECT_EQ(settings.height, c.expectedHeight);
+        EXPECT_FALSE(settings.widescreen);
+    }
+}
+
+TEST(WindowPlan, CommandLineSizeIsNeverFullScreenAndASizeOfZeroKeepsTheDefault) {
+    const struct {
+        int width, height;
+        bool fullscreen;
+        const char* window;  // --window, or null
+        play::WindowPlan expected;
+    } cases[] = {
+        {0, 0, false, nullptr, {1280, 720, false}},
+        {0, 600, true, nullptr, {1280, 720, true}},
+        {1024, 768, false, nullptr, {1024, 768, false}},
+        {1024, 768, true, "800x600", {800, 600, false}},
+        {0, 0, true, "800x600", {800, 600, false}},
+    };
+    for (const auto& c : cases) {
+        play::Args args;
+        std::vector<const char*> argv = {"tarnvale"};
+        if (c.window) {
+            argv.push_back("--window");
+            argv.push_back(c.window);
+        }
+        ASSERT_TRUE(play::parseArgs(static_cast<int>(argv.size()), argv.data(), args));
+        game::Options options;
+        options.width = c.width;
+        options.height = c.height;
+        options.fullscreen = c.fullscreen;
+        const play::WindowPlan plan = play::planWindow(args, options);
+        EXPECT_EQ(plan.width, c.expected.width);
+        EXPECT_EQ(plan.height, c.expected.height);
+        EXPECT_EQ(plan.fullScreen, c.expected.fullScreen);
+    }
+}
+
+}  // namespace
