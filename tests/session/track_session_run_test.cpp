@@ -324,6 +324,15 @@ TEST_F(TrackSessionRun, CrewPanelRowsPlacesModesAndTactics) {
     }
     EXPECT_TRUE(hud.state("DPAD3").visible);
 
+    // The mode's name, and a colour that greens as the driver's effort falls.
+    race.cars[1].place = 4;
+    race.cars[1].driver.mode.mode = 0;
+    race.cars[1].driver.mode.effort = 1.0f;
+    session->stepCrewPanel(kFrame);
+    EXPECT_EQ(hud.state("DPAD1").text, "M1 4L40 L464");
+    EXPECT_TRUE(hud.state("DPAD1").textColourSet);
+    EXPECT_NEAR(hud.state("DPAD1").textColour[1], 118 / 255.0f, 1e-6);
+
     // A held tactics key raises the first row's mode once.
     race.cars[1].driver.mode.mode = 0;
     for (int i = 0; i < 3; ++i) {
@@ -479,6 +488,66 @@ TEST_F(TrackSessionRun, NextCarInARaceWithoutCarsDoesNothing) {
     for (int i = 0; i < 4; ++i)
         frame(*session, i % 2 == 0 ? std::initializer_list<Key>{Key::Digit2} : std::initializer_list<Key>{});
     EXPECT_EQ(session->viewedCar, -1);
+}
+
+TEST_F(TrackSessionRun, ReflectionFacesFollowTheLevelOverSuccessiveFrames) {
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config c = config(&s);
+    c.reflections = 1;
+    auto session = build(c);
+    startRace(*session);
+    const unsigned cube = session->reflectionCube.handle;
+    const auto facesOfFrame = [&] {
+        device.frames.clear();
+        session->update(kFrame);
+        std::vector<std::uint32_t> faces;
+        for (const auto& f : device.frames)
+            if (f.params.cubeTarget == cube)
+                faces.push_back(f.params.cubeFace);
+        return faces;
+    };
+    const std::vector<std::uint32_t> first = facesOfFrame();
+    const std::vector<std::uint32_t> second = facesOfFrame();
+    const std::vector<std::uint32_t> evens = {0, 2, 4};
+    const std::vector<std::uint32_t> odds = {1, 3, 5};
+    EXPECT_TRUE((first == evens && second == odds) || (first == odds && second == evens))
+        << ::testing::PrintToString(first) << " " << ::testing::PrintToString(second);
+    session->config.reflections = 3;
+    EXPECT_EQ(facesOfFrame().size(), 6u);
+    session->config.reflections = 0;
+    EXPECT_TRUE(facesOfFrame().empty());
+}
+
+TEST_F(TrackSessionRun, TheInCarViewHidesTheFollowedCar) {
+    const game::RaceSpec s = spec("Circuit", 1);
+    auto session = build(config(&s));
+    startRace(*session);
+    frame(*session);
+    const auto drawsOfFrame = [&] {
+        const std::size_t before = device.draws.size();
+        session->draw(TrackSession::View{}, kFrame, 1, false);
+        return device.draws.size() - before;
+    };
+    const std::size_t chased = drawsOfFrame();
+    session->chase.view = game::ChaseCamera::InCar;
+    const std::size_t inCar = drawsOfFrame();
+    EXPECT_LT(inCar, chased);
+}
+
+TEST_F(TrackSessionRun, ThePauseMenusRestartStartsTheSeriesOver) {
+    const game::RaceSpec s = spec("Sprint", 2);
+    auto session = build(config(&s));
+    session->series.heat = 2;
+    session->series.points = {6, 4};
+    session->series.times = {60, 61};
+    session->restart(nullptr, false);
+    EXPECT_EQ(session->series.heat, 2) << "a retry keeps the series";
+    EXPECT_EQ(session->liveReplay.gridOffset, 2);
+    session->restart(nullptr, true);
+    EXPECT_EQ(session->series.heat, 0);
+    EXPECT_TRUE(session->series.points.empty());
+    EXPECT_TRUE(session->series.times.empty());
+    EXPECT_EQ(session->screen->series, &session->series);
 }
 
 }  // namespace
