@@ -170,6 +170,11 @@ assets::UiWindow hostPage(std::initializer_list<const char*> texts, const std::v
     addButtonColumn(window, buttons);
     window.elements.push_back(uiElement("3d", "MAP3D", 0.5f, 0.25f, 0.5f, 0.5f));
     return window;
+
+// Texts side by side at one height.
+void addTextRow(assets::UiWindow& window, std::initializer_list<std::string> ids, float y = 0.02f) {
+    for (const std::string& id : ids)
+        window.elements.push_back(uiElement("Text", id, 0.6f, y, 0.3f, 0.04f, {"Font body"}));
 }
 
 }  // namespace
@@ -228,6 +233,81 @@ assets::UiWindow hostSummaryLayout() {
     return hostPage({"CASH", "LOCATION", "EVENT", "RACE1TYPE", "RACE1ROUTE", "RACE1LAPS", "RACE1NUMCREW", "RACE11ST",
                      "RACE12ND", "RACE13RD", "COSTVALUE", "CASHVALUE", "ATTENDANCE"},
                     {});
+
+assets::UiWindow gridWalkLayout() {
+    assets::UiWindow window;
+    const std::vector<std::string> buttons = {"GO", "BET", "1", "2", "3", "4", "5", "6"};
+    for (std::size_t i = 0; i < buttons.size(); ++i) {
+        std::vector<std::string> properties = {"Font body"};
+        if (i > 0)
+            properties.push_back("UpButton " + buttons[i - 1]);
+        if (i + 1 < buttons.size())
+            properties.push_back("DownButton " + buttons[i + 1]);
+        window.elements.push_back(
+            uiElement("Button", buttons[i], 0.02f, 0.05f + 0.05f * static_cast<float>(i), 0.08f, 0.04f, properties));
+    }
+    addTextRow(window, {"RACEINFO", "BACK_TEXT", "CASH"});
+    for (int k = 1; k <= 6; ++k) {
+        const std::string n = std::to_string(k);
+        // Three columns of two slots, each view a quarter of the window high.
+        const float x = 0.15f + 0.28f * static_cast<float>((k - 1) % 3);
+        const float y = 0.1f + 0.45f * static_cast<float>((k - 1) / 3);
+        window.elements.push_back(uiElement("3d", "CAR3D" + n, x, y, 0.25f, 0.25f));
+        addTextRow(window, {n + "LOGO", "BPH" + n, n + "INFO", n + "INFO2", "RECOVERY" + n, "ABILITY" + n + "T",
+                          "RECOVER" + n, "ABILITY" + n, "BOX0" + n, "PS2_CAR" + n, "SELECT" + n, "BET" + n},
+                 y + 0.3f);
+    }
+    return window;
+}
+
+assets::UiWindow stakeSlipLayout() {
+    assets::UiWindow window;
+    addTextRow(window, {"ODDS", "CASH", "AMOUNT", "WINNINGS"});
+    return window;
+}
+
+assets::UiWindow betTalkLayout(const std::string& rivalNameId) {
+    assets::UiWindow window;
+    window.elements.push_back(uiElement("Movie", "MOVIE", 0.1f, 0.1f, 0.4f, 0.4f));
+    window.elements.push_back(uiElement("Menu", "MENU", 0.55f, 0.1f, 0.4f, 0.3f));
+    window.elements.push_back(uiElement("3d", "CAR_CHARACTER", 0.1f, 0.55f, 0.3f, 0.3f));
+    window.elements.push_back(uiElement("3d", "CAR_PLAYER", 0.55f, 0.55f, 0.3f, 0.3f));
+    window.elements.push_back(uiElement("Box", "SKIPFADE", 0.1f, 0.1f, 0.4f, 0.4f));
+    addTextRow(window, {"PREF", "PREFVAL", "CHARCREW", "CHARNAME", "SKILLMETER", "AGGMETER", "CASH", "DATE", "CARBOX",
+                      "YOURNAME", rivalNameId, "YOURCAR", "BOSSCAR", "BET_CASH", "OUTCOME", "POTVAL", "LEFTARROW",
+                      "RIGHTARROW", "BETBOX"},
+             0.9f);
+    return window;
+}
+
+assets::UiWindow raceSummaryLayout() {
+    assets::UiWindow window;
+    addTextRow(window, {"CASH", "DATE", "TYPE", "COMMENT", "SPONSORNAME", "SPONSORTYPE", "CARLOGO", "LOGO", "LEADER",
+                      "LEADERBORDER", "CREWPIC", "CREWBORDER"});
+    return window;
+}
+
+assets::UiWindow respectTallyLayout(bool withIcon) {
+    assets::UiWindow window;
+    if (withIcon)
+        window.elements.push_back(uiElement("Box", "RESPECT_ICON", 0.4f, 0.4f, 0.2f, 0.1f));
+    for (int k = 1; k <= 8; ++k) {
+        const std::string n = std::to_string(k);
+        const float y = 0.1f * static_cast<float>(k);
+        addTextRow(window, {"METER" + n, "VAL" + n, "FADE" + n}, y);
+        window.elements.push_back(uiElement("Text", "COMP" + n + "1", 0.7f, y, 0.04f, 0.02f, {"Font body"}));
+        window.elements.push_back(uiElement("Text", "COMP" + n + "2", 0.8f, y, 0.04f, 0.02f, {"Font body"}));
+    }
+    addTextRow(window, {"COUNTER", "COMMENT", "TYPE", "SEL2_BUT", "SEL2_TEXT", "ATTENDTITLE", "RACETITLE",
+                      "ILLEGALTITLE", "HOSTTITLE", "NUM1", "NUM2", "NUM3", "NUM4"},
+             0.95f);
+    return window;
+}
+
+assets::UiWindow respectPopupLayout() {
+    assets::UiWindow window;
+    addTextRow(window, {"LOGO", "LEADER", "TITLE", "COMMENT", "METER", "CHANGE", "VALUE"});
+    return window;
 }
 
 CareerFilesFixture careerFiles() {

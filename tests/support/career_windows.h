@@ -58,6 +58,30 @@ assets::UiWindow hostSetupLayout();
 assets::UiWindow hostRaceLayout();
 assets::UiWindow hostSummaryLayout();
 
+// The grid walk: the buttons "GO" and "BET" above the car buttons "1" to "6", all linked up and
+// down, and per slot k its logo "<k>LOGO", view "CAR3D<k>", power "BPH<k>", texts "<k>INFO" and
+// "<k>INFO2", meters, box "BOX0<k>", marks "BET<k>" and "SELECT<k>"; the header texts.
+assets::UiWindow gridWalkLayout();
+
+// The stake slip: "ODDS", "CASH", "AMOUNT" and "WINNINGS".
+assets::UiWindow stakeSlipLayout();
+
+// The wager talk: its "MOVIE", the choice menu "MENU" (no layout items), the leader's panel, the
+// two car views with their captions (the rival's name under `rivalNameId`), the stake, the
+// aftermath's texts, two arrows and a box named with "BET".
+assets::UiWindow betTalkLayout(const std::string& rivalNameId);
+
+// The summary page: "CASH", "DATE", "TYPE", "COMMENT" and the eight award elements.
+assets::UiWindow raceSummaryLayout();
+
+// The respect tally: per rival crew k its "METER<k>", "VAL<k>", "FADE<k>" and markers "COMP<k>1"
+// and "COMP<k>2", the respect icon, the counter, the captions, the right titles and the skip
+// button; without "RESPECT_ICON" when `withIcon` is false.
+assets::UiWindow respectTallyLayout(bool withIcon = true);
+
+// The respect popup: "LOGO", "LEADER", "TITLE", "COMMENT", "METER", "CHANGE" and "VALUE".
+assets::UiWindow respectPopupLayout();
+
 // Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
 // factors (crew n values factor n - 1 most), one circuit in the district "Area" and one
 // challenge.
