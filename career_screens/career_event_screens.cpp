@@ -10,6 +10,7 @@
 #include "career_screens/career_text.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "gamedata/numbered_list.h"
 #include "session/race_time.h"
 #include "ui/menu.h"
 #include "views/front_end_window.h"
@@ -22,6 +23,8 @@ constexpr int kEventSlots = 30;
 constexpr int kMaxSlots = 4;
 constexpr float kCountDelay = 3.0f;
 constexpr float kCountShare = 0.05f;
+constexpr int kDriveLine = 1830;
+constexpr const char* kRouteList = "record-routes.toml";
 
 std::string numbered(const char* word, int number, const char* tail = "") {
     return std::string(word) + std::to_string(number) + tail;
@@ -163,6 +166,25 @@ void CareerEventScreens::meetingPanel(play::FrontEndWindow& window) {
     else if (shown == 2)
         label = line(599);
     screen.setText("ROUTETXT", " " + label);
+
+    const std::vector<std::string> routes = assets::readNumberedList(kRouteList);
+    const std::string route =
+        e.route >= 1 && static_cast<std::size_t>(e.route) < routes.size() ? routes[static_cast<std::size_t>(e.route)]
+                                                                           : std::string();
+    // The preview stays from earlier openings, so its camera glides on from where it was.
+    if (!routePreview)
+        routePreview = std::make_unique<play::RoutePreview>(device, gameFolder, widescreen);
+    routePreview->load({route});
+    routePreview->select(route);
+    screen.setView("MAP3D", [this](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
+        if (routePreview)
+            routePreview->draw(target, rect);
+    });
+}
+
+void CareerEventScreens::stepMap(float dt) {
+    if (routePreview)
+        routePreview->step(dt);
 }
 
 std::string CareerEventScreens::feeText() const {
@@ -293,6 +315,14 @@ void CareerEventScreens::openCars(play::FrontEndWindow& window) {
         return;
     chosenCars.clear();
     scene::UiScreen& screen = *window.screen;
+    if (!turntable)
+        turntable = std::make_unique<play::TurntableView>(device, gameFolder, widescreen);
+    screen.setView("CAR3D", [this](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
+        if (turntable)
+            turntable->draw(target, rect);
+    });
+    turntable->restart();
+    shownCar.clear();
     const int need = event().carsPerCrew;
     for (int i = 1; i <= 3; ++i) {
         for (const char* word : {"CREWMATE", "BORDER", "CREWBG", "DRIVER", "CAR", "SELECTION"})
@@ -362,12 +392,32 @@ int CareerEventScreens::stepCars(play::FrontEndWindow& window, frontend::UiCode 
     const frontend::MenuItem* item = menu != nullptr ? menu->selectedItem() : nullptr;
     if (item != nullptr && core::equalsIgnoringCase(item->action, "car")) {
         const int g = static_cast<int>(item->value);
-        if (g >= 0 && static_cast<std::size_t>(g) < career->state.garage.size())
-            window.screen->setText("BHP",
-                                   std::to_string(static_cast<int>(career->state.garage[static_cast<std::size_t>(g)].power)));
+        if (g >= 0 && static_cast<std::size_t>(g) < career->state.garage.size()) {
+            const game::career::CarRecord& car = career->state.garage[static_cast<std::size_t>(g)];
+            const std::string id = car.id();
+            const std::string key = id + "/" + std::to_string(g);
+            if (turntable && key != shownCar) {
+                shownCar = key;
+                turntable->show(id, game::career::recordLook(car, *career->data));
+            }
+            window.screen->setText("BHP", std::to_string(static_cast<int>(car.power)));
+            const std::int32_t model = career->data->carIndex(id);
+            window.screen->setText(
+                "DRIVE", line(kDriveLine + career->data->cars[static_cast<std::size_t>(model)].cornering));
+        }
     }
     if (code == frontend::UiCode::Back)
         return kCarsBack;
+    if (code == frontend::UiCode::Select2) {
+        // The spec sheet waits until the turntable has the highlighted car.
+        if (item == nullptr || !turntable || turntable->wanted)
+            return kCarsStay;
+        sounds.play("CLICK");
+        if (!core::equalsIgnoringCase(item->action, "car"))
+            return kCarsStay;
+        specCar = static_cast<int>(item->value);
+        return kCarsSpec;
+    }
     if (code != frontend::UiCode::Select || item == nullptr)
         return kCarsStay;
     if (core::equalsIgnoringCase(item->action, "ok")) {
@@ -401,6 +451,85 @@ void CareerEventScreens::repair(play::FrontEndWindow& window) {
         meeting->repair(repairCar);
     repairCar = -1;
     showCars(window);
+}
+
+void CareerEventScreens::stepViews(play::FrontEndWindow& window, float dt) {
+    if (!turntable)
+        return;
+    turntable->step(dt);
+    // The box covers the view while the car is faded out and clears as the new car turns in.
+    window.screen->setAlpha("FADEBOX", 1.0f - turntable->fade);
+}
+
+// ---- The race hand-off ----
+
+void CareerEventScreens::buildRace() {
+    if (!meeting)
+        return;
+    const game::career::Meeting::RaceSettings settings = meeting->startRace();
+    const std::vector<std::string> routes = assets::readNumberedList(kRouteList);
+    race = std::make_unique<game::career::CareerRace>(game::career::careerRace(*career, *meeting, settings, routes));
+    core::log(1, "career race: " + race->spec.type + " " + race->spec.location + ", " +
+                     std::to_string(race->entries.size()) + " cars");
+    respect.reset();
+    if (game::career::RaceRespect::runs(*meeting))
+        respect = std::make_shared<game::career::RaceRespect>(*career, *meeting, lines, career->crewName);
+}
+
+int CareerEventScreens::spectated() const {
+    if (!meeting || !race)
+        return 0;
+    const std::size_t count = std::min(race->entries.size(), race->gridSlots.size());
+    // The camera follows the first car of a crew the player has staked on, else the pole car.
+    for (std::size_t i = 0; i < count; ++i) {
+        const int g = race->gridSlots[i];
+        if (g < 0 || static_cast<std::size_t>(g) >= meeting->grid.size())
+            continue;
+        const int crew = meeting->grid[static_cast<std::size_t>(g)].crew;
+        if (crew >= 0 && crew < game::career::kCrewCount && meeting->stakes[static_cast<std::size_t>(crew)] > 0)
+            return static_cast<int>(i);
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        if (race->gridSlots[i] == 0)
+            return static_cast<int>(i);
+    return 0;
+}
+
+void CareerEventScreens::raceEnded(const std::vector<game::career::DriverFinish>& finishes,
+                                   const std::array<int, 9>& contacts, float raceTime, bool flag,
+                                   const std::vector<game::RaceSession::Standing>& standings, float standingsTime) {
+    if (!meeting || !race)
+        return;
+    game::career::RaceOutcome outcome;
+    outcome.finishes.assign(meeting->grid.size(), game::career::DriverFinish{});
+    const std::size_t count = std::min({finishes.size(), race->entries.size(), race->gridSlots.size()});
+    for (std::size_t i = 0; i < count; ++i) {
+        const int g = race->gridSlots[i];
+        if (g >= 0 && static_cast<std::size_t>(g) < outcome.finishes.size())
+            outcome.finishes[static_cast<std::size_t>(g)] = finishes[i];
+    }
+    outcome.challengePassed = flag;
+    outcome.raceTime = raceTime;
+    for (std::size_t k = 0; k < contacts.size(); ++k)
+        outcome.contacts[k] = static_cast<float>(contacts[k]);
+    outcome.gap = game::career::RaceRespect::gapBeforeFinish(*career, *meeting, standings, standingsTime);
+    result = std::make_unique<game::career::RaceResult>(*career, *meeting, outcome);
+    // A new result pays its winnings on its first opening.
+    paid = false;
+    core::log(1, "career race: place " + std::to_string(result->playerPlace() + 1) + ", respect gap " +
+                     std::to_string(outcome.gap) + " m");
+    for (std::size_t i = 0; i < meeting->grid.size(); ++i) {
+        if (meeting->grid[i].crew != 0)
+            continue;
+        const game::career::DriverFinish& finish = outcome.finishes[i];
+        char wear[160];
+        std::snprintf(wear, sizeof wear, " left with wear: tyres %.6f, brakes %.6f, nitro %.6f",
+                      static_cast<double>(finish.tyreWear), static_cast<double>(finish.brakeWear),
+                      static_cast<double>(finish.nitroLeft));
+        core::log(1, "  crew car " + std::to_string(meeting->grid[i].car) + wear);
+    }
+    race.reset();
+    respect.reset();
 }
 
 // ---- The results page ----
@@ -497,6 +626,11 @@ bool CareerEventScreens::closeResults() {
     result.reset();
     paid = false;
     return !career->notes.empty();
+}
+
+void CareerEventScreens::releaseViews() {
+    turntable.reset();
+    routePreview.reset();
 }
 
 }  // namespace tarnvale

@@ -3,14 +3,19 @@
 // the winnings and counts them into the shown cash.
 #pragma once
 
+#include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "career/career_race.h"
 #include "career/meeting.h"
+#include "career/race_respect.h"
 #include "career/race_result.h"
 #include "ui/button_focus.h"
 #include "ui/menu_input.h"
+#include "views/route_preview.h"
+#include "views/turntable_view.h"
 
 namespace gfx {
 class Device;
@@ -48,6 +53,7 @@ public:
     bool askTutorial();
     void openMeeting(play::FrontEndWindow& window);
     void meetingPanel(play::FrontEndWindow& window);
+    void stepMap(float dt);
     std::string feeText() const;
     bool enter();
     bool leaveCostsRespect() const;
@@ -62,12 +68,21 @@ public:
     int stepCars(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds);
     int repairCost() const;
     void repair(play::FrontEndWindow& window);
+    void stepViews(play::FrontEndWindow& window, float dt);
+
+    // The race hand-off.
+    void buildRace();
+    int spectated() const;
+    void raceEnded(const std::vector<game::career::DriverFinish>& finishes, const std::array<int, 9>& contacts,
+                   float raceTime, bool flag, const std::vector<game::RaceSession::Standing>& standings,
+                   float standingsTime);
 
     // The results page.
     void openResults(play::FrontEndWindow& window);
     bool winningCar(game::career::CarRecord& out) const;
     void stepResults(play::FrontEndWindow& window, float dt, frontend::UiSounds& sounds);
     bool closeResults();
+    void releaseViews();
 
     gfx::Device& device;
     std::string gameFolder;
@@ -82,6 +97,13 @@ public:
     std::vector<int> chosenDrivers;
     std::unique_ptr<frontend::ButtonFocus> focus;
     int repairCar = -1;
+    std::unique_ptr<play::TurntableView> turntable;
+    std::unique_ptr<play::RoutePreview> routePreview;
+    // The car last handed to the turntable: its model id, "/" and its garage index, so that two
+    // garage cars of one model are told apart and a car is not handed over again every step.
+    std::string shownCar;
+    std::unique_ptr<game::career::CareerRace> race;
+    std::shared_ptr<game::career::RaceRespect> respect;
     std::unique_ptr<game::career::RaceResult> result;
     // Set when the winnings of `result` have been paid, so that reopening the page pays once;
     // cleared when the result closes or a new meeting begins.

@@ -22,6 +22,7 @@ public:
         layout("careerdrivers", testing_support::driversLayout().elements);
         layout("careercars", testing_support::carsLayout().elements);
         layout("careercarsbare", testing_support::carsLayout(false).elements);
+        writeViewArchives();  // before the career files, whose "scripts.dat" replaces the car's
         folder = careerGame();
         hub = std::make_unique<tarnvale::CareerScreens>(folder, lines);
         hub->enter();
@@ -459,6 +460,123 @@ TEST_F(CareerResultsTest, PinkSlipOffersTheRivalsCarUnlessTheWinAllCheatIsOn) {
     screens->openResults(*window);
     EXPECT_FALSE(shown(*window, "SEL2_BUT"));
     EXPECT_FALSE(shown(*window, "SEL2_TEXT"));
+}
+
+TEST_F(CareerEventTest, MeetingPagePreviewsTheEventsRouteUntilTheViewsAreReleased) {
+    screens->begin(career(), kSlot);
+    auto window = open("careermeeting");
+    const struct {
+        int route;
+        std::string model;
+    } cases[] = {{1, "ui_docks_gui"}, {0, "ui__gui"}, {2, "ui__gui"}};  // "record-routes.toml" names route 1 only
+    for (const auto& test : cases) {
+        event().route = test.route;
+        log.clear();
+        screens->openMeeting(*window);
+        EXPECT_TRUE(log.has(test.model)) << test.route;
+    }
+    play::RoutePreview* preview = screens->routePreview.get();
+    ASSERT_NE(preview, nullptr);
+    screens->openMeeting(*window);
+    EXPECT_EQ(screens->routePreview.get(), preview);  // kept from the earlier opening
+    screens->stepMap(1.0f / 60);
+    screens->releaseViews();
+    EXPECT_FALSE(screens->routePreview);
+    screens->stepMap(1.0f / 60);
+    screens->openMeeting(*window);
+    EXPECT_TRUE(screens->routePreview);
+}
+
+TEST_F(CareerEventTest, TurntableTakesEachHighlightedGarageCarOnceAndTheSpecSheetWaitsForIt) {
+    threeCars();
+    screens->begin(career(), kSlot);
+    screens->enter();
+    auto window = open("careercars");
+    screens->openCars(*window);
+    ASSERT_TRUE(screens->turntable);
+    frontend::Menu& menu = *window->menus->find("CARMENU");
+    const std::string model = career().state.garage[0].id();
+    EXPECT_EQ(screens->stepCars(*window, UiCode::None, sounds), 0);
+    EXPECT_EQ(screens->shownCar, model + "/0");
+    ASSERT_TRUE(screens->turntable->wanted);
+    EXPECT_EQ(screens->turntable->wanted->car, model);
+    EXPECT_EQ(text(*window, "DRIVE"), "L1830");
+    // While the turntable changes cars the spec sheet is not opened.
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select2, sounds), 0);
+    EXPECT_EQ(timesPlayed("CLICK"), 0);
+
+    // The same car again is not handed over; another car of the same model is.
+    screens->turntable->wanted.reset();
+    screens->stepCars(*window, UiCode::None, sounds);
+    EXPECT_FALSE(screens->turntable->wanted);
+    menu.select(1);
+    screens->stepCars(*window, UiCode::None, sounds);
+    EXPECT_EQ(screens->shownCar, model + "/1");
+    EXPECT_TRUE(screens->turntable->wanted);
+    screens->turntable->wanted.reset();
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select2, sounds), 6);
+    EXPECT_EQ(screens->specCar, 1);
+    EXPECT_EQ(timesPlayed("CLICK"), 1);
+
+    // The fade box covers the view by what the turntable has faded out.
+    screens->stepViews(*window, 0.1f);
+    EXPECT_FLOAT_EQ(window->screen->state("FADEBOX").alpha, 1.0f - screens->turntable->fade);
+    // Reopening keeps the turntable and hands the highlighted car over again.
+    play::TurntableView* turntable = screens->turntable.get();
+    screens->openCars(*window);
+    EXPECT_EQ(screens->turntable.get(), turntable);
+    EXPECT_TRUE(screens->shownCar.empty());
+    screens->releaseViews();
+    EXPECT_FALSE(screens->turntable);
+    screens->stepViews(*window, 0.1f);
+    EXPECT_EQ(screens->stepCars(*window, UiCode::Select2, sounds), 0);
+}
+
+TEST_F(CareerResultsTest, RaceIsBuiltFollowedAndJudgedFromItsFinishes) {
+    EXPECT_EQ(screens->spectated(), 0);  // no race yet
+    screens->buildRace();
+    ASSERT_TRUE(screens->race);
+    const auto& slots = screens->race->gridSlots;
+    ASSERT_EQ(screens->race->entries.size(), screens->meeting->grid.size());
+    EXPECT_TRUE(log.has("career race: " + screens->race->spec.type + " " + screens->race->spec.location + ", " +
+                            std::to_string(screens->race->entries.size()) + " cars",
+                        1));
+    EXPECT_TRUE(screens->respect);
+
+    // The camera follows the pole car, or the first car of a crew the player staked on.
+    const int rival = rivalEntry();
+    const auto entryOf = [&](int gridIndex) {
+        return static_cast<int>(std::find(slots.begin(), slots.end(), gridIndex) - slots.begin());
+    };
+    EXPECT_EQ(screens->spectated(), entryOf(0));
+    screens->meeting->stakes[2] = 100;
+    EXPECT_EQ(screens->spectated(), entryOf(rival));
+    screens->meeting->stakes[2] = 0;
+
+    // Finishes come back per race entry; extra ones are cut off.
+    std::vector<game::career::DriverFinish> finishes(slots.size() + 2, {1, 70.0f, {}, 0.25f, 0.5f, 0.75f});
+    finishes[static_cast<std::size_t>(entryOf(0))].time = 61.0f;
+    screens->paid = true;
+    screens->raceEnded(finishes, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 70.0f, false, {}, 0.0f);
+    ASSERT_TRUE(screens->result);
+    EXPECT_FALSE(screens->paid);
+    EXPECT_FALSE(screens->race);
+    EXPECT_FALSE(screens->respect);
+    EXPECT_FLOAT_EQ(screens->result->given.at(0).time, 61.0f);
+    EXPECT_TRUE(log.has("career race: place 1, respect gap ", 1));
+    EXPECT_TRUE(log.has("  crew car 0 left with wear: tyres 0.250000, brakes 0.500000, nitro 0.750000", 1));
+    EXPECT_EQ(screens->spectated(), 0);
+
+    // Fewer finishes than cars: the rest keep default records.
+    screens->buildRace();
+    screens->raceEnded({}, {}, 0.0f, false, {}, 0.0f);
+    ASSERT_TRUE(screens->result);
+    EXPECT_EQ(screens->result->given.size(), screens->meeting->grid.size());
+    EXPECT_EQ(screens->result->given.at(0).status, 0);
+    // Without a race nothing is judged again.
+    game::career::RaceResult* judged = screens->result.get();
+    screens->raceEnded(finishes, {}, 0.0f, false, {}, 0.0f);
+    EXPECT_EQ(screens->result.get(), judged);
 }
 
 }  // namespace

@@ -2,7 +2,7 @@
 // in "scripts.dat", the program's career tables through a configuration layer, and the career
 // windows in "ui.dat"), the game's text lines as "L<n>", a stand-in for the front end that
 // reaches a page through the menu input path and its calling pattern, and the hub's profile
-// hooks wired to a real profile store in a temporary user folder.
+// hooks wired to a real profile store in a temporary user folder, and the 3D views' archives.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -21,9 +21,11 @@
 #include "menus/profile_store.h"
 #include "tests/support/career_files.h"
 #include "tests/support/career_windows.h"
+#include "tests/support/dat_writer.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/menu_screen_fixture.h"
 #include "tests/support/profile_folders.h"
+#include "tests/support/small_car.h"
 #include "tests/ui/ui_input_path.h"
 #include "views/front_end_window.h"
 
@@ -74,6 +76,20 @@ protected:
         hub.profile.writeCrewScheme = [this, name](const std::vector<std::uint8_t>& bytes) {
             return store->writeCrewScheme(name, bytes);
         };
+    }
+    // The 3D views' archives with no scene in them (the views log what they miss) and the small
+    // car under the name "alpha", so that the views build their car.
+    void writeViewArchives() {
+        testing_support::SmallCar car = testing_support::makeSmallCar();
+        car.name = "alpha";
+        for (const char* archive : {"textures.dat", "cartextures.dat", "mesh.dat", "models.dat", "carmesh.dat"}) {
+            testing_support::DatWriter dat;
+            for (const auto& [name, bytes] : car.gameArchives[archive])
+                dat.stored(name, bytes);
+            dat.write(dir, archive);
+        }
+        car.gameArchives.clear();
+        testing_support::writeSmallCar(dir, car);
     }
     std::filesystem::path profileFolder(const std::string& name = "Ann") { return store->find(name)->folder; }
 

@@ -1,5 +1,5 @@
 // What the tests of the garage pages share: a career in code with model "alpha" whose every
-// part category holds one prototype part, garage cars made to order, and empty 3D-view archives, so that the views log what they miss and draw nothing.
+// part category holds one prototype part, and garage cars made to order.
 #pragma once
 
 #include <memory>
@@ -10,8 +10,6 @@
 #include "career/career.h"
 #include "tests/career_screens/career_screen_fixture.h"
 #include "tests/support/career_files.h"
-#include "tests/support/dat_writer.h"
-#include "tests/support/small_car.h"
 #include "ui/menu.h"
 
 namespace career_testing {
@@ -34,21 +32,6 @@ protected:
         career = std::make_unique<game::career::Career>(tables.data, random);
         career->state.player.money = 10000;
         career->state.player.intro = 0;
-    }
-
-    // The 3D views' archives with no scene in them (the views log what they miss) and the small
-    // car under the name "alpha", so that the views build their car.
-    void writeViewArchives() {
-        testing_support::SmallCar car = testing_support::makeSmallCar();
-        car.name = "alpha";
-        for (const char* archive : {"textures.dat", "cartextures.dat", "mesh.dat", "models.dat", "carmesh.dat"}) {
-            testing_support::DatWriter dat;
-            for (const auto& [name, bytes] : car.gameArchives[archive])
-                dat.stored(name, bytes);
-            dat.write(dir, archive);
-        }
-        car.gameArchives.clear();
-        testing_support::writeSmallCar(dir, car);
     }
 
     // A garage car of the given power; worn tyres make it need a repair of 500, a dent gives it
