@@ -170,6 +170,7 @@ assets::UiWindow hostPage(std::initializer_list<const char*> texts, const std::v
     addButtonColumn(window, buttons);
     window.elements.push_back(uiElement("3d", "MAP3D", 0.5f, 0.25f, 0.5f, 0.5f));
     return window;
+}
 
 // Texts side by side at one height.
 void addTextRow(assets::UiWindow& window, std::initializer_list<std::string> ids, float y = 0.02f) {
@@ -233,6 +234,7 @@ assets::UiWindow hostSummaryLayout() {
     return hostPage({"CASH", "LOCATION", "EVENT", "RACE1TYPE", "RACE1ROUTE", "RACE1LAPS", "RACE1NUMCREW", "RACE11ST",
                      "RACE12ND", "RACE13RD", "COSTVALUE", "CASHVALUE", "ATTENDANCE"},
                     {});
+}
 
 assets::UiWindow gridWalkLayout() {
     assets::UiWindow window;
