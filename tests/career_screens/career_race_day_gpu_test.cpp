@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "career_screens/career_bet_scene.h"
+#include "career_screens/career_event_screens.h"
 #include "career_screens/career_grid_walk.h"
 #include "platform/window.h"
 #include "tests/career_screens/race_day_fixture.h"
@@ -26,6 +27,7 @@ protected:
         RaceDayTest::SetUp();
         layout("careergridwalk", testing_support::gridWalkLayout().elements);
         layout("careerbet", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement).elements);
+        layout("careercars", testing_support::carsLayout().elements);
         settings.gameFolder = game.write(dir).string();
         writeViewArchives();
         drive();
@@ -132,6 +134,42 @@ TEST_F(CareerRaceDayGpuTest, WagerMovieShowsTheLeadersClipWhileItPlays) {
         EXPECT_GT(capture.pixels.at(i), 180);
         EXPECT_LT(capture.pixels.at(i + 1), 80);
         EXPECT_LT(capture.pixels.at(i + 2), 80);
+    }
+    gpu.reset();
+    window.reset();
+}
+
+TEST_F(CareerRaceDayGpuTest, CarPageShowsTheHighlightedCarOnceInAndNothingAfterTheViewsAreReleased) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    meeting.reset();
+    auto window = platform::createWindow("car page test", 64, 48, false);
+    auto gpu = gfx::createDevice(*window);
+    {
+        play::FrontEndWindow page(*gpu, settings, "careercars", "");
+        tarnvale::CareerEventScreens screens(*gpu, settings.gameFolder, lines, false);
+        screens.begin(*career, kEventSlot);
+        screens.enter();
+        screens.openCars(page);
+        screens.stepCars(page, UiCode::None, sounds);
+        ASSERT_TRUE(screens.turntable);
+        const auto frame = [&] {
+            return testing_support::drawInto(*gpu, 1280, 720, [&] { page.screen->draw(*gpu, 1280, 720, 1.0f); });
+        };
+        for (int i = 0; i < 2000 && screens.turntable->wanted; ++i) {
+            if (screens.turntable->reading)
+                screens.turntable->reading->ticket.wait();
+            screens.stepViews(page, 1.0f / 30);
+        }
+        for (int i = 0; i < 120; ++i)
+            screens.stepViews(page, 1.0f / 30);
+        ASSERT_TRUE(screens.turntable->car);
+        EXPECT_FLOAT_EQ(page.screen->state("FADEBOX").alpha, 0.0f);
+        EXPECT_GT(litPixels(frame(), page, "CAR3D"), 0);
+
+        screens.releaseViews();
+        screens.stepViews(page, 1.0f / 30);
+        EXPECT_EQ(litPixels(frame(), page, "CAR3D"), 0);
     }
     gpu.reset();
     window.reset();
