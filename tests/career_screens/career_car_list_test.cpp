@@ -10,7 +10,7 @@
 namespace {
 
 using frontend::UiCode;
-using Info = tarnvale::CareerInfoScreens;
+using CarListPages = tarnvale::CareerInfoScreens;
 
 class CareerCarListTest : public career_testing::InfoScreensTest {
 protected:
@@ -146,7 +146,7 @@ TEST_F(CareerCarListTest, FilterChangesTheColumnAndSelectReSortsKeepingTheCursor
     menu("CARMENU").select(2);  // the cursor on garage car 2
     menu("DATAMENU").select(2);
 
-    EXPECT_EQ(filterTo(5), Info::kCarsStay);
+    EXPECT_EQ(filterTo(5), CarListPages::kCarsStay);
     EXPECT_EQ(info.sortKey, 5);
     EXPECT_EQ(window->screen->state("DATATITLE").text, "L1839");
     EXPECT_EQ(rows(), (std::vector<int>{0, 1, 2}));
@@ -154,7 +154,7 @@ TEST_F(CareerCarListTest, FilterChangesTheColumnAndSelectReSortsKeepingTheCursor
     EXPECT_EQ(menu("CARMENU").selected, 2);
     EXPECT_TRUE(played.empty());
 
-    EXPECT_EQ(info.stepCars(*window, UiCode::Select, sounds), Info::kCarsStay);
+    EXPECT_EQ(info.stepCars(*window, UiCode::Select, sounds), CarListPages::kCarsStay);
     EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
     EXPECT_EQ(rows(), (std::vector<int>{1, 2, 0}));
     EXPECT_EQ(menu("CARMENU").selected, 1);
@@ -163,10 +163,10 @@ TEST_F(CareerCarListTest, FilterChangesTheColumnAndSelectReSortsKeepingTheCursor
 
     // SELECT2 picks the car under the cursor; back leaves.
     later();
-    EXPECT_EQ(info.stepCars(*window, UiCode::Select2, sounds), Info::kCarsModify);
+    EXPECT_EQ(info.stepCars(*window, UiCode::Select2, sounds), CarListPages::kCarsModify);
     EXPECT_EQ(info.chosenCar, 2);
     later();
-    EXPECT_EQ(info.stepCars(*window, UiCode::Back, sounds), Info::kCarsLeave);
+    EXPECT_EQ(info.stepCars(*window, UiCode::Back, sounds), CarListPages::kCarsLeave);
     EXPECT_EQ(played, (std::vector<std::string>{"CLICK", "CLICK", "CLICK"}));
 
     // Every opening starts over on key 0 with the most powerful car.
@@ -184,7 +184,7 @@ TEST_F(CareerCarListTest, EmptyGarageAndMissingMenus) {
     EXPECT_TRUE(menu("CARMENU").items.empty());
     EXPECT_TRUE(window->screen->state("DATAMENU").itemsSet);
     EXPECT_TRUE(texts("DATAMENU").empty());
-    EXPECT_EQ(info.stepCars(*window, UiCode::Select2, sounds), Info::kCarsStay);
+    EXPECT_EQ(info.stepCars(*window, UiCode::Select2, sounds), CarListPages::kCarsStay);
     EXPECT_TRUE(played.empty());
     EXPECT_EQ(info.chosenCar, -1);
 
@@ -192,7 +192,7 @@ TEST_F(CareerCarListTest, EmptyGarageAndMissingMenus) {
     auto noFilter = open("cars_without_FILTERMENU");
     info.openCars(*noFilter);
     EXPECT_EQ(noFilter->menus->find("CARMENU")->items.size(), 1u);
-    EXPECT_EQ(info.stepCars(*noFilter, UiCode::None, sounds), Info::kCarsStay);
+    EXPECT_EQ(info.stepCars(*noFilter, UiCode::None, sounds), CarListPages::kCarsStay);
     EXPECT_EQ(info.sortKey, 0);
     for (const char* without : {"CARMENU", "DATAMENU"}) {
         SCOPED_TRACE(without);

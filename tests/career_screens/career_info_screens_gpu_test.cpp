@@ -30,42 +30,42 @@ struct ShotRgb {
     int b = 0;
 };
 
-ShotRgb pixelAt(const gfx::Capture& capture, unsigned x, unsigned y) {
+ShotRgb shotPixel(const gfx::Capture& capture, unsigned x, unsigned y) {
     const std::size_t i = (static_cast<std::size_t>(y) * capture.width + x) * 4;
     return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
 }
 
-bool near(int value, int wanted) {
+bool shotNear(int value, int wanted) {
     return std::abs(value - wanted) <= 40;
 }
 
 // Pixels of row y within 40 of the colour in each channel.
-int rowPixels(const gfx::Capture& capture, unsigned y, ShotRgb colour) {
+int shotRowPixels(const gfx::Capture& capture, unsigned y, ShotRgb colour) {
     int count = 0;
     for (unsigned x = 0; x < capture.width; ++x) {
-        const ShotRgb p = pixelAt(capture, x, y);
-        if (near(p.r, colour.r) && near(p.g, colour.g) && near(p.b, colour.b))
+        const ShotRgb p = shotPixel(capture, x, y);
+        if (shotNear(p.r, colour.r) && shotNear(p.g, colour.g) && shotNear(p.b, colour.b))
             ++count;
     }
     return count;
 }
 
 // The most pixels of the colour in any row from y - 2 to y + 2.
-int bandPixels(const gfx::Capture& capture, unsigned y, ShotRgb colour) {
+int shotBandPixels(const gfx::Capture& capture, unsigned y, ShotRgb colour) {
     int most = 0;
     for (unsigned row = y - 2; row <= y + 2; ++row)
-        most = std::max(most, rowPixels(capture, row, colour));
+        most = std::max(most, shotRowPixels(capture, row, colour));
     return most;
 }
 
 // The most pixels of the colour in any column from x to x + 3.
-int bandColumnPixels(const gfx::Capture& capture, unsigned x, ShotRgb colour) {
+int shotColumnPixels(const gfx::Capture& capture, unsigned x, ShotRgb colour) {
     int most = 0;
     for (unsigned column = x; column <= x + 3; ++column) {
         int count = 0;
         for (unsigned y = 0; y < capture.height; ++y) {
-            const ShotRgb p = pixelAt(capture, column, y);
-            if (near(p.r, colour.r) && near(p.g, colour.g) && near(p.b, colour.b))
+            const ShotRgb p = shotPixel(capture, column, y);
+            if (shotNear(p.r, colour.r) && shotNear(p.g, colour.g) && shotNear(p.b, colour.b))
                 ++count;
         }
         most = std::max(most, count);
@@ -154,23 +154,23 @@ TEST_F(InfoScreensGpuTest, GraphDrawsItsFrameGridAndThePadsSeries) {
             testing_support::drawInto(*gpu, kShotWidth, kShotHeight, [&] { page.screen->draw(*gpu, 1280, 720, 0); });
         // The plot is 530 of the layout's 640 wide: well over half the output.
         const int wide = 600;
-        EXPECT_GT(bandPixels(shot, 525, {255, 255, 255}), wide) << "the frame's bottom";
-        EXPECT_GT(bandPixels(shot, 135, {255, 255, 255}), wide) << "the frame's top";
+        EXPECT_GT(shotBandPixels(shot, 525, {255, 255, 255}), wide) << "the frame's bottom";
+        EXPECT_GT(shotBandPixels(shot, 135, {255, 255, 255}), wide) << "the frame's top";
         // The sides, 56 and 586 of 640 across the 1280 pixels, from 135 down to 525 (crossed by the
         // grid and the strips).
-        EXPECT_GT(bandColumnPixels(shot, 112, {255, 255, 255}), 300) << "the frame's left";
-        EXPECT_GT(bandColumnPixels(shot, 1172, {255, 255, 255}), 300) << "the frame's right";
+        EXPECT_GT(shotColumnPixels(shot, 112, {255, 255, 255}), 300) << "the frame's left";
+        EXPECT_GT(shotColumnPixels(shot, 1172, {255, 255, 255}), 300) << "the frame's right";
         for (unsigned y : {499u, 447u, 369u, 265u})
-            EXPECT_GT(bandPixels(shot, y, {0, 180, 255}), wide) << "grid line at " << y;
-        EXPECT_GT(bandPixels(shot, 428, {255, 255, 255}), wide / 2) << "the cash";
-        EXPECT_GT(bandPixels(shot, 213, {255, 55, 55}), wide / 2) << "crew 1";
-        EXPECT_GT(bandPixels(shot, 291, {55, 255, 55}), wide / 2) << "crew 2";
+            EXPECT_GT(shotBandPixels(shot, y, {0, 180, 255}), wide) << "grid line at " << y;
+        EXPECT_GT(shotBandPixels(shot, 428, {255, 255, 255}), wide / 2) << "the cash";
+        EXPECT_GT(shotBandPixels(shot, 213, {255, 55, 55}), wide / 2) << "crew 1";
+        EXPECT_GT(shotBandPixels(shot, 291, {55, 255, 55}), wide / 2) << "crew 2";
 
         // Back clears the lines: only the window's own elements remain.
         EXPECT_TRUE(pages.stepGraph(page, UiCode::Back, sounds));
         const gfx::Capture cleared =
             testing_support::drawInto(*gpu, kShotWidth, kShotHeight, [&] { page.screen->draw(*gpu, 1280, 720, 0); });
-        EXPECT_LT(bandPixels(cleared, 525, {255, 255, 255}), 50);
+        EXPECT_LT(shotBandPixels(cleared, 525, {255, 255, 255}), 50);
         window->pollEvents(input);
     }
     gpu.reset();
@@ -178,11 +178,11 @@ TEST_F(InfoScreensGpuTest, GraphDrawsItsFrameGridAndThePadsSeries) {
 }
 
 // The summed brightness of the pixels inside a rectangle of output pixels.
-long brightness(const gfx::Capture& shot, const scene::UiScreen::ViewRect& rect) {
+long shotBrightness(const gfx::Capture& shot, const scene::UiScreen::ViewRect& rect) {
     long sum = 0;
     for (auto y = static_cast<unsigned>(rect.y); y < static_cast<unsigned>(rect.y + rect.height); ++y)
         for (auto x = static_cast<unsigned>(rect.x); x < static_cast<unsigned>(rect.x + rect.width); ++x) {
-            const ShotRgb p = pixelAt(shot, x, y);
+            const ShotRgb p = shotPixel(shot, x, y);
             sum += p.r + p.g + p.b;
         }
     return sum;
@@ -211,7 +211,7 @@ TEST_F(InfoScreensGpuTest, FlybyMapBrightensAsTheCoverFalls) {
         const auto shot = [&] {
             const gfx::Capture capture = testing_support::drawInto(
                 *gpu, kShotWidth, kShotHeight, [&] { page.screen->draw(*gpu, 1280, 720, 0); });
-            return brightness(capture, viewRect);
+            return shotBrightness(capture, viewRect);
         };
 
         std::vector<long> seen = {shot()};
@@ -262,8 +262,8 @@ TEST_F(InfoScreensGpuTest, CityMapDrawsInsideItsViewOnly) {
         int outside = 0;
         for (unsigned y = 0; y < kShotHeight; ++y)
             for (unsigned x = 0; x < kShotWidth; ++x) {
-                const ShotRgb a = pixelAt(withMap, x, y);
-                const ShotRgb b = pixelAt(without, x, y);
+                const ShotRgb a = shotPixel(withMap, x, y);
+                const ShotRgb b = shotPixel(without, x, y);
                 if (std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b) <= 6)
                     continue;
                 const bool in = x >= viewRect.x && x < viewRect.x + viewRect.width && y >= viewRect.y &&
