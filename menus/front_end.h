@@ -101,8 +101,11 @@ public:
     void stepCreate(const std::string& window, const std::string& kind, frontend::UiCode code);
     void saveNewProfile();
     void openTutorial(play::FrontEndWindow& window);
+    // Plays a tutorial movie by its menu word ("boot", "what" or a movie's own name).
+    void playTutorial(play::FrontEndWindow& window, const std::string& which);
     void stepTutorial(play::FrontEndWindow& window, frontend::UiCode code);
-    void applyCheat(const std::string& effect);
+    // False when the unlocked arcade progress could not be saved into the current profile.
+    bool applyCheat(const std::string& effect);
     void switchToSoundtrack();
     void restoreMenuMusic();
     void stepSoundtrack(float dt);

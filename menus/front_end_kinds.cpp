@@ -255,8 +255,7 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
             sounds_.play("CLICK");
             followWord(name, "back");
         } else if (result == ExtrasScreens::kMatched) {
-            applyCheat(extras_.effect);
-            showMessage("cheat_applied");
+            showMessage(applyCheat(extras_.effect) ? "cheat_applied" : "save_failed");
         } else if (result == ExtrasScreens::kNoMatch) {
             showMessage("cheat_invalid");
         }

@@ -10,6 +10,7 @@
 
 #include "core/layers.h"
 #include "gamedata/languages.h"
+#include "tests/menus/front_end_fixture.h"
 #include "tests/support/audio_bank.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/game_text.h"
@@ -28,91 +29,14 @@ using menu_testing::textElement;
 using testing_support::uiElement;
 using Move = frontend::Navigator::Move;
 
-constexpr float kMenuStep = 1.0f / 60;
+using front_end_testing::FrontEndTest;
+using front_end_testing::kMenuStep;
 
 // A career that only counts what the controller asks of it.
 class CountingCareer : public tarnvale::FrontEndCareer {
 public:
     void releaseViews() override { ++released; }
     int released = 0;
-};
-
-class FrontEndTest : public ::testing::Test {
-protected:
-    void SetUp() override {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
-        assets::setLanguage(assets::englishLanguage());
-        device.beginFrame(gfx::FrameParams{});
-        assets::UiWindow box;
-        box.elements = {textElement("msg_data", 0.2f),
-                        uiElement("Menu", "MSG_MENU", 0, 0.6f, 1, 0.2f, {"additem 1 0 yes 0", "additem 2 0 no 0"}),
-                        uiElement("Box", "MSG_CONTINUE", 0, 0.9f, 1, 0.1f)};
-        game.window("msgbox", box);
-    }
-    void TearDown() override {
-        frontEnd.reset();
-        assets::setLanguage(assets::englishLanguage());
-        core::setLayers({});
-    }
-
-    // A window with a box, the texts "TITLE" and "TEXT" and a "MENU" of the given actions.
-    void page(const std::string& name, const std::vector<std::string>& actions = {"back"},
-              std::vector<assets::UiElement> more = {}) {
-        assets::UiWindow layout;
-        layout.elements = {uiElement("Box", "BOX", 0, 0, 1, 1), textElement("TITLE", 0.05f), textElement("TEXT", 0.9f),
-                           menuElement("MENU", actions)};
-        layout.elements.insert(layout.elements.end(), more.begin(), more.end());
-        game.window(name, layout);
-    }
-
-    tarnvale::FrontEnd& start(const std::string& flowText, const std::string& first = "main",
-                              std::size_t lineCount = 100) {
-        flow.add(flowText, "frontend.toml");
-        scripts.stored("english.txt", testing_support::gameTextFile(numberedLines(lineCount)));
-        settings.gameFolder = game.write(dir).string();
-        scripts.write(dir, "scripts.dat");
-        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, numberedLines(lineCount), first,
-                                                        options, [this] { ++optionsSaved; });
-        frontEnd->sounds_.sink = [this](const std::string& name) { played.push_back(name); };
-        return *frontEnd;
-    }
-    // Starts and lets the first window open (a goto leaves for one step first).
-    tarnvale::FrontEnd& opened(const std::string& flowText, const std::string& first = "main") {
-        start(flowText, first);
-        steps(2);
-        return *frontEnd;
-    }
-
-    void step(UiCode code = UiCode::None, bool pressed = false, bool held = false) {
-        frontEnd->sounds_.clock += 1;  // no sound counts as a quick repeat
-        frontEnd->step(code, frontend::UiKeys{}, pressed, held, kMenuStep);
-    }
-    void steps(int count, UiCode code = UiCode::None) {
-        for (int i = 0; i < count; ++i)
-            step(code);
-    }
-    std::string top() const { return frontEnd->navigator_.top(); }
-    std::string shownMessage() const {
-        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
-    }
-    std::string text(const std::string& id) { return frontEnd->window(top()).screen->state(id).text; }
-    // Answers the shown yes/no message; the box starts on "no".
-    void answer(bool yes) {
-        if (yes)
-            step(UiCode::Up);
-        step(UiCode::Select);
-    }
-
-    testing_support::TempDir dir;
-    testing_support::UiGame game;
-    testing_support::DatWriter scripts;
-    testing_support::RecordingDevice device;
-    play::ScreenSettings settings;
-    game::Options options;
-    frontend::Flow flow;
-    std::unique_ptr<tarnvale::FrontEnd> frontEnd;
-    std::vector<std::string> played;
-    int optionsSaved = 0;
 };
 
 TEST_F(FrontEndTest, StartWindowOpensOnTheSecondStepAndMessagesHoldTheWindowBelow) {
@@ -677,19 +601,11 @@ TEST_F(FrontEndTest, CustomLoadingRequestsTheRaceOnItsSeventhStepAndRoutesDoneAf
     EXPECT_EQ(top(), "main");
 }
 
-// Five circuits and a show-off race (the second) in one arcade series.
-const char* const kSeries =
-    "[Race] 1\n Type Circuit\n Location A\n Car PLAYER Racer 0\n[EndRace]\n"
-    "[Race] 2\n Type ShowOff\n Location B\n Car PLAYER Racer 0\n Challenge 100\n[EndRace]\n"
-    "[Race] 3\n Type Circuit\n Location C\n Car PLAYER Racer 0\n[EndRace]\n"
-    "[Race] 4\n Type Circuit\n Location D\n Car PLAYER Racer 0\n[EndRace]\n"
-    "[Race] 5\n Type Circuit\n Location E\n Car PLAYER Racer 0\n[EndRace]\n";
-
 class ArcadeFrontEndTest : public FrontEndTest {
 protected:
     void SetUp() override {
         FrontEndTest::SetUp();
-        scripts.stored("arcaderaces.txt", kSeries);
+        scripts.stored("arcaderaces.txt", front_end_testing::kArcadeSeries);
         for (const char* archive : {"cartextures.dat", "models.dat", "textures.dat", "mesh.dat"})
             testing_support::DatWriter().write(dir, archive);
         page("series", {}, {menuElement("CHAMPIONSHIP_MENU", {})});

@@ -1,0 +1,402 @@
+// The front end's profile list and the chain that makes a profile over a real profile store, the
+// tutorial window's movies, the cheat effects on the arcade progress and the profile's arcade
+// save, and the fade between the menu music and the music player.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "gamedata/arcade_save.h"
+#include "menus/profile_store.h"
+#include "tests/menus/front_end_fixture.h"
+#include "tests/support/audio_bank.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/media_files.h"
+
+namespace {
+
+using front_end_testing::FrontEndTest;
+using front_end_testing::kMenuStep;
+using frontend::UiCode;
+using menu_testing::menuElement;
+using menu_testing::textElement;
+using Names = std::vector<std::string>;
+
+const char* const kProfilePages = R"(
+[window.main]
+kind = "menu"
+[window.driver]
+kind = "profiles"
+on.back = "goto main"
+[window.keyboard]
+kind = "keyboard"
+[window.cmschooselogo]
+kind = "chooselogo"
+[window.cmsmobilechoose]
+kind = "choosephone"
+[window.saveprofile]
+kind = "saveprofile"
+[message.profile_delete]
+choices = "yesno"
+[message.profile_exists]
+choices = "yesno"
+[message.profile_deleted]
+text = "gone"
+[message.profile_loaded]
+text = "loaded"
+[message.profile_load_failed]
+text = "not loaded"
+[message.profile_too_many]
+text = "too many"
+[message.profile_saved]
+text = "saved"
+[message.profile_save_failed]
+text = "not saved"
+[message.profile_illegal_name]
+text = "illegal"
+[message.save_failed]
+text = "not saved"
+[message.cheat_applied]
+text = "applied"
+)";
+
+// The profile pages over a profile store in the test's user folder, wired to the front end's
+// hooks as the shell wires them.
+class FrontEndProfilesTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        page("main");
+        page("driver", {"new"}, {menuElement("BACKMENU", {"x"}), textElement("DATE1"), textElement("LASTDATE")});
+        std::vector<assets::UiElement> keys;
+        for (const char* id : {"BA", "DONE"})
+            keys.push_back(menu_testing::button(id, 0.5f));
+        for (const char* id : {"INSTRUCTION", "STRING", "SELECTC", "SYMBOLS_TEXT", "STRING_SMALL"})
+            keys.push_back(textElement(id));
+        game.window("keyboard", assets::UiWindow{{}, keys});
+        game.window("cmschooselogo", assets::UiWindow{{}, {menuElement("MENU", {"logo0", "logo1", "logo2"})}});
+        game.window("cmsmobilechoose", assets::UiWindow{{}, {menuElement("MOBILENAMES", {"a", "b"}),
+                                                               menuElement("PHONEMENU", {"a", "b"})}});
+        page("saveprofile");
+        scripts.stored("profanities.txt", "darn\n");
+        scripts.stored("arcaderaces.txt", front_end_testing::kArcadeSeries);
+        core::setLayers({(dir.path() / "program").string(), {}});
+    }
+
+    tarnvale::FrontEnd& profiles(const std::string& current = "") {
+        start(kProfilePages, "driver", 2100);
+        tarnvale::FrontEnd::ProfileActions actions;
+        actions.names = [this] { return store->names(); };
+        actions.select = [this](const std::string& name) {
+            const std::optional<assets::ArcadeSave> save = store->readArcade(name);
+            if (save)
+                frontEnd->loadArcadeSave(*save);
+            return save.has_value();
+        };
+        actions.exists = [this](const std::string& name) { return store->exists(name); };
+        actions.create = [this](const std::string& name, const std::string& crew, int logo, int phone,
+                                const assets::ArcadeSave& save) {
+            return store->create({name, crew, logo, phone}, save);
+        };
+        actions.remove = [this](const std::string& name) { return store->remove(name); };
+        frontEnd->setProfiles(std::move(actions), current);
+        frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
+            return store->writeArcade(frontEnd->profileName_, save);
+        };
+        steps(2);
+        return *frontEnd;
+    }
+    void addProfiles(int count) {
+        for (int i = 0; i < count; ++i)
+            ASSERT_TRUE(store->create({"P" + std::to_string(i), "Crew", 0, 0}, {}));
+    }
+    const frontend::Menu& menu(const std::string& window = "driver", const std::string& id = "MENU") {
+        return *frontEnd->window(window).menus->find(id);
+    }
+    // Types a name on the open keyboard and presses its DONE key.
+    void enter(const std::string& typed) {
+        for (char c : typed)
+            frontEnd->type(c);
+        frontEnd->profileScreens_.focus->focus("DONE");
+        step(UiCode::Select);
+        steps(2);
+    }
+
+    std::unique_ptr<tarnvale::ProfileStore> store = std::make_unique<tarnvale::ProfileStore>((dir.path() / "user").string());
+};
+
+TEST_F(FrontEndProfilesTest, TheListShowsTenProfilesOnTheCurrentOneElseTheFirst) {
+    struct Case {
+        int stored;
+        const char* current;
+        std::size_t items;
+        int selected;
+    };
+    // The store lists its names sorted: P0, P1, P10, P11, P2, P3 and so on.
+    const Case cases[] = {{12, "p3", 11, 6}, {3, "", 3 + 1, 1}, {4, "gone", 5, 1}, {0, "", 1, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.stored) + " " + c.current);
+        store = std::make_unique<tarnvale::ProfileStore>((dir.path() / ("user" + std::to_string(c.stored))).string());
+        addProfiles(c.stored);
+        flow = frontend::Flow();
+        profiles(c.current);
+        ASSERT_EQ(top(), "driver");
+        EXPECT_EQ(menu().items.size(), c.items);
+        EXPECT_EQ(menu().selected, c.selected);
+        EXPECT_EQ(menu("driver", "BACKMENU").items.size(), c.items);
+        EXPECT_EQ(frontEnd->window("driver").screen->menuCaptions("BACKMENU").size(), c.items);
+        EXPECT_EQ(text("TITLE"), "L2017");
+        EXPECT_FALSE(frontEnd->window("driver").screen->state("DATE1").visible);
+        EXPECT_FALSE(frontEnd->window("driver").screen->state("LASTDATE").visible);
+        if (c.stored > 0) {
+            EXPECT_EQ(menu().items[1].action, "profile");
+            EXPECT_EQ(frontEnd->window("driver").screen->state("MENU").items[1], "P0");
+        }
+        frontEnd.reset();
+    }
+}
+
+TEST_F(FrontEndProfilesTest, SelectLoadsSelectThreeDeletesAndTheNewItemStartsTheKeyboard) {
+    addProfiles(2);
+    profiles("P1");
+    frontEnd->window("driver").menus->find("MENU")->select(0);
+    step(UiCode::Select3);
+    EXPECT_EQ(shownMessage(), "") << "the new-profile item cannot be deleted";
+
+    frontEnd->window("driver").menus->find("MENU")->select(1);
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "profile_loaded");
+    EXPECT_EQ(frontEnd->profileName_, "P0");
+    step(UiCode::Select);
+
+    std::filesystem::remove_all(store->find("P0")->folder / "drovey.dat");
+    frontEnd->profileName_ = "P1";
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "profile_load_failed");
+    EXPECT_EQ(frontEnd->profileName_, "P1");
+    step(UiCode::Select);
+
+    frontEnd->window("driver").menus->find("MENU")->select(2);
+    step(UiCode::Select3);
+    EXPECT_EQ(shownMessage(), "profile_delete");
+    EXPECT_EQ(frontEnd->chosenProfile_, "P1");
+    answer(true);
+    EXPECT_EQ(shownMessage(), "profile_deleted");
+    EXPECT_EQ(store->names(), Names{"P0"});
+    EXPECT_EQ(frontEnd->profileName_, "") << "the current profile was deleted";
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(top(), "driver");
+    EXPECT_EQ(menu().items.size(), 2u) << "reopened afresh";
+
+    frontEnd->window("driver").menus->find("MENU")->select(0);
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(top(), "keyboard");
+    EXPECT_EQ(frontEnd->profileScreens_.entry, tarnvale::ProfileScreens::kPlayerName);
+}
+
+TEST_F(FrontEndProfilesTest, TenProfilesRefuseANewOne) {
+    addProfiles(10);
+    profiles();
+    frontEnd->window("driver").menus->find("MENU")->select(0);
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "profile_too_many");
+}
+
+TEST_F(FrontEndProfilesTest, ANewProfileGoesNameLogoPhoneCrewAndIsSavedWithAFreshArcadeSave) {
+    addProfiles(1);
+    profiles();
+    frontEnd->window("driver").menus->find("MENU")->select(0);
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "keyboard");
+    enter("darn");
+    EXPECT_EQ(shownMessage(), "profile_illegal_name");
+    step(UiCode::Select);
+    frontEnd->profileScreens_.text.clear();
+    enter("Ann");
+    ASSERT_EQ(top(), "cmschooselogo");
+    step(UiCode::Back);
+    steps(2);
+    ASSERT_EQ(top(), "keyboard") << "back to the name, kept";
+    EXPECT_EQ(frontEnd->profileScreens_.text, "Ann");
+    enter("");
+    ASSERT_EQ(top(), "cmschooselogo");
+    frontEnd->window("cmschooselogo").menus->find("MENU")->select(1);
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "cmsmobilechoose");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "keyboard");
+    EXPECT_EQ(frontEnd->profileScreens_.entry, tarnvale::ProfileScreens::kCrewName);
+    frontEnd->profileScreens_.text.clear();
+    enter("Owls");
+    ASSERT_EQ(top(), "saveprofile");
+    EXPECT_EQ(shownMessage(), "profile_saved");
+    EXPECT_EQ(frontEnd->profileName_, "Ann");
+    EXPECT_EQ(frontEnd->profileNames_, store->names());
+    ASSERT_TRUE(store->exists("Ann"));
+    EXPECT_EQ(store->crew("Ann").name, "Owls");
+    EXPECT_EQ(store->crew("Ann").logo, 1);
+    const std::optional<assets::ArcadeSave> save = store->readArcade("Ann");
+    ASSERT_TRUE(save);
+    ASSERT_EQ(save->series.size(), 1u);
+    EXPECT_FALSE(save->series[0][0].locked);
+    EXPECT_FALSE(save->series[0][0].completed);
+    EXPECT_EQ(save->lockedCars.size(), 53u);
+    EXPECT_EQ(save->lockedRoutes.size(), 109u);
+}
+
+TEST_F(FrontEndProfilesTest, AnExistingNameIsAskedAboutAndNoReturnsToTheKeyboard) {
+    addProfiles(1);
+    profiles();
+    frontEnd->profileScreens_.start();
+    frontEnd->profileScreens_.name = "p0";
+    frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "saveprofile");
+    steps(2);
+    EXPECT_EQ(shownMessage(), "profile_exists");
+    answer(false);
+    steps(2);
+    EXPECT_EQ(top(), "keyboard");
+    EXPECT_EQ(store->names(), Names{"P0"});
+}
+
+TEST_F(FrontEndProfilesTest, UnlockArcadeStoresClearedFlagsThenTheUnlocksAndReportsAFailedSave) {
+    dir.write("program/config/car-table.toml", std::string("1 = 'alpha'\n2 = 'beta'\n"));
+    dir.write("program/config/record-routes.toml", std::string("1 = 'A'\n2 = 'Nowhere'\n"));
+    addProfiles(1);
+    profiles("P0");
+    assets::ArcadeSave noFlags;
+    noFlags.series.resize(1);
+    frontEnd->arcadeSave_ = noFlags;
+
+    EXPECT_TRUE(frontEnd->applyCheat("no-such-effect"));
+    EXPECT_TRUE(frontEnd->arcade_.progress_->locked(0, 4)) << "an unknown word does nothing";
+
+    EXPECT_TRUE(frontEnd->applyCheat("unlock-arcade"));
+    for (int race = 0; race < 5; ++race)
+        EXPECT_FALSE(frontEnd->arcade_.progress_->locked(0, race)) << race;
+    const std::optional<assets::ArcadeSave> save = store->readArcade("P0");
+    ASSERT_TRUE(save);
+    ASSERT_EQ(save->lockedCars.size(), 53u);
+    ASSERT_EQ(save->lockedRoutes.size(), 109u);
+    EXPECT_FALSE(save->lockedCars[1]);
+    EXPECT_FALSE(save->lockedRoutes[2]) << "cleared before the unlocks, which never lock";
+    EXPECT_FALSE(save->series[0][4].locked);
+
+    // With a profile current, a save that fails is reported instead of the cheat.
+    testing_support::LogCapture log;
+    frontEnd->writeArcade_ = [](const assets::ArcadeSave&) { return false; };
+    EXPECT_FALSE(frontEnd->applyCheat("all"));
+    EXPECT_TRUE(log.has("cheats: cannot save the unlocked arcade progress", 3));
+    frontEnd->profileName_.clear();
+    EXPECT_TRUE(frontEnd->applyCheat("unlock-arcade")) << "nowhere to save is no failure";
+
+    EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+    EXPECT_TRUE(frontEnd->arcade_.winAll_);
+}
+
+// The tutorial window: a movie element and a menu of tutorials.
+TEST_F(FrontEndTest, TutorialPlaysItsMoviesLoopingAndBackAlwaysReturns) {
+    page("main");
+    page("tutorial", {"boot", "what", "done"},
+         {testing_support::uiElement("Movie", "MOVIE", 0, 0, 1, 1), testing_support::uiElement("Box", "COVER", 0, 0, 1, 1)});
+    options.sfx = 0.4f;
+    opened("[window.main]\nkind = \"menu\"\n[window.tutorial]\nkind = \"tutorial\"\n", "tutorial");
+    frontEnd->tutorialReturn_ = "main";
+    play::FrontEndWindow& shown = frontEnd->window("tutorial");
+    EXPECT_EQ(shown.movie(), "whatis");
+    EXPECT_FALSE(shown.screen->state("COVER").visible);
+    EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.4f);
+
+    step(UiCode::Select);
+    EXPECT_EQ(shown.movie(), "bootleg");
+    EXPECT_EQ(top(), "tutorial");
+    step(UiCode::Back);
+    steps(2);
+    EXPECT_EQ(top(), "main") << "back while a tutorial plays";
+
+    // Spanish players see their own movie when the game has it.
+    assets::Language spanish = assets::englishLanguage();
+    spanish.id = "spanish";
+    assets::setLanguage(spanish);
+    frontEnd->playTutorial(shown, "what");
+    EXPECT_EQ(shown.movie(), "whatis") << "no Spanish movie in the game";
+    dir.write("movies/whatis_spanish.bik", std::string("x"));
+    frontEnd->playTutorial(shown, "what");
+    EXPECT_EQ(shown.movie(), "whatis_spanish");
+    frontEnd->playTutorial(shown, "intro");
+    EXPECT_EQ(shown.movie(), "intro");
+}
+
+// The music player over one long song of a music bank made at test time.
+class FrontEndSoundtrackTest : public FrontEndTest {
+protected:
+    void SetUp() override {
+        FrontEndTest::SetUp();
+        const auto folder = music.path() / "audio/music";
+        std::filesystem::create_directories(folder);
+        testing_support::makeMedia(folder, "music.dsb",
+                                   "-f lavfi -i sine=frequency=440:duration=20:sample_rate=44100 -ac 2 -c:a libvorbis -f ogg");
+        music.write("audio/music/music.dat", testing_support::writeStreamedBank({{"Song_A", 0, 20}}));
+        music.write("audio/music/music.cfg", std::string());
+        page("main");
+        opened("[window.main]\nkind = \"menu\"\n");
+        player = std::make_unique<play::MusicPlayer>(music.path().string());
+        frontEnd->setMusicPlayer(player.get());
+    }
+    void TearDown() override {
+        frontEnd.reset();
+        player.reset();
+        FrontEndTest::TearDown();
+    }
+    // Steps the fade alone and gives the level after each step.
+    std::vector<float> fade(int count) {
+        std::vector<float> levels;
+        for (int i = 0; i < count; ++i) {
+            frontEnd->stepSoundtrack(kMenuStep);
+            levels.push_back(frontEnd->soundtrackLevel_);
+        }
+        return levels;
+    }
+
+    testing_support::TempDir music;
+    std::unique_ptr<play::MusicPlayer> player;
+};
+
+TEST_F(FrontEndSoundtrackTest, TheSongFadesInAndOutInFixedStepsAndStopsWhenSilent) {
+    frontEnd->switchToSoundtrack();
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
+    EXPECT_EQ(frontEnd->soundtrackTarget_, 1);
+    EXPECT_NE(player->voice, 0u) << "the playlist started";
+    const std::vector<float> in = fade(56);
+    EXPECT_NEAR(in[0], 0.12f, 1e-6f);
+    EXPECT_LT(in[53], 1.0f);
+    EXPECT_EQ(in[54], 1.0f) << "snapped in the 55th step";
+    EXPECT_NEAR(player->volume, options.music, 1e-6f);
+
+    frontEnd->restoreMenuMusic();
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+    const std::vector<float> out = fade(54);
+    EXPECT_GT(out[53], 0.0f);
+    EXPECT_NE(player->voice, 0u);
+    fade(1);
+    EXPECT_EQ(frontEnd->soundtrackLevel_, 0.0f) << "the 55th step";
+    EXPECT_EQ(player->voice, 0u);
+    player->volume = 0.5f;
+    fade(3);
+    EXPECT_EQ(player->volume, 0.5f) << "later steps do nothing";
+}
+
+TEST_F(FrontEndSoundtrackTest, WithoutMusicVolumeTheSwitchOnlyMutesTheMenuMusic) {
+    options.music = 0;
+    frontEnd->switchToSoundtrack();
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
+    EXPECT_EQ(frontEnd->soundtrackTarget_, 0);
+    EXPECT_EQ(player->voice, 0u);
+    fade(3);
+    EXPECT_EQ(frontEnd->soundtrackLevel_, 0);
+}
+
+}  // namespace
