@@ -402,8 +402,9 @@ TEST_F(CareerResultsTest, WinningsArePaidOnceAndCountedAfterAPause) {
     for (int step = 0; step < 400; ++step) {
         screens->stepResults(*window, 1.0f / 60.0f, sounds);
         if (cash.empty() || cash.back() != text(*window, "CASH")) {
-            if (!cash.empty() && cash.size() == 1)
+            if (!cash.empty() && cash.size() == 1) {
                 EXPECT_NEAR(step, 180, 1);
+            }
             cash.push_back(text(*window, "CASH"));
         }
         later();

@@ -61,8 +61,9 @@ protected:
 
     // Makes the profile and wires the hub's six hooks to it through the store.
     void wireProfile(tarnvale::CareerScreens& hub, const std::string& name = "Ann") {
-        if (!store->exists(name))
+        if (!store->exists(name)) {
             ASSERT_TRUE(store->create({name, "Night Owls", 3, 0}, {}));
+        }
         hub.profile.readCareer = [this, name] { return store->readCareer(name); };
         hub.profile.writeCareer = [this, name](const std::vector<std::uint8_t>& bytes) {
             return store->writeCareer(name, bytes);

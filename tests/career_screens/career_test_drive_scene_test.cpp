@@ -66,8 +66,9 @@ TEST_F(CareerTestDriveSceneTest, BackCancelsAtOnceAndSelectsRunTheSceneToItsEnd)
         result = drive->step(UiCode::Select, sounds, 1.0f / 60);
         later();
         ++steps;
-        if (result == CareerTestDriveScene::kConfirmed)
+        if (result == CareerTestDriveScene::kConfirmed) {
             EXPECT_EQ(drive->scene->shot, 4) << "from shot " << shotBefore;
+        }
     }
     EXPECT_EQ(result, CareerTestDriveScene::kConfirmed);
 
