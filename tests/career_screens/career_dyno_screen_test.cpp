@@ -1,9 +1,16 @@
 #include "career_screens/career_dyno_screen.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "tests/career_screens/career_screen_fixture.h"
+#include "platform/window.h"
 #include "tests/support/car_dynamics_text.h"
+#include "tests/support/display.h"
+#include "tests/support/gpu_test.h"
+#include "tests/support/virtual_gamepad.h"
 
 namespace {
 
@@ -149,6 +156,12 @@ TEST_F(CareerDynoScreenTest, ARunShowsItsPhasesResultsAndCurvesAndStoresItsBest)
     EXPECT_FALSE(screen().visible("DATA_REVS"));
     const auto& kept = career().state.garage[0].kept;
     EXPECT_EQ(kept, (std::array<float, 3>{run.peakTorque, run.peakPower, run.peakSpeed}));
+    // The stored results survive the profile store.
+    ASSERT_TRUE(store->create({"Ann", "Night Owls", 3, 0}, {}));
+    ASSERT_TRUE(store->writeCareer("Ann", game::career::writeCareerSave(career().state)));
+    const auto saved = store->readCareer("Ann");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(game::career::readCareerSave(*saved).garage.at(0).kept, kept);
 
     // The curves grow one point per step up to the chart's columns, under the baseline.
     const float left = 130.0f / 640, zero = 342.0f / 480;
@@ -209,6 +222,66 @@ TEST_F(CareerDynoScreenTest, ABestOfZeroDrawsItsCurveFlatAtTheZeroLevel) {
         if (segment.colour == scene::UiScreen::Colour{1, 1, 0, 1}) {
             EXPECT_FLOAT_EQ(segment.y0, 342.0f / 480);
         }
+}
+
+// The run started from a virtual SDL gamepad's south button, then its curves drawn on the real
+// GPU device and read back: the torque curve in its blue, the power curve in yellow and the grey
+// baseline under them.
+TEST_F(CareerDynoScreenTest, APadStartedRunDrawsItsCurvesAndBaselineOnTheGpu) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    auto sdlWindow = platform::createWindow("dynamometer test", 64, 48, false);
+    auto gpu = gfx::createDevice(*sdlWindow);
+    {
+        play::FrontEndWindow page(*gpu, settings, "careerdyno", "");
+        tarnvale::CareerDynoScreen screen(*gpu, settings.gameFolder, lines, false);
+        screen.open(page, career(), 0, true, 1);
+        screen.dynamometer = std::make_unique<game::career::Dynamometer>(dynoCar(), true, career().random);
+        ui_testing::UiPath path;
+        platform::InputState input;
+        const auto menuStep = [&](float seconds) {
+            sdlWindow->pollEvents(input);
+            path.actions.update(sdlWindow->devices(), ui_testing::UiPath::kStep);
+            const UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            if (!page.step(code, ui_testing::UiPath::kStep).first)
+                screen.step(page, code, sounds, seconds);
+            return code;
+        };
+        testing_support::VirtualPad pad(*sdlWindow, input);
+        ASSERT_TRUE(pad.ready()) << SDL_GetError();
+        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_SOUTH, true);
+        UiCode code = UiCode::None;
+        for (int i = 0; i < 400 && code == UiCode::None; ++i)
+            code = menuStep(0);
+        EXPECT_EQ(code, UiCode::Select);
+        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_SOUTH, false);
+        EXPECT_NE(screen.dynamometer->state, 0) << "the run started";
+        for (int i = 0; i < 2000 && screen.dynamometer->state != 4; ++i)
+            menuStep(0.25f);
+        ASSERT_EQ(screen.dynamometer->state, 4);
+        for (int i = 0; i < screen.dynamometer->sampleSpan + 3; ++i)
+            menuStep(0.25f);
+
+        const gfx::Capture capture =
+            testing_support::drawInto(*gpu, 1280, 720, [&] { page.screen->draw(*gpu, 1280, 720, 0); });
+        int torque = 0, power = 0, baseline = 0;
+        for (std::size_t i = 0; i + 3 < capture.pixels.size(); i += 4) {
+            const int r = capture.pixels[i], g = capture.pixels[i + 1], b = capture.pixels[i + 2];
+            const auto near = [&](int R, int G, int B) {
+                return std::abs(r - R) <= 8 && std::abs(g - G) <= 8 && std::abs(b - B) <= 8;
+            };
+            torque += near(0x4E, 0xAC, 0xD4);
+            power += near(255, 255, 0);
+            baseline += near(128, 128, 128);
+        }
+        // Each curve has sampleSpan - 1 segments of two design units across.
+        EXPECT_GT(torque, screen.dynamometer->sampleSpan);
+        EXPECT_GT(power, screen.dynamometer->sampleSpan);
+        EXPECT_GT(baseline, screen.dynamometer->sampleSpan);
+    }
+    gpu.reset();
+    sdlWindow.reset();
 }
 
 }  // namespace
