@@ -1,0 +1,159 @@
+// The program's own screen flow, "config/frontend.toml": it parses, every move leads to a window
+// or message of the file, every window is reachable from the first one, every kind is one the
+// front end steps, and every message the front end shows by name has its entry and its text.
+#include <gtest/gtest.h>
+
+#include <deque>
+#include <set>
+#include <string>
+
+#include "core/config.h"
+#include "core/text.h"
+#include "tests/support/temp_dir.h"
+#include "ui/flow.h"
+
+namespace {
+
+std::string sourceText(const std::string& relative) {
+    return testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/" + relative);
+}
+
+frontend::Flow shippedFlow() {
+    frontend::Flow flow;
+    flow.add(sourceText("config/frontend.toml"), "frontend.toml");
+    return flow;
+}
+
+// The kinds the front end gives a window, in the order it tests them.
+const std::set<std::string> kKnownKinds = {
+    "pass", "timed", "movie", "pressstart", "arcadeseries", "arcaderaces", "arcadeloading", "arcaderesults",
+    "customgroups", "customcar", "customtype", "customsetup", "customloading", "tutorial", "saving", "profiles",
+    "saveprofile", "keyboard", "chooselogo", "choosephone", "hiscores", "credits", "cheats", "menu", "optionsmenu",
+    "optionsgame", "optionsaudio", "optionsgraphics", "optionsdisplay", "optionswheel", "optionsvoice",
+    "optionscontrols", "optionssongs", "careerhub", "careermeeting", "careerflyby", "careercalendar", "careeradvice",
+    "careercrew", "careerstats", "careerstatsmenu", "careerrespecthelp", "careerrespectoverview", "careerstatscars",
+    "careercitymap", "careerphone", "careerphonecontacts", "careerphonemenu", "careercars", "careerdrivers",
+    "careerslip", "careergridwalk", "careerbet", "careerloading", "careerresults", "careerbetafter", "careerdealer",
+    "careerworkshop", "careercarbuy", "careercarmenu", "careerhostsetup", "careerhostrace", "careerhostsummary",
+    "careertestdrivescene", "careerdyno", "careerscheme", "careergears", "careerride", "careerexhaust", "careerchip",
+    "careerpaint", "careerrimcolour", "careerpaintchart", "careerpaintshine", "careerstyling", "careerneon",
+    "careerwheels", "careersuppliers", "careerbodykit", "careerdecals", "careerdials", "careerice", "careerhorns",
+    "careertints", "careersponsor", "careerpartcategories", "careerpartlevels", "careerpartmakers",
+    "careertuningshop", "careercarspec", "careercarspeclogos", "careersummary", "careerrespect", "careerrespectmsg",
+    "careerkey",
+};
+
+// Windows the front end moves to by their own names, whatever the flow's routes say.
+const std::set<std::string> kFrontEndMoves = {
+    "keyboard", "driver", "cmschooselogo", "cmsmobilechoose", "saveprofile", "vid_tutorial", "cmsatmeeting",
+    "cmsadvice", "cmsmobilephone", "cmsmobilephonecontacts", "cmsmobilephonemenu", "cmsrespectmsg",
+    "car_statslogos", "performance", "tuningmenu", "carsel",
+};
+
+// Every message the front end shows by its name.
+const std::set<std::string> kShownMessages = {
+    "controller_lost", "not_yet", "save_failed", "display_keep", "profile_exists", "profile_delete",
+    "profile_deleted", "profile_delete_failed", "profile_loaded", "profile_load_failed", "profile_saved",
+    "profile_save_failed", "profile_too_many", "profile_illegal_name", "showoff_tutorial", "custom_automod",
+    "cheat_applied", "cheat_invalid", "career_notice", "career_complete", "career_new_game", "career_leave",
+    "career_go_to_event", "career_special_ahead", "career_enter_fee", "career_leave_event", "career_leave_special",
+    "career_repair", "career_repair_nocash", "career_grid_leave", "career_slip_ask", "career_bet_ask",
+    "career_bet_note", "career_intro_bill", "career_buy_ask", "career_buy_done", "career_buy_nocash",
+    "career_buy_full", "career_workshop_repair", "career_carmenu_repair", "career_carmenu_sell", "career_shop_buy",
+    "career_shop_none", "career_now_prototype", "career_part_box", "career_part_buy", "career_gears_ask",
+    "career_part_remove", "career_paint_ask", "career_style_buy", "career_scheme_ask", "career_scheme_box",
+    "career_phone_buy", "career_phone_nocash", "career_phone_host_rights", "career_host_refused",
+    "career_host_cancel", "career_host_create",
+};
+
+TEST(ShippedFlow, EveryMoveLeadsToAnEntryOfTheFile) {
+    const frontend::Flow flow = shippedFlow();
+    ASSERT_TRUE(flow.window("disclaimer"));
+    for (const auto& [entry, routes] : flow.routes) {
+        EXPECT_TRUE(flow.window(entry) || flow.message(entry)) << entry << " has routes but no entry";
+        for (const auto& [word, route] : routes) {
+            SCOPED_TRACE(entry + " on " + word);
+            if (route.kind == 1)
+                EXPECT_TRUE(flow.message(route.target)) << route.target;
+            else if (route.kind == 0 && !route.target.empty())
+                EXPECT_TRUE(flow.window(route.target)) << route.target;
+        }
+    }
+    for (const auto& [name, entry] : flow.windows)
+        for (const char* key : {"next", "open", "overlay"})
+            if (const std::string target = entry.get(key, ""); !target.empty())
+                EXPECT_TRUE(flow.window(target)) << name << " " << key << " " << target;
+    for (const std::string& name : kFrontEndMoves)
+        EXPECT_TRUE(flow.window(name)) << name;
+}
+
+TEST(ShippedFlow, EveryKindIsSteppedAndEveryWindowIsReachable) {
+    const frontend::Flow flow = shippedFlow();
+    for (const auto& [name, entry] : flow.windows) {
+        const std::string kind = core::toLower(entry.get("kind", ""));
+        if (!kind.empty())
+            EXPECT_TRUE(kKnownKinds.count(kind)) << name << ": " << kind;
+    }
+
+    std::set<std::string> reached = {"disclaimer"};
+    std::deque<std::string> open = {"disclaimer"};
+    std::set<std::string> messagesReached;
+    for (const std::string& name : kFrontEndMoves)
+        if (reached.insert(name).second)
+            open.push_back(name);
+    const auto reach = [&](const std::string& target) {
+        if (!target.empty() && reached.insert(core::toLower(target)).second)
+            open.push_back(core::toLower(target));
+    };
+    const auto follow = [&](const std::string& entry) {
+        if (const auto routes = flow.routes.find(entry); routes != flow.routes.end())
+            for (const auto& [word, route] : routes->second) {
+                if (route.kind == 0)
+                    reach(route.target);
+                else if (route.kind == 1 && messagesReached.insert(core::toLower(route.target)).second)
+                    open.push_back("message:" + core::toLower(route.target));
+            }
+    };
+    while (!open.empty()) {
+        const std::string name = open.front();
+        open.pop_front();
+        if (name.rfind("message:", 0) == 0) {
+            follow(name.substr(8));
+            continue;
+        }
+        if (const frontend::Flow::Entry* entry = flow.window(name))
+            for (const char* key : {"next", "open", "overlay"})
+                reach(entry->get(key, ""));
+        follow(name);
+    }
+    // The messages the front end shows itself lead on too.
+    for (const std::string& message : kShownMessages)
+        follow(message);
+    for (const auto& [name, entry] : flow.windows)
+        EXPECT_TRUE(reached.count(name)) << name << " cannot be reached from disclaimer";
+}
+
+TEST(ShippedFlow, EveryMessageShownByNameHasAnEntryAndEveryTextExists) {
+    const frontend::Flow flow = shippedFlow();
+    for (const std::string& name : kShownMessages)
+        EXPECT_TRUE(flow.message(name)) << name;
+    // The main menu's quit is a question whose yes ends the program.
+    const frontend::Flow::Entry* quit = flow.message("quit");
+    ASSERT_TRUE(quit);
+    EXPECT_EQ(quit->get("choices", ""), "yesno");
+    const auto yes = flow.route("quit", "yes");
+    ASSERT_TRUE(yes);
+    EXPECT_EQ(yes->kind, 2);
+
+    const toml::table strings = core::parseConfig(sourceText("config/strings.toml"), "strings.toml");
+    const toml::table* english = strings["english"].as_table();
+    ASSERT_TRUE(english);
+    for (const auto* entries : {&flow.windows, &flow.messages})
+        for (const auto& [name, entry] : *entries)
+            if (const std::string key = entry.get("port_line", ""); !key.empty()) {
+                const toml::node* text = english->get(key);
+                EXPECT_TRUE(text && !core::configText(*text).empty()) << name << ": " << key;
+            }
+}
+
+}  // namespace
