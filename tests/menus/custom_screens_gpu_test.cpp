@@ -20,28 +20,14 @@ namespace {
 constexpr unsigned kCarPageWidth = 320;
 constexpr unsigned kCarPageHeight = 240;
 
-struct FramePixels {
-    int inside = 0;
-    int outside = 0;
-};
-
 // Pixels that differ from the grey clear colour, inside and outside the frame, which covers the
 // middle half of the page.
-FramePixels framePixels(const gfx::Capture& capture) {
-    FramePixels count;
-    for (unsigned y = 0; y < capture.height; ++y)
-        for (unsigned x = 0; x < capture.width; ++x) {
-            const unsigned char* p = &capture.pixels[(y * capture.width + x) * 4];
-            bool changed = false;
-            for (int c = 0; c < 3; ++c)
-                changed = changed || std::abs(p[c] - 128) > 6;
-            if (!changed)
-                continue;
-            const bool inside = x >= kCarPageWidth / 4 && x < kCarPageWidth * 3 / 4 && y >= kCarPageHeight / 4 &&
-                                y < kCarPageHeight * 3 / 4;
-            ++(inside ? count.inside : count.outside);
-        }
-    return count;
+testing_support::PixelsAround framePixels(const gfx::Capture& capture) {
+    constexpr float w = kCarPageWidth, h = kCarPageHeight;
+    return testing_support::countAround(capture, {w / 4, h / 4, w * 3 / 4, h * 3 / 4},
+                                        [](unsigned, unsigned, const unsigned char* rgb) {
+                                            return testing_support::differsFrom(rgb, {128, 128, 128});
+                                        });
 }
 
 class CustomScreensOnGpu : public testing_support::GpuTest {};
@@ -104,14 +90,14 @@ TEST_F(CustomScreensOnGpu, TurntableCarAppearsInItsFrameAndRightBringsTheNext) {
 
     screens.openCar(window);
     ASSERT_TRUE(screens.turntable_);
-    const FramePixels before = draw();
+    const testing_support::PixelsAround before = draw();
     EXPECT_EQ(before.inside + before.outside, 0);
 
     settle();
     ASSERT_TRUE(screens.turntable_->car);
     EXPECT_TRUE(core::equalsIgnoringCase(screens.turntable_->car->car, "Vexa"));
     EXPECT_FLOAT_EQ(window.screen->state("CARFADE").alpha, 0);
-    const FramePixels first = draw();
+    const testing_support::PixelsAround first = draw();
     EXPECT_GT(first.inside, 0);
     EXPECT_EQ(first.outside, 0);
 
@@ -119,7 +105,7 @@ TEST_F(CustomScreensOnGpu, TurntableCarAppearsInItsFrameAndRightBringsTheNext) {
     settle();
     ASSERT_TRUE(screens.turntable_->car);
     EXPECT_TRUE(core::equalsIgnoringCase(screens.turntable_->car->car, "Vexb"));
-    const FramePixels next = draw();
+    const testing_support::PixelsAround next = draw();
     EXPECT_GT(next.inside, 0);
     EXPECT_EQ(next.outside, 0);
 }

@@ -225,15 +225,10 @@ TEST_F(RaceMapGpu, DrawsOnlyInsideItsRectangle) {
         map.draw(*device, rect, 160, 120, 4.0f / 3, {0, 0, 0}, {0, 0, 1}, {});
     });
     ASSERT_EQ(capture.width, 160u);
-    int inside = 0, outside = 0;
-    for (unsigned y = 0; y < capture.height; ++y)
-        for (unsigned x = 0; x < capture.width; ++x) {
-            const bool lit = capture.pixels[(y * capture.width + x) * 4 + 1] > 40;
-            const bool within = x >= 40 && x < 100 && y >= 30 && y < 80;
-            (within ? inside : outside) += lit ? 1 : 0;
-        }
-    EXPECT_GT(inside, 60 * 50 / 4);
-    EXPECT_EQ(outside, 0);
+    const testing_support::PixelsAround lit = testing_support::countAround(
+        capture, {40, 30, 100, 80}, [](unsigned, unsigned, const unsigned char* rgb) { return rgb[1] > 40; });
+    EXPECT_GT(lit.inside, 60 * 50 / 4);
+    EXPECT_EQ(lit.outside, 0);
 }
 
 }  // namespace

@@ -17,26 +17,11 @@ using menu_view_testing::MenuViewGame;
 const scene::UiScreen::ViewRect kGpuViewRect{16, 12, 32, 24, 64, 48, 1};
 const std::array<float, 4> kGpuViewClear{0.5f, 0.5f, 0.5f, 1};
 
-struct PixelCount {
-    int inside = 0;
-    int outside = 0;
-};
-
 // Pixels that differ from the clear colour, inside and outside the element.
-PixelCount changedPixels(const gfx::Capture& capture) {
-    PixelCount count;
-    for (unsigned y = 0; y < capture.height; ++y)
-        for (unsigned x = 0; x < capture.width; ++x) {
-            const unsigned char* p = &capture.pixels[(y * capture.width + x) * 4];
-            bool changed = false;
-            for (int c = 0; c < 3; ++c)
-                changed = changed || std::abs(p[c] - 128) > 6;
-            if (!changed)
-                continue;
-            const bool inside = x >= 16 && x < 48 && y >= 12 && y < 36;
-            ++(inside ? count.inside : count.outside);
-        }
-    return count;
+testing_support::PixelsAround changedPixels(const gfx::Capture& capture) {
+    return testing_support::countAround(capture, {16, 12, 48, 36}, [](unsigned, unsigned, const unsigned char* rgb) {
+        return testing_support::differsFrom(rgb, {128, 128, 128});
+    });
 }
 
 class MenuViewsOnGpu : public testing_support::GpuTest {};
@@ -58,7 +43,7 @@ TEST_F(MenuViewsOnGpu, TurntableCarAppearsInItsElementAfterTheReadAndFade) {
     view.show("Vexa", {});
     view.step(1.0f / 60);
     ASSERT_FALSE(view.car);
-    const PixelCount before = changedPixels(draw());
+    const testing_support::PixelsAround before = changedPixels(draw());
     EXPECT_EQ(before.inside + before.outside, 0);
 
     for (int i = 0; i < 600 && view.wanted; ++i) {
@@ -67,7 +52,7 @@ TEST_F(MenuViewsOnGpu, TurntableCarAppearsInItsElementAfterTheReadAndFade) {
         view.step(1.0f / 60);
     }
     ASSERT_TRUE(view.car);
-    const PixelCount after = changedPixels(draw());
+    const testing_support::PixelsAround after = changedPixels(draw());
     EXPECT_GT(after.inside, 0);
     EXPECT_EQ(after.outside, 0);
 }
@@ -82,7 +67,7 @@ TEST_F(MenuViewsOnGpu, CityMapStaysInsideItsElement) {
     game.write();
     play::CityMapView view(*device, game.folder(), false);
     view.step(1.0f / 60);
-    const PixelCount count =
+    const testing_support::PixelsAround count =
         changedPixels(drawInto(64, 48, [&] { view.draw(*device, kGpuViewRect); }, kGpuViewClear));
     EXPECT_GT(count.inside, 0);
     EXPECT_EQ(count.outside, 0);
