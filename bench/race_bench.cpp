@@ -59,6 +59,45 @@ void BM_GroundRay(benchmark::State& state) {
 }
 BENCHMARK(BM_GroundRay)->Arg(20000)->Arg(200000)->Arg(1000000);
 
+// Rays as a race casts them: eight cars crossing the field on straight lines at 30 m/s (50 units a
+// 1/60 s step), each casting its four tyre rays every step. Nearby queries follow one another, as
+// they do in a race, so this measures the lookup rather than the memory misses of random points.
+void BM_GroundRayAlongCars(benchmark::State& state) {
+    const auto& mesh = heightField(static_cast<int>(state.range(0)));
+    const float extent = float(mesh.columns) * mesh.cellSize;
+    constexpr int kCars = 8;
+    constexpr float kStepLength = 50.0f;
+    constexpr float kTyres[4][2] = {{-80, 130}, {80, 130}, {-80, -130}, {80, -130}};
+    float x[kCars], z[kCars], dx[kCars], dz[kCars];
+    for (int car = 0; car < kCars; ++car) {
+        const float heading = 0.7f * static_cast<float>(car) + 0.3f;
+        x[car] = extent * (0.1f + 0.1f * static_cast<float>(car));
+        z[car] = extent * (0.9f - 0.1f * static_cast<float>(car));
+        dx[car] = kStepLength * std::cos(heading);
+        dz[car] = kStepLength * std::sin(heading);
+    }
+    const auto wrap = [extent](float v) { return v < 200 ? v + extent - 400 : v > extent - 200 ? v - extent + 400 : v; };
+    const float down[3] = {0, -1, 0};
+    physics::RayHit hit;
+    int car = 0, tyre = 0;
+    for (auto _ : state) {
+        const float origin[3] = {x[car] + kTyres[tyre][0], 200.0f, z[car] + kTyres[tyre][1]};
+        benchmark::DoNotOptimize(mesh.raycast(origin, down, 1000.0f, hit));
+        if (++tyre == 4) {
+            tyre = 0;
+            if (++car == kCars) {
+                car = 0;
+                for (int c = 0; c < kCars; ++c) {
+                    x[c] = wrap(x[c] + dx[c]);
+                    z[c] = wrap(z[c] + dz[c]);
+                }
+            }
+        }
+    }
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_GroundRayAlongCars)->Arg(20000)->Arg(200000)->Arg(1000000);
+
 void BM_Gather500(benchmark::State& state) {
     const auto& mesh = heightField(static_cast<int>(state.range(0)));
     Walk walk(mesh);

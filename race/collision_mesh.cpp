@@ -102,7 +102,9 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
             rayEntries_.push_back({{p[0], p[1], p[2]},
                                    {q[0] - p[0], q[1] - p[1], q[2] - p[2]},
                                    {r[0] - p[0], r[1] - p[1], r[2] - p[2]},
-                                   i});
+                                   i,
+                                   {t.normal[0], t.normal[1], t.normal[2]},
+                                   t.surface});
             rectEntries_.push_back({std::min({p[0], q[0], r[0]}), std::min({p[2], q[2], r[2]}),
                                     std::max({p[0], q[0], r[0]}), std::max({p[2], q[2], r[2]}), i});
         }
@@ -268,10 +270,12 @@ bool CollisionMesh::raycast(const float* originIn, const float* directionIn, flo
     const float rayMinX = std::min(origin.x, end.x) - margin, rayMaxX = std::max(origin.x, end.x) + margin;
     const float rayMinZ = std::min(origin.z, end.z) - margin, rayMaxZ = std::max(origin.z, end.z) + margin;
     std::uint32_t best = 0;
+    const RayEntry* bestEntry = nullptr;
     const auto consider = [&](const RayEntry& entry) {
         if (nearerHit(entry, origin, direction, limit, found, best, limit)) {
             found = true;
             best = entry.index;
+            bestEntry = &entry;
         }
     };
     const std::size_t perCell = static_cast<std::size_t>(subCells_) * subCells_;
@@ -302,12 +306,11 @@ bool CollisionMesh::raycast(const float* originIn, const float* directionIn, flo
         }
     if (!found)
         return false;
-    const auto& tri = triangles[best];
     hit.distance = limit;
     hit.point = origin + direction * limit;
-    hit.surface = tri.surface;
+    hit.surface = bestEntry->surface;
     hit.index = best;
-    hit.normal = toVec(tri.normal);
+    hit.normal = toVec(bestEntry->normal);
     if (dot(direction, hit.normal) > 0.0f)
         hit.normal = -hit.normal;
     return true;

@@ -64,11 +64,15 @@ private:
     // Each cell's triangles again, laid out one after another with what the queries read:
     // corner and edges for the ray test, the x/z rectangle for gathers. Large routes then cost
     // a query no more than small ones, whose data stays in the cache anyway.
+    // A triangle as rays test it: a corner, two edges, and what a hit reports (the file's normal
+    // and the surface), so that a hit reads nothing beyond the entries it scanned.
     struct RayEntry {
         float p[3];
         float e1[3];
         float e2[3];
         std::uint32_t index;
+        float normal[3];
+        std::uint32_t surface;
     };
     struct RectEntry {
         float minX, minZ, maxX, maxZ;
