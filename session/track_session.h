@@ -16,6 +16,7 @@
 #include "core/math.h"
 #include "effects/car_visuals.h"
 #include "effects/post_effects.h"
+#include "effects/track_effects.h"
 #include "effects/weather.h"
 #include "platform/gfx_device.h"
 #include "platform/input_actions.h"
@@ -292,6 +293,7 @@ public:
     float waitTime = 0;
     std::unique_ptr<game::Weather> weatherState;
     game::TrackZones zones;
+    std::unique_ptr<TrackEffects> effects;
     std::unique_ptr<RaceSound> sound;
     std::unique_ptr<RaceSpeech> speech;
     std::unique_ptr<game::CrewSpeech> crewSpeech;
@@ -338,6 +340,7 @@ private:
     // Neither a replay panel nor a replay to show.
     bool live() const;
     int followedCar() const;
+    TrackEffects::View effectsView(const gfx::FrameParams& params, bool covered, float width, float height) const;
     void buildRace(std::vector<game::RaceEntry>& entries, std::vector<assets::CarLook>& looks);
     void fillNameTags();
     core::Vec3 reflectionCentre() const;

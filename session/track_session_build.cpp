@@ -77,6 +77,7 @@ TrackSession::~TrackSession() {
         }
     }
     // The effects go first: they hold the device's textures and the cars' visuals.
+    effects.reset();
     if (reflectionCube.handle != 0) {
         device.destroyTexture(reflectionCube.handle);
         reflectionCube.handle = 0;
@@ -137,8 +138,9 @@ void TrackSession::build() {
                                                        effectsSeed(config.raceIndex));
     }
     makeEffects();
-    track->renderStaticEnvironment([](gfx::Device&, const core::Vec3&) {
-        // The track effects' light-flare reflections join here once the effects exist.
+    track->renderStaticEnvironment([this](gfx::Device&, const core::Vec3& position) {
+        if (effects && effects->lightFlares)
+            effects->lightFlares->drawReflections(position);
     });
 
     if (!driver)
@@ -154,6 +156,8 @@ void TrackSession::build() {
         sound->setVolume(config.sfxVolume);
         if (sound->audio)
             sound->audio->setWetnessMap(track->puddleMap ? &*track->puddleMap : nullptr);
+        if (effects)
+            sound->setTrackSounds(*track, effects->defs);
         sound->setCollisionMesh(collision.get());
     }
     if (spec && !replay && config.playOpening && !kindIs(spec, "Solo"))
@@ -374,8 +378,11 @@ void TrackSession::takeOptions() {
 
 void TrackSession::applySceneOptions() {
     track->distanceScale = 1.5f * config.trackDetail + 0.66f;
-    // The track effects take the detail switch (track detail of at least 0.1) and the shadows
-    // switch here once they exist.
+    if (effects) {
+        effects->allEffects = config.trackDetail >= 0.1f;
+        if (effects->carVisuals)
+            effects->carVisuals->shadowsOn = config.shadows;
+    }
 }
 
 bool TrackSession::exposureOn() const {
@@ -386,6 +393,18 @@ void TrackSession::makeEffects() {
     zones.zones.clear();
     for (const scene::TrackModel::PlacedMarker& marker : track->markers)
         zones.add(marker.name, markerNode(marker.name, marker.shape), marker.transform);
+    // Each car with its own model, the player's display model in the player's slot.
+    std::vector<scene::CarModel*> models;
+    if (driver) {
+        for (const auto& model : driver->models)
+            models.push_back(model ? model.get() : playerModel.get());
+    } else if (playerModel) {
+        models.push_back(playerModel.get());
+    }
+    effects.reset();
+    effects = std::make_unique<TrackEffects>(device, config.gameFolder, config.trackName, *track, config.weather,
+                                             collision.get(), effectCars.get(), std::move(models),
+                                             static_cast<int>(effectsSeed(config.raceIndex)), config.effectsVariant);
     applySceneOptions();
     if (playerModel)
         renderCarEnvironment(63);
@@ -470,7 +489,8 @@ void TrackSession::renderCarEnvironment(unsigned faceMask) {
         device, reflectionCube.handle, kCubeSize, centre, params,
         [this, centre](gfx::Device& target, const scene::CubeFace& face) {
             track->drawEnvironment(target, centre, face);
-            // The track effects' light-flare reflections at the centre join here once they exist.
+            if (effects && effects->lightFlares)
+                effects->lightFlares->drawReflections(centre);
         },
         faceMask);
 }

@@ -863,6 +863,19 @@ void TrackSession::drawMirror() {
     drawQuad(device, mirrorQuad, puddles->texture);
 }
 
+TrackEffects::View TrackSession::effectsView(const gfx::FrameParams& params, bool covered, float width,
+                                             float height) const {
+    TrackEffects::View out;
+    out.eye = params.eye;
+    out.view = params.view;
+    out.fovX = params.fovX != 0 ? params.fovX
+                                : 2 * std::atan(std::tan(params.fovY / 2) * width / std::max(1.0f, height));
+    out.width = width;
+    out.height = height;
+    out.inTunnel = covered;
+    return out;
+}
+
 void TrackSession::draw(const View& view, float dt, float time, bool hud) {
     track->update(time);
     const bool menuOpen = pauseMenu && pauseMenu->state != PauseMenu::kClosed &&
@@ -910,8 +923,9 @@ void TrackSession::draw(const View& view, float dt, float time, bool hud) {
 
     if (puddles && track->mirrorDistance > 0) {
         const bool rendered = puddles->render(params, width / std::max(1.0f, height), *track, collision.get(),
-                                              config.reflections != 0, [](gfx::Device&) {
-                                                  // The track effects' light streaks join here.
+                                              config.reflections != 0, [this, &params, width, height](gfx::Device&) {
+                                                  if (effects)
+                                                      effects->drawStreaks(effectsView(params, false, width, height));
                                               });
         params.reflection = puddles->texture;
         params.waterFrame[0] = rendered ? (weatherState ? weatherState->roadWetness : 1.0f) : 0.0f;
@@ -925,10 +939,17 @@ void TrackSession::draw(const View& view, float dt, float time, bool hud) {
     bool covered = false;
     if (config.weather.wet)
         covered = zones.inside(game::TrackZones::Kind::Tunnel, eye);
+    if (effects && effects->carVisuals) {
+        effects->carVisuals->skippedCar = hidden;
+        if (!menuOpen || config.renderWhilePaused)
+            effects->carVisuals->renderShadows(eye, config.widescreen);
+    }
 
     core::Jobs::Ticket soundJob;
     if (sound) {
-        std::vector<bool> bursts;  // the track effects' crash bursts join here
+        std::vector<bool> bursts;
+        if (effects && effects->carVisuals)
+            bursts = effects->carVisuals->crashBursts();
         soundJob = core::jobs().start([this, eye, viewMatrix, covered, bursts = std::move(bursts)] {
             [[maybe_unused]] static core::Section& section = core::section("race: sound (job)");
             sound->update(eye, viewMatrix, weatherState.get(), covered, bursts);
@@ -962,7 +983,12 @@ void TrackSession::draw(const View& view, float dt, float time, bool hud) {
             for (std::size_t i = 0; i < driver->models.size(); ++i)
                 if (driver->models[i] && static_cast<int>(i) != hidden)
                     driver->models[i]->draw(device);
-        // The track effects draw here, after the track and the cars.
+        if (effects) {
+            const float raceTime = driver ? static_cast<float>(driver->session.steps) * kStepSeconds : time;
+            effects->draw(device, effectsView(params, covered, width, height), frameDt, raceTime,
+                          weatherState ? weatherState->rainIntensity : 0.0f,
+                          weatherState ? weatherState->roadWetness : 0.0f);
+        }
         if (blurring) {
             blur->blend();
             device.endFrame();

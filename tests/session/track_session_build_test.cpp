@@ -336,6 +336,9 @@ TEST_F(TrackSessionBuild, OptionsOverrideTheConfigAndReachTheRace) {
     EXPECT_FLOAT_EQ(c.trackDetail, 0.2f);
     EXPECT_FALSE(c.shadows);
     EXPECT_FLOAT_EQ(session->track->distanceScale, 1.5f * 0.2f + 0.66f);
+    ASSERT_TRUE(session->effects && session->effects->carVisuals);
+    EXPECT_TRUE(session->effects->allEffects);
+    EXPECT_FALSE(session->effects->carVisuals->shadowsOn);
     EXPECT_TRUE(session->driver->session.hardDrivers);
     EXPECT_FALSE(session->driver->session.autoGears);
 
@@ -354,6 +357,11 @@ TEST_F(TrackSessionBuild, OptionsOverrideTheConfigAndReachTheRace) {
     session->applyOptions();
     EXPECT_FALSE(session->driver->session.hardDrivers);
     EXPECT_FLOAT_EQ(session->track->distanceScale, 2.16f);
+    options.trackDetail = 0.05f;
+    options.shadows = true;
+    session->applyOptions();
+    EXPECT_FALSE(session->effects->allEffects);
+    EXPECT_TRUE(session->effects->carVisuals->shadowsOn);
 }
 
 }  // namespace

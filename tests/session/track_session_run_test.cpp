@@ -532,6 +532,8 @@ TEST_F(TrackSessionRun, TheInCarViewHidesTheFollowedCar) {
     session->chase.view = game::ChaseCamera::InCar;
     const std::size_t inCar = drawsOfFrame();
     EXPECT_LT(inCar, chased);
+    ASSERT_TRUE(session->effects && session->effects->carVisuals);
+    EXPECT_EQ(session->effects->carVisuals->skippedCar, 0) << "nor its shadow";
 }
 
 TEST_F(TrackSessionRun, ThePauseMenusRestartStartsTheSeriesOver) {
