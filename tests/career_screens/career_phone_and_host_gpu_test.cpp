@@ -4,8 +4,6 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-
 #include "career/career_phone.h"
 #include "career_screens/career_host_screens.h"
 #include "career_screens/career_phone_screens.h"
@@ -52,38 +50,10 @@ TEST_F(CareerHostMapGpuTest, RouteMapDrawsInsideItsElementOnlyAndNotAfterRelease
         screens.releaseViews();
         const gfx::Capture released = frame();
 
-        // The element's rectangle in output pixels, one pixel in from each edge.
-        const assets::UiElement& element = *page.screen->window.find("MAP3D");
-        const scene::UiScreen::Span span = page.screen->span(element.x, element.w, 0, element.x, element.w);
-        const float top = element.y * kMapHeight;
-        const float bottom = (element.y + element.h) * kMapHeight;
-        int inside = 0;
-        int outside = 0;
-        int leftOver = 0;
-        for (unsigned y = 0; y < kMapHeight; ++y)
-            for (unsigned x = 0; x < kMapWidth; ++x) {
-                const std::size_t i = (static_cast<std::size_t>(y) * kMapWidth + x) * 4;
-                bool changed = false;
-                for (int c = 0; c < 3; ++c)
-                    changed = changed || std::abs(drawn.pixels.at(i + c) - released.pixels.at(i + c)) > 6;
-                bool map = false;
-                for (int c = 0; c < 3; ++c)
-                    map = map || std::abs(released.pixels.at(i + c) - 128) > 6;
-                const float fx = static_cast<float>(x) + 0.5f;
-                const float fy = static_cast<float>(y) + 0.5f;
-                const bool within = fx > span.x + 1 && fx < span.x + span.width - 1 && fy > top + 1 && fy < bottom - 1;
-                const bool edge = !within && fx > span.x - 1 && fx < span.x + span.width + 1 && fy > top - 1 &&
-                                  fy < bottom + 1;
-                if (changed && within)
-                    ++inside;
-                else if (changed && !edge)
-                    ++outside;
-                if (map && within)
-                    ++leftOver;
-            }
-        EXPECT_GT(inside, 0) << "the map is drawn in its element";
-        EXPECT_EQ(outside, 0) << "and nowhere else";
-        EXPECT_EQ(leftOver, 0) << "nothing of it after the views are released";
+        const host_testing::ViewChange change = host_testing::viewChange(drawn, released, *page.screen, "MAP3D");
+        EXPECT_GT(change.inside, 0) << "the map is drawn in its element";
+        EXPECT_EQ(change.outside, 0) << "and nowhere else";
+        EXPECT_EQ(change.leftOver, 0) << "nothing of it after the views are released";
     }
     device.reset();
     window.reset();

@@ -1,6 +1,6 @@
-// The grid walk and the wager talk drawn on the real GPU device and read back: the grid's cars
-// inside their own views, the leader's clip in the talk's movie, and "GO" pressed on a virtual
-// SDL gamepad through the "UI" actions.
+// The race day's pages drawn on the real GPU device and read back: the meeting's route map and
+// the car page's car inside their own views, the grid's cars inside theirs, the leader's clip in
+// the talk's movie, and "GO" pressed on a virtual SDL gamepad through the "UI" actions.
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include "career_screens/career_event_screens.h"
 #include "career_screens/career_grid_walk.h"
 #include "platform/window.h"
+#include "tests/career_screens/host_screen_fixture.h"
 #include "tests/career_screens/race_day_fixture.h"
 #include "tests/support/display.h"
 #include "tests/support/gpu_test.h"
@@ -170,6 +171,57 @@ TEST_F(CareerRaceDayGpuTest, CarPageShowsTheHighlightedCarOnceInAndNothingAfterT
         screens.releaseViews();
         screens.stepViews(page, 1.0f / 30);
         EXPECT_EQ(litPixels(frame(), page, "CAR3D"), 0);
+    }
+    gpu.reset();
+    window.reset();
+}
+
+// The meeting page over the map models of its event's route, "Docks", numbered 1.
+class CareerMeetingMapGpuTest : public career_testing::RaceDayTest {
+protected:
+    void SetUp() override {
+        RaceDayTest::SetUp();
+        layout("careermeeting", testing_support::meetingLayout().elements);
+        settings.gameFolder = game.write(dir).string();
+        event().route = 1;
+    }
+};
+
+TEST_F(CareerMeetingMapGpuTest, RoutePreviewDrawsInsideItsElementOnlyAndNotAfterRelease) {
+    SKIP_WITHOUT_DISPLAY();
+    testing_support::keepGpuDriverResident();
+    // A route panel as large as a district standing across the view, facing the camera that
+    // starts on the route's +z side.
+    assets::BohNode panel = menu_view_testing::panelNode("outline");
+    panel.transform = {100000, 0, 0, 50000, 0, 100000, 0, -50000, 0, 0, 1, 0, 0, 0, 0, 1};
+    host_testing::writeRouteModels(dir, {"docks"}, &panel);
+
+    auto window = platform::createWindow("meeting map test", 64, 48, false);
+    auto gpu = gfx::createDevice(*window);
+    {
+        constexpr unsigned kWidth = 128;
+        constexpr unsigned kHeight = 96;
+        play::FrontEndWindow page(*gpu, settings, "careermeeting", "");
+        tarnvale::CareerEventScreens screens(*gpu, settings.gameFolder, lines, false);
+        screens.begin(*career, kEventSlot);
+        screens.openMeeting(page);
+        ASSERT_TRUE(screens.routePreview);
+        ASSERT_EQ(screens.routePreview->selected, "docks");
+        for (int i = 0; i < 120; ++i)
+            screens.stepMap(1.0f / 60);
+        const std::array<float, 4> grey{0.5f, 0.5f, 0.5f, 1};
+        const auto frame = [&] {
+            return testing_support::drawInto(
+                *gpu, kWidth, kHeight, [&] { page.screen->draw(*gpu, kWidth, kHeight, 0); }, grey);
+        };
+        const gfx::Capture drawn = frame();
+        screens.releaseViews();
+        const gfx::Capture released = frame();
+
+        const host_testing::ViewChange change = host_testing::viewChange(drawn, released, *page.screen, "MAP3D");
+        EXPECT_GT(change.inside, 0) << "the map is drawn in its element";
+        EXPECT_EQ(change.outside, 0) << "and nowhere else";
+        EXPECT_EQ(change.leftOver, 0) << "nothing of it after the views are released";
     }
     gpu.reset();
     window.reset();

@@ -1,18 +1,21 @@
 // What the hosting pages' tests share: the three pages' windows over the recording device, a
 // career on code-built tables whose own district "Area" has six circuits, two point-to-point
 // routes and a sprint, hosting costs, laps and prize tiers, and the player's hosting right there;
-// the route names "Docks" and "Quay" numbered 1 and 2, and their map models when a test wants them.
+// the route names "Docks" and "Quay" numbered 1 and 2, their map models when a test wants them,
+// and the count of what a drawn map view changed on its page.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "career/career.h"
 #include "career_screens/career_host_screens.h"
+#include "platform/gfx_device.h"
 #include "tests/career_screens/career_screen_fixture.h"
 #include "tests/support/dat_writer.h"
 #include "tests/views/menu_view_game.h"
@@ -21,6 +24,68 @@
 namespace host_testing {
 
 inline const game::career::Date kHostDay{5, 0};
+
+// The map models of the city and of the named routes in "models.dat" of the game folder in
+// `dir`; each route is flat panels, or `routeNode` when given.
+inline void writeRouteModels(const testing_support::TempDir& dir, const std::vector<std::string>& routes,
+                             const assets::BohNode* routeNode = nullptr) {
+    menu_view_testing::MenuViewGame views;
+    views.addPanels("orvel_city", {"streets"});
+    for (const std::string& route : routes) {
+        if (routeNode)
+            views.addProp(menu_view_testing::propTree("ui_" + route + "_gui", {*routeNode}));
+        else
+            views.addPanels("ui_" + route + "_gui");
+    }
+    for (const auto& [archive, entries] : views.archives) {
+        if (archive == "ui.dat")
+            continue;  // the windows' archive is the test's own
+        testing_support::DatWriter dat;
+        for (const auto& [name, bytes] : entries)
+            dat.stored(name, bytes);
+        dat.write(dir, archive);
+    }
+}
+
+// How a page's view element compares between a frame drawn with its view and one drawn after the
+// views are released, both over a grey clear: pixels changed inside the element one pixel in from
+// its edges, changed outside it one pixel out, and pixels not grey inside it after the release.
+struct ViewChange {
+    int inside = 0;
+    int outside = 0;
+    int leftOver = 0;
+};
+
+inline ViewChange viewChange(const gfx::Capture& drawn, const gfx::Capture& released, scene::UiScreen& screen,
+                             const std::string& id) {
+    const assets::UiElement& element = *screen.window.find(id);
+    const scene::UiScreen::Span span = screen.span(element.x, element.w, 0, element.x, element.w);
+    const float top = element.y * static_cast<float>(drawn.height);
+    const float bottom = (element.y + element.h) * static_cast<float>(drawn.height);
+    ViewChange change;
+    for (unsigned y = 0; y < drawn.height; ++y)
+        for (unsigned x = 0; x < drawn.width; ++x) {
+            const std::size_t i = (static_cast<std::size_t>(y) * drawn.width + x) * 4;
+            bool changed = false;
+            bool notGrey = false;
+            for (int c = 0; c < 3; ++c) {
+                changed = changed || std::abs(drawn.pixels.at(i + c) - released.pixels.at(i + c)) > 6;
+                notGrey = notGrey || std::abs(released.pixels.at(i + c) - 128) > 6;
+            }
+            const float fx = static_cast<float>(x) + 0.5f;
+            const float fy = static_cast<float>(y) + 0.5f;
+            const bool within = fx > span.x + 1 && fx < span.x + span.width - 1 && fy > top + 1 && fy < bottom - 1;
+            const bool edge =
+                !within && fx > span.x - 1 && fx < span.x + span.width + 1 && fy > top - 1 && fy < bottom + 1;
+            if (changed && within)
+                ++change.inside;
+            else if (changed && !edge)
+                ++change.outside;
+            if (notGrey && within)
+                ++change.leftOver;
+        }
+    return change;
+}
 
 class HostScreenTest : public career_testing::CareerScreenTest {
 protected:
@@ -62,24 +127,8 @@ protected:
         career.pool = {{1, 7, 0, 150.0f, 1000}};
     }
 
-    // The map models of the city and of the named routes in "models.dat" of the game folder.
     void writeRouteModels(const std::vector<std::string>& routes, const assets::BohNode* routeNode = nullptr) {
-        menu_view_testing::MenuViewGame views;
-        views.addPanels("orvel_city", {"streets"});
-        for (const std::string& route : routes) {
-            if (routeNode)
-                views.addProp(menu_view_testing::propTree("ui_" + route + "_gui", {*routeNode}));
-            else
-                views.addPanels("ui_" + route + "_gui");
-        }
-        for (const auto& [archive, entries] : views.archives) {
-            if (archive == "ui.dat")
-                continue;  // the windows' archive is the test's own
-            testing_support::DatWriter dat;
-            for (const auto& [name, bytes] : entries)
-                dat.stored(name, bytes);
-            dat.write(dir, archive);
-        }
+        host_testing::writeRouteModels(dir, routes, routeNode);
     }
 
     scene::UiScreen& page(play::FrontEndWindow& window) { return *window.screen; }
