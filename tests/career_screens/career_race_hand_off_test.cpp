@@ -1,0 +1,143 @@
+// The race a meeting builds run for real: a track session over the race game's small track on
+// the recording device, every car under autopilot to the player's finish, and its finishes,
+// contacts, race time, flag and standings handed back to the career screens as the shell hands
+// them after a race.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
+
+#include "career/career_state.h"
+#include "career_screens/career_event_screens.h"
+#include "gamedata/languages.h"
+#include "session/arcade_race_config.h"
+#include "session/track_session.h"
+#include "tests/career_screens/race_day_fixture.h"
+#include "tests/support/recording_device.h"
+#include "tests/support/session_game.h"
+#include "tests/support/test_window.h"
+
+namespace {
+
+// The career's model 1 is the race game's car, and the event's route 1 its loop. The race game
+// lives in a folder of its own beside the career's: the career screens read nothing of it, the
+// session nothing of the career's windows.
+class CareerRaceHandOffTest : public career_testing::RaceDayTest {
+protected:
+    void SetUp() override {
+        RaceDayTest::SetUp();
+        assets::setLanguage(assets::englishLanguage());
+        tables.data->cars[1].name = testing_support::kRaceGameCar;
+        dir.write("program/config/record-routes.toml", std::string("1 = 'loop2'\n"));
+        event().route = 1;
+        event().laps = 1;
+        event().crewCount = 2;
+        event().prizes = {3000, 1000, 500};
+        layout("careermeeting", testing_support::meetingLayout().elements);
+        settings.gameFolder = game.write(dir).string();
+        raceFolder = testing_support::writeSessionGame(raceDir);
+    }
+
+    // The shell's hand-over: one career finish per car of the session, in entry order.
+    static std::vector<game::career::DriverFinish> careerFinishes(const play::TrackSession& session) {
+        std::vector<game::career::DriverFinish> finishes;
+        for (const play::TrackSession::CarFinish& car : session.carFinishes()) {
+            game::career::DriverFinish finish;
+            finish.status = car.finished ? 1 : 0;
+            finish.time = car.finishTime;
+            std::copy_n(car.dents.begin(), std::min(car.dents.size(), finish.damage.dents.size()),
+                        finish.damage.dents.begin());
+            finish.damage.flags = {car.steeringDamaged, car.turboBlown, car.nitrousLeak, 0, 0};
+            finish.tyreWear = car.tyreWear;
+            finish.brakeWear = car.brakeWear;
+            finish.nitroLeft = car.nitroLeft;
+            finishes.push_back(finish);
+        }
+        return finishes;
+    }
+
+    testing_support::TempDir raceDir;
+    std::string raceFolder;
+    testing_support::RecordingDevice gpu;
+    testing_support::TestWindow window;
+};
+
+TEST_F(CareerRaceHandOffTest, BuiltRaceRunsUnderAutopilotAndItsResultIsJudgedAndPaid) {
+    tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
+    screens.begin(*career, kEventSlot);
+    const int money = career->state.player.money;
+    screens.enter();  // one driver: no driver page, the player drives
+    ASSERT_TRUE(screens.meeting->chooseCars({0}));
+    screens.meeting->buildGrid();
+    ASSERT_EQ(screens.meeting->grid.size(), 1u);
+    // The host crew's leader in its pool car beside the player.
+    screens.meeting->grid.push_back({2, 0, 1, 1, "Driver 2"});
+    screens.buildRace();
+    ASSERT_TRUE(screens.race);
+    const game::career::CareerRace& race = *screens.race;
+    ASSERT_EQ(race.entries.size(), 2u);
+    EXPECT_EQ(race.spec.location, "loop2");
+
+    play::TrackSession::Config config;
+    ASSERT_TRUE(play::arcadeRaceConfig(raceFolder, race.spec, 0, config));
+    config.entries = &race.entries;
+    config.looks = &race.looks;
+    config.career = true;
+    config.respect = screens.respect;
+    config.autopilot = true;
+    config.playOpening = false;
+    config.withSound = false;
+    config.settingsFolder = (raceDir.path() / "user").string();
+    config.screenSettings.gameFolder = raceFolder;
+    config.screenSettings.width = 320;
+    config.screenSettings.height = 180;
+    play::TrackSession session(gpu, window, config);
+    for (int i = 0; i < 20000 && session.outcomes.empty(); ++i) {
+        platform::InputState input;
+        window.pollEvents(input);
+        session.update(1.0f / 60);
+    }
+    ASSERT_FALSE(session.outcomes.empty()) << "the player's car finished";
+    const std::vector<game::career::DriverFinish> finishes = careerFinishes(session);
+    ASSERT_EQ(finishes.size(), 2u);
+    const int player = session.driver->session.playerIndex();
+    ASSERT_GE(player, 0);
+    EXPECT_EQ(finishes[static_cast<std::size_t>(player)].status, 1);
+    EXPECT_GT(finishes[static_cast<std::size_t>(player)].time, 0.0f);
+
+    screens.paid = true;  // left from an earlier result: a new one pays again
+    screens.raceEnded(finishes, session.crewContacts(), session.driver->session.clock,
+                      !session.outcome().challengeFailed, session.standingsBeforeFinish(),
+                      session.standingsBeforeFinishTime());
+    EXPECT_FALSE(screens.race);
+    EXPECT_FALSE(screens.paid);
+    ASSERT_TRUE(screens.result);
+    // Each crew's place carries the time its car finished in.
+    ASSERT_EQ(screens.result->places.size(), 2u);
+    const int place = screens.result->playerPlace();
+    ASSERT_GE(place, 0);
+    ASSERT_LT(place, 2);
+    EXPECT_EQ(place + 1, session.outcomes.front().place);
+    EXPECT_FLOAT_EQ(screens.result->places[static_cast<std::size_t>(place)].time,
+                    finishes[static_cast<std::size_t>(player)].time);
+
+    // The results page pays the prize of the player's place once; closing it ends the event.
+    auto page = open("careermeeting");
+    screens.openResults(*page);
+    EXPECT_EQ(career->state.player.money, money + event().prizes[static_cast<std::size_t>(place)]);
+    screens.openResults(*page);
+    EXPECT_EQ(career->state.player.money, money + event().prizes[static_cast<std::size_t>(place)]);
+    screens.closeResults();
+    EXPECT_FALSE(screens.result);
+    EXPECT_NE(event().finished, 0);
+
+    // The career saved through the profile store reads back equal.
+    ASSERT_TRUE(store->create({"Ann", "Night Owls", 3, 0}, {}));
+    const std::vector<unsigned char> saved = game::career::writeCareerSave(career->state);
+    ASSERT_TRUE(store->writeCareer("Ann", saved));
+    const std::optional<std::vector<unsigned char>> read = store->readCareer("Ann");
+    ASSERT_TRUE(read);
+    EXPECT_EQ(game::career::writeCareerSave(game::career::readCareerSave(*read)), saved);
+}
+
+}  // namespace
