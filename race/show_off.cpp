@@ -392,40 +392,49 @@ void ShowOff::step(const Input& in, float dt) {
     }
 }
 
-void ShowOff::highSpeed(const Input& in, float dt) {
-    HeldMove& m = highSpeedMove;
-    const float forward = in.localVelocity.z;
-    const bool eligible = (forward > 10.0f && in.rpm > 0.8f * in.topRpm && in.topGear) || forward > 55.56f;
-    if (!eligible) {
-        if (m.running) {
-            release(m.popup, kReleasedFade);
-            if (m.points >= 10.0f)
-                complete(1, m.points);
-        }
-        reset(m);
-        return;
-    }
-    m.time += dt;
-    if (m.time < 0.2f)
-        return;
-    if (!m.running) {
-        m.running = true;
-        m.points = 0.0f;
-        m.popup = openPopup(340, 0.0f);
-    }
-    speedTime += dt;
-    if (m.time > 2.5f)
-        zoneCheck(1);
-    const bool costly = speedTime > kOveruse;
-    float p = forward * static_cast<float>(multiplier) * valueFactor * 0.01f;
-    if (costly)
-        p = -p;
+void ShowOff::openHeld(HeldMove& m, std::int32_t kind, float points) {
+    m.running = true;
+    m.points = points;
+    m.popup = openPopup(339 + kind, points);
+}
+
+void ShowOff::grow(HeldMove& m, float points, bool costly) {
+    // Overused moves (past kOveruse seconds) cost what they would have earned.
+    const float p = costly ? -points : points;
     m.points += p;
     addPoints(p);
     if (Popup* popup = popupOf(m.popup)) {
         popup->value = m.points;
         popup->negative = costly;
     }
+}
+
+void ShowOff::endHeld(HeldMove& m, std::int32_t kind, bool counts) {
+    if (m.running) {
+        release(m.popup, kReleasedFade);
+        if (counts)
+            complete(kind, m.points);
+    }
+    reset(m);
+}
+
+void ShowOff::highSpeed(const Input& in, float dt) {
+    HeldMove& m = highSpeedMove;
+    const float forward = in.localVelocity.z;
+    const bool eligible = (forward > 10.0f && in.rpm > 0.8f * in.topRpm && in.topGear) || forward > 55.56f;
+    if (!eligible) {
+        endHeld(m, 1, true);
+        return;
+    }
+    m.time += dt;
+    if (m.time < 0.2f)
+        return;
+    if (!m.running)
+        openHeld(m, 1, 0.0f);
+    speedTime += dt;
+    if (m.time > 2.5f)
+        zoneCheck(1);
+    grow(m, forward * static_cast<float>(multiplier) * valueFactor * 0.01f, speedTime > kOveruse);
 }
 
 void ShowOff::donut(std::int32_t kind, const Input& in, float dt) {
@@ -435,44 +444,25 @@ void ShowOff::donut(std::int32_t kind, const Input& in, float dt) {
     const bool holds = yaw && skidHold > 0.0f &&
                        (kind <= 4 ? speed < 10.0f && in.gear != 0 : speed < 20.0f && in.gear == 0);
     if (!holds) {
-        if (m.running) {
-            release(m.popup, kReleasedFade);
-            if (donutTime < kOveruse)
-                complete(kind, m.points);
-        }
-        reset(m);
+        endHeld(m, kind, donutTime < kOveruse);
         return;
     }
     m.time += dt;
     if (m.time < 2.0f)
         return;
-    if (!m.running) {
-        m.running = true;
-        m.points = 1.0f;
-        m.popup = openPopup(339 + kind, 1.0f);
-    }
+    if (!m.running)
+        openHeld(m, kind, 1.0f);
     donutTime += dt;
     if (m.time > 3.0f)
         zoneCheck(kind);
-    const bool costly = donutTime > kOveruse;
-    float p = dt * static_cast<float>(multiplier) * m.time * valueFactor * 5.0f;
-    if (costly)
-        p = -p;
-    m.points += p;
-    addPoints(p);
-    if (Popup* popup = popupOf(m.popup)) {
-        popup->value = m.points;
-        popup->negative = costly;
-    }
+    grow(m, dt * static_cast<float>(multiplier) * m.time * valueFactor * 5.0f, donutTime > kOveruse);
 }
 
 void ShowOff::drift(bool nitro, const Input& in, float dt) {
     HeldMove& m = drifts[nitro ? 1 : 0];
     const std::int32_t kind = nitro ? 16 : 15;
     if (!nitro && highSpeedMove.running) {
-        if (m.running)
-            release(m.popup, kReleasedFade);
-        reset(m);
+        endHeld(m, kind, false);
         return;
     }
     const float speed = length(in.velocity);
@@ -488,11 +478,8 @@ void ShowOff::drift(bool nitro, const Input& in, float dt) {
         }
         // A drift survives breaks shorter than 2 s.
         m.offTime += dt;
-        if (m.offTime >= 2.0f) {
-            release(m.popup, kReleasedFade);
-            complete(kind, m.points);
-            reset(m);
-        }
+        if (m.offTime >= 2.0f)
+            endHeld(m, kind, true);
         return;
     }
     m.offTime = 0.0f;
@@ -501,18 +488,12 @@ void ShowOff::drift(bool nitro, const Input& in, float dt) {
     if (m.time < 0.5f)
         return;
     if (!m.running) {
-        m.running = true;
-        m.points = nitro ? 0.0f : 10.0f;
-        m.popup = openPopup(339 + kind, m.points);
+        openHeld(m, kind, nitro ? 0.0f : 10.0f);
         addPoints(m.points);
     }
     if (!nitro)
         zoneCheck(15);
-    const float p = ratio * static_cast<float>(multiplier) * valueFactor * (nitro ? 25.0f : 5.0f);
-    m.points += p;
-    addPoints(p);
-    if (Popup* popup = popupOf(m.popup))
-        popup->value = m.points;
+    grow(m, ratio * static_cast<float>(multiplier) * valueFactor * (nitro ? 25.0f : 5.0f), false);
 }
 
 namespace {
@@ -529,16 +510,19 @@ void track(ShowOff::SpinMove& m, const ShowOff::Input& in, float dt, bool absolu
 
 }  // namespace
 
+void ShowOff::arm(SpinMove& m, Vec3 direction) {
+    reset(m);
+    m.running = true;
+    onArm();
+    m.direction = direction;
+}
+
 void ShowOff::bootleg(const Input& in, float dt) {
     SpinMove& m = bootlegMove;
     const float speed = length(in.velocity);
     if (!m.running) {
-        if (steady(in) && speed > 1.0f) {
-            reset(m);
-            m.running = true;
-            onArm();
-            m.direction = unit(in.velocity);
-        }
+        if (steady(in) && speed > 1.0f)
+            arm(m, unit(in.velocity));
         return;
     }
     track(m, in, dt, true);
@@ -557,12 +541,8 @@ void ShowOff::turn360(std::int32_t kind, const Input& in, float dt) {
     SpinMove& m = turns360[kind - 8];
     const float forward = in.localVelocity.z;
     if (!m.running) {
-        if (steady(in) && forward > 20.0f) {
-            reset(m);
-            m.running = true;
-            onArm();
-            m.direction = flatUnit(in.forward);
-        }
+        if (steady(in) && forward > 20.0f)
+            arm(m, flatUnit(in.forward));
         return;
     }
     track(m, in, dt, false);
@@ -583,12 +563,8 @@ void ShowOff::turn180(std::int32_t kind, const Input& in, float dt) {
     SpinMove& m = turns180[kind - 10];
     const float forward = in.localVelocity.z;
     if (!m.running) {
-        if (steady(in) && forward > 10.0f) {
-            reset(m);
-            m.running = true;
-            onArm();
-            m.direction = unit(in.localVelocity);
-        }
+        if (steady(in) && forward > 10.0f)
+            arm(m, unit(in.localVelocity));
         return;
     }
     track(m, in, dt, false);
@@ -608,12 +584,8 @@ void ShowOff::boomerang(const Input& in, float dt) {
     SpinMove& m = boomerangMove;
     const float forward = in.localVelocity.z;
     if (!m.running) {
-        if (steady(in) && forward > 20.0f) {
-            reset(m);
-            m.running = true;
-            onArm();
-            m.direction = flatUnit(in.forward);
-        }
+        if (steady(in) && forward > 20.0f)
+            arm(m, flatUnit(in.forward));
         return;
     }
     track(m, in, dt, false);
@@ -633,12 +605,8 @@ void ShowOff::jTurn(std::int32_t kind, const Input& in, float dt) {
     SpinMove& m = jTurns[kind - 13];
     const float forward = in.localVelocity.z;
     if (!m.running) {
-        if (steady(in) && forward < -10.0f && !boomerangMove.running) {
-            reset(m);
-            m.running = true;
-            onArm();
-            m.direction = unit(in.localVelocity);
-        }
+        if (steady(in) && forward < -10.0f && !boomerangMove.running)
+            arm(m, unit(in.localVelocity));
         return;
     }
     track(m, in, dt, false);

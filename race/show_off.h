@@ -128,6 +128,10 @@ private:
     void specials();
     void zoneCheck(std::int32_t kind);
     void crash(std::int32_t kind, std::int32_t loss);
+    void openHeld(HeldMove& m, std::int32_t kind, float points);
+    void grow(HeldMove& m, float points, bool costly);
+    void endHeld(HeldMove& m, std::int32_t kind, bool counts);
+    void arm(SpinMove& m, core::Vec3 direction);
     void highSpeed(const Input& in, float dt);
     void donut(std::int32_t kind, const Input& in, float dt);
     void bootleg(const Input& in, float dt);
