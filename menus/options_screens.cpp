@@ -50,6 +50,22 @@ constexpr Band kDisplayBands[] = {
 
 bool isLeftRight(UiCode code) { return code == UiCode::Left || code == UiCode::Right; }
 
+// The entry after (Right) or before (Left) `at` in a list of `count`, wrapping round.
+std::size_t cycled(std::size_t at, std::size_t count, UiCode code) {
+    return code == UiCode::Right ? (at + 1) % count : (at + count - 1) % count;
+}
+
+// The settings of the graphics page, copied from one record to another.
+void copyGraphics(game::Options& to, const game::Options& from) {
+    to.brightness = from.brightness;
+    to.trackDetail = from.trackDetail;
+    to.shadows = from.shadows;
+    to.reflections = from.reflections;
+    to.motionBlur = from.motionBlur;
+    to.lightFlares = from.lightFlares;
+    to.depthOfField = from.depthOfField;
+}
+
 // The options record's size, with 0 standing for the default size.
 std::pair<std::int32_t, std::int32_t> chosenSize(const game::Options& options) {
     if (options.width < 1 || options.height < 1)
@@ -390,9 +406,7 @@ int OptionsScreens::stepGame(FrontEndWindow& window, UiCode code, const frontend
         } else if (focused("DIFF_BUT")) {
             options.aiDifficulty = options.aiDifficulty != 0 ? 0 : 1;
         } else if (focused("VIB_BUT") && languages.size() >= 2) {
-            const std::size_t count = languages.size();
-            const std::size_t at = languageIndex();
-            language = languages[code == UiCode::Right ? (at + 1) % count : (at + count - 1) % count].id;
+            language = languages[cycled(languageIndex(), languages.size(), code)].id;
         } else {
             changed = false;
         }
@@ -476,9 +490,9 @@ int OptionsScreens::stepGraphics(FrontEndWindow& window, UiCode code, const fron
         } else if (focused("DOF_BUT")) {
             options.depthOfField = !options.depthOfField;
         } else if (focused("REFLECTION_BUT")) {
-            const int levels = kHighestReflections + 1;
             const int reflections = std::clamp(options.reflections, 0, kHighestReflections);
-            options.reflections = (reflections + (code == UiCode::Right ? 1 : levels - 1)) % levels;
+            options.reflections = static_cast<std::int32_t>(cycled(static_cast<std::size_t>(reflections),
+                                                          kHighestReflections + 1, code));
         } else {
             changed = false;
         }
@@ -493,13 +507,7 @@ int OptionsScreens::stepGraphics(FrontEndWindow& window, UiCode code, const fron
         if (focused("RESET_BUT")) {
             const game::Options defaults;
             detail = defaults.trackDetail;
-            options.brightness = defaults.brightness;
-            options.trackDetail = defaults.trackDetail;
-            options.shadows = defaults.shadows;
-            options.reflections = defaults.reflections;
-            options.motionBlur = defaults.motionBlur;
-            options.lightFlares = defaults.lightFlares;
-            options.depthOfField = defaults.depthOfField;
+            copyGraphics(options, defaults);
             click(sounds);
             onChange();
         }
@@ -513,13 +521,7 @@ int OptionsScreens::stepGraphics(FrontEndWindow& window, UiCode code, const fron
     }
     showGraphics(window);
     if (code == UiCode::Back) {
-        options.brightness = before.brightness;
-        options.trackDetail = before.trackDetail;
-        options.shadows = before.shadows;
-        options.reflections = before.reflections;
-        options.motionBlur = before.motionBlur;
-        options.lightFlares = before.lightFlares;
-        options.depthOfField = before.depthOfField;
+        copyGraphics(options, before);
         onChange();
         click(sounds);
         return kBack;
@@ -567,9 +569,7 @@ int OptionsScreens::stepDisplay(FrontEndWindow& window, UiCode code, frontend::U
             if (fullscreen || modes.empty()) {
                 sounds.play("NO");  // full screen always uses the desktop's size
             } else {
-                const std::size_t count = modes.size();
-                const std::size_t at = std::min(modeIndex, count - 1);
-                modeIndex = code == UiCode::Right ? (at + 1) % count : (at + count - 1) % count;
+                modeIndex = cycled(std::min(modeIndex, modes.size() - 1), modes.size(), code);
                 click(sounds);
             }
         } else if (focused("REFLECTION_BUT")) {
