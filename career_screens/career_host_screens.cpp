@@ -127,6 +127,30 @@ void CareerHostScreens::showAttendance(play::FrontEndWindow& window, bool warn) 
     colour(window, "ATTENDANCE", warn ? kWarning : kWhite);
 }
 
+void CareerHostScreens::showCosts(play::FrontEndWindow& window, bool moneyShort, bool crewsShort) {
+    window.screen->setText("COSTVALUE", careerMoney(plan->trackCost()));
+    window.screen->setText("CASHVALUE", careerMoney(career->state.player.money));
+    colour(window, "CASHVALUE", moneyShort ? kWarning : kWhite);
+    showAttendance(window, crewsShort);
+}
+
+int CareerHostScreens::selectOrBack(frontend::UiCode code, frontend::UiSounds& sounds, int next,
+                                    const std::function<int()>& check) {
+    if (code == frontend::UiCode::Select) {
+        sounds.play("CLICK");
+        const int e = check();
+        if (e == 0)
+            return next;
+        refuse(e);
+        return kRefused;
+    }
+    if (code == frontend::UiCode::Back) {
+        sounds.play("CLICK");
+        return kLeave;
+    }
+    return kStay;
+}
+
 void CareerHostScreens::refuse(int error) {
     refusal = error == kNoCar ? kNoFittingCar : kRefusals + error;
 }
@@ -173,10 +197,7 @@ void CareerHostScreens::showSetup(play::FrontEndWindow& window) {
     colour(window, "CRITERIATYPETEXT", rules);
     colour(window, "CRITERIATEXT", p.restriction != 0 ? rules : kFixed);
 
-    screen.setText("COSTVALUE", careerMoney(p.trackCost()));
-    screen.setText("CASHVALUE", careerMoney(career->state.player.money));
-    colour(window, "CASHVALUE", e == kNoMoney ? kWarning : kWhite);
-    showAttendance(window, p.attendance(nullptr) < 2);
+    showCosts(window, e == kNoMoney, p.attendance(nullptr) < 2);
     highlight(window, *setupFocus);
 }
 
@@ -198,19 +219,7 @@ int CareerHostScreens::stepSetup(play::FrontEndWindow& window, frontend::UiCode 
             showMap(window, false);
         return kStay;
     }
-    if (code == frontend::UiCode::Select) {
-        sounds.play("CLICK");
-        const int e = plan->meetError();
-        if (e == 0)
-            return kNext;
-        refuse(e);
-        return kRefused;
-    }
-    if (code == frontend::UiCode::Back) {
-        sounds.play("CLICK");
-        return kLeave;
-    }
-    return kStay;
+    return selectOrBack(code, sounds, kNext, [&] { return plan->meetError(); });
 }
 
 // ---- The race page ----
@@ -253,10 +262,7 @@ void CareerHostScreens::showRace(play::FrontEndWindow& window) {
     for (int n = 1; n <= 3; ++n)
         screen.setText("PRIZEMONEYTEXT" + std::to_string(n), std::to_string(n) + line(kOrdinals + n) + " $" +
                                                                  core::withThousands(prizes[static_cast<std::size_t>(n - 1)]));
-    screen.setText("COSTVALUE", careerMoney(p.trackCost()));
-    screen.setText("CASHVALUE", careerMoney(career->state.player.money));
-    colour(window, "CASHVALUE", p.raceError() == kNoMoney ? kWarning : kWhite);
-    showAttendance(window, p.attendance(nullptr) < 2);
+    showCosts(window, p.raceError() == kNoMoney, p.attendance(nullptr) < 2);
     highlight(window, *raceFocus);
 }
 
@@ -278,19 +284,7 @@ int CareerHostScreens::stepRace(play::FrontEndWindow& window, frontend::UiCode c
             showMap(window, true);
         return kStay;
     }
-    if (code == frontend::UiCode::Select) {
-        sounds.play("CLICK");
-        const int e = plan->raceError();
-        if (e == 0)
-            return kNext;
-        refuse(e);
-        return kRefused;
-    }
-    if (code == frontend::UiCode::Back) {
-        sounds.play("CLICK");
-        return kLeave;
-    }
-    return kStay;
+    return selectOrBack(code, sounds, kNext, [&] { return plan->raceError(); });
 }
 
 // ---- The summary ----
@@ -317,28 +311,13 @@ void CareerHostScreens::showSummary(play::FrontEndWindow& window) {
     const char* const places[] = {"RACE11ST", "RACE12ND", "RACE13RD"};
     for (std::size_t n = 0; n < 3; ++n)
         screen.setText(places[n], "$" + std::to_string(prizes[n] / 1000) + "k");
-    screen.setText("COSTVALUE", careerMoney(p.trackCost()));
-    screen.setText("CASHVALUE", careerMoney(career->state.player.money));
-    colour(window, "CASHVALUE", e == kNoMoney ? kWarning : kWhite);
-    showAttendance(window, e == kTooFewCrews);
+    showCosts(window, e == kNoMoney, e == kTooFewCrews);
 }
 
 int CareerHostScreens::stepSummary(play::FrontEndWindow&, frontend::UiCode code, frontend::UiSounds& sounds) {
     if (!plan)
         return kStay;
-    if (code == frontend::UiCode::Select) {
-        sounds.play("CLICK");
-        const int e = summaryError();
-        if (e == 0)
-            return kCreate;
-        refuse(e);
-        return kRefused;
-    }
-    if (code == frontend::UiCode::Back) {
-        sounds.play("CLICK");
-        return kLeave;
-    }
-    return kStay;
+    return selectOrBack(code, sounds, kCreate, [&] { return summaryError(); });
 }
 
 // ---- Texts, the map and the event ----

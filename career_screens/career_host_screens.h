@@ -3,6 +3,7 @@
 // summary, with a 3D map of the chosen route; it explains refusals and creates the event.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -78,6 +79,11 @@ private:
     // The summary's check: fewer than two crews coming refuses before the money does.
     int summaryError() const;
     void refuse(int error);
+    // Select goes to `next` when `check` finds nothing wrong (0) and is refused otherwise; Back
+    // leaves the pages.
+    int selectOrBack(frontend::UiCode code, frontend::UiSounds& sounds, int next, const std::function<int()>& check);
+    // The cost, the player's cash and the crews coming, warned when short.
+    void showCosts(play::FrontEndWindow& window, bool moneyShort, bool crewsShort);
     void showMoney(play::FrontEndWindow& window);
     void showAttendance(play::FrontEndWindow& window, bool warn);
 };
