@@ -601,6 +601,78 @@ TEST_F(FrontEndTest, CustomLoadingRequestsTheRaceOnItsSeventhStepAndRoutesDoneAf
     EXPECT_EQ(top(), "main");
 }
 
+// A career whose race hand-off the test sets.
+class HandOffCareer : public tarnvale::FrontEndCareer {
+public:
+    bool testDrivePending() const override { return testDrive; }
+    void testDriveDone() override { testDrive = false; }
+    bool raceBuilt() const override { return built; }
+    bool raceResult() const override { return result; }
+    void testDriveEnded(int slot, float a, float, float) override { wear.emplace_back(slot, a); }
+
+    bool testDrive = false;
+    bool built = false;
+    bool result = false;
+    std::vector<std::pair<int, float>> wear;
+};
+
+TEST_F(FrontEndTest, CareerLoadingRequestsTheTestDriveOrTheEventRaceAndRoutesByWhatCameBack) {
+    struct Case {
+        bool testDrive;
+        bool built;
+        bool result;
+        bool requested;
+        const char* route;
+    };
+    const Case cases[] = {{false, false, false, false, ""},
+                          {true, false, false, true, "garage"},
+                          {false, true, true, true, "done"},
+                          {false, true, false, true, "left"}};
+    page("loading", {"back"}, {textElement("TIP_MSG")});
+    for (const char* name : {"garage", "done", "left"})
+        page(name);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.route);
+        flow = frontend::Flow();
+        start(R"(
+[window.loading]
+kind = "careerloading"
+on.garage = "goto garage"
+on.done = "goto done"
+on.left = "goto left"
+)",
+              "loading");
+        auto career = std::make_unique<HandOffCareer>();
+        HandOffCareer& handOff = *career;
+        handOff.testDrive = c.testDrive;
+        handOff.built = c.built;
+        handOff.result = c.result;
+        frontEnd->setCareer(std::move(career));
+        frontEnd->testDriveSlot_ = 2;
+        steps(10);
+        EXPECT_TRUE(frontEnd->window("loading").screen->state("TIP_MSG").wrap);
+        EXPECT_EQ(frontEnd->raceRequested_, c.requested);
+        EXPECT_EQ(frontEnd->careerRacePending_, c.built);
+        if (!c.requested) {
+            frontEnd.reset();
+            continue;
+        }
+        if (c.testDrive) {
+            frontEnd->testDriveEnded(0.5f, 0, 0);
+            EXPECT_EQ(handOff.wear, (std::vector<std::pair<int, float>>{{2, 0.5f}}));
+        }
+        frontEnd->raceEnded({});
+        EXPECT_TRUE(frontEnd->returned_);
+        frontEnd->window("loading").transitions->finish();
+        steps(5);
+        EXPECT_EQ(top(), c.route);
+        EXPECT_FALSE(frontEnd->careerRacePending_);
+        EXPECT_EQ(frontEnd->testDriveReturned_, c.testDrive);
+        EXPECT_FALSE(handOff.testDrive);
+        frontEnd.reset();
+    }
+}
+
 class ArcadeFrontEndTest : public FrontEndTest {
 protected:
     void SetUp() override {
