@@ -38,17 +38,22 @@ inline const char* const kArcadeSeries =
     "[Race] 4\n Type Circuit\n Location D\n Car PLAYER Racer 0\n[EndRace]\n"
     "[Race] 5\n Type Circuit\n Location E\n Car PLAYER Racer 0\n[EndRace]\n";
 
+// The message box's window: its text, the yes/no menu and the continue box.
+inline assets::UiWindow messageBoxLayout() {
+    assets::UiWindow box;
+    box.elements = {textElement("msg_data", 0.2f),
+                    uiElement("Menu", "MSG_MENU", 0, 0.6f, 1, 0.2f, {"additem 1 0 yes 0", "additem 2 0 no 0"}),
+                    uiElement("Box", "MSG_CONTINUE", 0, 0.9f, 1, 0.1f)};
+    return box;
+}
+
 class FrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
         SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
         assets::setLanguage(assets::englishLanguage());
         device.beginFrame(gfx::FrameParams{});
-        assets::UiWindow box;
-        box.elements = {textElement("msg_data", 0.2f),
-                        uiElement("Menu", "MSG_MENU", 0, 0.6f, 1, 0.2f, {"additem 1 0 yes 0", "additem 2 0 no 0"}),
-                        uiElement("Box", "MSG_CONTINUE", 0, 0.9f, 1, 0.1f)};
-        game.window("msgbox", box);
+        game.window("msgbox", messageBoxLayout());
     }
     void TearDown() override {
         frontEnd.reset();

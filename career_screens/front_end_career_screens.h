@@ -1,0 +1,134 @@
+// The career mode inside the front end: the career's screen families owned together, what each
+// career window does when it opens, is stepped and closes, and how each family's outcome becomes
+// a route, a message, a sound or a move of the screen flow; the phone's unasked calls, the
+// advice's outcomes, the pages after a career race and the hand-off of a career race or test
+// drive to the shell and of its outcome back.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "career/career_race.h"
+#include "career/race_result.h"
+#include "career_screens/career_advice_screen.h"
+#include "career_screens/career_car_menu.h"
+#include "career_screens/career_car_spec.h"
+#include "career_screens/career_dealer.h"
+#include "career_screens/career_dyno_screen.h"
+#include "career_screens/career_event_screens.h"
+#include "career_screens/career_flyby.h"
+#include "career_screens/career_host_screens.h"
+#include "career_screens/career_info_screens.h"
+#include "career_screens/career_paint_shop.h"
+#include "career_screens/career_parts_shop.h"
+#include "career_screens/career_phone_screens.h"
+#include "career_screens/career_scheme_screen.h"
+#include "career_screens/career_screens.h"
+#include "career_screens/career_styling_shop.h"
+#include "career_screens/career_test_drive_scene.h"
+#include "career_screens/career_tuning_shop.h"
+#include "career_screens/garage_preview.h"
+#include "menus/front_end.h"
+#include "menus/front_end_career.h"
+
+namespace tarnvale {
+
+// The workshop windows by their lower-cased kind: the paint shop's pages, the styling shop's
+// pages and the drive pages of the parts shop.
+bool paintKind(const std::string& kind);
+bool stylingKind(const std::string& kind);
+bool driveKind(const std::string& kind);
+
+class FrontEndCareerScreens : public FrontEndCareer {
+public:
+    // `lines` is the front end's text table, which it keeps in place across a language change.
+    FrontEndCareerScreens(gfx::Device& device, const std::string& gameFolder, const std::vector<std::string>& lines,
+                          bool widescreen);
+    ~FrontEndCareerScreens() override;
+
+    bool open() const override { return hub.career != nullptr; }
+    bool phoneOpenedByPlayer() const override;
+    void opened(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window) override;
+    void closed(FrontEnd& fe, const std::string& name, const std::string& kind) override;
+    bool step(FrontEnd& fe, int entry, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+              frontend::UiCode code, float dt) override;
+    void animate(FrontEnd& fe, const std::string& topKind, float dt) override;
+    float testDriveFade() const override;
+    bool answer(FrontEnd& fe, const std::string& message, int answer) override;
+    std::string text(const FrontEnd& fe, const std::string& name) const override;
+    int messageLine() const override { return hub.notice; }
+    std::optional<std::string> menuWord(FrontEnd& fe, const std::string& kind, const std::string& word) override;
+    int enter() override;
+    bool save() override { return hub.save(); }
+    void cheat(const std::string& effect) override;
+    void releaseViews() override;
+    void setWidescreen(bool widescreen) override;
+    bool testDrivePending() const override { return testDrive.has_value(); }
+    void testDriveDone() override;
+    bool raceBuilt() const override { return events.race != nullptr; }
+    bool raceResult() const override { return events.result != nullptr; }
+    game::LoadingTips::Race loadingRace() const override;
+    void testDriveEnded(int slot, float a, float b, float c) override;
+
+    // The race the shell runs next: the test drive first, else the meeting's built race; the
+    // event race's finishes go back through `events.raceEnded`.
+    const game::career::CareerRace* pendingRace() const;
+
+    // The steps of the glue, each for the kinds it names.
+    void stepInfo(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                  frontend::UiCode code, float dt);
+    void stepPhone(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                   frontend::UiCode code, float dt);
+    bool stepAdvice(FrontEnd& fe, const std::string& name, const std::string& kind);
+    void startCareerRace(FrontEnd& fe, const std::string& name);
+    void careerNext(FrontEnd& fe, const std::string& name);
+
+    game::career::Career* career() const { return hub.career.get(); }
+
+    const std::vector<std::string>& lines;
+    CareerScreens hub;
+    CareerEventScreens events;
+    CareerCarMenu carMenu;
+    CareerDealer dealer;
+    CareerCarSpec spec;
+    CareerTuningShop tuning;
+    CareerDynoScreen dyno;
+    CareerTestDriveScene testDriveScene;
+    CareerPhoneScreens phone;
+    CareerAdviceScreen advice;
+    CareerHostScreens host;
+    CareerInfoScreens info;
+    CareerFlyby flyby;
+    CareerPartsShop parts;
+    CareerPaintShop paint;
+    CareerStylingShop styling;
+    CareerSchemeScreen scheme;
+    GaragePreview garagePreview;
+    std::optional<game::career::CareerRace> testDrive;
+
+private:
+    bool stepEvents(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                    frontend::UiCode code, float dt);
+    bool stepShops(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                   frontend::UiCode code, float dt);
+    void openShop(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window);
+    bool stepWorkshop(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                      frontend::UiCode code, float dt);
+    // Shows "career_part_box" with that UI text line.
+    void refuse(FrontEnd& fe, int line);
+    void stepCarMenu(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code);
+    // Binds the spec sheet to a copy of a garage car; false when the slot is outside the garage.
+    bool bindSpec(int slot);
+    void bindSpec(const game::career::CarRecord& car, bool own);
+    // The "leave" message of the race day's pages.
+    std::string leaveMessage() const;
+    // Notes the cash as the shop-entry cash and saves the career; "save_failed" when that fails.
+    void saveAtShopExit(FrontEnd& fe, bool always);
+    // A line of the text table, with a newline and line 86 ("Are you sure?") after it.
+    std::string withConfirm(const std::string& text) const;
+    std::string line(int number) const;
+};
+
+}  // namespace tarnvale

@@ -1,0 +1,374 @@
+// The career's screens inside the front end, over the real career families on a career game
+// built in code and the profile hooks wired to a real profile store: a new career from the
+// main menu through its first race and back, the pages after a race, the advice's outcomes, the
+// phone's unasked calls, and the garage car page with the rolling road and the music they set.
+#include "career_screens/front_end_career_screens.h"
+
+#include <gtest/gtest.h>
+
+#include "career/career_state.h"
+#include "tests/career_screens/garage_screen_fixture.h"
+#include "tests/menus/front_end_fixture.h"
+
+namespace {
+
+using frontend::UiCode;
+using menu_testing::menuElement;
+using menu_testing::textElement;
+
+class FrontEndCareerTest : public career_testing::GarageScreenTest {
+protected:
+    void SetUp() override {
+        GarageScreenTest::SetUp();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+        game.window("msgbox", front_end_testing::messageBoxLayout());
+    }
+    void TearDown() override {
+        frontEnd.reset();
+        GarageScreenTest::TearDown();
+    }
+
+    // The front end over the career game with the career's screens and Ann's profile hooks.
+    void start(const std::string& flowText, const std::string& first) {
+        careerGame();
+        settings.gameFolder = game.write(dir).string();
+        frontend::Flow flow;
+        flow.add(flowText, "frontend.toml");
+        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, lines, first, options, [] {});
+        frontEnd->sounds_.sink = [this](const std::string& name) { played.push_back(name); };
+        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(device, settings.gameFolder, frontEnd->lines_,
+                                                                      false);
+        glue = made.get();
+        wireProfile(glue->hub);
+        frontEnd->setCareer(std::move(made));
+        steps(2);
+    }
+    void step(UiCode code = UiCode::None) {
+        frontEnd->sounds_.clock += 1;
+        frontEnd->step(code, frontend::UiKeys{}, false, false, front_end_testing::kMenuStep);
+    }
+    void steps(int count) {
+        for (int i = 0; i < count; ++i)
+            step();
+    }
+    std::string top() const { return frontEnd->navigator_.top(); }
+    std::string shownMessage() const {
+        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
+    }
+    void select(const std::string& window, const std::string& menu, int item) {
+        frontEnd->window(window).menus->find(menu)->select(item);
+        step(UiCode::Select);
+    }
+    game::career::Career& open() { return *glue->hub.career; }
+    // A garage car of the career's first model.
+    static void giveCar(game::career::Career& career) {
+        career.state.garage.push_back(game::career::newCarRecord(*career.data, 1));
+        career.state.garage.back().power = 350.0f;
+        career.garageChanged();
+    }
+
+    game::Options options;
+    std::unique_ptr<tarnvale::FrontEnd> frontEnd;
+    tarnvale::FrontEndCareerScreens* glue = nullptr;
+};
+
+const char* const kRaceDay = R"(
+[window.main]
+kind = "menu"
+on.career_new = "goto cars"
+[window.cars]
+kind = "careercars"
+on.go = "goto loading"
+on.grid = "goto grid"
+[window.loading]
+kind = "careerloading"
+on.done = "goto results"
+on.left = "goto main"
+[window.results]
+kind = "careerresults"
+on.dealer = "goto dealer"
+on.continue = "goto main"
+[window.dealer]
+kind = "menu"
+[message.save_failed]
+text = "not saved"
+)";
+
+TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDealer) {
+    layout("main", {menuElement("MENU", {"cmshub"})});
+    layout("cars", testing_support::carsLayout().elements);
+    layout("loading", {textElement("TIP_MSG")});
+    layout("results", {textElement("TEXT")});
+    layout("dealer", {menuElement("MENU", {"back"})});
+    writeViewArchives();
+    start(kRaceDay, "main");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "cars") << "a new profile starts a new career";
+    ASSERT_TRUE(glue->career());
+    EXPECT_NE(open().state.player.intro, 0);
+    // The fixture's career files start the player without a car; the introduction needs one.
+    EXPECT_FALSE(glue->events.meeting);
+    giveCar(open());
+    ASSERT_TRUE(glue->events.beginIntro(open()));
+    glue->events.openCars(frontEnd->window("cars"));
+
+    // Alone on the grid, the player skips the grid walk.
+    glue->events.meeting->meetingEvent().attending = {};
+    glue->events.meeting->meetingEvent().attending[0] = 1;
+    glue->events.meeting->meetingEvent().crewCount = 1;
+    select("cars", "CARMENU", 0);
+    step(UiCode::Select);
+    ASSERT_NE(glue->events.race, nullptr) << "the cars were accepted and the race built";
+    ASSERT_EQ(glue->events.meeting->grid.size(), 1u);
+    steps(2);
+    ASSERT_EQ(top(), "loading");
+    ASSERT_NE(glue->pendingRace(), nullptr);
+    for (int i = 0; i < 8 && !frontEnd->raceRequested_; ++i)
+        step();
+    ASSERT_TRUE(frontEnd->raceRequested_);
+    EXPECT_TRUE(frontEnd->careerRacePending_);
+
+    // The shell plays the race and hands its outcome back.
+    frontEnd->releaseForRace();
+    glue->events.raceEnded({{1, 61.5f, {}, 0, 0, 0}}, {}, 61.5f, false, {}, 0);
+    frontEnd->raceEnded({});
+    EXPECT_EQ(glue->pendingRace(), nullptr);
+    frontEnd->window("loading").transitions->finish();
+    for (int i = 0; i < 8 && top() != "results"; ++i)
+        step();
+    ASSERT_EQ(top(), "results");
+    EXPECT_FALSE(frontEnd->careerRacePending_);
+
+    open().notes.clear();
+    open().awards.clear();
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(top(), "dealer") << "the introduction goes on at the dealer";
+    EXPECT_EQ(open().moneyAtSave, open().state.player.money);
+    const std::optional<std::vector<unsigned char>> saved = store->readCareer("Ann");
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(*saved, game::career::writeCareerSave(open().state)) << "read back, the career is the one saved";
+}
+
+const char* const kAfterRace = R"(
+[window.after]
+kind = "menu"
+on.summary = "goto summary"
+on.respect = "goto respect"
+on.dealer = "goto dealer"
+on.continue = "goto continue"
+on.garage = "goto garage"
+[message.save_failed]
+text = "not saved"
+)";
+
+TEST_F(FrontEndCareerTest, AfterTheResultsTheAwardsRespectIntroPinkSlipAndGarageLeadOn) {
+    struct Case {
+        const char* name;
+        bool award, note, intro, pinkSlipLost, watched, saveFails;
+        const char* route;
+        int garageSlot;
+        bool committed;
+    };
+    const Case cases[] = {
+        {"awards first", true, true, false, false, false, false, "summary", -1, false},
+        {"respect notes", false, true, false, false, false, false, "respect", -1, false},
+        {"introduction", false, false, true, false, false, false, "dealer", -1, true},
+        {"lost pink slip", false, false, false, true, false, false, "continue", -1, true},
+        {"watched", false, false, false, false, true, false, "continue", -1, true},
+        {"raced", false, false, false, false, false, false, "garage", 2, true},
+        {"save failed", false, false, false, false, false, true, "garage", 2, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const char* page : {"after", "summary", "respect", "dealer", "continue", "garage"})
+            layout(page, {textElement("TEXT")});
+        start(kAfterRace, "after");
+        ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+        game::career::Career& career = open();
+        career.state.player.intro = c.intro ? 1 : 0;
+        career.pinkSlipLost = c.pinkSlipLost ? 1 : 0;
+        giveCar(career);
+        career.state.garage.resize(3, career.state.garage.front());
+        career.garageChanged();
+        glue->events.begin(career, glue->events.eventIndex >= 0 ? glue->events.eventIndex : 0);
+        glue->events.meeting->watching = c.watched;
+        // The player's crew-mate drove garage car 1, the player himself car 2.
+        glue->events.meeting->grid = {{2, 0, 0, 1, "rival"}, {0, 1, 1, 1, "mate"}, {0, 0, 2, 1, "me"}};
+        if (c.award)
+            career.awards.push_back({});
+        if (c.note)
+            career.notes.push_back({});
+        career.pendingRespect[3] = 40;
+        if (c.saveFails)
+            glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
+        frontEnd->garageSlot_ = -1;
+
+        glue->careerNext(*frontEnd, "after");
+        EXPECT_EQ(shownMessage(), c.saveFails ? "save_failed" : "");
+        if (c.saveFails)
+            step(UiCode::Select);
+        steps(2);
+        EXPECT_EQ(top(), c.route);
+        EXPECT_EQ(frontEnd->garageSlot_, c.garageSlot);
+        EXPECT_EQ(career.state.crews[3].respect == 40, c.committed);
+        EXPECT_EQ(frontEnd->testDriveReturned_, c.committed);
+        EXPECT_EQ(store->readCareer("Ann").has_value(), c.committed && !c.saveFails);
+        if (c.committed && std::string(c.route) != "continue")
+            EXPECT_EQ(career.moneyAtSave, career.state.player.money);
+        frontEnd.reset();
+        store->remove("Ann");
+    }
+}
+
+const char* const kAdvicePages = R"(
+[window.hub]
+kind = "menu"
+on.Dealership = "goto dealer"
+on.GoRace = "goto calendar"
+[window.calendar]
+kind = "menu"
+on.host = "goto host"
+[window.cmsmobilephone]
+kind = "menu"
+[window.dealer]
+kind = "menu"
+[window.host]
+kind = "menu"
+)";
+
+TEST_F(FrontEndCareerTest, AdviceMarksActInOrderAndHostingWaitsForTheCalendar) {
+    struct Case {
+        const char* kind;
+        bool phone, dealer, race, host;
+        bool acted;
+        const char* opened;  // the window on top afterwards
+        bool hostLeft;
+    };
+    const Case cases[] = {
+        {"careerhub", true, true, true, true, true, "cmsmobilephone", true},
+        {"careerhub", false, true, true, false, true, "dealer", false},
+        {"careerhub", false, false, true, true, true, "calendar", true},
+        {"careerhub", false, false, false, true, true, "calendar", true},
+        {"careercalendar", false, false, false, true, true, "host", false},
+        {"careercalendar", false, true, true, false, false, "hub", false},
+        {"careerhub", false, false, false, false, false, "hub", false},
+    };
+    for (const char* page : {"hub", "calendar", "cmsmobilephone", "dealer", "host"})
+        layout(page, {menuElement("MENU", {"back"})});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.kind << c.phone << c.dealer << c.race << c.host);
+        start(kAdvicePages, "hub");
+        ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+        game::career::Career& career = open();
+        career.phoneYes = c.phone;
+        career.dealerYes = c.dealer;
+        career.raceYes = c.race;
+        career.hostYes = c.host;
+        EXPECT_EQ(glue->stepAdvice(*frontEnd, c.kind == std::string("careerhub") ? "hub" : "calendar", c.kind),
+                  c.acted);
+        steps(2);
+        EXPECT_EQ(top(), c.opened);
+        EXPECT_EQ(career.hostYes != 0, c.hostLeft);
+        if (c.dealer && std::string(c.opened) == "dealer")
+            EXPECT_EQ(career.moneyAtSave, career.state.player.money);
+        frontEnd.reset();
+    }
+}
+
+TEST_F(FrontEndCareerTest, PhoneCallsRingInOnlyOnTheirPagesWithoutAMessageOrAMove) {
+    layout("hub", {menuElement("MENU", {"back"})});
+    layout("other", {menuElement("MENU", {"back"})});
+    layout("cmsmobilephone", {menuElement("MENU", {"back"})});
+    start("[window.hub]\nkind = \"menu\"\n[message.note]\ntext = \"n\"\n", "hub");
+    ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+    glue->phone.use(&open(), glue->hub.careerSerial);
+    game::career::PhoneCall call;
+    call.caller = "Leader 2";
+    call.text = "hello";
+    glue->phone.phone->post(call);
+    glue->phone.phone->wait = 0;
+    play::FrontEndWindow& hub = frontEnd->window("hub");
+    auto rings = [&](const std::string& kind) {
+        bool rang = false;
+        for (int i = 0; i < 600 && !rang; ++i)
+            rang = glue->step(*frontEnd, 1, "hub", kind, hub, UiCode::None, front_end_testing::kMenuStep);
+        return rang;
+    };
+
+    EXPECT_FALSE(rings("careerdealer"));
+    frontEnd->showMessage("note");
+    EXPECT_FALSE(rings("careerhub")) << "a message is shown";
+    step(UiCode::Select);
+    frontEnd->navigator_.request(frontend::Navigator::Move::Open, "other");
+    EXPECT_FALSE(rings("careerhub")) << "a move is pending";
+    steps(1);
+    ASSERT_FALSE(frontEnd->navigator_.pending());
+    EXPECT_TRUE(rings("careerrespectoverview"));
+    steps(2);
+    EXPECT_EQ(top(), "cmsmobilephone");
+}
+
+const std::vector<std::string> kGarageActions = {"repair", "sell",    "details", "shop", "cust",
+                                                 "scheme", "testtrack", "rolling", "race", "leave"};
+
+TEST_F(FrontEndCareerTest, TheGarageCarPageAndRollingRoadSetTheMusicAndLeavingAfterATestDriveSaves) {
+    std::vector<assets::UiElement> elements{menuElement("MENU", kGarageActions)};
+    for (const char* id : {"BACKMENU", "INFOBOX", "BACK_TEXT", "FRAME_CASH", "PRICE", "PRICEBOX", "FRAME_CAR3D"})
+        elements.push_back(textElement(id));
+    layout("carsel", elements);
+    layout("dyno", {textElement("TEXT")});
+    layout("hubpage", {menuElement("MENU", {"back"})});
+    writeViewArchives();
+    start(R"(
+[window.hubpage]
+kind = "menu"
+[window.carsel]
+kind = "careercarmenu"
+on.dyno = "open dyno"
+on.hub = "goto hubpage"
+on.back = "goto hubpage"
+[window.dyno]
+kind = "careerdyno"
+on.back = "close"
+[message.save_failed]
+text = "not saved"
+)",
+          "hubpage");
+    testing_support::TempDir silent;
+    play::MusicPlayer player(silent.path().string());
+    frontEnd->setMusicPlayer(&player);
+    addCar(200);
+    glue->hub.career = std::move(career);
+    frontEnd->garageSlot_ = 0;
+
+    frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "carsel");
+    steps(2);
+    ASSERT_EQ(top(), "carsel");
+    EXPECT_EQ(frontEnd->soundtrackTarget_, 1.0f);
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
+    const frontend::Menu& menu = *frontEnd->window("carsel").menus->find("MENU");
+    select("carsel", "MENU", menu.find("rolling"));
+    steps(2);
+    ASSERT_EQ(top(), "dyno");
+    EXPECT_EQ(frontEnd->soundtrackTarget_, 0.25f);
+    step(UiCode::Back);
+    steps(2);
+    ASSERT_EQ(top(), "carsel");
+    EXPECT_EQ(frontEnd->soundtrackTarget_, 1.0f);
+
+    // A test drive has been run: the cash mark forces a save, and the page leaves for the hub.
+    frontEnd->testDriveReturned_ = true;
+    open().moneyAtSave = -1;
+    select("carsel", "MENU", menu.find("leave"));
+    steps(2);
+    EXPECT_EQ(top(), "hubpage");
+    EXPECT_EQ(open().moneyAtSave, open().state.player.money);
+    EXPECT_TRUE(store->readCareer("Ann"));
+    EXPECT_EQ(frontEnd->soundtrackTarget_, 0.0f);
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+    frontEnd.reset();
+}
+
+}  // namespace
