@@ -135,6 +135,14 @@ WindowPlan planWindow(const Args& args, const game::Options& options) {
     return plan;
 }
 
+void settleLanguage(game::Options& options, bool firstRun, const std::string& userFolder) {
+    assets::setLanguage(chooseLanguage(options));
+    if (firstRun && assets::language().id != "english") {
+        options.kph = true;
+        tarnvale::saveOptions(userFolder, options);
+    }
+}
+
 bool parseArgs(int argc, const char* const* argv, Args& args) {
     if (argc < 2)
         return true;
@@ -223,11 +231,7 @@ int run(int argc, const char* const* argv) {
     core::GameFiles gameFiles(settings.gameFolder);
     gameFiles.mount("scripts.dat");
 
-    assets::setLanguage(chooseLanguage(options));
-    if (firstRun && assets::language().id != "english") {
-        options.kph = true;
-        tarnvale::saveOptions(userFolder, options);
-    }
+    settleLanguage(options, firstRun, userFolder);
 
     std::vector<std::string> lines = assets::readGameText(gameFiles);
     std::vector<input::ActionMap> maps =

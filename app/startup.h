@@ -45,6 +45,11 @@ struct WindowPlan {
 };
 WindowPlan planWindow(const Args& args, const game::Options& options);
 
+// Makes the options' language current, else the game's own, else English. On the first run (the
+// options file was just made) in another language than English, the options switch to
+// kilometres and are stored once more.
+void settleLanguage(game::Options& options, bool firstRun, const std::string& userFolder);
+
 // Starts the program, runs the main loop until the player quits and lets everything go in the
 // reverse order. Returns 0 after the loop, 2 after a command-line error (usage printed, nothing
 // touched); every failure leaves as an exception, a ProblemError for a missing game folder.

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/layers.h"
+#include "gamedata/languages.h"
 #include "menus/options_file.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_window.h"
@@ -197,6 +199,43 @@ TEST(WindowPlan, CommandLineSizeIsNeverFullScreenAndASizeOfZeroKeepsTheDefault) 
         EXPECT_EQ(plan.height, c.expected.height);
         EXPECT_EQ(plan.fullScreen, c.expected.fullScreen);
     }
+}
+
+TEST(SettleLanguage, AFirstRunInAnotherLanguageStoresTheOptionsWithKilometres) {
+    const TempDir dir;
+    dir.write("program/config/languages.toml", R"([[language]]
+id = "english"
+[[language]]
+id = "french"
+letter = "f"
+)");
+    core::setLayers({.folder = (dir.path() / "program").string(), .mods = {}});
+    const struct {
+        const char* language;
+        bool firstRun;
+        std::string current;
+        bool stored;
+    } cases[] = {
+        {"french", true, "french", true},
+        {"french", false, "french", false},
+        {"english", true, "english", false},
+        {"klingon", true, "english", false},  // not a language of the list
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + (c.firstRun ? ", first run" : ""));
+        const std::string userFolder = (dir.path() / ("user" + std::to_string(run++))).string() + "/";
+        game::Options options;
+        options.language = c.language;
+        play::settleLanguage(options, c.firstRun, userFolder);
+        EXPECT_EQ(assets::language().id, c.current);
+        EXPECT_EQ(options.kph, c.stored);
+        EXPECT_EQ(std::filesystem::exists(userFolder + "settings.toml"), c.stored);
+        if (c.stored)
+            EXPECT_TRUE(tarnvale::loadOptions(userFolder, nullptr).kph);
+    }
+    assets::setLanguage(assets::englishLanguage());
+    core::setLayers({});
 }
 
 }  // namespace
