@@ -9,6 +9,7 @@
 #include <cmath>
 
 #include "gamedata/languages.h"
+#include "tests/support/intro_camera.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_device.h"
 #include "tests/support/session_game.h"
@@ -550,6 +551,36 @@ TEST_F(TrackSessionRun, ThePauseMenusRestartStartsTheSeriesOver) {
     EXPECT_TRUE(session->series.points.empty());
     EXPECT_TRUE(session->series.times.empty());
     EXPECT_EQ(session->screen->series, &session->series);
+}
+
+TEST_F(TrackSessionRun, ASelectHeldAtResumeDoesNotSkipTheOpening) {
+    testing_support::TempDir dir;
+    testing_support::RaceGame game = testing_support::makeRaceGame();
+    game.scripts["loop2_intro.cam"] =
+        testing_support::writeIntroCamera({{30, {testing_support::makeIntroKey(60, 0, 0, 0)}}});
+    const std::string folder = testing_support::writeSessionGame(dir, game);
+    dir.write("user/controls.toml", std::string(kSessionControls));
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config c = config(&s);
+    c.gameFolder = folder;
+    c.screenSettings.gameFolder = folder;
+    c.settingsFolder = (dir.path() / "user").string();
+    auto session = build(c);
+    ASSERT_TRUE(session->opening);
+    ASSERT_EQ(session->opening->state, 1);
+    const std::uint64_t steps = session->driver->session.steps;
+
+    // The pause menu closed with SELECT down: the opening reads the driving set until it is let go.
+    session->selectHeld = true;
+    frame(*session, {Key::Return});
+    frame(*session, {Key::Return});
+    EXPECT_EQ(session->opening->state, 1);
+    EXPECT_EQ(session->driver->session.steps, steps) << "no race step during the flyby";
+    frame(*session);
+    EXPECT_FALSE(session->selectHeld);
+    frame(*session, {Key::Return});
+    EXPECT_EQ(session->opening->state, 0);
+    EXPECT_EQ(session->chase.view, 0);
 }
 
 }  // namespace
