@@ -14,7 +14,6 @@
 #include "views/showroom_view.h"
 #include "views/turntable_view.h"
 
-#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -22,29 +21,17 @@ namespace {
 
 class CareerDealerGpuTest : public career_testing::GarageScreenTest {};
 
-struct ChangedPixels {
-    int inside = 0;
-    int outside = 0;
-};
-
 // The pixels that differ between two frames of a page, inside element `id`'s rectangle and
 // outside it.
-ChangedPixels changedAround(const scene::UiScreen& screen, const std::string& id, const gfx::Capture& before,
-                            const gfx::Capture& after) {
+testing_support::PixelsAround changedAroundElement(const scene::UiScreen& screen, const std::string& id,
+                                            const gfx::Capture& before, const gfx::Capture& after) {
     const assets::UiElement& view = *screen.window.find(id);
     const scene::UiScreen::Span span = screen.span(view.x, view.w, 1, view.x, view.w);
-    const float top = view.y * static_cast<float>(after.height);
-    const float bottom = (view.y + view.h) * static_cast<float>(after.height);
-    ChangedPixels changed;
-    for (unsigned y = 0; y < after.height; ++y)
-        for (unsigned x = 0; x < after.width; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * after.width + x) * 4;
-            if (std::equal(&after.pixels[i], &after.pixels[i] + 3, &before.pixels[i]))
-                continue;
-            const bool inside = x + 1 >= span.x && x <= span.x + span.width && y + 1 >= top && y <= bottom;
-            (inside ? changed.inside : changed.outside)++;
-        }
-    return changed;
+    const float height = static_cast<float>(after.height);
+    return testing_support::changedAround(before, after,
+                                          {span.x - 1, view.y * height - 1, span.x + span.width + 1,
+                                           (view.y + view.h) * height + 1},
+                                          0);
 }
 
 TEST_F(CareerDealerGpuTest, ThePadMovesToAStockCarThatTurnsInsideItsViewOnly) {
@@ -113,7 +100,7 @@ TEST_F(CareerDealerGpuTest, ThePadMovesToAStockCarThatTurnsInsideItsViewOnly) {
         ASSERT_TRUE(dealer.turntable->car);
         const gfx::Capture after = frame();
 
-        const ChangedPixels changed = changedAround(*page.screen, "CAR3D", before, after);
+        const testing_support::PixelsAround changed = changedAroundElement(*page.screen, "CAR3D", before, after);
         EXPECT_GT(changed.inside, 20);
         EXPECT_EQ(changed.outside, 0);
     }
@@ -150,7 +137,7 @@ TEST_F(CareerDealerGpuTest, TheCarPagesGarageSceneDrawsInsideItsFrameOnly) {
         const gfx::Capture shown = frame();
         menu.view.reset();  // the same page without its scene
         const gfx::Capture empty = frame();
-        const ChangedPixels changed = changedAround(*page.screen, "FRAME_CAR3D", empty, shown);
+        const testing_support::PixelsAround changed = changedAroundElement(*page.screen, "FRAME_CAR3D", empty, shown);
         EXPECT_GT(changed.inside, 20);
         EXPECT_EQ(changed.outside, 0);
     }
