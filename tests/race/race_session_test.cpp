@@ -28,6 +28,11 @@ void addComputerCars(RaceSession& race, int count) {
                     {testing_support::roadCarHull(), testing_support::roadCarHull()}, 0.8f + 0.05f * i, true, {}, {});
 }
 
+void addPlayerCar(RaceSession& race) {
+    race.addCar("player", testing_support::roadCarDynamics(), true,
+                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
+}
+
 std::uint64_t raceHash(const RaceSession& race) {
     std::uint64_t h = 1469598103934665603ull;
     const auto mix = [&h](std::uint64_t v) {
@@ -92,8 +97,7 @@ TEST(RaceSession, ClockCountdownAndGrid) {
     EXPECT_EQ(race.laps, 1);
     EXPECT_EQ(race.clock, -6.0f);
     addComputerCars(race, 6);
-    race.addCar("player", testing_support::roadCarDynamics(), true,
-                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
+    addPlayerCar(race);
     race.placeOnGrid(0);
     // Slots 4, 5 and 6 stand 800, 1600 and 2400 behind the start along the route; car 0 takes slot 6.
     for (int car = 0; car < 3; ++car) {
@@ -326,25 +330,23 @@ TEST(RaceSession, SectorStampsGiveThePlayersGaps) {
     addComputerCars(race, 1);
     auto& player = race.cars[0];
     auto& rival = race.cars[1];
+    // Car `index` passes the end of `sector` at `time`.
+    const auto pass = [&race](int index, int sector, float time) {
+        race.cars[static_cast<std::size_t>(index)].progress.sectorPassed = sector;
+        race.cars[static_cast<std::size_t>(index)].progress.raceTime = time;
+        race.stampSplit(index);
+    };
     rival.place = 1;
     player.place = 2;
-    rival.progress.sectorPassed = 2;
-    rival.progress.raceTime = 30;
-    race.stampSplit(1);
-    player.progress.sectorPassed = 2;
-    player.progress.raceTime = 31.5f;
-    race.stampSplit(0);
+    pass(1, 2, 30);
+    pass(0, 2, 31.5f);
     EXPECT_FLOAT_EQ(player.gapAhead, 1.5f);
     EXPECT_EQ(player.gapAheadCount, 1);
     // Once ahead, the player hears the gap to the car behind as it passes.
     player.place = 1;
     rival.place = 2;
-    player.progress.sectorPassed = 3;
-    player.progress.raceTime = 40;
-    race.stampSplit(0);
-    rival.progress.sectorPassed = 3;
-    rival.progress.raceTime = 42.25f;
-    race.stampSplit(1);
+    pass(0, 3, 40);
+    pass(1, 3, 42.25f);
     EXPECT_FLOAT_EQ(player.gapBehind, 2.25f);
     EXPECT_EQ(player.gapBehindCount, 1);
 }
@@ -355,8 +357,7 @@ namespace {
 
 TEST(RaceSession, AShowOffRunEndsByItsOwnClock) {
     RaceSession race(testing_support::makeRaceSpline(), &track(), 3, 0);
-    race.addCar("player", testing_support::roadCarDynamics(), true,
-                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
+    addPlayerCar(race);
     race.placeOnGrid(0);
     race.showOffTime = 0.05f;  // three seconds
     physics::VehicleControls floored;
@@ -376,8 +377,7 @@ TEST(RaceSession, AShowOffRunEndsByItsOwnClock) {
 
 TEST(RaceSession, ShowOffAreasUnderThePlayersCarGiveTheZone) {
     RaceSession race(testing_support::makeRaceSpline(), &track(), 3, 0);
-    race.addCar("player", testing_support::roadCarDynamics(), true,
-                {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
+    addPlayerCar(race);
     race.placeOnGrid(0);
     race.showOffTime = 1.0f;
     const auto sphereArea = [](core::Vec3 centre, float radius, bool done) {
