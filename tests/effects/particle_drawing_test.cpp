@@ -7,6 +7,7 @@
 #include "platform/window.h"
 #include "tests/support/display.h"
 #include "tests/support/effect_game.h"
+#include "tests/support/ortho_frame.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
@@ -111,13 +112,7 @@ TEST(ParticleDrawing, EffectsShowTheirMaterialWhereTheirQuadsLie) {
         drop.age = 2;
 
     const unsigned target = device->createRenderTexture(kSide, kSide);
-    gfx::FrameParams params;
-    params.renderTarget = target;
-    params.clearColour = {0, 0, 0, 1};
-    params.orthoHalfWidth = 1;
-    params.orthoHalfHeight = 1;
-    params.nearPlane = 0;
-    params.farPlane = 1;
+    const gfx::FrameParams params = testing_support::orthoFrame(target);
     frame.eye = {0.2f, 0.2f, 0.5f};
     ASSERT_TRUE(device->beginFrame(params));
     rain.draw(*device, frame);

@@ -24,6 +24,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 
 #include "platform/window.h"
 #include "tests/support/display.h"
+#include "tests/support/ortho_frame.h"
 #include "tests/support/x11_pixels.h"
 
 namespace {
@@ -61,13 +62,8 @@ const std::vector<std::uint16_t> kQuadIndices = {0, 1, 2, 0, 2, 3};
 
 // World draws through an orthographic camera that maps x and y straight to the target.
 gfx::FrameParams orthoParams(unsigned renderTarget, std::array<float, 4> clear) {
-    gfx::FrameParams params;
-    params.renderTarget = renderTarget;
+    gfx::FrameParams params = testing_support::orthoFrame(renderTarget);
     params.clearColour = clear;
-    params.orthoHalfWidth = 1;
-    params.orthoHalfHeight = 1;
-    params.nearPlane = 0;
-    params.farPlane = 1;
     return params;
 }
 

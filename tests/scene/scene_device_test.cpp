@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "gamedata/ddt_texture.h"
 #include "platform/window.h"
@@ -17,6 +18,7 @@
 #include "tests/support/dds_texture.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/display.h"
+#include "tests/support/ortho_frame.h"
 #include "tests/support/small_car.h"
 #include "tests/support/small_prop.h"
 #include "tests/support/small_track.h"
@@ -102,20 +104,19 @@ protected:
     // World draws through an orthographic camera that maps x and y straight to the target,
     // seen from an eye in front of the quads.
     gfx::Capture drawInto(unsigned size, const std::vector<gfx::DrawCall>& calls) {
-        gfx::FrameParams params;
         const unsigned target = device->createRenderTexture(size, size);
-        params.renderTarget = target;
-        params.clearColour = {0, 0, 0, 1};
-        params.orthoHalfWidth = 1;
-        params.orthoHalfHeight = 1;
-        params.nearPlane = 0;
-        params.farPlane = 1;
-        params.eye = {0, 0, -1000};
+        return drawFrame(testing_support::orthoFrame(target, 1, 1, {0, 0, -1000}), [&] {
+            for (const auto& call : calls) device->draw(call);
+        });
+    }
+
+    // Draws one frame with `params` and reads its target back; the target is given back after.
+    gfx::Capture drawFrame(const gfx::FrameParams& params, const std::function<void()>& draw) {
         EXPECT_TRUE(device->beginFrame(params));
-        for (const auto& call : calls) device->draw(call);
+        draw();
         device->endFrame();
-        gfx::Capture capture = device->readTexture(target);
-        device->destroyTexture(target);
+        gfx::Capture capture = device->readTexture(params.renderTarget);
+        device->destroyTexture(params.renderTarget);
         return capture;
     }
 
@@ -246,21 +247,9 @@ TEST_F(SceneDeviceTest, SmallTrackLoadsDrawsItsRoadAndGivesEverythingBack) {
             EXPECT_TRUE(model.draws[i].call.mesh != 0 || model.batches.batchOf[i] >= 0) << i;
 
         // Looking straight down on the road from above, 80 units across.
-        gfx::FrameParams params;
-        const unsigned target = device->createRenderTexture(64, 64);
-        params.renderTarget = target;
-        params.clearColour = {0, 0, 0, 1};
-        params.orthoHalfWidth = 40;
-        params.orthoHalfHeight = 40;
-        params.nearPlane = 0;
-        params.farPlane = 1000;
-        params.eye = {0, 100, 0};
-        params.view.m = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 100, 0, 0, 0, 1};
-        ASSERT_TRUE(device->beginFrame(params));
-        model.draw(*device);
-        device->endFrame();
-        const gfx::Capture capture = device->readTexture(target);
-        device->destroyTexture(target);
+        const gfx::Capture capture =
+            drawFrame(testing_support::topDownFrame(device->createRenderTexture(64, 64), {0, 100, 0}, 40),
+                      [&] { model.draw(*device); });
         // The road's first instance covers -10..10 on x and z, away from the markings: world
         // (8, 0, 2) and (8, 0, -2) both lie on it.
         for (unsigned row : {28u, 35u}) {
@@ -421,22 +410,8 @@ TEST_F(SceneDeviceTest, BlendedAdditiveAndAlphaTestedDrawsOverTheRoad) {
     // Straight down on the road, 80 units across; world (x, z) lands on pixel
     // ((x / 40 + 1) * 32, (1 - z / 40) * 32).
     const auto view = [&] {
-        gfx::FrameParams params;
-        const unsigned target = device->createRenderTexture(64, 64);
-        params.renderTarget = target;
-        params.clearColour = {0, 0, 0, 1};
-        params.orthoHalfWidth = 40;
-        params.orthoHalfHeight = 40;
-        params.nearPlane = 0;
-        params.farPlane = 1000;
-        params.eye = {0, 100, 0};
-        params.view.m = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 100, 0, 0, 0, 1};
-        EXPECT_TRUE(device->beginFrame(params));
-        model.draw(*device);
-        device->endFrame();
-        gfx::Capture capture = device->readTexture(target);
-        device->destroyTexture(target);
-        return capture;
+        return drawFrame(testing_support::topDownFrame(device->createRenderTexture(64, 64), {0, 100, 0}, 40),
+                         [&] { model.draw(*device); });
     };
     const gfx::Capture capture = view();
     const auto at = [&](float x, float z) {
@@ -544,23 +519,11 @@ TEST_F(SceneDeviceTest, ShadowMapDarkensItsInstanceInALitView) {
     layer.objects[0].instances[1].at(2, 3) = 10;
     model.addLayer(layer, {dark, 99});
 
-    gfx::FrameParams params;
-    const unsigned target = device->createRenderTexture(64, 64);
-    params.renderTarget = target;
-    params.orthoHalfWidth = 40;
-    params.orthoHalfHeight = 40;
-    params.nearPlane = 0;
-    params.farPlane = 1000;
-    params.eye = {0, 100, 0};
-    params.view.m = {1, 0, 0, 0, 0, 0, 1, 0, 0, -1, 0, 100, 0, 0, 0, 1};
+    gfx::FrameParams params = testing_support::topDownFrame(device->createRenderTexture(64, 64), {0, 100, 0}, 40);
     model.setupFrame(params);
     model.frustumValid = false;  // the culling planes are a perspective view's
     ASSERT_TRUE(params.lit);
-    ASSERT_TRUE(device->beginFrame(params));
-    model.draw(*device);
-    device->endFrame();
-    const gfx::Capture capture = device->readTexture(target);
-    device->destroyTexture(target);
+    const gfx::Capture capture = drawFrame(params, [&] { model.draw(*device); });
     const Rgb shadowed = pixelAt(capture, 8, 56);
     const Rgb open = pixelAt(capture, 8, 24);
     EXPECT_LT(shadowed[0] + shadowed[1] + shadowed[2] + 60, open[0] + open[1] + open[2])
@@ -577,22 +540,8 @@ TEST_F(SceneDeviceTest, TrackNodeFileMeshesSpinAndRide) {
     // Straight down on the node file's corner, 80 units across: world (x, z) lands on pixel
     // ((x - 250) / 40 + 1) * 32, (1 - (z + 80) / 40) * 32).
     const auto view = [&] {
-        gfx::FrameParams params;
-        const unsigned target = device->createRenderTexture(64, 64);
-        params.renderTarget = target;
-        params.clearColour = {0, 0, 0, 1};
-        params.orthoHalfWidth = 40;
-        params.orthoHalfHeight = 40;
-        params.nearPlane = 0;
-        params.farPlane = 1000;
-        params.eye = {250, 100, -80};
-        params.view.m = {1, 0, 0, -250, 0, 0, 1, 80, 0, -1, 0, 100, 0, 0, 0, 1};
-        EXPECT_TRUE(device->beginFrame(params));
-        model.draw(*device);
-        device->endFrame();
-        gfx::Capture capture = device->readTexture(target);
-        device->destroyTexture(target);
-        return capture;
+        return drawFrame(testing_support::topDownFrame(device->createRenderTexture(64, 64), {250, 100, -80}, 40),
+                         [&] { model.draw(*device); });
     };
     const auto red = [](const gfx::Capture& capture, float x, float z) {
         return pixelAt(capture, unsigned(((x - 250) / 40 + 1) * 32), unsigned((1 - (z + 80) / 40) * 32))[0];
