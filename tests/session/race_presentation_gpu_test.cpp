@@ -15,6 +15,7 @@
 #include "tests/support/dat_writer.h"
 #include "tests/support/display.h"
 #include "tests/support/game_text.h"
+#include "tests/support/green_menu_rows.h"
 #include "tests/support/gpu_test.h"
 #include "tests/support/intro_camera.h"
 #include "tests/support/temp_dir.h"
@@ -64,11 +65,6 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
                 menu.draw(*device, 1280, 720, clock, ui_testing::UiPath::kStep);
             });
         };
-        // The first glyph of each row: x 128 + 10 + 8; rows of 39 pixels from y 72.
-        const auto rowColour = [&](const gfx::Capture& capture, int row) {
-            const float centre = 72 + 39.0f * static_cast<float>(row) + 19.5f;
-            return pixelAt(capture, 146, static_cast<int>(std::trunc(centre + 6)) - 10);
-        };
         const auto step = [&] {
             window->pollEvents(state);
             path.actions.update(window->devices(), ui_testing::UiPath::kStep);
@@ -79,23 +75,7 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
         menu.open(path.actions);
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(step(), 0);
-        // The high row shows the menu's green (its captions pulse, so only its hue is fixed),
-        // the others white.
-        const auto expectRow = [&](int high) {
-            const gfx::Capture capture = frame();
-            for (int row = 0; row < 3; ++row) {
-                const PresentationRgb colour = rowColour(capture, row);
-                if (row == high) {
-                    EXPECT_GT(colour[1], 120) << "row " << row;
-                    EXPECT_LT(colour[0], 40) << "row " << row;
-                    EXPECT_LT(colour[2], 40) << "row " << row;
-                } else {
-                    for (int c = 0; c < 3; ++c)
-                        EXPECT_GT(colour[c], 200) << "row " << row << " channel " << c;
-                }
-            }
-        };
-        expectRow(0);
+        testing_support::expectGreenMenuRows(frame(), 0);
 
         testing_support::VirtualPad pad(*window, state);
         ASSERT_TRUE(pad.ready()) << SDL_GetError();
@@ -107,7 +87,7 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
         for (int i = 0; i < 400 && window->devices().gamepads.front().buttons[SDL_GAMEPAD_BUTTON_DPAD_DOWN]; ++i)
             step();
         EXPECT_EQ(menu.state, play::PauseMenu::kMenu);
-        expectRow(1);
+        testing_support::expectGreenMenuRows(frame(), 1);
 
         window->pollEvents(state);
     }

@@ -3,8 +3,6 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "gamedata/languages.h"
 #include "platform/window.h"
 #include "race/race_session.h"
@@ -13,6 +11,7 @@
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/display.h"
 #include "tests/support/game_text.h"
+#include "tests/support/green_menu_rows.h"
 #include "tests/support/gpu_test.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/small_track.h"
@@ -40,11 +39,6 @@ public:
 
     game::RaceSession race;
 };
-
-std::array<int, 3> resultsPixel(const gfx::Capture& capture, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
-    return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
-}
 
 TEST(RaceResultsOnSdl, PadDownMovesTheHighColourOneRow) {
     SKIP_WITHOUT_DISPLAY();
@@ -98,24 +92,12 @@ TEST(RaceResultsOnSdl, PadDownMovesTheHighColourOneRow) {
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(step(), 0);
 
-        // The first glyph of each row: x 128 + 10 + 8; rows of 39 pixels from y 72. The high row
-        // shows the menu's green (its captions pulse, so only its hue is fixed), the others white.
+        // The high row shows the menu's green, the others white.
         const auto expectRow = [&](int high) {
-            const gfx::Capture capture = testing_support::drawInto(*device, 1280, 720, [&] {
-                screen.draw(*device, true, false, clock);
-            });
-            for (int row = 0; row < 3; ++row) {
-                const float centre = 72 + 39.0f * static_cast<float>(row) + 19.5f;
-                const auto colour = resultsPixel(capture, 146, static_cast<int>(std::trunc(centre + 6)) - 10);
-                if (row == high) {
-                    EXPECT_GT(colour[1], 120) << "row " << row;
-                    EXPECT_LT(colour[0], 40) << "row " << row;
-                    EXPECT_LT(colour[2], 40) << "row " << row;
-                } else {
-                    for (int c = 0; c < 3; ++c)
-                        EXPECT_GT(colour[c], 200) << "row " << row << " channel " << c;
-                }
-            }
+            testing_support::expectGreenMenuRows(testing_support::drawInto(*device, 1280, 720, [&] {
+                                                     screen.draw(*device, true, false, clock);
+                                                 }),
+                                                 high);
         };
         expectRow(0);
 
