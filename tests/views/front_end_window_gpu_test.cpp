@@ -13,6 +13,7 @@
 
 #include "platform/window.h"
 #include "tests/support/display.h"
+#include "tests/support/green_menu_rows.h"
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
@@ -73,11 +74,6 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
             const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
             return Rgb{capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
         };
-        // The first glyph of each row: x 128 + 10 + 8; rows of 39 pixels from y 72.
-        const auto rowColour = [&](const gfx::Capture& capture, int row) {
-            const float centre = 72 + 39.0f * static_cast<float>(row) + 19.5f;
-            return at(capture, 146, static_cast<int>(std::trunc(centre + 6)) - 10);
-        };
         // One menu step from the window's devices; the code the step made.
         const auto step = [&] {
             window->pollEvents(state);
@@ -92,7 +88,7 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(step(), frontend::UiCode::None);
         gfx::Capture capture = frame();
-        expectColour(rowColour(capture, 0), {0, 0, 0}, "menu still faded out");
+        expectColour(testing_support::greenMenuGlyph(capture, 0), {0, 0, 0}, "menu still faded out");
         expectColour(at(capture, 1024, 108), {255, 0, 0}, "movie's first second");
 
         testing_support::VirtualPad pad(*window, state);
@@ -113,7 +109,8 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
             EXPECT_FALSE(menu.transitions->running());
             capture = frame();
             for (int row = 0; row < 3; ++row)
-                expectColour(rowColour(capture, row), row == expected ? Rgb{0, 255, 0} : Rgb{255, 255, 255}, "row");
+                expectColour(testing_support::greenMenuGlyph(capture, row),
+                             row == expected ? Rgb{0, 255, 0} : Rgb{255, 255, 255}, "row");
         }
         window->pollEvents(state);
 
