@@ -4,8 +4,6 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "core/layers.h"
 #include "gamedata/languages.h"
 #include "platform/window.h"
