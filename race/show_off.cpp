@@ -517,6 +517,16 @@ void ShowOff::arm(SpinMove& m, Vec3 direction) {
     m.direction = direction;
 }
 
+void ShowOff::settle(SpinMove& m, bool lost, float timeLimit, bool done, std::int32_t kind, float points) {
+    if (lost || m.time > timeLimit) {
+        onDisarm(m.time > timeLimit);
+        reset(m);
+    } else if (done) {
+        reset(m);
+        award(kind, points);
+    }
+}
+
 void ShowOff::bootleg(const Input& in, float dt) {
     SpinMove& m = bootlegMove;
     const float speed = length(in.velocity);
@@ -527,14 +537,10 @@ void ShowOff::bootleg(const Input& in, float dt) {
     }
     track(m, in, dt, true);
     const float forward = in.localVelocity.z;
-    if (forward < -4.0f || (speed < 1.0f && in.throttle < 0.5f) || (std::fabs(in.yawRate) < 0.2f && m.maxYaw < 2.8f) ||
-        m.time > 3.0f) {
-        onDisarm(m.time > 3.0f);
-        reset(m);
-    } else if (m.handbrakeUsed && m.maxYaw > 2.8f && matches(reversed(unit(in.velocity)), m.direction, 5.0f)) {
-        reset(m);
-        award(7, 75.0f);
-    }
+    const bool lost =
+        forward < -4.0f || (speed < 1.0f && in.throttle < 0.5f) || (std::fabs(in.yawRate) < 0.2f && m.maxYaw < 2.8f);
+    const bool done = m.handbrakeUsed && m.maxYaw > 2.8f && matches(reversed(unit(in.velocity)), m.direction, 5.0f);
+    settle(m, lost, 3.0f, done, 7, 75.0f);
 }
 
 void ShowOff::turn360(std::int32_t kind, const Input& in, float dt) {
@@ -548,15 +554,11 @@ void ShowOff::turn360(std::int32_t kind, const Input& in, float dt) {
     track(m, in, dt, false);
     m.reversed = m.reversed || forward < -2.0f;
     const float yaw = std::fabs(in.yawRate);
-    if (length(in.velocity) < 2.0f || (!m.reversed && yaw < 0.5f && m.time > 0.5f) || m.time > 4.0f) {
-        onDisarm(m.time > 4.0f);
-        reset(m);
-    } else if (yaw < 1.5f && m.time >= 1.0f && m.reversed && m.handbrakeUsed &&
-               (kind == 8 ? m.minYaw > -1.0f : m.maxYaw < 1.0f) && forward > 10.0f &&
-               matches(flatUnit(in.forward), m.direction, 2.0f)) {
-        reset(m);
-        award(kind, 500.0f);
-    }
+    const bool lost = length(in.velocity) < 2.0f || (!m.reversed && yaw < 0.5f && m.time > 0.5f);
+    const bool done = yaw < 1.5f && m.time >= 1.0f && m.reversed && m.handbrakeUsed &&
+                      (kind == 8 ? m.minYaw > -1.0f : m.maxYaw < 1.0f) && forward > 10.0f &&
+                      matches(flatUnit(in.forward), m.direction, 2.0f);
+    settle(m, lost, 4.0f, done, kind, 500.0f);
 }
 
 void ShowOff::turn180(std::int32_t kind, const Input& in, float dt) {
@@ -570,14 +572,10 @@ void ShowOff::turn180(std::int32_t kind, const Input& in, float dt) {
     track(m, in, dt, false);
     const float spin = kind == 10 ? m.maxYaw : -m.minYaw;
     const float yaw = std::fabs(in.yawRate);
-    if (length(in.velocity) < 1.0f || (spin < 1.8f && yaw < 0.2f) || m.time > 2.5f) {
-        onDisarm(m.time > 2.5f);
-        reset(m);
-    } else if (yaw < 0.5f && in.gear == 0 && forward < -10.0f && m.handbrakeUsed && spin > 1.8f &&
-               matches(reversed(unit(in.localVelocity)), m.direction, 10.0f)) {
-        reset(m);
-        award(kind, 200.0f);
-    }
+    const bool lost = length(in.velocity) < 1.0f || (spin < 1.8f && yaw < 0.2f);
+    const bool done = yaw < 0.5f && in.gear == 0 && forward < -10.0f && m.handbrakeUsed && spin > 1.8f &&
+                      matches(reversed(unit(in.localVelocity)), m.direction, 10.0f);
+    settle(m, lost, 2.5f, done, kind, 200.0f);
 }
 
 void ShowOff::boomerang(const Input& in, float dt) {
@@ -591,14 +589,10 @@ void ShowOff::boomerang(const Input& in, float dt) {
     track(m, in, dt, false);
     m.reversed = m.reversed || forward < -2.0f;
     const float yaw = std::fabs(in.yawRate);
-    if (length(in.velocity) < 2.0f || in.gear == 0 || (!m.reversed && yaw < 0.5f && m.time > 0.5f) || m.time > 4.0f) {
-        onDisarm(m.time > 4.0f);
-        reset(m);
-    } else if (yaw < 1.5f && m.time >= 1.0f && m.reversed && m.handbrakeUsed && m.minYaw < -2.0f && m.maxYaw > 2.0f &&
-               forward > 10.0f && matches(flatUnit(in.forward), m.direction, 2.0f)) {
-        reset(m);
-        award(12, 300.0f);
-    }
+    const bool lost = length(in.velocity) < 2.0f || in.gear == 0 || (!m.reversed && yaw < 0.5f && m.time > 0.5f);
+    const bool done = yaw < 1.5f && m.time >= 1.0f && m.reversed && m.handbrakeUsed && m.minYaw < -2.0f &&
+                      m.maxYaw > 2.0f && forward > 10.0f && matches(flatUnit(in.forward), m.direction, 2.0f);
+    settle(m, lost, 4.0f, done, 12, 300.0f);
 }
 
 void ShowOff::jTurn(std::int32_t kind, const Input& in, float dt) {
@@ -612,14 +606,10 @@ void ShowOff::jTurn(std::int32_t kind, const Input& in, float dt) {
     track(m, in, dt, false);
     const float spin = kind == 13 ? m.maxYaw : -m.minYaw;
     const float yaw = std::fabs(in.yawRate);
-    if (length(in.velocity) < 1.0f || (spin < 1.0f && yaw < 0.2f) || m.time > 4.5f) {
-        onDisarm(m.time > 4.5f);
-        reset(m);
-    } else if (yaw < 0.5f && forward > 10.0f && spin > 1.0f &&
-               matches(reversed(unit(in.localVelocity)), m.direction, 10.0f)) {
-        reset(m);
-        award(kind, 150.0f);
-    }
+    const bool lost = length(in.velocity) < 1.0f || (spin < 1.0f && yaw < 0.2f);
+    const bool done =
+        yaw < 0.5f && forward > 10.0f && spin > 1.0f && matches(reversed(unit(in.localVelocity)), m.direction, 10.0f);
+    settle(m, lost, 4.5f, done, kind, 150.0f);
 }
 
 }  // namespace game

@@ -132,6 +132,8 @@ private:
     void grow(HeldMove& m, float points, bool costly);
     void endHeld(HeldMove& m, std::int32_t kind, bool counts);
     void arm(SpinMove& m, core::Vec3 direction);
+    // Ends a running spin move: dropped when `lost` or past `timeLimit` seconds, awarded when `done`.
+    void settle(SpinMove& m, bool lost, float timeLimit, bool done, std::int32_t kind, float points);
     void highSpeed(const Input& in, float dt);
     void donut(std::int32_t kind, const Input& in, float dt);
     void bootleg(const Input& in, float dt);
