@@ -55,6 +55,8 @@ FrontEndCareerScreens::FrontEndCareerScreens(gfx::Device& device, const std::str
     : lines(textLines),
       hub(gameFolder, textLines),
       events(device, gameFolder, textLines, widescreen),
+      gridWalk(device, gameFolder, textLines, widescreen),
+      afterRace(textLines),
       carMenu(device, gameFolder, textLines, widescreen),
       dealer(device, gameFolder, textLines, widescreen),
       tuning(textLines),
@@ -165,6 +167,28 @@ void FrontEndCareerScreens::opened(FrontEnd& fe, const std::string& name, const 
         events.openDrivers(window);
     } else if (kind == "careerresults") {
         events.openResults(window);
+    } else if (kind == "careerslip") {
+        gridWalk.openSlip(window);
+    } else if (kind == "careergridwalk") {
+        if (c && events.meeting)
+            gridWalk.open(window, *c, *events.meeting);
+    } else if (kind == "careersummary") {
+        if (c)
+            afterRace.openSummary(window, *c);
+    } else if (kind == "careerrespect") {
+        if (c) {
+            afterRace.voice = [&fe](int speechLine) {
+                if (speechLine < 0)
+                    fe.audio_.stopSpeech();
+                else
+                    fe.audio_.playSpeech(speechLine);
+            };
+            afterRace.openRespect(window, *c);
+            fe.audio_.setMusicShare(0.25f);
+        }
+    } else if (kind == "careerrespectmsg") {
+        if (c)
+            afterRace.openPopup(window, *c);
     } else if (kind == "careerdealer" || kind == "careerworkshop") {
         if (c)
             dealer.openList(window, *c, kind == "careerdealer" ? CareerDealer::kStock : CareerDealer::kGarage);
@@ -310,7 +334,9 @@ void FrontEndCareerScreens::closed(FrontEnd& fe, const std::string&, const std::
         events.begin(*c, booked);
         fe.navigator_.request(Move::Goto, "cmsatmeeting");
     } else if (phone.takeRespectChange(change)) {
-        // The respect pop-up joins with the after-race pages.
+        const int amount = static_cast<int>(change.amount);
+        afterRace.setPopup(change.crew, static_cast<int>(change.value) - amount, amount, std::string());
+        fe.navigator_.request(Move::Open, "cmsrespectmsg");
     }
     const std::string top = fe.navigator_.top();
     if (!top.empty() && c)
@@ -648,9 +674,36 @@ bool FrontEndCareerScreens::stepEvents(FrontEnd& fe, const std::string& name, co
             fe.audio_.setMusicShare(1);
             fe.followWord(name, "back");
         }
+    } else if (kind == "careerslip") {
+        const int result = gridWalk.stepSlip(window, code, fe.keys_, dt, sounds);
+        if (result == CareerGridWalk::kSlipCancel) {
+            fe.followWord(name, "back");
+            gridWalk.refresh(fe.window("cmsgridwalk"));
+        } else if (result == CareerGridWalk::kSlipConfirm) {
+            fe.showMessage("career_slip_ask");
+        }
+    } else if (kind == "careergridwalk") {
+        switch (gridWalk.step(window, code, sounds)) {
+        case CareerGridWalk::kLeave:
+            fe.showMessage(gridWalk.leaveLine() > 0 ? "career_grid_leave" : leaveMessage());
+            break;
+        case CareerGridWalk::kPlayerBet:
+        case CareerGridWalk::kRivalBet:
+            fe.followWord(name, "bet");
+            break;
+        case CareerGridWalk::kSlip:
+            fe.followWord(name, "slip");
+            break;
+        case CareerGridWalk::kRace:
+            gridWalk.close();
+            startCareerRace(fe, name);
+            break;
+        default:
+            break;
+        }
     } else {
-        // careerslip, careergridwalk, careerbet and careerbetafter: their families are not part
-        // of the front end yet, so their pages stay on their layouts.
+        // careerbet and careerbetafter: the wager talk is not part of the front end yet, so its
+        // pages stay on their layouts.
         return stepWorkshop(fe, name, kind, window, code, dt);
     }
     return true;
@@ -756,9 +809,20 @@ bool FrontEndCareerScreens::stepShops(FrontEnd& fe, const std::string& name, con
             sounds.play("CLICK");
             fe.navigator_.request(Move::Close, "");
         }
+    } else if (kind == "careersummary") {
+        if (afterRace.stepSummary(window, code, sounds))
+            careerNext(fe, name);
+    } else if (kind == "careerrespect") {
+        if (afterRace.stepRespect(window, code, sounds)) {
+            if (game::career::Career* c = career())
+                c->notes.clear();
+            fe.audio_.setMusicShare(1);
+            careerNext(fe, name);
+        }
+    } else if (kind == "careerrespectmsg") {
+        if (afterRace.stepPopup(window, code, sounds))
+            fe.navigator_.request(Move::Close, "");
     } else {
-        // The after-race pages are not part of the front end yet; their pages stay on their
-        // layouts.
         return stepWorkshop(fe, name, kind, window, code, dt);
     }
     return true;
@@ -1058,6 +1122,18 @@ bool FrontEndCareerScreens::answer(FrontEnd& fe, const std::string& message, int
         if (yes)
             events.leave();
         route();
+    } else if (message == "career_slip_ask") {
+        if (yes) {
+            gridWalk.placeSlip();
+            fe.followWord("cmsbet", "back");
+            gridWalk.refresh(fe.window("cmsgridwalk"));
+        }
+    } else if (message == "career_grid_leave") {
+        if (yes) {
+            events.leave();
+            gridWalk.close();
+        }
+        route();
     } else if (message == "career_buy_ask") {
         if (yes && !top.empty() && dealer.buy(fe.window(top)))
             fe.showMessage("career_buy_done");
@@ -1187,6 +1263,8 @@ std::string FrontEndCareerScreens::text(const FrontEnd& fe, const std::string& n
         return styling.buyText();
     if (name == "paint_ask")
         return paint.askText();
+    if (name == "grid_leave")
+        return validLine(gridWalk.leaveLine());
     if (name == "part_box")
         return validLine(fe.messageLine_);
     if (name == "shop_none")
@@ -1231,6 +1309,8 @@ void FrontEndCareerScreens::animate(FrontEnd& fe, const std::string& topKind, fl
             fe.audio_.playSpeech(narration);
     } else if (topKind == "careerflyby") {
         flyby.animate(dt);
+    } else if (topKind == "careergridwalk") {
+        gridWalk.animate(fe.window(top), dt);
     }
     garagePreview.sinceBuild += dt;
     garagePreview.build();
@@ -1242,6 +1322,7 @@ float FrontEndCareerScreens::testDriveFade() const {
 
 void FrontEndCareerScreens::releaseViews() {
     events.releaseViews();
+    gridWalk.releaseViews();
     dealer.releaseViews();
     dyno.releaseViews();
     host.releaseViews();
@@ -1250,6 +1331,7 @@ void FrontEndCareerScreens::releaseViews() {
 
 void FrontEndCareerScreens::setWidescreen(bool widescreen) {
     events.widescreen = widescreen;
+    gridWalk.widescreen = widescreen;
     carMenu.widescreen = widescreen;
     dealer.widescreen = widescreen;
     dyno.widescreen = widescreen;

@@ -13,12 +13,14 @@
 #include "career/career_race.h"
 #include "career/race_result.h"
 #include "career_screens/career_advice_screen.h"
+#include "career_screens/career_after_race.h"
 #include "career_screens/career_car_menu.h"
 #include "career_screens/career_car_spec.h"
 #include "career_screens/career_dealer.h"
 #include "career_screens/career_dyno_screen.h"
 #include "career_screens/career_event_screens.h"
 #include "career_screens/career_flyby.h"
+#include "career_screens/career_grid_walk.h"
 #include "career_screens/career_host_screens.h"
 #include "career_screens/career_info_screens.h"
 #include "career_screens/career_paint_shop.h"
@@ -90,6 +92,8 @@ public:
     const std::vector<std::string>& lines;
     CareerScreens hub;
     CareerEventScreens events;
+    CareerGridWalk gridWalk;
+    CareerAfterRace afterRace;
     CareerCarMenu carMenu;
     CareerDealer dealer;
     CareerCarSpec spec;
