@@ -79,8 +79,10 @@ protected:
         };
     }
     // The 3D views' archives with no scene in them (the views log what they miss) and the small
-    // car under the name "alpha", so that the views build their car.
-    void writeViewArchives() {
+    // car under the name "alpha", so that the views build their car. Given a dynamics text,
+    // "scripts.dat" holds it as "dynamic_alpha.txt" besides the car definitions, so that "alpha"
+    // also loads as a race car.
+    void writeViewArchives(const std::string& dynamics = {}) {
         testing_support::SmallCar car = testing_support::makeSmallCar();
         car.name = "alpha";
         for (const char* archive : {"textures.dat", "cartextures.dat", "mesh.dat", "models.dat", "carmesh.dat"}) {
@@ -91,6 +93,12 @@ protected:
         }
         car.gameArchives.clear();
         testing_support::writeSmallCar(dir, car);
+        if (!dynamics.empty()) {
+            testing_support::DatWriter scripts;
+            scripts.stored("cardefs.txt", car.carDefs);
+            scripts.stored("dynamic_alpha.txt", dynamics);
+            scripts.write(dir, "scripts.dat");
+        }
     }
     std::filesystem::path profileFolder(const std::string& name = "Ann") { return store->find(name)->folder; }
 
