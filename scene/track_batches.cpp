@@ -19,13 +19,20 @@ std::uint32_t cellOf(float v) {
     return static_cast<std::uint32_t>(cell);
 }
 
+// The 16 bits of a cell number moved to the even bits of the result.
+std::uint32_t spreadBits(std::uint32_t v) {
+    v &= 0xFFFFu;
+    v = (v | v << 8) & 0x00FF00FFu;
+    v = (v | v << 4) & 0x0F0F0F0Fu;
+    v = (v | v << 2) & 0x33333333u;
+    v = (v | v << 1) & 0x55555555u;
+    return v;
+}
+
 }  // namespace
 
 std::uint32_t cellOrder(const core::Vec3& position) {
-    const std::uint32_t cx = cellOf(position.x), cz = cellOf(position.z);
-    std::uint32_t out = 0;
-    for (int i = 0; i < 16; ++i) out |= ((cx >> i) & 1u) << (2 * i) | ((cz >> i) & 1u) << (2 * i + 1);
-    return out;
+    return spreadBits(cellOf(position.x)) | spreadBits(cellOf(position.z)) << 1;
 }
 
 TrackBatches::~TrackBatches() {
@@ -78,22 +85,39 @@ void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::Dra
             flush();
             current.call = prototypes.at(m.prototype);
         }
+        // Each member's vertices and indices are written in place: its vertices moved by its
+        // matrix into the batch's space, its shadow coordinates into its atlas place, its
+        // indices past the vertices already in the batch.
         const std::size_t base = vertices.size();
+        vertices.resize(base + n);
         const core::Mat4& t = m.transform;
-        for (gfx::Vertex v : m.source->vertices) {
+        const float t00 = t.at(0, 0), t01 = t.at(0, 1), t02 = t.at(0, 2), t03 = t.at(0, 3);
+        const float t10 = t.at(1, 0), t11 = t.at(1, 1), t12 = t.at(1, 2), t13 = t.at(1, 3);
+        const float t20 = t.at(2, 0), t21 = t.at(2, 1), t22 = t.at(2, 2), t23 = t.at(2, 3);
+        const float scaleU = m.shadowScale[0], scaleV = m.shadowScale[1];
+        const float offsetU = m.shadowOffset[0], offsetV = m.shadowOffset[1];
+        const gfx::Vertex* from = m.source->vertices.data();
+        gfx::Vertex* to = vertices.data() + base;
+        for (std::size_t k = 0; k < n; ++k) {
+            const gfx::Vertex& v = from[k];
+            gfx::Vertex& out = to[k];
             const auto& p = v.position;
             const auto& nrm = v.normal;
-            v.position = {t.at(0, 0) * p[0] + t.at(0, 1) * p[1] + t.at(0, 2) * p[2] + t.at(0, 3),
-                          t.at(1, 0) * p[0] + t.at(1, 1) * p[1] + t.at(1, 2) * p[2] + t.at(1, 3),
-                          t.at(2, 0) * p[0] + t.at(2, 1) * p[1] + t.at(2, 2) * p[2] + t.at(2, 3)};
-            v.normal = {t.at(0, 0) * nrm[0] + t.at(0, 1) * nrm[1] + t.at(0, 2) * nrm[2],
-                        t.at(1, 0) * nrm[0] + t.at(1, 1) * nrm[1] + t.at(1, 2) * nrm[2],
-                        t.at(2, 0) * nrm[0] + t.at(2, 1) * nrm[1] + t.at(2, 2) * nrm[2]};
-            v.uv2 = {m.shadowOffset[0] + m.shadowScale[0] * v.uv2[0], m.shadowOffset[1] + m.shadowScale[1] * v.uv2[1]};
-            vertices.push_back(v);
+            out.position = {t00 * p[0] + t01 * p[1] + t02 * p[2] + t03, t10 * p[0] + t11 * p[1] + t12 * p[2] + t13,
+                            t20 * p[0] + t21 * p[1] + t22 * p[2] + t23};
+            out.normal = {t00 * nrm[0] + t01 * nrm[1] + t02 * nrm[2], t10 * nrm[0] + t11 * nrm[1] + t12 * nrm[2],
+                          t20 * nrm[0] + t21 * nrm[1] + t22 * nrm[2]};
+            out.colour = v.colour;
+            out.uv = v.uv;
+            out.uv2 = {offsetU + scaleU * v.uv2[0], offsetV + scaleV * v.uv2[1]};
         }
+        const std::size_t count = m.source->indices.size();
         const auto first = static_cast<std::uint32_t>(indices.size());
-        for (std::uint16_t index : m.source->indices) indices.push_back(static_cast<std::uint16_t>(index + base));
+        indices.resize(first + count);
+        const std::uint16_t* sourceIndex = m.source->indices.data();
+        std::uint16_t* index = indices.data() + first;
+        const auto offset = static_cast<std::uint16_t>(base);
+        for (std::size_t k = 0; k < count; ++k) index[k] = static_cast<std::uint16_t>(sourceIndex[k] + offset);
         current.placed.push_back({m.draw, first, static_cast<std::uint32_t>(m.source->indices.size())});
     }
     if (!current.placed.empty()) flush();

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
-#include <set>
 #include <stdexcept>
+#include <unordered_set>
 
 #include "core/log.h"
 #include "core/text.h"
@@ -469,13 +469,25 @@ void TrackModel::sortDraws() {
     for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !isBlended(draws[i].call.blend); });
     std::vector<std::size_t> newIndex(draws.size());
-    std::vector<TrackDraw> sorted;
-    sorted.reserve(draws.size());
-    for (std::size_t k = 0; k < order.size(); ++k) {
-        newIndex[order[k]] = k;
-        sorted.push_back(std::move(draws[order[k]]));
+    for (std::size_t k = 0; k < order.size(); ++k) newIndex[order[k]] = k;
+    // Draw k becomes the draw at order[k], moved in place one cycle of the permutation at a time,
+    // so that the draws are never copied whole into new memory.
+    std::vector<bool> placed(draws.size(), false);
+    for (std::size_t start = 0; start < order.size(); ++start) {
+        if (placed[start]) continue;
+        TrackDraw held = std::move(draws[start]);
+        std::size_t k = start;
+        while (true) {
+            placed[k] = true;
+            const std::size_t from = order[k];
+            if (from == start) {
+                draws[k] = std::move(held);
+                break;
+            }
+            draws[k] = std::move(draws[from]);
+            k = from;
+        }
     }
-    draws = std::move(sorted);
     for (auto& mover : movers)
         for (auto& rider : mover.riders)
             for (auto& draw : rider.draws) draw.draw = newIndex.at(draw.draw);
@@ -526,6 +538,7 @@ void TrackModel::mergeDraws() {
     std::map<Key, std::size_t> prototypeOf;
     std::vector<gfx::DrawCall> prototypes;
     std::vector<TrackBatches::Member> members;
+    members.reserve(candidates.size());
     const auto placeOf = [&](const TrackDraw& d) { return packable(d) ? shadowAtlas.find(d.shadowIndex) : nullptr; };
     for (std::size_t i : candidates) {
         const TrackDraw& d = draws[i];
@@ -553,7 +566,7 @@ void TrackModel::mergeDraws() {
     batches.build(std::move(members), prototypes, draws.size());
 
     // What the draws left on their own, and merged draws outside the atlas, still need.
-    std::set<unsigned> neededTextures, neededMeshes;
+    std::unordered_set<unsigned> neededTextures, neededMeshes;
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const bool merged = batches.batchOf[i] >= 0;
         if (!merged) neededMeshes.insert(draws[i].call.mesh);
