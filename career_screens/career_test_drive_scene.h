@@ -13,7 +13,6 @@
 #include <cstdint>
 #include <memory>
 #include <string>
-#include <utility>
 #include <vector>
 
 namespace play {
@@ -25,11 +24,7 @@ namespace tarnvale {
 struct CareerTestDriveScene {
     enum Result : int { kStay = 0, kConfirmed = 1, kCancelled = 2 };
 
-    CareerTestDriveScene(gfx::Device& device, std::string gameFolder, bool widescreen)
-        : device(device), gameFolder(std::move(gameFolder)), widescreen(widescreen) {}
     ~CareerTestDriveScene();
-    CareerTestDriveScene(const CareerTestDriveScene&) = delete;
-    CareerTestDriveScene& operator=(const CareerTestDriveScene&) = delete;
 
     // Builds the scene of the eligible garage cars (or `slot` alone), its view in "CAR3D" and
     // the first loaded car's engine sound.
