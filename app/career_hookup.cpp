@@ -1,12 +1,18 @@
 #include "app/career_hookup.h"
 
+#include <memory>
+
+#include "career_screens/front_end_career_screens.h"
+
 namespace play {
 
-// The career's implementation of the front end's career interface is made here once it exists;
-// the profile hooks are its to keep.
+// The career's screens are made on the front end's device and game folder and read its text
+// table in place, so a language change reaches them; they keep the profile's hooks.
 void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerScreens::Profile profile) {
-    (void)profile;
-    frontEnd.setCareer(nullptr);
+    auto career = std::make_unique<tarnvale::FrontEndCareerScreens>(frontEnd.device_, frontEnd.settings_.gameFolder,
+                                                                     frontEnd.lines_, frontEnd.settings_.widescreen);
+    career->hub.profile = std::move(profile);
+    frontEnd.setCareer(std::move(career));
 }
 
 }  // namespace play

@@ -33,6 +33,8 @@ PendingRaces pendingRaces(const tarnvale::FrontEnd& frontEnd) {
     pending.testDrive = frontEnd.career_ && frontEnd.career_->testDrivePending();
     pending.careerEvent = frontEnd.careerRacePending_;
     pending.custom = frontEnd.customRacePending_;
+    if (frontEnd.customRacePending_)
+        pending.customSpec = frontEnd.custom_.pending_.get();
     if (frontEnd.arcadeRace_)
         pending.arcadeSpec = &*frontEnd.arcadeRace_;
     return pending;

@@ -1,29 +1,25 @@
 #include "app/race_run.h"
 
-#include "core/log.h"
-
 namespace play {
 
 RaceRun::RaceRun(gfx::Device& device, platform::Window& window, const TrackSession::Config& config)
     : session(std::make_unique<TrackSession>(device, window, config)) {}
 
-// The session's own frame update, drawing and results are not part of this build yet: the race
-// is built, then handed back at once with no results, so the menus go on rather than wait.
-int RaceRun::update(float /*dt*/) {
-    core::log(2, "race: the race was built, but running it is not part of this build");
-    return 1;
-}
+int RaceRun::update(float dt) { return session->update(dt); }
 
-void RaceRun::draw(float /*dt*/, float /*t*/) {}
+// The session's own cameras choose the view.
+void RaceRun::draw(float dt, float t) { session->draw(TrackSession::View{}, dt, t, true); }
 
 void RaceRun::requestPause() { session->pauseRequested = true; }
 
-std::vector<game::ArcadeProgress::Result> RaceRun::arcadeResults() const { return {}; }
+std::vector<game::ArcadeProgress::Result> RaceRun::arcadeResults() const {
+    std::vector<game::ArcadeProgress::Result> results;
+    for (const TrackSession::Outcome& outcome : session->outcomes)
+        results.push_back({outcome.finished, outcome.place, outcome.seriesPlace, outcome.showOffScore,
+                           outcome.challengeFailed});
+    return results;
+}
 
-}  // namespace play
-
-namespace play {
-
-std::vector<TrackSession::CarFinish> RaceRun::carFinishes() const { return {}; }
+std::vector<TrackSession::CarFinish> RaceRun::carFinishes() const { return session->carFinishes(); }
 
 }  // namespace play

@@ -285,6 +285,8 @@ int run(int argc, const char* const* argv) {
         return !shellProfile.current.empty() && shellProfile.store.writeArcade(shellProfile.current, save);
     };
     installCareer(frontEnd, makeCareerProfile(shellProfile));
+    // The career keeps the profile's hooks: it goes before the store and the profile do.
+    const ScopeExit careerGone([&frontEnd] { frontEnd.setCareer(nullptr); });
 
     MusicPlayer music(settings.gameFolder);
     music.setPlaylist(options.soundtracksOff);

@@ -231,8 +231,9 @@ letter = "f"
         EXPECT_EQ(assets::language().id, c.current);
         EXPECT_EQ(options.kph, c.stored);
         EXPECT_EQ(std::filesystem::exists(userFolder + "settings.toml"), c.stored);
-        if (c.stored)
+        if (c.stored) {
             EXPECT_TRUE(tarnvale::loadOptions(userFolder, nullptr).kph);
+        }
     }
     assets::setLanguage(assets::englishLanguage());
     core::setLayers({});

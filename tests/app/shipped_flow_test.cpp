@@ -73,16 +73,18 @@ TEST(ShippedFlow, EveryMoveLeadsToAnEntryOfTheFile) {
         EXPECT_TRUE(flow.window(entry) || flow.message(entry)) << entry << " has routes but no entry";
         for (const auto& [word, route] : routes) {
             SCOPED_TRACE(entry + " on " + word);
-            if (route.kind == 1)
+            if (route.kind == 1) {
                 EXPECT_TRUE(flow.message(route.target)) << route.target;
-            else if (route.kind == 0 && !route.target.empty())
+            } else if (route.kind == 0 && !route.target.empty()) {
                 EXPECT_TRUE(flow.window(route.target)) << route.target;
+            }
         }
     }
     for (const auto& [name, entry] : flow.windows)
         for (const char* key : {"next", "open", "overlay"})
-            if (const std::string target = entry.get(key, ""); !target.empty())
+            if (const std::string target = entry.get(key, ""); !target.empty()) {
                 EXPECT_TRUE(flow.window(target)) << name << " " << key << " " << target;
+            }
     for (const std::string& name : kFrontEndMoves)
         EXPECT_TRUE(flow.window(name)) << name;
 }
@@ -91,8 +93,9 @@ TEST(ShippedFlow, EveryKindIsSteppedAndEveryWindowIsReachable) {
     const frontend::Flow flow = shippedFlow();
     for (const auto& [name, entry] : flow.windows) {
         const std::string kind = core::toLower(entry.get("kind", ""));
-        if (!kind.empty())
+        if (!kind.empty()) {
             EXPECT_TRUE(kKnownKinds.count(kind)) << name << ": " << kind;
+        }
     }
 
     std::set<std::string> reached = {"disclaimer"};
