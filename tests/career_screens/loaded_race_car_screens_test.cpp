@@ -146,18 +146,12 @@ protected:
                                                const std::string& id) {
         const assets::UiElement& element = *page.screen->window.find(id);
         const scene::UiScreen::Span span = page.screen->span(element.x, element.w, 0, element.x, element.w);
-        const int top = static_cast<int>(element.y * 720), bottom = static_cast<int>((element.y + element.h) * 720);
-        const int left = static_cast<int>(span.x), right = static_cast<int>(span.x + span.width);
-        std::pair<int, int> lit{0, 0};
-        for (int y = 0; y < static_cast<int>(capture.height); ++y)
-            for (int x = 0; x < static_cast<int>(capture.width); ++x) {
-                const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
-                if (capture.pixels[i] + capture.pixels[i + 1] + capture.pixels[i + 2] <= 30)
-                    continue;
-                const bool inside = y >= top && y < bottom && x >= left && x < right;
-                ++(inside ? lit.first : lit.second);
-            }
-        return lit;
+        // Whole pixels, as the rectangle's edges fall.
+        const auto whole = [](float v) { return static_cast<float>(static_cast<int>(v)); };
+        const testing_support::PixelsAround lit = testing_support::countAround(
+            capture, {whole(span.x), whole(element.y * 720), whole(span.x + span.width), whole((element.y + element.h) * 720)},
+            [](unsigned, unsigned, const unsigned char* rgb) { return rgb[0] + rgb[1] + rgb[2] > 30; });
+        return {lit.inside, lit.outside};
     }
 
     std::unique_ptr<platform::Window> window;
