@@ -19,26 +19,9 @@ void RaceSessionFrame(benchmark::State& state) {
     assets::setLanguage(assets::englishLanguage());
     testing_support::TempDir dir;
     const std::string folder = testing_support::writeSessionGame(dir);
-    game::RaceSpec spec;
-    spec.type = "Circuit";
-    spec.location = "loop2";
-    spec.laps = 1000;
-    for (int i = 0; i < 8; ++i) {
-        game::RaceSpecCar car;
-        car.car = testing_support::kRaceGameCar;
-        car.driver = i;
-        spec.cars.push_back(car);
-    }
-    play::TrackSession::Config config;
-    config.gameFolder = folder;
-    config.trackName = "Docks";
-    config.route = 1;
-    config.car = testing_support::kRaceGameCar;
-    config.race = true;
-    config.spec = &spec;
-    config.autopilot = true;
-    config.settingsFolder = (dir.path() / "user").string();
-    config.screenSettings.gameFolder = folder;
+    const game::RaceSpec spec = testing_support::sessionRaceSpec("Circuit", 8, 1000);
+    play::TrackSession::Config config =
+        testing_support::sessionRaceConfig(folder, (dir.path() / "user").string(), &spec);
     config.screenSettings.width = 1920;
     config.screenSettings.height = 1080;
 

@@ -18,26 +18,10 @@ TEST(RaceRun, AnAutopilotRaceDrawsEachFrameAndHandsBackTheSessionsResults) {
     testing_support::RecordingDevice device;
     testing_support::TestWindow window;
 
-    game::RaceSpec spec;
-    spec.type = "Circuit";
-    spec.location = "loop2";
-    spec.laps = 1;
-    game::RaceSpecCar car;
-    car.car = testing_support::kRaceGameCar;
-    spec.cars.push_back(car);
-    play::TrackSession::Config config;
-    config.gameFolder = folder;
-    config.trackName = "Docks";
-    config.route = 1;
-    config.car = testing_support::kRaceGameCar;
-    config.race = true;
-    config.spec = &spec;
+    const game::RaceSpec spec = testing_support::sessionRaceSpec("Circuit", 1, 1);
+    play::TrackSession::Config config =
+        testing_support::sessionRaceConfig(folder, (dir.path() / "user").string(), &spec);
     config.withSound = false;
-    config.autopilot = true;
-    config.settingsFolder = (dir.path() / "user").string();
-    config.screenSettings.gameFolder = folder;
-    config.screenSettings.width = 320;
-    config.screenSettings.height = 180;
 
     play::RaceRun run(device, window, config);
     EXPECT_TRUE(run.arcadeResults().empty()) << "no result before the finish";

@@ -18,29 +18,10 @@ TEST_F(TrackSessionOnGpu, ASprintRunsAndLeavesNothingOnTheDevice) {
     assets::setLanguage(assets::englishLanguage());
     testing_support::TempDir dir;
     const std::string folder = testing_support::writeSessionGame(dir);
-    game::RaceSpec spec;
-    spec.type = "Sprint";
-    spec.location = "loop2";
-    spec.laps = 2;
-    for (int driver : {0, 1}) {
-        game::RaceSpecCar car;
-        car.car = testing_support::kRaceGameCar;
-        car.driver = driver;
-        spec.cars.push_back(car);
-    }
-    play::TrackSession::Config config;
-    config.gameFolder = folder;
-    config.trackName = "Docks";
-    config.route = 1;
-    config.car = testing_support::kRaceGameCar;
-    config.race = true;
-    config.spec = &spec;
-    config.autopilot = true;
+    const game::RaceSpec spec = testing_support::sessionRaceSpec("Sprint", 2, 2);
+    play::TrackSession::Config config =
+        testing_support::sessionRaceConfig(folder, (dir.path() / "user").string(), &spec);
     config.withSound = false;
-    config.settingsFolder = (dir.path() / "user").string();
-    config.screenSettings.gameFolder = folder;
-    config.screenSettings.width = 320;
-    config.screenSettings.height = 180;
     testing_support::TestWindow input;
 
     const gfx::Device::Held before = device->holding();

@@ -93,4 +93,35 @@ std::string writeSessionGame(const TempDir& dir, const RaceGame& game) {
     return folder;
 }
 
+game::RaceSpec sessionRaceSpec(const char* kind, int cars, int laps) {
+    game::RaceSpec spec;
+    spec.type = kind;
+    spec.location = "loop2";
+    spec.laps = laps;
+    for (int driver = 0; driver < cars; ++driver) {
+        game::RaceSpecCar car;
+        car.car = kRaceGameCar;
+        car.driver = driver;
+        spec.cars.push_back(car);
+    }
+    return spec;
+}
+
+play::TrackSession::Config sessionRaceConfig(const std::string& folder, const std::string& settingsFolder,
+                                             const game::RaceSpec* spec) {
+    play::TrackSession::Config config;
+    config.gameFolder = folder;
+    config.trackName = "Docks";
+    config.route = 1;
+    config.car = kRaceGameCar;
+    config.race = true;
+    config.spec = spec;
+    config.autopilot = true;
+    config.settingsFolder = settingsFolder;
+    config.screenSettings.gameFolder = folder;
+    config.screenSettings.width = 320;
+    config.screenSettings.height = 180;
+    return config;
+}
+
 }  // namespace testing_support

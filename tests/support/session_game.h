@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "session/track_session.h"
 #include "tests/support/race_game.h"
 #include "tests/support/temp_dir.h"
 
@@ -16,5 +17,14 @@ inline constexpr int kSessionGameLines = 1940;
 
 // Writes the session game into the folder and returns its path.
 std::string writeSessionGame(const TempDir& dir, const RaceGame& game = makeRaceGame());
+
+// A race of `kind` ("Circuit", "Sprint" ...) on the session game's loop: `cars` of the race
+// game's car, driven by drivers 0 up.
+game::RaceSpec sessionRaceSpec(const char* kind, int cars, int laps);
+
+// The set-up of race `spec` (which must outlive it) on the session game in `folder`, under
+// autopilot and drawn at 320 x 180, with the player's settings in `settingsFolder`.
+play::TrackSession::Config sessionRaceConfig(const std::string& folder, const std::string& settingsFolder,
+                                             const game::RaceSpec* spec);
 
 }  // namespace testing_support
