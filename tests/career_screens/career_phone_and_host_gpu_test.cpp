@@ -41,16 +41,8 @@ TEST_F(CareerHostMapGpuTest, RouteMapDrawsInsideItsElementOnlyAndNotAfterRelease
         ASSERT_EQ(screens.map->selected, "docks");
         for (int i = 0; i < 120; ++i)
             screens.animate(1.0f / 60);
-        const std::array<float, 4> grey{0.5f, 0.5f, 0.5f, 1};
-        const auto frame = [&] {
-            return testing_support::drawInto(
-                *device, kMapWidth, kMapHeight, [&] { page.screen->draw(*device, kMapWidth, kMapHeight, 0); }, grey);
-        };
-        const gfx::Capture drawn = frame();
-        screens.releaseViews();
-        const gfx::Capture released = frame();
-
-        const host_testing::ViewChange change = host_testing::viewChange(drawn, released, *page.screen, "MAP3D");
+        const host_testing::ViewChange change = host_testing::viewChangeOnRelease(
+            *device, *page.screen, kMapWidth, kMapHeight, "MAP3D", [&] { screens.releaseViews(); });
         EXPECT_GT(change.inside, 0) << "the map is drawn in its element";
         EXPECT_EQ(change.outside, 0) << "and nowhere else";
         EXPECT_EQ(change.leftOver, 0) << "nothing of it after the views are released";

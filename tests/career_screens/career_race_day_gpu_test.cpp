@@ -209,16 +209,8 @@ TEST_F(CareerMeetingMapGpuTest, RoutePreviewDrawsInsideItsElementOnlyAndNotAfter
         ASSERT_EQ(screens.routePreview->selected, "docks");
         for (int i = 0; i < 120; ++i)
             screens.stepMap(1.0f / 60);
-        const std::array<float, 4> grey{0.5f, 0.5f, 0.5f, 1};
-        const auto frame = [&] {
-            return testing_support::drawInto(
-                *gpu, kWidth, kHeight, [&] { page.screen->draw(*gpu, kWidth, kHeight, 0); }, grey);
-        };
-        const gfx::Capture drawn = frame();
-        screens.releaseViews();
-        const gfx::Capture released = frame();
-
-        const host_testing::ViewChange change = host_testing::viewChange(drawn, released, *page.screen, "MAP3D");
+        const host_testing::ViewChange change = host_testing::viewChangeOnRelease(
+            *gpu, *page.screen, kWidth, kHeight, "MAP3D", [&] { screens.releaseViews(); });
         EXPECT_GT(change.inside, 0) << "the map is drawn in its element";
         EXPECT_EQ(change.outside, 0) << "and nowhere else";
         EXPECT_EQ(change.leftOver, 0) << "nothing of it after the views are released";

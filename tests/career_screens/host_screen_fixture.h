@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "platform/gfx_device.h"
 #include "tests/career_screens/career_screen_fixture.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/gpu_test.h"
 #include "tests/views/menu_view_game.h"
 #include "views/route_preview.h"
 
@@ -62,29 +64,37 @@ inline ViewChange viewChange(const gfx::Capture& drawn, const gfx::Capture& rele
     const scene::UiScreen::Span span = screen.span(element.x, element.w, 0, element.x, element.w);
     const float top = element.y * static_cast<float>(drawn.height);
     const float bottom = (element.y + element.h) * static_cast<float>(drawn.height);
+    // Pixel centres more than a pixel inside the element, and those less than a pixel outside it:
+    // the ring between them is left alone, where the element's edge may blend either way.
+    const auto above = [](float v) { return std::nextafter(v, HUGE_VALF); };
+    const testing_support::PixelBox within{above(span.x + 0.5f), above(top + 0.5f), span.x + span.width - 1.5f,
+                                           bottom - 1.5f};
+    const testing_support::PixelBox reach{above(span.x - 1.5f), above(top - 1.5f), span.x + span.width + 0.5f,
+                                          bottom + 0.5f};
+    const auto changed = [&](unsigned x, unsigned y, const unsigned char* rgb) {
+        const unsigned char* old = &released.pixels[(static_cast<std::size_t>(y) * released.width + x) * 4];
+        return testing_support::differsFrom(rgb, {old[0], old[1], old[2]});
+    };
     ViewChange change;
-    for (unsigned y = 0; y < drawn.height; ++y)
-        for (unsigned x = 0; x < drawn.width; ++x) {
-            const std::size_t i = (static_cast<std::size_t>(y) * drawn.width + x) * 4;
-            bool changed = false;
-            bool notGrey = false;
-            for (int c = 0; c < 3; ++c) {
-                changed = changed || std::abs(drawn.pixels.at(i + c) - released.pixels.at(i + c)) > 6;
-                notGrey = notGrey || std::abs(released.pixels.at(i + c) - 128) > 6;
-            }
-            const float fx = static_cast<float>(x) + 0.5f;
-            const float fy = static_cast<float>(y) + 0.5f;
-            const bool within = fx > span.x + 1 && fx < span.x + span.width - 1 && fy > top + 1 && fy < bottom - 1;
-            const bool edge =
-                !within && fx > span.x - 1 && fx < span.x + span.width + 1 && fy > top - 1 && fy < bottom + 1;
-            if (changed && within)
-                ++change.inside;
-            else if (changed && !edge)
-                ++change.outside;
-            if (notGrey && within)
-                ++change.leftOver;
-        }
+    change.inside = testing_support::countAround(drawn, within, changed).inside;
+    change.outside = testing_support::countAround(drawn, reach, changed).outside;
+    change.leftOver = testing_support::countAround(released, within, [](unsigned, unsigned, const unsigned char* rgb) {
+                          return testing_support::differsFrom(rgb, {128, 128, 128});
+                      }).inside;
     return change;
+}
+
+// Draws the page on a grey clear, lets `release` free its views and draws it again: how the
+// element's view showed in the first frame and what is left of it in the second.
+inline ViewChange viewChangeOnRelease(gfx::Device& device, scene::UiScreen& screen, unsigned width, unsigned height,
+                                      const std::string& id, const std::function<void()>& release) {
+    const auto frame = [&] {
+        return testing_support::drawInto(
+            device, width, height, [&] { screen.draw(device, width, height, 0); }, {0.5f, 0.5f, 0.5f, 1});
+    };
+    const gfx::Capture drawn = frame();
+    release();
+    return viewChange(drawn, frame(), screen, id);
 }
 
 class HostScreenTest : public career_testing::CareerScreenTest {
