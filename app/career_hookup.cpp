@@ -15,4 +15,8 @@ void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerScreens::Profil
     frontEnd.setCareer(std::move(career));
 }
 
+tarnvale::FrontEndCareerScreens* careerScreens(const tarnvale::FrontEnd& frontEnd) {
+    return dynamic_cast<tarnvale::FrontEndCareerScreens*>(frontEnd.career_.get());
+}
+
 }  // namespace play

@@ -5,8 +5,15 @@
 #include "career_screens/career_screens.h"
 #include "menus/front_end.h"
 
+namespace tarnvale {
+class FrontEndCareerScreens;
+}
+
 namespace play {
 
 void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerScreens::Profile profile);
+
+// The career screens installCareer gave the front end; null when it has none.
+tarnvale::FrontEndCareerScreens* careerScreens(const tarnvale::FrontEnd& frontEnd);
 
 }  // namespace play

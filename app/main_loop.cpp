@@ -4,11 +4,11 @@
 #include <optional>
 #include <vector>
 
+#include "app/career_hookup.h"
 #include "app/front_end_hooks.h"
-#include "app/menu_pass.h"
-#include "app/race_run.h"
-#include "app/screenshots.h"
+#include "career_screens/career_race_hand_off.h"
 #include "career_screens/career_text.h"
+#include "career_screens/front_end_career_screens.h"
 #include "core/log.h"
 #include "menus/options_screens.h"
 #include "session/arcade_race_config.h"
@@ -32,6 +32,13 @@ PendingRaces pendingRaces(const tarnvale::FrontEnd& frontEnd) {
     // The career's races are built by its screens; until they hand them over they are waited for.
     pending.testDrive = frontEnd.career_ && frontEnd.career_->testDrivePending();
     pending.careerEvent = frontEnd.careerRacePending_;
+    if (const tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd)) {
+        // The career screens hand over the test drive before the meeting's race.
+        if (pending.testDrive)
+            pending.testDriveRace = career->pendingRace();
+        else if (pending.careerEvent)
+            pending.careerRace = career->pendingRace();
+    }
     pending.custom = frontEnd.customRacePending_;
     if (frontEnd.customRacePending_)
         pending.customSpec = frontEnd.custom_.pending_.get();
@@ -40,209 +47,204 @@ PendingRaces pendingRaces(const tarnvale::FrontEnd& frontEnd) {
     return pending;
 }
 
-class Loop {
-public:
-    explicit Loop(MainLoop& shell)
-        : shell_(shell), shots_(startScreenshots(shell.programFolder, shell.args.captureFolder)) {}
+}  // namespace
 
-    void run() {
-        loopStart_ = Clock::now();
-        lastTime_ = loopStart_;
-        while (pass()) {
-        }
-        race_.reset();
-    }
+MainLoopPasses::MainLoopPasses(MainLoop& shell)
+    : shell_(shell), shots_(startScreenshots(shell.programFolder, shell.args.captureFolder)) {
+    loopStart_ = now();
+    lastTime_ = loopStart_;
+}
 
-private:
-    // One pass; false when the loop ends.
-    bool pass() {
-        platform::InputState input;
-        shell_.window.pollEvents(input);
-        const platform::Devices& devices = shell_.window.devices();
-        shell_.tracker.update(devices);
-        shell_.frontEnd.setPromptPad(shell_.tracker.device.pad);
-        if (padWatch_.lost(padCount(devices), shell_.tracker.device.pad)) {
-            if (race_)
-                race_->requestPause();
-            else
-                shell_.frontEnd.showMessage("controller_lost");
-            core::log(1, "input: a pad was disconnected");
-        }
-        if (input.quit)
-            return false;
+MainLoopPasses::Clock::time_point MainLoopPasses::now() const {
+    return shell_.clock ? shell_.clock() : Clock::now();
+}
 
-        Clock::time_point now = Clock::now();
-        float dt = frameSeconds(now - lastTime_);
-        // Building a race, or failing to, resets the clock: the loading time is no frame time.
-        if (!race_ && shell_.frontEnd.raceRequested_ && startRace()) {
-            now = lastTime_;
-            dt = 0;
-        }
+bool MainLoopPasses::pass() {
+    platform::InputState input;
+    shell_.window.pollEvents(input);
+    const platform::Devices& devices = shell_.window.devices();
+    shell_.tracker.update(devices);
+    shell_.frontEnd.setPromptPad(shell_.tracker.device.pad);
+    if (padWatch_.lost(padCount(devices), shell_.tracker.device.pad)) {
         if (race_)
-            raceFrame(input, dt);
+            race_->requestPause();
         else
-            menuFrame(input, devices, dt);
-        lastTime_ = now;
-        return !shell_.frontEnd.quit_;
+            shell_.frontEnd.showMessage("controller_lost");
+        core::log(1, "input: a pad was disconnected");
     }
+    if (input.quit)
+        return false;
 
-    void raceFrame(const platform::InputState& input, float dt) {
-        if (race_->update(dt) == 1) {
-            endRace();
-            return;
-        }
-        const float t = secondsSince(loopStart_, Clock::now());
-        race_->draw(dt, t);
+    Clock::time_point passTime = now();
+    float dt = frameSeconds(passTime - lastTime_);
+    // Building a race, or failing to, resets the clock: the loading time is no frame time.
+    if (!race_ && shell_.frontEnd.raceRequested_ && startRace()) {
+        passTime = lastTime_;
+        dt = 0;
+    }
+    if (race_)
+        raceFrame(input, dt);
+    else
+        menuFrame(input, devices, dt);
+    lastTime_ = passTime;
+    return !shell_.frontEnd.quit_;
+}
+
+void MainLoopPasses::raceFrame(const platform::InputState& input, float dt) {
+    if (race_->update(dt) == 1) {
+        endRace();
+        return;
+    }
+    const float t = secondsSince(loopStart_, now());
+    race_->draw(dt, t);
+    captureFrame(shell_.device, shots_, t, false);
+    saveScreenshot(shell_.device, shots_, input.keyF12);
+}
+
+void MainLoopPasses::menuFrame(const platform::InputState& input, const platform::Devices& devices, float dt) {
+    tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
+    shell_.menuActions.update(devices, dt);
+    frontEnd.setShiftHeld(Typing::shiftHeld(devices.keys));
+    for (const char ch : typing_.type(devices.keys))
+        frontEnd.type(ch);
+    const bool anyInput = anyInputDown(devices);
+    const frontend::UiKeys keys = keyReader_.read(shell_.menuActions);
+    ShowroomView::setStick(shell_.menuActions.value("AXIS2_X"), shell_.menuActions.value("AXIS2_Y"));
+
+    stats_.lap(tarnvale::MenuStats::Part::BeforeSteps);
+    const int steps = steps_.pass(keys, anyInput, dt,
+                                  [&frontEnd](frontend::UiCode code, const frontend::UiKeys& fresh, bool pressed,
+                                              bool held, float stepDt) {
+                                      frontEnd.step(code, fresh, pressed, held, stepDt);
+                                  });
+    stats_.lap(tarnvale::MenuStats::Part::AfterSteps);
+
+    const gfx::FrameParams params;
+    if (shell_.device.beginFrame(params)) {
+        const float t = secondsSince(loopStart_, now());
+        frontEnd.draw(shell_.device, static_cast<float>(shell_.args.width), static_cast<float>(shell_.args.height), t,
+                      dt);
+        shell_.device.setBrightness(shell_.options.brightness);
+        shell_.device.endFrame();
+        stats_.lap(tarnvale::MenuStats::Part::Presented);
+        stats_.frame(steps, shell_.device.takeCost());
         captureFrame(shell_.device, shots_, t, false);
         saveScreenshot(shell_.device, shots_, input.keyF12);
     }
+}
 
-    void menuFrame(const platform::InputState& input, const platform::Devices& devices, float dt) {
-        tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
-        shell_.menuActions.update(devices, dt);
-        frontEnd.setShiftHeld(Typing::shiftHeld(devices.keys));
-        for (const char ch : typing_.type(devices.keys))
-            frontEnd.type(ch);
-        const bool anyInput = anyInputDown(devices);
-        const frontend::UiKeys keys = keyReader_.read(shell_.menuActions);
-        ShowroomView::setStick(shell_.menuActions.value("AXIS2_X"), shell_.menuActions.value("AXIS2_Y"));
-
-        stats_.lap(tarnvale::MenuStats::Part::BeforeSteps);
-        const int steps = steps_.pass(keys, anyInput, dt,
-                                      [&frontEnd](frontend::UiCode code, const frontend::UiKeys& fresh, bool pressed,
-                                                  bool held, float stepDt) {
-                                          frontEnd.step(code, fresh, pressed, held, stepDt);
-                                      });
-        stats_.lap(tarnvale::MenuStats::Part::AfterSteps);
-
-        const gfx::FrameParams params;
-        if (shell_.device.beginFrame(params)) {
-            const float t = secondsSince(loopStart_, Clock::now());
-            frontEnd.draw(shell_.device, static_cast<float>(shell_.args.width), static_cast<float>(shell_.args.height),
-                          t, dt);
-            shell_.device.setBrightness(shell_.options.brightness);
-            shell_.device.endFrame();
-            stats_.lap(tarnvale::MenuStats::Part::Presented);
-            stats_.frame(steps, shell_.device.takeCost());
-            captureFrame(shell_.device, shots_, t, false);
-            saveScreenshot(shell_.device, shots_, input.keyF12);
-        }
-    }
-
-    // Builds the pending race; false while a career race is still being built. True when a race
-    // was created, or when the set-up failed and the front end was handed an empty result.
-    bool startRace() {
-        tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
-        const PickedRace picked = pickPendingRace(pendingRaces(frontEnd));
-        if (picked.state == PickedRace::State::Wait)
-            return false;
-        if (picked.state == PickedRace::State::Nothing) {
-            // A loading window waits for the race: hand it back empty rather than leave it waiting.
-            core::log(3, "race: nothing to start");
-            frontEnd.raceEnded({});
-            lastTime_ = Clock::now();
-            return true;
-        }
-
-        captureFrame(shell_.device, shots_, 0, true);
-        rebuildPromptPictures(shell_.prompts, shell_.gameFiles, shell_.options, shell_.userFolder,
-                              shell_.programFolder);
-        spec_ = *picked.spec;
-        TrackSession::Config config;
-        if (!arcadeRaceConfig(shell_.settings.gameFolder, *spec_, spec_->number, config)) {
-            spec_.reset();
-            frontEnd.raceEnded({});
-            lastTime_ = Clock::now();
-            return true;
-        }
-        completeConfig(config, picked);
-
-        frontEnd.audio_.stopMusic();
-        frontEnd.releaseForRace();
-        race_.reset();
-        race_ = std::make_unique<RaceRun>(shell_.device, shell_.window, config);
-        lastTime_ = Clock::now();
+// Builds the pending race; false while a career race is still being built. True when a race was
+// created, or when the set-up failed and the front end was handed an empty result.
+bool MainLoopPasses::startRace() {
+    tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
+    const PickedRace picked = pickPendingRace(pendingRaces(frontEnd));
+    if (picked.state == PickedRace::State::Wait)
+        return false;
+    if (picked.state == PickedRace::State::Nothing) {
+        // A loading window waits for the race: hand it back empty rather than leave it waiting.
+        core::log(3, "race: nothing to start");
+        failedSetUp();
         return true;
     }
 
-    void completeConfig(TrackSession::Config& config, const PickedRace& picked) {
-        tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
-        if (picked.careerRace) {
-            config.entries = &picked.careerRace->entries;
-            config.looks = &picked.careerRace->looks;
-        }
-        const bool careerEvent = picked.source == RaceSource::CareerEvent;
-        config.career = frontEnd.careerRacePending_ && frontEnd.raceRequested_;
-        if (careerEvent && picked.careerRace)
-            config.showOffDiscount = picked.careerRace->playerDamage;
-
-        config.screenSettings = shell_.settings;
-        config.screenSettings.recordsFile = shell_.store.recordsPath();
-        config.screenSettings.crewName = shell_.store.crew(shell_.currentProfile).name;
-        config.widescreen = shell_.settings.widescreen;
-        config.playOpening = shell_.args.opening;
-        config.withPauseMenu = true;
-        config.allowExposure = shell_.args.exposure;
-        config.mirror = shell_.args.rearMirror;
-        config.options = &shell_.options;
-        config.music = &shell_.music;
-        config.settingsFolder = shell_.userFolder;
-        config.makeOptionsPages = [](game::Options& options, const std::vector<std::string>& lines,
-                                     std::function<void()> changed) -> std::unique_ptr<OptionsPages> {
-            return std::make_unique<OptionsScreens>(options, lines, std::move(changed));
-        };
-        config.optionsApplied = [&frontEnd, &options = shell_.options] {
-            frontEnd.audio_.setVolumes(options.music, options.sfx);
-            frontEnd.audio_.speechVolume = options.speech;
-        };
-        config.saveOptions = shell_.saveOptions;
-        config.moneyText = [](int amount) { return tarnvale::careerMoney(amount); };
-        config.submitRecord = [&store = shell_.store, &current = shell_.currentProfile](
-                                  const std::string& route, const std::string& car, float time) {
-            store.submitRecord(route, car, time, current);
-        };
-        config.uiSound = [&frontEnd](const std::string& name) { frontEnd.audio_.play(name); };
-        if (const frontend::Flow::Entry* notYet = frontEnd.flow_.message("not_yet")) {
-            const std::string text = frontEnd.text(*notYet);
-            if (!text.empty())
-                config.notYet = text;
-        }
+    captureFrame(shell_.device, shots_, 0, true);
+    rebuildPromptPictures(shell_.prompts, shell_.gameFiles, shell_.options, shell_.userFolder, shell_.programFolder);
+    spec_ = *picked.spec;
+    if (picked.careerRace)
+        careerRace_ = *picked.careerRace;
+    careerEvent_ = picked.source == RaceSource::CareerEvent;
+    TrackSession::Config config;
+    if (!arcadeRaceConfig(shell_.settings.gameFolder, *spec_, spec_->number, config)) {
+        failedSetUp();
+        return true;
     }
+    completeConfig(config);
+    if (shell_.raceSetUp)
+        shell_.raceSetUp(config);
 
-    void endRace() {
-        tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
-        const std::vector<game::ArcadeProgress::Result> results = race_->arcadeResults();
-        if (frontEnd.raceRequested_ && !frontEnd.careerRacePending_ && frontEnd.career_ &&
-            frontEnd.career_->testDrivePending()) {
-            const std::vector<TrackSession::CarFinish> finishes = race_->carFinishes();
-            if (!finishes.empty())
-                frontEnd.testDriveEnded(finishes.front().tyreWear, finishes.front().brakeWear,
-                                        finishes.front().nitroLeft);
-        }
-        race_.reset();
-        spec_.reset();
-        shell_.music.stop();
-        frontEnd.raceEnded(results);
+    frontEnd.audio_.stopMusic();
+    frontEnd.releaseForRace();
+    race_.reset();
+    race_ = std::make_unique<RaceRun>(shell_.device, shell_.window, config);
+    lastTime_ = now();
+    return true;
+}
+
+void MainLoopPasses::failedSetUp() {
+    spec_.reset();
+    careerRace_.reset();
+    careerEvent_ = false;
+    shell_.frontEnd.raceEnded({});
+    lastTime_ = now();
+}
+
+void MainLoopPasses::completeConfig(TrackSession::Config& config) {
+    tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
+    if (careerRace_) {
+        // A test drive takes only the car; a meeting's race also its watched car and respect.
+        const tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd);
+        tarnvale::careerRaceConfig(*careerRace_, careerEvent_ && career ? &career->events : nullptr, config);
     }
+    config.career = frontEnd.careerRacePending_ && frontEnd.raceRequested_;
 
-    MainLoop& shell_;
-    Screenshots shots_;
-    Clock::time_point loopStart_;
-    Clock::time_point lastTime_;
-    MenuSteps steps_;
-    Typing typing_;
-    PadWatch padWatch_;
-    UiKeyReader keyReader_;
-    tarnvale::MenuStats stats_;
-    // The race's spec, which its set-up points into, lives as long as the race.
-    std::optional<game::RaceSpec> spec_;
-    std::unique_ptr<RaceRun> race_;
-};
+    config.screenSettings = shell_.settings;
+    config.screenSettings.recordsFile = shell_.store.recordsPath();
+    config.screenSettings.crewName = shell_.store.crew(shell_.currentProfile).name;
+    config.widescreen = shell_.settings.widescreen;
+    config.playOpening = shell_.args.opening;
+    config.withPauseMenu = true;
+    config.allowExposure = shell_.args.exposure;
+    config.mirror = shell_.args.rearMirror;
+    config.options = &shell_.options;
+    config.music = &shell_.music;
+    config.settingsFolder = shell_.userFolder;
+    config.makeOptionsPages = [](game::Options& options, const std::vector<std::string>& lines,
+                                 std::function<void()> changed) -> std::unique_ptr<OptionsPages> {
+        return std::make_unique<OptionsScreens>(options, lines, std::move(changed));
+    };
+    config.optionsApplied = [&frontEnd, &options = shell_.options] {
+        frontEnd.audio_.setVolumes(options.music, options.sfx);
+        frontEnd.audio_.speechVolume = options.speech;
+    };
+    config.saveOptions = shell_.saveOptions;
+    config.moneyText = [](int amount) { return tarnvale::careerMoney(amount); };
+    config.submitRecord = [&store = shell_.store, &current = shell_.currentProfile](
+                              const std::string& route, const std::string& car, float time) {
+        store.submitRecord(route, car, time, current);
+    };
+    config.uiSound = [&frontEnd](const std::string& name) { frontEnd.audio_.play(name); };
+    if (const frontend::Flow::Entry* notYet = frontEnd.flow_.message("not_yet")) {
+        const std::string text = frontEnd.text(*notYet);
+        if (!text.empty())
+            config.notYet = text;
+    }
+}
 
-}  // namespace
+void MainLoopPasses::endRace() {
+    tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
+    const std::vector<game::ArcadeProgress::Result> results = race_->arcadeResults();
+    tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd);
+    if (frontEnd.raceRequested_ && frontEnd.careerRacePending_) {
+        if (career)
+            tarnvale::careerRaceEnded(career->events, *race_->session);
+    } else if (frontEnd.raceRequested_ && frontEnd.career_ && frontEnd.career_->testDrivePending()) {
+        const std::vector<TrackSession::CarFinish> finishes = race_->carFinishes();
+        if (!finishes.empty())
+            frontEnd.testDriveEnded(finishes.front().tyreWear, finishes.front().brakeWear,
+                                    finishes.front().nitroLeft);
+    }
+    race_.reset();
+    spec_.reset();
+    careerRace_.reset();
+    careerEvent_ = false;
+    shell_.music.stop();
+    frontEnd.raceEnded(results);
+}
 
 void runMainLoop(MainLoop& loop) {
-    Loop(loop).run();
+    MainLoopPasses passes(loop);
+    while (passes.pass()) {
+    }
 }
 
 }  // namespace play

@@ -3,11 +3,17 @@
 // hands its results back.
 #pragma once
 
+#include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
+#include "app/menu_pass.h"
+#include "app/race_run.h"
+#include "app/screenshots.h"
 #include "app/startup.h"
+#include "career/career_race.h"
 #include "core/game_files.h"
 #include "menus/front_end.h"
 #include "menus/options.h"
@@ -39,6 +45,51 @@ struct MainLoop {
     const std::string& currentProfile;
     MusicPlayer& music;
     std::function<void()> saveOptions;
+    // The loop's clock; empty: the steady clock. Tests step it by hand.
+    std::function<std::chrono::steady_clock::time_point()> clock = {};
+    // Sees each race's completed set-up just before the race is built; tests turn on the
+    // autopilot with it.
+    std::function<void(TrackSession::Config&)> raceSetUp = {};
+};
+
+// The loop one pass at a time: runMainLoop drives it, and so can a test.
+class MainLoopPasses {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Takes the loop's start time.
+    explicit MainLoopPasses(MainLoop& shell);
+
+    // One pass; false when the loop ends.
+    bool pass();
+
+    // The running race; null in the menus.
+    RaceRun* race() const { return race_.get(); }
+
+private:
+    Clock::time_point now() const;
+    void raceFrame(const platform::InputState& input, float dt);
+    void menuFrame(const platform::InputState& input, const platform::Devices& devices, float dt);
+    bool startRace();
+    void failedSetUp();
+    void completeConfig(TrackSession::Config& config);
+    void endRace();
+
+    MainLoop& shell_;
+    Screenshots shots_;
+    Clock::time_point loopStart_;
+    Clock::time_point lastTime_;
+    MenuSteps steps_;
+    Typing typing_;
+    PadWatch padWatch_;
+    UiKeyReader keyReader_;
+    tarnvale::MenuStats stats_;
+    // What the race's set-up points into lives as long as the race: its spec, and for a career
+    // race the race its screens built (copied, so the screens may drop theirs first).
+    std::optional<game::RaceSpec> spec_;
+    std::optional<game::career::CareerRace> careerRace_;
+    bool careerEvent_ = false;
+    std::unique_ptr<RaceRun> race_;
 };
 
 // Runs passes until the window is closed or the front end quits; a race still running then is

@@ -4,11 +4,10 @@
 // them after a race.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <optional>
 
 #include "career/career_state.h"
-#include "career_screens/career_event_screens.h"
+#include "career_screens/career_race_hand_off.h"
 #include "gamedata/languages.h"
 #include "session/arcade_race_config.h"
 #include "session/track_session.h"
@@ -38,24 +37,6 @@ protected:
         raceFolder = testing_support::writeSessionGame(raceDir);
     }
 
-    // The shell's hand-over: one career finish per car of the session, in entry order.
-    static std::vector<game::career::DriverFinish> careerFinishes(const play::TrackSession& session) {
-        std::vector<game::career::DriverFinish> finishes;
-        for (const play::TrackSession::CarFinish& car : session.carFinishes()) {
-            game::career::DriverFinish finish;
-            finish.status = car.finished ? 1 : 0;
-            finish.time = car.finishTime;
-            std::copy_n(car.dents.begin(), std::min(car.dents.size(), finish.damage.dents.size()),
-                        finish.damage.dents.begin());
-            finish.damage.flags = {car.steeringDamaged, car.turboBlown, car.nitrousLeak, 0, 0};
-            finish.tyreWear = car.tyreWear;
-            finish.brakeWear = car.brakeWear;
-            finish.nitroLeft = car.nitroLeft;
-            finishes.push_back(finish);
-        }
-        return finishes;
-    }
-
     testing_support::TempDir raceDir;
     std::string raceFolder;
     testing_support::RecordingDevice gpu;
@@ -80,10 +61,9 @@ TEST_F(CareerRaceHandOffTest, BuiltRaceRunsUnderAutopilotAndItsResultIsJudgedAnd
 
     play::TrackSession::Config config;
     ASSERT_TRUE(play::arcadeRaceConfig(raceFolder, race.spec, 0, config));
-    config.entries = &race.entries;
-    config.looks = &race.looks;
-    config.career = true;
-    config.respect = screens.respect;
+    tarnvale::careerRaceConfig(race, &screens, config);
+    EXPECT_TRUE(config.career);
+    EXPECT_EQ(config.respect, screens.respect);
     config.autopilot = true;
     config.playOpening = false;
     config.withSound = false;
@@ -98,7 +78,7 @@ TEST_F(CareerRaceHandOffTest, BuiltRaceRunsUnderAutopilotAndItsResultIsJudgedAnd
         session.update(1.0f / 60);
     }
     ASSERT_FALSE(session.outcomes.empty()) << "the player's car finished";
-    const std::vector<game::career::DriverFinish> finishes = careerFinishes(session);
+    const std::vector<game::career::DriverFinish> finishes = tarnvale::careerFinishes(session.carFinishes());
     ASSERT_EQ(finishes.size(), 2u);
     const int player = session.driver->session.playerIndex();
     ASSERT_GE(player, 0);
@@ -106,9 +86,7 @@ TEST_F(CareerRaceHandOffTest, BuiltRaceRunsUnderAutopilotAndItsResultIsJudgedAnd
     EXPECT_GT(finishes[static_cast<std::size_t>(player)].time, 0.0f);
 
     screens.paid = true;  // left from an earlier result: a new one pays again
-    screens.raceEnded(finishes, session.crewContacts(), session.driver->session.clock,
-                      !session.outcome().challengeFailed, session.standingsBeforeFinish(),
-                      session.standingsBeforeFinishTime());
+    tarnvale::careerRaceEnded(screens, session);
     EXPECT_FALSE(screens.race);
     EXPECT_FALSE(screens.paid);
     ASSERT_TRUE(screens.result);

@@ -1,0 +1,28 @@
+// The career's side of a race the shell runs: what a built career race adds to the race's set-up,
+// and how the finished race's results go back to the meeting's screens.
+#pragma once
+
+#include <vector>
+
+#include "career/career_race.h"
+#include "career/race_result.h"
+#include "career_screens/career_event_screens.h"
+#include "session/track_session.h"
+
+namespace tarnvale {
+
+// Completes the set-up of a built career race on top of play::arcadeRaceConfig: its entries and
+// car looks, which `race` must keep for as long as the race runs. With `events` (a meeting's
+// race, not a test drive) also the car the camera watches, the meeting's respect feed, the
+// player's body damage as the show-off discount, and the career flag.
+void careerRaceConfig(const game::career::CareerRace& race, const CareerEventScreens* events,
+                      play::TrackSession::Config& config);
+
+// One career finish per car of the race, in entry order.
+std::vector<game::career::DriverFinish> careerFinishes(const std::vector<play::TrackSession::CarFinish>& cars);
+
+// Hands a finished meeting race to its screens: every car's finish, the crews' contacts, the race
+// clock, whether the challenge was passed and the standings before the finish.
+void careerRaceEnded(CareerEventScreens& events, const play::TrackSession& session);
+
+}  // namespace tarnvale
