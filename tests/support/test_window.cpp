@@ -31,6 +31,27 @@ void TestWindow::scriptKey(platform::Key key, bool down) {
     scripted_.keys[static_cast<std::size_t>(key)] = down;
 }
 
+void TestWindow::scriptPadButton(platform::GamepadButton button, bool down) {
+    if (padConnected_)
+        scripted_.gamepads.front().buttons[static_cast<std::size_t>(button)] = down;
+}
+
+void TestWindow::scriptPadAxis(platform::GamepadAxis axis, float value) {
+    if (padConnected_)
+        scripted_.gamepads.front().axes[static_cast<std::size_t>(axis)] = value;
+}
+
+void TestWindow::scriptPadConnected(bool connected) {
+    if (connected == padConnected_)
+        return;
+    padConnected_ = connected;
+    if (connected)
+        scripted_.gamepads.insert(scripted_.gamepads.begin(),
+                                  platform::Gamepad{"scripted pad", platform::GamepadFamily::Xbox, {}, {}});
+    else
+        scripted_.gamepads.erase(scripted_.gamepads.begin());
+}
+
 void TestWindow::rumble(std::uint64_t pad, float low, float high, std::uint32_t milliseconds) {
     rumbles.push_back({pad, low, high, milliseconds});
 }

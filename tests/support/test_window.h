@@ -38,9 +38,11 @@ public:
     void pollEvents(platform::InputState& state) override;
     const platform::Devices& devices() const override { return devices_; }
     void scriptKey(platform::Key key, bool down) override;
-    void scriptPadButton(platform::GamepadButton, bool) override {}
-    void scriptPadAxis(platform::GamepadAxis, float) override {}
-    void scriptPadConnected(bool) override {}
+    // One scripted pad (an Xbox pad) goes first in the gamepads while it is connected; its
+    // buttons and axes are set like the keys.
+    void scriptPadButton(platform::GamepadButton button, bool down) override;
+    void scriptPadAxis(platform::GamepadAxis axis, float value) override;
+    void scriptPadConnected(bool connected) override;
     void rumble(std::uint64_t pad, float low, float high, std::uint32_t milliseconds) override;
     // The recording wheel while `withWheel` is set, else none.
     platform::ForceFeedback* forceFeedback() override { return withWheel ? &wheel : nullptr; }
@@ -57,6 +59,7 @@ public:
 private:
     platform::Devices devices_;
     platform::Devices scripted_;
+    bool padConnected_ = false;
 };
 
 }  // namespace testing_support

@@ -1,0 +1,251 @@
+// The main loop's passes over a real front end with the career's screens and races on the session
+// game, on the recording device with a clock moved by hand: a career meeting's race waited for,
+// run under autopilot and handed back to the results page, the first race frame's zero time, a
+// race without a route, a pulled-out pad and the race's options reaching the menus.
+#include "app/main_loop.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "career_screens/front_end_career_screens.h"
+#include "gamedata/languages.h"
+#include "menus/options_screens.h"
+#include "tests/app/shell_loop.h"
+#include "tests/career_screens/race_day_fixture.h"
+#include "tests/menus/front_end_fixture.h"
+#include "tests/support/session_game.h"
+
+namespace {
+
+using platform::Key;
+
+const char* const kLoopFlow = R"(
+[window.main]
+kind = "menu"
+[window.loading]
+kind = "careerloading"
+on.done = "goto results"
+on.left = "goto main"
+[window.results]
+kind = "careerresults"
+on.continue = "goto main"
+[message.controller_lost]
+text = "pad lost"
+)";
+
+// The career's model 1 is the session game's car and its route 1 the session game's loop.
+class MainLoopTest : public career_testing::RaceDayTest {
+protected:
+    void SetUp() override {
+        RaceDayTest::SetUp();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+        tables.data->cars[1].name = testing_support::kRaceGameCar;
+        dir.write("program/config/record-routes.toml", std::string("1 = 'loop2'\n"));
+        event().route = 1;
+        event().laps = 1;
+        event().crewCount = 2;
+        event().prizes = {3000, 1000, 500};
+        game.window("msgbox", front_end_testing::messageBoxLayout());
+        layout("main", {menu_testing::menuElement("MENU", {"back"})});
+        layout("loading", {menu_testing::textElement("TIP_MSG")});
+        layout("results", testing_support::meetingLayout().elements);
+        raceFolder = testing_support::writeSessionGame(raceDir);
+    }
+    void TearDown() override {
+        shell.reset();
+        frontEnd.reset();
+        RaceDayTest::TearDown();
+    }
+
+    // The front end on `first` with the career's screens, and the shell around it.
+    void start(const std::string& first) {
+        settings.gameFolder = game.write(dir).string();
+        frontend::Flow flow;
+        flow.add(kLoopFlow, "frontend.toml");
+        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, lines, first, options, [] {});
+        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(device, settings.gameFolder, frontEnd->lines_,
+                                                                      false);
+        glue = made.get();
+        frontEnd->setCareer(std::move(made));
+        shell = std::make_unique<app_testing::ShellLoop>(*frontEnd, device, options, raceFolder,
+                                                         (raceDir.path() / "user").string(),
+                                                         (dir.path() / "program").string());
+        shell->pass();
+    }
+    // Asks for an arcade race of the session game on that route.
+    void askArcadeRace(const std::string& route) {
+        game::RaceSpec spec = testing_support::sessionRaceSpec("Circuit", 1, 1);
+        spec.location = route;
+        frontEnd->arcadeRace_ = spec;
+        frontEnd->raceRequested_ = true;
+    }
+    play::RaceRun* race() const { return shell->passes.race(); }
+    std::string shownMessage() const {
+        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
+    }
+
+    testing_support::TempDir raceDir;
+    std::string raceFolder;
+    game::Options options;
+    std::unique_ptr<tarnvale::FrontEnd> frontEnd;
+    tarnvale::FrontEndCareerScreens* glue = nullptr;
+    std::unique_ptr<app_testing::ShellLoop> shell;
+};
+
+TEST_F(MainLoopTest, ACareerRaceIsWaitedForThenRunsAndItsResultReachesTheResultsPage) {
+    start("loading");
+    glue->events.begin(*career, kEventSlot);
+    const int money = career->state.player.money;
+    glue->events.enter();
+    ASSERT_TRUE(glue->events.meeting->chooseCars({0}));
+    glue->events.meeting->buildGrid();
+    glue->events.meeting->grid.push_back({2, 0, 1, 1, "Driver 2"});
+
+    // Asked for before the career has built it, the race is waited for while the menus run on.
+    frontEnd->raceRequested_ = true;
+    frontEnd->careerRacePending_ = true;
+    const double menuClock = frontEnd->clock_;
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(shell->pass());
+    EXPECT_FALSE(race());
+    EXPECT_GT(frontEnd->clock_, menuClock) << "the menus stepped while the race was not built";
+    EXPECT_TRUE(frontEnd->raceRequested_);
+
+    glue->events.buildRace();
+    ASSERT_TRUE(glue->events.race);
+    shell->pass();
+    ASSERT_TRUE(race()) << "the race starts in the first pass after it exists";
+    const play::TrackSession& session = *race()->session;
+    ASSERT_EQ(session.config.entries->size(), 2u);
+    EXPECT_TRUE(session.config.career);
+    EXPECT_EQ(session.config.respect, glue->events.respect);
+
+    ASSERT_TRUE(shell->leaveRaceResults(20000)) << "the player's car finished and the race was left";
+    EXPECT_FALSE(glue->events.race) << "the career took the finishes";
+    ASSERT_TRUE(glue->events.result);
+    const int place = glue->events.result->playerPlace();
+    ASSERT_GE(place, 0);
+    ASSERT_LT(place, 2);
+    EXPECT_FALSE(frontEnd->raceRequested_);
+
+    // The loading window hands over to the results page, which pays the place's prize once.
+    ASSERT_TRUE(shell->passUntil([&] { return frontEnd->navigator_.top() == "results"; }, 600));
+    const int paid = money + event().prizes[static_cast<std::size_t>(place)];
+    EXPECT_EQ(career->state.player.money, paid);
+    for (int i = 0; i < 30; ++i)
+        shell->pass();
+    EXPECT_EQ(career->state.player.money, paid);
+    shell->press({Key::Return});
+    EXPECT_FALSE(glue->events.result);
+    EXPECT_NE(event().finished, 0);
+}
+
+TEST_F(MainLoopTest, ATestDriveRunsTheGarageCarAloneAndTheCarKeepsItsWear) {
+    start("main");
+    // The garage the test drive's wear goes back to is the open career's.
+    game::career::Career& open = *career;
+    glue->hub.career = std::move(career);
+    glue->testDrive = game::career::testDriveRace(open, 0);
+    glue->testDrive->spec.location = "loop2";
+    frontEnd->testDriveSlot_ = 0;
+    frontEnd->raceRequested_ = true;
+    shell->pass();
+    ASSERT_TRUE(race());
+    const play::TrackSession::Config& config = race()->session->config;
+    ASSERT_EQ(config.entries->size(), 1u);
+    EXPECT_TRUE(config.entries->front().player);
+    EXPECT_FALSE(config.career);
+    EXPECT_FALSE(config.respect);
+
+    for (int i = 0; i < 240; ++i)
+        shell->pass();
+    open.state.garage[0].tyreWear = 0.9f;  // the race drives a copy of the car
+    const float wear = race()->carFinishes().front().tyreWear;
+    ASSERT_TRUE(shell->leaveRaceByPause(600));
+    EXPECT_FLOAT_EQ(open.state.garage[0].tyreWear, std::clamp(wear, 0.0f, 1.0f));
+    EXPECT_FALSE(frontEnd->raceRequested_);
+}
+
+TEST_F(MainLoopTest, TheFirstRaceUpdateGetsNoTimeWhateverTheLoadingTook) {
+    start("main");
+    askArcadeRace("loop2");
+    // Building the race takes three seconds on the loop's clock.
+    shell->loop.raceSetUp = [inner = shell->loop.raceSetUp, this](play::TrackSession::Config& config) {
+        inner(config);
+        shell->now += std::chrono::seconds(3);
+    };
+    shell->pass(2.0f);
+    ASSERT_TRUE(race());
+    EXPECT_EQ(race()->session->driver->session.steps, 0u);
+    shell->pass(1.0f / 60);
+    EXPECT_EQ(race()->session->driver->session.steps, 1u) << "the next frame is one step, not the loading";
+}
+
+TEST_F(MainLoopTest, ARaceWithoutItsRouteReturnsToTheMenusAtOnceWithNoResults) {
+    start("main");
+    askArcadeRace("nowhere");
+    shell->pass();
+    EXPECT_FALSE(race());
+    EXPECT_FALSE(frontEnd->raceRequested_);
+    EXPECT_TRUE(frontEnd->returned_);
+    EXPECT_TRUE(log.has("no route nowhere", 3));
+}
+
+TEST_F(MainLoopTest, APulledPadInUseShowsItsMessageOrPausesTheRace) {
+    struct Case {
+        const char* name;
+        bool racing;
+        bool padUsed;
+    };
+    for (const Case& c : {Case{"menus, pad prompts", false, true}, Case{"menus, keyboard prompts", false, false},
+                          Case{"race, pad prompts", true, true}}) {
+        SCOPED_TRACE(c.name);
+        start("main");
+        if (c.racing) {
+            askArcadeRace("loop2");
+            shell->pass();
+            ASSERT_TRUE(race());
+        }
+        shell->window.scriptPadConnected(true);
+        shell->pass();
+        if (c.padUsed) {
+            shell->window.scriptPadButton(platform::GamepadButton::North, true);
+            shell->pass();
+            shell->window.scriptPadButton(platform::GamepadButton::North, false);
+        } else {
+            shell->press({Key::F1});
+        }
+        shell->pass();
+        ASSERT_EQ(shell->tracker.device.pad, c.padUsed);
+        shell->window.scriptPadConnected(false);
+        shell->pass();
+        if (c.racing) {
+            ASSERT_TRUE(race());
+            EXPECT_EQ(race()->session->pauseMenu->state, play::PauseMenu::kMenu);
+        }
+        EXPECT_EQ(shownMessage(), !c.racing && c.padUsed ? "controller_lost" : "");
+        shell.reset();
+        frontEnd.reset();
+    }
+}
+
+TEST_F(MainLoopTest, AVolumeChangedInTheRacesOptionsReachesTheMenus) {
+    start("main");
+    askArcadeRace("loop2");
+    shell->pass();
+    ASSERT_TRUE(race());
+    auto* pages = dynamic_cast<play::OptionsScreens*>(race()->session->pauseMenu->optionsScreens.get());
+    ASSERT_NE(pages, nullptr);
+    ASSERT_EQ(&pages->options, &options) << "the pause menu edits the player's options";
+    // What the audio page does as its sliders move.
+    pages->options.music = 0.25f;
+    pages->options.sfx = 0.5f;
+    pages->options.speech = 0.75f;
+    pages->onChange();
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(frontEnd->audio_.effectsVolume, 0.5f);
+    EXPECT_FLOAT_EQ(frontEnd->audio_.speechVolume, 0.75f);
+}
+
+}  // namespace
