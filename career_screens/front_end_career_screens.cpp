@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <utility>
 
 #include "career/advice.h"
 #include "career/career.h"
@@ -56,6 +57,7 @@ FrontEndCareerScreens::FrontEndCareerScreens(gfx::Device& device, const std::str
       hub(gameFolder, textLines),
       events(device, gameFolder, textLines, widescreen),
       gridWalk(device, gameFolder, textLines, widescreen),
+      bet(device, gameFolder, textLines, widescreen),
       afterRace(textLines),
       carMenu(device, gameFolder, textLines, widescreen),
       dealer(device, gameFolder, textLines, widescreen),
@@ -172,6 +174,16 @@ void FrontEndCareerScreens::opened(FrontEnd& fe, const std::string& name, const 
     } else if (kind == "careergridwalk") {
         if (c && events.meeting)
             gridWalk.open(window, *c, *events.meeting);
+    } else if (kind == "careerbet" || kind == "careerbetafter") {
+        // The leader's clips speak: they play at the speech volume over silent menu music.
+        if (c && events.meeting) {
+            if (kind == "careerbet")
+                bet.open(window, *c, *events.meeting);
+            else
+                bet.openAftermath(window, *c, *events.meeting);
+            fe.audio_.setMusicShare(0);
+            fe.audio_.setMovieVolume(fe.options_.speech);
+        }
     } else if (kind == "careersummary") {
         if (c)
             afterRace.openSummary(window, *c);
@@ -264,8 +276,6 @@ void FrontEndCareerScreens::opened(FrontEnd& fe, const std::string& name, const 
             fe.showMessage("career_phone_host_rights");
     }
     openShop(fe, name, kind, window);
-    // The grid walk, the wager talk and its aftermath and the after-race pages show their
-    // layouts until their families join here.
 }
 
 void FrontEndCareerScreens::refuse(FrontEnd& fe, int messageLine) {
@@ -701,12 +711,89 @@ bool FrontEndCareerScreens::stepEvents(FrontEnd& fe, const std::string& name, co
         default:
             break;
         }
+    } else if (kind == "careerbet") {
+        stepBet(fe, name, window, code, dt);
+    } else if (kind == "careerbetafter") {
+        stepBetAftermath(fe, name, window, code);
     } else {
-        // careerbet and careerbetafter: the wager talk is not part of the front end yet, so its
-        // pages stay on their layouts.
         return stepWorkshop(fe, name, kind, window, code, dt);
     }
     return true;
+}
+
+void FrontEndCareerScreens::restoreAfterBet(FrontEnd& fe) {
+    fe.audio_.setMusicShare(1);
+    fe.audio_.setMovieVolume(fe.options_.sfx);
+}
+
+void FrontEndCareerScreens::stepBet(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window,
+                                    frontend::UiCode code, float dt) {
+    game::career::Career* c = career();
+    switch (bet.step(window, fe.movies_, code, fe.sounds_, dt)) {
+    case CareerBetScene::kAsk:
+        fe.showMessage("career_bet_ask");
+        break;
+    case CareerBetScene::kRespect: {
+        // The pop-up counts from the respect the crew had before the talk changed it.
+        const int crew = bet.popupCrew;
+        const int change = bet.popupChange;
+        const int before = c && crew >= 0 && crew < game::career::kCrewCount
+                               ? std::max(c->crewState(crew).respect - change, 0)
+                               : 0;
+        afterRace.setPopup(crew, before, change, bet.message);
+        fe.followWord(name, "popup");
+        break;
+    }
+    case CareerBetScene::kContact:
+        fe.showMessage("career_bet_note");
+        break;
+    case CareerBetScene::kSave:
+        // A pink slip's car is out of the garage while this save is written; the talk puts it
+        // back whether or not the save went through, so the race goes on with it.
+        if (!hub.save())
+            fe.showMessage("save_failed");
+        if (bet.talk)
+            bet.talk->saved();
+        break;
+    case CareerBetScene::kCarStats:
+        if (c)
+            bindSpec(bet.rivalCar(), false);
+        fe.followWord(name, "car");
+        break;
+    case CareerBetScene::kOver: {
+        const int ending = bet.talk ? bet.talk->outcome : 0;
+        bet.close();
+        window.setMovie("MOVIE", "", false);
+        fe.movies_.stop();
+        restoreAfterBet(fe);
+        if (ending == 1) {
+            gridWalk.close();
+            startCareerRace(fe, name);
+        } else {
+            fe.followWord(name, ending == 2 ? "grid" : ending == 3 ? "closed" : "quit");
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+void FrontEndCareerScreens::stepBetAftermath(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window,
+                                             frontend::UiCode code) {
+    const bool done = bet.stepAftermath(window, fe.movies_, code, fe.sounds_);
+    if (const int bill = std::exchange(bet.introBill, 0); bill > 0) {
+        fe.introBill_ = bill;
+        fe.showMessage("career_intro_bill");
+    }
+    if (!done)
+        return;
+    restoreAfterBet(fe);
+    game::career::Career* c = career();
+    if (c && c->state.player.intro != 0)
+        fe.followWord(name, "dealer");
+    else
+        careerNext(fe, name);
 }
 
 void FrontEndCareerScreens::stepCarMenu(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window,
@@ -1128,6 +1215,9 @@ bool FrontEndCareerScreens::answer(FrontEnd& fe, const std::string& message, int
             fe.followWord("cmsbet", "back");
             gridWalk.refresh(fe.window("cmsgridwalk"));
         }
+    } else if (message == "career_bet_ask") {
+        if (!top.empty())
+            bet.answer(fe.window(top), yes);
     } else if (message == "career_grid_leave") {
         if (yes) {
             events.leave();
@@ -1241,6 +1331,19 @@ std::string FrontEndCareerScreens::text(const FrontEnd& fe, const std::string& n
         return events.feeText();
     if (name == "repair")
         return " " + careerMoney(events.repairCost());
+    if (name == "bet_ask") {
+        std::string joined;
+        for (const int number : bet.askLines()) {
+            if (number < 0 || static_cast<std::size_t>(number) >= lines.size())
+                continue;
+            if (!joined.empty())
+                joined += "\n";
+            joined += lines[static_cast<std::size_t>(number)];
+        }
+        return joined;
+    }
+    if (name == "bet_note")
+        return bet.message;
     if (name == "intro_bill")
         return careerMoney(fe.introBill_);
     if (name == "buy")
@@ -1286,15 +1389,22 @@ void FrontEndCareerScreens::animate(FrontEnd& fe, const std::string& topKind, fl
     const std::string top = fe.navigator_.top();
     if (top.empty())
         return;
-    if (topKind == "careercalendar" && hub.calendar) {
+    if (topKind == "careercalendar" && hub.calendar)
         hub.calendar->animate(fe.window(top), dt);
-    } else if (topKind == "careerdealer" || topKind == "careerworkshop") {
+    else if (topKind == "careercars")
+        events.stepViews(fe.window(top), dt);
+    else if (topKind == "careerdealer" || topKind == "careerworkshop")
         dealer.animateList(fe.window(top), dt);
-    } else if (topKind == "careercarbuy") {
+    else if (topKind == "careercarbuy")
         dealer.animateBuy(dt);
-    } else if (topKind == "careercarmenu") {
+    // The garage car turns on under the shops opened over its page.
+    const std::vector<std::string>& stack = fe.navigator_.stack();
+    if (std::find(stack.begin(), stack.end(), "carsel") != stack.end())
         carMenu.animate(dt);
-    } else if (topKind == "careerdyno") {
+    garagePreview.sinceBuild += dt;
+    garagePreview.build();
+
+    if (topKind == "careerdyno") {
         dyno.animate(dt);
     } else if (topKind == "careercarspec") {
         spec.animate(fe.window(top), dt);
@@ -1309,11 +1419,13 @@ void FrontEndCareerScreens::animate(FrontEnd& fe, const std::string& topKind, fl
             fe.audio_.playSpeech(narration);
     } else if (topKind == "careerflyby") {
         flyby.animate(dt);
+    } else if (topKind == "careermeeting") {
+        events.stepMap(dt);
     } else if (topKind == "careergridwalk") {
         gridWalk.animate(fe.window(top), dt);
+    } else if (topKind == "careerbet" || topKind == "careerbetafter") {
+        bet.animate(fe.window(top), dt);
     }
-    garagePreview.sinceBuild += dt;
-    garagePreview.build();
 }
 
 float FrontEndCareerScreens::testDriveFade() const {
@@ -1323,6 +1435,7 @@ float FrontEndCareerScreens::testDriveFade() const {
 void FrontEndCareerScreens::releaseViews() {
     events.releaseViews();
     gridWalk.releaseViews();
+    bet.releaseViews();
     dealer.releaseViews();
     dyno.releaseViews();
     host.releaseViews();
@@ -1332,6 +1445,7 @@ void FrontEndCareerScreens::releaseViews() {
 void FrontEndCareerScreens::setWidescreen(bool widescreen) {
     events.widescreen = widescreen;
     gridWalk.widescreen = widescreen;
+    bet.widescreen = widescreen;
     carMenu.widescreen = widescreen;
     dealer.widescreen = widescreen;
     dyno.widescreen = widescreen;

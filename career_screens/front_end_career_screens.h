@@ -14,6 +14,7 @@
 #include "career/race_result.h"
 #include "career_screens/career_advice_screen.h"
 #include "career_screens/career_after_race.h"
+#include "career_screens/career_bet_scene.h"
 #include "career_screens/career_car_menu.h"
 #include "career_screens/career_car_spec.h"
 #include "career_screens/career_dealer.h"
@@ -93,6 +94,7 @@ public:
     CareerScreens hub;
     CareerEventScreens events;
     CareerGridWalk gridWalk;
+    CareerBetScene bet;
     CareerAfterRace afterRace;
     CareerCarMenu carMenu;
     CareerDealer dealer;
@@ -122,6 +124,11 @@ private:
                       frontend::UiCode code, float dt);
     // Shows "career_part_box" with that UI text line.
     void refuse(FrontEnd& fe, int line);
+    // The wager talk and, after the race, its aftermath.
+    void stepBet(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code, float dt);
+    void stepBetAftermath(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code);
+    // Back from a wager page: the menu music returns and movies play at the effects volume.
+    void restoreAfterBet(FrontEnd& fe);
     void stepCarMenu(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code);
     // Binds the spec sheet to a copy of a garage car; false when the slot is outside the garage.
     bool bindSpec(int slot);

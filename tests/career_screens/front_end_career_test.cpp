@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "career/career_state.h"
+#include "tests/career_screens/front_end_career_fixture.h"
 #include "tests/career_screens/garage_screen_fixture.h"
-#include "tests/menus/front_end_fixture.h"
 
 namespace {
 
@@ -16,61 +16,7 @@ using frontend::UiCode;
 using menu_testing::menuElement;
 using menu_testing::textElement;
 
-class FrontEndCareerTest : public career_testing::GarageScreenTest {
-protected:
-    void SetUp() override {
-        GarageScreenTest::SetUp();
-        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
-        game.window("msgbox", front_end_testing::messageBoxLayout());
-    }
-    void TearDown() override {
-        frontEnd.reset();
-        GarageScreenTest::TearDown();
-    }
-
-    // The front end over the career game with the career's screens and Ann's profile hooks.
-    void start(const std::string& flowText, const std::string& first) {
-        careerGame();
-        settings.gameFolder = game.write(dir).string();
-        frontend::Flow flow;
-        flow.add(flowText, "frontend.toml");
-        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, lines, first, options, [] {});
-        frontEnd->sounds_.sink = [this](const std::string& name) { played.push_back(name); };
-        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(device, settings.gameFolder, frontEnd->lines_,
-                                                                      false);
-        glue = made.get();
-        wireProfile(glue->hub);
-        frontEnd->setCareer(std::move(made));
-        steps(2);
-    }
-    void step(UiCode code = UiCode::None) {
-        frontEnd->sounds_.clock += 1;
-        frontEnd->step(code, frontend::UiKeys{}, false, false, front_end_testing::kMenuStep);
-    }
-    void steps(int count) {
-        for (int i = 0; i < count; ++i)
-            step();
-    }
-    std::string top() const { return frontEnd->navigator_.top(); }
-    std::string shownMessage() const {
-        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
-    }
-    void select(const std::string& window, const std::string& menu, int item) {
-        frontEnd->window(window).menus->find(menu)->select(item);
-        step(UiCode::Select);
-    }
-    game::career::Career& open() { return *glue->hub.career; }
-    // A garage car of the career's first model.
-    static void giveCar(game::career::Career& career) {
-        career.state.garage.push_back(game::career::newCarRecord(*career.data, 1));
-        career.state.garage.back().power = 350.0f;
-        career.garageChanged();
-    }
-
-    game::Options options;
-    std::unique_ptr<tarnvale::FrontEnd> frontEnd;
-    tarnvale::FrontEndCareerScreens* glue = nullptr;
-};
+class FrontEndCareerTest : public career_testing::FrontEndCareerFixture<career_testing::GarageScreenTest> {};
 
 const char* const kRaceDay = R"(
 [window.main]

@@ -1,0 +1,291 @@
+// The wager talk and its aftermath inside the front end, over the real bet scene on a race day
+// built in code: what each of the talk's reports becomes, how the talk's endings start the race
+// or leave the page, a pink slip's save with the staked car out of the stored career, and the
+// aftermath's repair bill in the introduction.
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "career/career_state.h"
+#include "career/car_rules.h"
+#include "tests/career_screens/front_end_career_fixture.h"
+#include "tests/career_screens/race_day_fixture.h"
+
+namespace {
+
+using frontend::UiCode;
+using game::career::SideBet;
+using menu_testing::menuElement;
+using menu_testing::textElement;
+
+const char* const kWagerFlow = R"(
+[window.home]
+kind = "menu"
+[window.bet]
+kind = "careerbet"
+on.popup = "open popup"
+on.car = "open car"
+on.grid = "goto grid"
+on.closed = "goto closed"
+on.quit = "goto quit"
+on.go = "goto loading"
+[window.after]
+kind = "careerbetafter"
+on.dealer = "goto dealer"
+on.garage = "goto garage"
+on.continue = "goto continue"
+[window.popup]
+kind = "menu"
+[window.car]
+kind = "menu"
+[message.career_bet_ask]
+choices = "yesno"
+career_text = "bet_ask"
+[message.career_bet_note]
+career_text = "bet_note"
+[message.career_intro_bill]
+career_text = "intro_bill"
+[message.save_failed]
+text = "not saved"
+)";
+
+class FrontEndWagerTest : public career_testing::FrontEndCareerFixture<career_testing::RaceDayTest> {
+protected:
+    void SetUp() override {
+        FrontEndCareerFixture::SetUp();
+        options.speech = 0.6f;
+        options.sfx = 0.3f;
+        setGrid({{0, 0}, {2, 0}, {3, 0}});
+        drive();
+        layout("bet", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement).elements);
+        layout("after", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement).elements);
+        for (const char* page : {"home", "popup", "car", "grid", "closed", "quit", "loading", "dealer", "garage",
+                                 "continue"})
+            layout(page, {menuElement("MENU", {"back"})});
+        writeViewArchives();
+    }
+
+    // The front end on "home" with the race day's career and meeting handed to the career's
+    // screens, the side bet begun with crew 2.
+    game::career::Career& startRaceDay(SideBet::By by = SideBet::By::rivalChallenge) {
+        meeting->bet.begin(*career, 2, by);
+        start(kWagerFlow, "home");
+        glue->events.career = career.get();
+        glue->events.eventIndex = kEventSlot;
+        glue->events.meeting = std::move(meeting);
+        glue->hub.career = std::move(career);
+        return open();
+    }
+    void go(const std::string& window) {
+        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
+        steps(2);
+    }
+    game::career::Meeting& held() { return *glue->events.meeting; }
+    game::career::BetTalk& talk() { return *glue->bet.talk; }
+    // Steps the talk until it asks, routes or shows something.
+    void talkOn() {
+        for (int i = 0; i < 100 && top() == "bet" && shownMessage().empty(); ++i)
+            step();
+    }
+    // Gives the career and the meeting back to the fixture and closes the front end, so that
+    // the next case starts on them afresh.
+    void endRaceDay() {
+        career = std::move(glue->hub.career);
+        meeting = std::move(glue->events.meeting);
+        frontEnd.reset();
+    }
+    void racePinkSlip(bool saveFails);
+    void endAftermath(bool intro);
+};
+
+TEST_F(FrontEndWagerTest, TalkReportsBecomeQuestionsNotesPopupsAndTheRivalsCar) {
+    struct Case {
+        const char* name;
+        std::function<void(game::career::BetTalk&)> report;
+        const char* top;
+        const char* message;
+        const char* text;
+    };
+    const Case cases[] = {
+        {"respect change", [](game::career::BetTalk& t) { t.popups = {{2, -25, 444}}; }, "popup", "", ""},
+        {"new contact",
+         [](game::career::BetTalk& t) {
+             t.newContact = true;
+             t.newContactName = "Driver 2";
+         },
+         "bet", "career_bet_note", "Driver 2 (L110) L471"},
+        {"rival car", [](game::career::BetTalk& t) { t.carStatsWanted = true; }, "car", "", ""},
+        {"backing out", [](game::career::BetTalk& t) { t.state = 6; }, "bet", "career_bet_ask", "L86"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::career::Career& career = startRaceDay();
+        career.state.crews[2].respect = 100;
+        go("bet");
+        ASSERT_EQ(top(), "bet");
+        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
+        EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.6f) << "the leader speaks at the speech volume";
+        c.report(talk());
+        step(std::string(c.name) == "backing out" ? UiCode::Back : UiCode::None);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(messageText(), c.text);
+        endRaceDay();
+    }
+}
+
+TEST_F(FrontEndWagerTest, ARespectChangeCountsFromTheRespectBeforeItAndTheRivalsCarIsNotOwn) {
+    game::career::Career& career = startRaceDay();
+    go("bet");
+    career.state.crews[2].respect = 10;
+    talk().popups = {{2, 20, 441}, {2, -25, 444}};
+    step();
+    EXPECT_FLOAT_EQ(glue->afterRace.changeValue, 0) << "10 less the +20 is held at 0";
+    EXPECT_FLOAT_EQ(glue->afterRace.changeTarget, 20);
+    EXPECT_EQ(glue->afterRace.changeComment, "Driver 2L441 L172 +20");
+    steps(2);
+    ASSERT_EQ(top(), "popup");
+    frontEnd->navigator_.request(frontend::Navigator::Move::Close, "");
+    steps(2);
+    ASSERT_EQ(top(), "popup") << "back on the talk, its next change pops up";
+    EXPECT_EQ(glue->afterRace.changeCrew, 2);
+    EXPECT_FLOAT_EQ(glue->afterRace.changeValue, 35);
+    EXPECT_FLOAT_EQ(glue->afterRace.changeTarget, 10);
+
+    // The car asked for is the rival leader's pool car, shown as a rival's.
+    frontEnd->navigator_.request(frontend::Navigator::Move::Close, "");
+    steps(2);
+    talk().carStatsWanted = true;
+    step();
+    steps(2);
+    ASSERT_EQ(top(), "car");
+    EXPECT_FLOAT_EQ(glue->spec.car.power, 302.0f);
+    EXPECT_FALSE(glue->spec.own);
+    EXPECT_EQ(glue->spec.career, &career);
+    frontEnd->navigator_.request(frontend::Navigator::Move::Close, "");
+    steps(2);
+    ASSERT_EQ(top(), "bet");
+
+    // Either answer to the question goes back to the talk, which asks nothing more.
+    step(UiCode::Back);
+    ASSERT_EQ(shownMessage(), "career_bet_ask");
+    answer(false);
+    EXPECT_EQ(glue->bet.question, 0);
+    EXPECT_EQ(talk().confirm, 0);
+}
+
+TEST_F(FrontEndWagerTest, TalkEndingsStartTheRaceOrLeaveAndBringBackTheMenuMusic) {
+    struct Case {
+        int ending;
+        const char* top;
+    };
+    const Case cases[] = {{1, "loading"}, {2, "grid"}, {3, "closed"}, {4, "quit"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ending);
+        startRaceDay();
+        go("bet");
+        talk().outcome = c.ending;
+        step();
+        EXPECT_FALSE(glue->bet.talk);
+        EXPECT_TRUE(frontEnd->window("bet").movie().empty());
+        EXPECT_TRUE(frontEnd->movies_.name().empty());
+        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+        EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.3f);
+        EXPECT_EQ(glue->events.race != nullptr, c.ending == 1) << "an agreed bet races at once";
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        endRaceDay();
+    }
+}
+
+// A pink slip agreed in the talk: the career is saved with the staked car (garage car 0, dented;
+// car 1 is whole) out of the garage, then the car comes back and the meeting races it.
+void FrontEndWagerTest::racePinkSlip(bool saveFails) {
+    career->state.garage[0].damageMap[0] = 255;
+    addCar(400.0f);
+    event().pinkSlip = 1;
+    game::career::Career& career = startRaceDay(SideBet::By::pinkSlip);
+    if (saveFails)
+        glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
+    go("bet");
+    for (int i = 0; i < 10 && !glue->bet.menuShown; ++i)
+        step();
+    select("bet", "MENU", 0);
+    ASSERT_EQ(shownMessage(), "career_bet_ask");
+    EXPECT_EQ(messageText(), "L669\nL1942");
+    answer(true);
+
+    talkOn();
+    if (saveFails) {
+        ASSERT_EQ(shownMessage(), "save_failed");
+        step(UiCode::Select);
+        EXPECT_FALSE(store->readCareer("Ann"));
+    } else {
+        const std::optional<std::vector<std::uint8_t>> stored = store->readCareer("Ann");
+        ASSERT_TRUE(stored);
+        const game::career::CareerState saved = game::career::readCareerSave(*stored);
+        ASSERT_EQ(saved.garage.size(), 1u) << "the stored career has lost the staked car";
+        EXPECT_FLOAT_EQ(saved.garage[0].power, 400.0f);
+        EXPECT_NE(saved.events[kEventSlot].finished, 0);
+    }
+    ASSERT_EQ(career.state.garage.size(), 2u);
+    EXPECT_EQ(career.state.garage[1].damageMap[0], 255);
+    EXPECT_EQ(held().grid[0].car, 1);
+    EXPECT_EQ(held().meetingEvent().finished, 0);
+    talkOn();
+    EXPECT_EQ(top(), "loading");
+    ASSERT_TRUE(glue->events.race);
+    EXPECT_GT(glue->events.race->playerDamage, 0.0f) << "the race is run in the staked car";
+}
+
+TEST_F(FrontEndWagerTest, APinkSlipSavesWithoutTheStakedCarAndRacesIt) {
+    racePinkSlip(false);
+}
+
+TEST_F(FrontEndWagerTest, APinkSlipWhoseSaveFailsStillGetsItsCarBackAndRaces) {
+    racePinkSlip(true);
+}
+
+// The aftermath of a lost cash bet with worn tyres on the player's car.
+void FrontEndWagerTest::endAftermath(bool intro) {
+    career->state.player.intro = intro ? 1 : 0;
+    career->state.garage[0].tyreWear = 0.5f;
+    const int bill = game::career::introRepairBillFor(game::career::repairCost(
+        career->state.garage[0], *tables.data, game::career::bodyDamage(career->state.garage[0])));
+    game::career::Career& career = startRaceDay();
+    held().bet.placed = true;
+    held().bet.stake = 1000;
+    go("after");
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
+    EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.6f);
+    step(UiCode::Select);
+    if (intro) {
+        ASSERT_EQ(shownMessage(), "career_intro_bill");
+        EXPECT_EQ(frontEnd->introBill_, bill);
+        EXPECT_EQ(glue->bet.introBill, 0) << "the bill is announced once";
+        EXPECT_EQ(messageText(), tarnvale::careerMoney(bill));
+        step(UiCode::Select);
+        EXPECT_EQ(top(), "after");
+        step(UiCode::Select);
+    }
+    steps(2);
+    EXPECT_EQ(top(), intro ? "dealer" : "garage");
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+    EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.3f);
+    // Outside the introduction the pages after the race go on, saving the career.
+    EXPECT_EQ(store->readCareer("Ann").has_value(), !intro);
+    if (!intro) {
+        EXPECT_EQ(career.moneyAtSave, career.state.player.money);
+    }
+}
+
+TEST_F(FrontEndWagerTest, TheIntroductionsAftermathAnnouncesItsRepairBillThenGoesToTheDealer) {
+    endAftermath(true);
+}
+
+TEST_F(FrontEndWagerTest, AnAftermathOutsideTheIntroductionGoesOnToThePagesAfterTheRace) {
+    endAftermath(false);
+}
+
+}  // namespace
