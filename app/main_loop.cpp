@@ -152,13 +152,12 @@ bool MainLoopPasses::startRace() {
     spec_ = *picked.spec;
     if (picked.careerRace)
         careerRace_ = *picked.careerRace;
-    careerEvent_ = picked.source == RaceSource::CareerEvent;
     TrackSession::Config config;
     if (!arcadeRaceConfig(shell_.settings.gameFolder, *spec_, spec_->number, config)) {
         failedSetUp();
         return true;
     }
-    completeConfig(config);
+    completeConfig(config, picked.source == RaceSource::CareerEvent);
     if (shell_.raceSetUp)
         shell_.raceSetUp(config);
 
@@ -173,17 +172,16 @@ bool MainLoopPasses::startRace() {
 void MainLoopPasses::failedSetUp() {
     spec_.reset();
     careerRace_.reset();
-    careerEvent_ = false;
     shell_.frontEnd.raceEnded({});
     lastTime_ = now();
 }
 
-void MainLoopPasses::completeConfig(TrackSession::Config& config) {
+void MainLoopPasses::completeConfig(TrackSession::Config& config, bool careerEvent) {
     tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
     if (careerRace_) {
         // A test drive takes only the car; a meeting's race also its watched car and respect.
         const tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd);
-        tarnvale::careerRaceConfig(*careerRace_, careerEvent_ && career ? &career->events : nullptr, config);
+        tarnvale::careerRaceConfig(*careerRace_, careerEvent && career ? &career->events : nullptr, config);
     }
     config.career = frontEnd.careerRacePending_ && frontEnd.raceRequested_;
 
@@ -236,7 +234,6 @@ void MainLoopPasses::endRace() {
     race_.reset();
     spec_.reset();
     careerRace_.reset();
-    careerEvent_ = false;
     shell_.music.stop();
     frontEnd.raceEnded(results);
 }

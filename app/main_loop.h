@@ -72,7 +72,7 @@ private:
     void menuFrame(const platform::InputState& input, const platform::Devices& devices, float dt);
     bool startRace();
     void failedSetUp();
-    void completeConfig(TrackSession::Config& config);
+    void completeConfig(TrackSession::Config& config, bool careerEvent);
     void endRace();
 
     MainLoop& shell_;
@@ -88,7 +88,6 @@ private:
     // race the race its screens built (copied, so the screens may drop theirs first).
     std::optional<game::RaceSpec> spec_;
     std::optional<game::career::CareerRace> careerRace_;
-    bool careerEvent_ = false;
     std::unique_ptr<RaceRun> race_;
 };
 
