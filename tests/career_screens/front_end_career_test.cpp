@@ -1,7 +1,8 @@
 // The career's screens inside the front end, over the real career families on a career game
 // built in code and the profile hooks wired to a real profile store: a new career from the
-// main menu through its first race and back, the pages after a race, the advice's outcomes, the
-// phone's unasked calls, and the garage car page with the rolling road and the music they set.
+// main menu through its first race and back, the car page walking the grid unless the player is
+// alone on it, the pages after a race, the advice's outcomes, the phone's unasked calls, and the
+// garage car page with the rolling road and the music they set.
 #include "career_screens/front_end_career_screens.h"
 
 #include <gtest/gtest.h>
@@ -95,6 +96,52 @@ TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDeal
     const std::optional<std::vector<unsigned char>> saved = store->readCareer("Ann");
     ASSERT_TRUE(saved);
     EXPECT_EQ(*saved, game::career::writeCareerSave(open().state)) << "read back, the career is the one saved";
+}
+
+const char* const kCarsPage = R"(
+[window.home]
+kind = "menu"
+[window.cars]
+kind = "careercars"
+on.go = "goto loading"
+on.grid = "goto grid"
+[window.loading]
+kind = "menu"
+[window.grid]
+kind = "menu"
+)";
+
+TEST_F(FrontEndCareerTest, TheCarsPageWalksTheGridUnlessThePlayerIsAloneOnIt) {
+    struct Case {
+        int crews;
+        const char* top;
+    };
+    layout("cars", testing_support::carsLayout().elements);
+    for (const char* page : {"home", "loading", "grid"})
+        layout(page, {menuElement("MENU", {"back"})});
+    writeViewArchives();
+    for (const Case c : {Case{1, "loading"}, Case{3, "grid"}}) {
+        SCOPED_TRACE(c.crews);
+        start(kCarsPage, "home");
+        ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+        giveCar(open());
+        ASSERT_TRUE(glue->events.beginIntro(open()));
+        game::career::Event& event = glue->events.meeting->meetingEvent();
+        event.attending = {};
+        for (int crew = 0; crew < c.crews; ++crew)
+            event.attending[static_cast<std::size_t>(crew)] = 1;
+        event.crewCount = static_cast<std::uint8_t>(c.crews);
+        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "cars");
+        steps(2);
+        select("cars", "CARMENU", 0);
+        step(UiCode::Select);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(glue->events.race != nullptr, c.crews == 1) << "a lone car races at once";
+        EXPECT_EQ(glue->events.meeting->grid.size() > 1, c.crews > 1);
+        frontEnd.reset();
+        store->remove("Ann");
+    }
 }
 
 const char* const kAfterRace = R"(

@@ -1,7 +1,8 @@
-// The wager talk and its aftermath inside the front end, over the real bet scene on a race day
-// built in code: what each of the talk's reports becomes, how the talk's endings start the race
-// or leave the page, a pink slip's save with the staked car out of the stored career, and the
-// aftermath's repair bill in the introduction.
+// The race day's last pages inside the front end, over the real families on a race day built in
+// code: the grid walk's leave question, wager, stake slip and start; what each of the wager
+// talk's reports becomes, how its endings start the race or leave the page, a pink slip's save
+// with the staked car out of the stored career; the results leading through the bet's aftermath
+// and the aftermath's repair bill in the introduction.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -34,6 +35,31 @@ kind = "careerbetafter"
 on.dealer = "goto dealer"
 on.garage = "goto garage"
 on.continue = "goto continue"
+on.summary = "goto next"
+on.respect = "goto next"
+[window.cmsgridwalk]
+kind = "careergridwalk"
+on.bet = "goto bet"
+on.slip = "open slip"
+on.go = "goto loading"
+[window.slip]
+kind = "careerslip"
+on.back = "close"
+[window.results]
+kind = "careerresults"
+on.bet = "goto after"
+on.summary = "goto next"
+on.respect = "goto next"
+on.garage = "goto next"
+on.continue = "goto next"
+[message.career_grid_leave]
+choices = "yesno"
+career_text = "grid_leave"
+on.yes = "goto home"
+[message.career_leave_event]
+choices = "yesno"
+[message.career_slip_ask]
+choices = "yesno"
 [window.popup]
 kind = "menu"
 [window.car]
@@ -49,7 +75,7 @@ career_text = "intro_bill"
 text = "not saved"
 )";
 
-class FrontEndWagerTest : public career_testing::FrontEndCareerFixture<career_testing::RaceDayTest> {
+class FrontEndRaceDayTest : public career_testing::FrontEndCareerFixture<career_testing::RaceDayTest> {
 protected:
     void SetUp() override {
         FrontEndCareerFixture::SetUp();
@@ -59,8 +85,11 @@ protected:
         drive();
         layout("bet", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement).elements);
         layout("after", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement).elements);
+        layout("cmsgridwalk", testing_support::gridWalkLayout().elements);
+        layout("slip", testing_support::stakeSlipLayout().elements);
+        layout("results", {textElement("TEXT")});
         for (const char* page : {"home", "popup", "car", "grid", "closed", "quit", "loading", "dealer", "garage",
-                                 "continue"})
+                                 "continue", "next"})
             layout(page, {menuElement("MENU", {"back"})});
         writeViewArchives();
     }
@@ -98,7 +127,7 @@ protected:
     void endAftermath(bool intro);
 };
 
-TEST_F(FrontEndWagerTest, TalkReportsBecomeQuestionsNotesPopupsAndTheRivalsCar) {
+TEST_F(FrontEndRaceDayTest, TalkReportsBecomeQuestionsNotesPopupsAndTheRivalsCar) {
     struct Case {
         const char* name;
         std::function<void(game::career::BetTalk&)> report;
@@ -135,7 +164,7 @@ TEST_F(FrontEndWagerTest, TalkReportsBecomeQuestionsNotesPopupsAndTheRivalsCar) 
     }
 }
 
-TEST_F(FrontEndWagerTest, ARespectChangeCountsFromTheRespectBeforeItAndTheRivalsCarIsNotOwn) {
+TEST_F(FrontEndRaceDayTest, ARespectChangeCountsFromTheRespectBeforeItAndTheRivalsCarIsNotOwn) {
     game::career::Career& career = startRaceDay();
     go("bet");
     career.state.crews[2].respect = 10;
@@ -175,7 +204,7 @@ TEST_F(FrontEndWagerTest, ARespectChangeCountsFromTheRespectBeforeItAndTheRivals
     EXPECT_EQ(talk().confirm, 0);
 }
 
-TEST_F(FrontEndWagerTest, TalkEndingsStartTheRaceOrLeaveAndBringBackTheMenuMusic) {
+TEST_F(FrontEndRaceDayTest, TalkEndingsStartTheRaceOrLeaveAndBringBackTheMenuMusic) {
     struct Case {
         int ending;
         const char* top;
@@ -201,7 +230,7 @@ TEST_F(FrontEndWagerTest, TalkEndingsStartTheRaceOrLeaveAndBringBackTheMenuMusic
 
 // A pink slip agreed in the talk: the career is saved with the staked car (garage car 0, dented;
 // car 1 is whole) out of the garage, then the car comes back and the meeting races it.
-void FrontEndWagerTest::racePinkSlip(bool saveFails) {
+void FrontEndRaceDayTest::racePinkSlip(bool saveFails) {
     career->state.garage[0].damageMap[0] = 255;
     addCar(400.0f);
     event().pinkSlip = 1;
@@ -239,16 +268,16 @@ void FrontEndWagerTest::racePinkSlip(bool saveFails) {
     EXPECT_GT(glue->events.race->playerDamage, 0.0f) << "the race is run in the staked car";
 }
 
-TEST_F(FrontEndWagerTest, APinkSlipSavesWithoutTheStakedCarAndRacesIt) {
+TEST_F(FrontEndRaceDayTest, APinkSlipSavesWithoutTheStakedCarAndRacesIt) {
     racePinkSlip(false);
 }
 
-TEST_F(FrontEndWagerTest, APinkSlipWhoseSaveFailsStillGetsItsCarBackAndRaces) {
+TEST_F(FrontEndRaceDayTest, APinkSlipWhoseSaveFailsStillGetsItsCarBackAndRaces) {
     racePinkSlip(true);
 }
 
 // The aftermath of a lost cash bet with worn tyres on the player's car.
-void FrontEndWagerTest::endAftermath(bool intro) {
+void FrontEndRaceDayTest::endAftermath(bool intro) {
     career->state.player.intro = intro ? 1 : 0;
     career->state.garage[0].tyreWear = 0.5f;
     const int bill = game::career::introRepairBillFor(game::career::repairCost(
@@ -280,12 +309,112 @@ void FrontEndWagerTest::endAftermath(bool intro) {
     }
 }
 
-TEST_F(FrontEndWagerTest, TheIntroductionsAftermathAnnouncesItsRepairBillThenGoesToTheDealer) {
+TEST_F(FrontEndRaceDayTest, TheIntroductionsAftermathAnnouncesItsRepairBillThenGoesToTheDealer) {
     endAftermath(true);
 }
 
-TEST_F(FrontEndWagerTest, AnAftermathOutsideTheIntroductionGoesOnToThePagesAfterTheRace) {
+TEST_F(FrontEndRaceDayTest, AnAftermathOutsideTheIntroductionGoesOnToThePagesAfterTheRace) {
     endAftermath(false);
+}
+
+TEST_F(FrontEndRaceDayTest, TheGridWalkAsksToLeaveOpensTheWagerOrTheSlipAndStartsTheRace) {
+    struct Case {
+        const char* name;
+        bool drives;
+        bool pinkSlip;
+        UiCode code;
+        const char* focus;  // the grid walk's button chosen before the code; empty: its start
+        const char* top;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"driving, back", true, false, UiCode::Back, "", "cmsgridwalk", "career_grid_leave"},
+        {"watching, back", false, false, UiCode::Back, "", "cmsgridwalk", "career_leave_event"},
+        {"pink slip, go", true, true, UiCode::Select, "", "bet", ""},
+        {"watching, go", false, false, UiCode::Select, "", "loading", ""},
+        {"watching, a crew", false, false, UiCode::Select, "2", "slip", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        startRaceDay();
+        held().bet = {};
+        held().playerDrives = c.drives;
+        held().watching = !c.drives;
+        held().meetingEvent().pinkSlip = c.pinkSlip ? 1 : 0;
+        go("cmsgridwalk");
+        ASSERT_EQ(top(), "cmsgridwalk");
+        glue->gridWalk.focusStart(frontEnd->window("cmsgridwalk"));
+        if (*c.focus)
+            glue->gridWalk.focus->focus(c.focus);
+        step(c.code);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(glue->events.race != nullptr, std::string(c.top) == "loading");
+        if (std::string(c.top) == "bet") {
+            ASSERT_TRUE(glue->bet.talk) << "the wager talk opens on the grid walk's pink slip";
+            EXPECT_TRUE(glue->bet.talk->bet().pinkSlip);
+        }
+        endRaceDay();
+    }
+}
+
+TEST_F(FrontEndRaceDayTest, LeavingTheGridWalkLeavesTheMeetingAndTheSlipReturnsToTheWalk) {
+    startRaceDay();
+    go("cmsgridwalk");
+    step(UiCode::Back);
+    ASSERT_EQ(shownMessage(), "career_grid_leave");
+    EXPECT_EQ(messageText(), "L89");
+    answer(true);
+    steps(2);
+    EXPECT_EQ(top(), "home");
+    EXPECT_NE(held().meetingEvent().finished, 0) << "the meeting is left";
+
+    // Watching, the slip's back returns to the walk, its confirmation asks first.
+    held().playerDrives = false;
+    held().watching = true;
+    go("cmsgridwalk");
+    glue->gridWalk.focusStart(frontEnd->window("cmsgridwalk"));
+    glue->gridWalk.focus->focus("2");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "slip");
+    step(UiCode::Back);
+    steps(2);
+    EXPECT_EQ(top(), "cmsgridwalk");
+    glue->gridWalk.focus->focus("2");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "slip");
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "career_slip_ask");
+}
+
+TEST_F(FrontEndRaceDayTest, ResultsGoThroughTheBetsAftermathOnlyWhenABetWasAgreed) {
+    for (const bool agreed : {true, false}) {
+        SCOPED_TRACE(agreed ? "agreed" : "no bet");
+        startRaceDay();
+        held().bet.placed = agreed;
+        held().bet.stake = 1000;
+        glue->events.buildRace();
+        ASSERT_TRUE(glue->events.race);
+        std::vector<game::career::DriverFinish> finishes(glue->events.race->entries.size());
+        for (std::size_t i = 0; i < finishes.size(); ++i)
+            finishes[i] = {1, 60.0f + static_cast<float>(i), {}, 0, 0, 0};
+        glue->events.raceEnded(finishes, {}, 60.0f, false, {}, 0);
+        go("results");
+        ASSERT_EQ(top(), "results");
+        step(UiCode::Select);
+        steps(2);
+        if (agreed) {
+            ASSERT_EQ(top(), "after");
+            step(UiCode::Select);
+            steps(2);
+        }
+        EXPECT_EQ(top(), "next");
+        EXPECT_FALSE(glue->events.result) << "the results are closed";
+        endRaceDay();
+    }
 }
 
 }  // namespace
