@@ -158,8 +158,15 @@ void CareerBetScene::showMenu(play::FrontEndWindow& window) {
     }
     window.screen->setMenuCaptions("MENU", std::move(texts));
     if (frontend::Menu* menu = window.menus->find("MENU")) {
+        // The idle clips between choices show the same choices again: the player's highlight
+        // stays on them; new choices start on the first.
+        const bool same = std::equal(menu->items.begin(), menu->items.end(), items.begin(), items.end(),
+                                     [](const frontend::MenuItem& a, const frontend::MenuItem& b) {
+                                         return a.caption == b.caption;
+                                     });
+        const std::int32_t kept = menu->selected;
         menu->setItems(std::move(items));
-        menu->select(0);
+        menu->select(same ? kept : 0);
     }
 }
 

@@ -74,7 +74,7 @@ void addSessionWindows(UiGame& ui) {
 
 }  // namespace
 
-std::string writeSessionGame(const TempDir& dir, const RaceGame& game) {
+std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui) {
     RaceGame withTexts = game;
     // The race loop draws with the first route's textures and materials.
     auto& entries = withTexts.track.archiveEntries;
@@ -87,7 +87,6 @@ std::string writeSessionGame(const TempDir& dir, const RaceGame& game) {
     withTexts.scripts[assets::englishLanguage().text] = gameTextFile(lines);
     const std::string folder = writeRaceGame(dir, withTexts);
     DatWriter().write(dir, "cartextures.dat");
-    UiGame ui;
     addSessionWindows(ui);
     ui.write(dir);
     return folder;

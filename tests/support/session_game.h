@@ -9,14 +9,16 @@
 #include "session/track_session.h"
 #include "tests/support/race_game.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/ui_game.h"
 
 namespace testing_support {
 
 // How many game text lines the session game holds.
 inline constexpr int kSessionGameLines = 1940;
 
-// Writes the session game into the folder and returns its path.
-std::string writeSessionGame(const TempDir& dir, const RaceGame& game = makeRaceGame());
+// Writes the session game into the folder and returns its path. Windows already in `ui` are
+// written beside the session's own, so that menus and races can share one game folder.
+std::string writeSessionGame(const TempDir& dir, const RaceGame& game = makeRaceGame(), UiGame ui = UiGame());
 
 // A race of `kind` ("Circuit", "Sprint" ...) on the session game's loop: `cars` of the race
 // game's car, driven by drivers 0 up.

@@ -1,0 +1,423 @@
+// A whole career played the way a player plays it: the program's own screen flow over a game
+// folder built in code (the career windows, the career files and the race game's small track and
+// car in one folder), the real front end with the career's screens and the shell's profile hooks
+// on a real profile store in a temporary user folder, the recording device, and every choice a
+// press on a virtual SDL gamepad or a key pushed through the real window, read by the menu
+// actions and stepped and drawn as the shell's menu pass does. A career race runs as a track
+// session under autopilot and hands its outcome back to the career's screens.
+#pragma once
+
+#include <SDL3/SDL.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/career_hookup.h"
+#include "app/front_end_hooks.h"
+#include "app/menu_pass.h"
+#include "career/career_state.h"
+#include "career_screens/career_bet_scene.h"
+#include "career_screens/front_end_career_screens.h"
+#include "core/layers.h"
+#include "core/text.h"
+#include "gamedata/languages.h"
+#include "menus/front_end.h"
+#include "menus/options.h"
+#include "menus/profile_store.h"
+#include "platform/window.h"
+#include "session/arcade_race_config.h"
+#include "session/track_session.h"
+#include "tests/menus/front_end_fixture.h"
+#include "tests/support/career_windows.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/display.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/menu_screen_fixture.h"
+#include "tests/support/profile_folders.h"
+#include "tests/support/recording_device.h"
+#include "tests/support/session_game.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/ui_game.h"
+#include "tests/support/virtual_gamepad.h"
+#include "tests/ui/ui_input_path.h"
+#include "ui/flow.h"
+
+namespace career_walk {
+
+using menu_testing::menuElement;
+using menu_testing::textElement;
+using testing_support::uiElement;
+
+// The career generator's seed of every walk, so that two runs draw the same career.
+inline constexpr char kWalkSeed[] = "20261215";
+// The profile the walk plays.
+inline constexpr char kWalkProfile[] = "Ann";
+
+// The windows the walk passes through, by the names the program's screen flow gives them.
+inline testing_support::UiGame careerWalkWindows() {
+    testing_support::UiGame ui;
+    const auto add = [&ui](const std::string& name, std::vector<assets::UiElement> elements) {
+        assets::UiWindow window;
+        window.elements = std::move(elements);
+        ui.window(name, window);
+    };
+    const auto texts = [](std::initializer_list<const char*> ids) {
+        std::vector<assets::UiElement> elements;
+        for (const char* id : ids)
+            elements.push_back(textElement(id));
+        return elements;
+    };
+    add("mainmenu", {menuElement("MENU", {"cmshub", "quit"})});
+    add("cmsflyby", {uiElement("3d", "MAP3D", 0, 0, 1, 1), uiElement("Box", "FADE", 0, 0, 1, 1)});
+    {
+        // The hub's menu with the flow's words.
+        std::vector<assets::UiElement> hub = {menuElement(
+            "MENU", {"calendar", "Dealership", "Workshop", "Phone", "crew", "stats", "respect", "save", "back"})};
+        for (assets::UiElement& element : texts({"CASH", "DATE"}))
+            hub.push_back(element);
+        add("cmsmainmenu", hub);
+    }
+    ui.window("cmscalendar", testing_support::calendarLayout());
+    ui.window("cmsadvice", testing_support::adviceLayout());
+    ui.window("cmsatmeeting", testing_support::meetingLayout());
+    ui.window("cmsdrivers", testing_support::driversLayout());
+    ui.window("cmscars", testing_support::carsLayout());
+    ui.window("cmsgridwalk", testing_support::gridWalkLayout());
+    ui.window("cmsslip", testing_support::stakeSlipLayout());
+    ui.window("cmsbet", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement));
+    ui.window("cmsbetafter", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement));
+    add("cmsloading", texts({"TIP_MSG"}));
+    add("cmsresults", texts({"TEXT", "CASH", "DATE"}));
+    ui.window("cmssummary", testing_support::raceSummaryLayout());
+    ui.window("cmsrespect", testing_support::respectTallyLayout());
+    ui.window("cmsrespectmsg", testing_support::respectPopupLayout());
+    ui.window("cmscarspec", testing_support::carSpecLayout());
+    ui.window("car_statslogos", testing_support::carSpecLogosLayout());
+    {
+        std::vector<assets::UiElement> list = {uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {})};
+        for (assets::UiElement& element :
+             texts({"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT", "CAR3D",
+                    "FADEBOX", "LOGO", "STATE", "CONDITION", "BHP", "VALUE", "CLASS", "DRIVE"}))
+            list.push_back(element);
+        add("cmsdealer", list);
+        add("cmsworkshop", list);
+    }
+    add("cmscarbuy", texts({"FRAME_CAR3D", "MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"}));
+    {
+        std::vector<assets::UiElement> carsel = {menuElement(
+            "MENU", {"repair", "sell", "details", "shop", "cust", "scheme", "testtrack", "rolling", "race", "leave"})};
+        for (assets::UiElement& element :
+             texts({"BACKMENU", "FRAME_METALLINE2", "INFOBOX", "BACK_TEXT", "FRAME_CASH", "PRICE", "PRICEBOX",
+                    "FRAME_CLASS", "FRAME_BHP", "FRAME_CLASSMETER", "FRAME_CAR3D"}))
+            carsel.push_back(element);
+        add("carsel", carsel);
+    }
+    add("custmenu", {menuElement("MENU", {"parts", "paint", "styling", "back"})});
+    add("saving", texts({"TEXT"}));
+    ui.window("cmsmobilephone", testing_support::phoneFaceLayout());
+    ui.window("cmsmobilephonecontacts", testing_support::phoneContactsLayout());
+    ui.window("cmsmobilephonemenu", testing_support::phoneAnswersLayout());
+    ui.window("cmsmobilechoose", testing_support::phoneChooseLayout(2));
+    ui.window("msgbox", front_end_testing::messageBoxLayout());
+    return ui;
+}
+
+// The career files of the calendar's eight rival crews, racing their circuits on the race
+// game's loop, and a starting garage of the race game's car.
+inline testing_support::CareerFilesFixture careerWalkFiles() {
+    testing_support::CareerFilesFixture files = testing_support::careerFiles();
+    std::string& crews = files.extra["cmscrews.txt"];
+    for (std::size_t at = crews.find(" Docks "); at != std::string::npos; at = crews.find(" Docks ", at))
+        crews.replace(at, 7, " loop2 ");
+    files.collection = std::string("BeginCar ") + testing_support::kRaceGameCar + "\nBaseColour 200 20 20\nEndCar\n";
+    return files;
+}
+
+// The game folder of the walk: the race game (track, car, part lists, text lines, race windows)
+// with the career files added to its "scripts.dat" and the career windows to its "ui.dat".
+inline std::string writeCareerWalkGame(const testing_support::TempDir& dir,
+                                       const testing_support::CareerFilesFixture& files = careerWalkFiles()) {
+    testing_support::RaceGame race = testing_support::makeRaceGame();
+    const auto text = [](const std::string& s) { return std::vector<unsigned char>(s.begin(), s.end()); };
+    if (files.withCrews)
+        race.scripts["cmscrews.txt"] = text(testing_support::careerCrewsText(files.crews));
+    if (files.withMates)
+        race.scripts["cmscrewmates.txt"] = text(files.mates);
+    if (files.withChallenges)
+        race.scripts["cmscrewchallenges.txt"] = text(files.challenges);
+    if (!files.collection.empty())
+        race.scripts["cmsplayerscrewcollection.txt"] = text(files.collection);
+    if (!files.flyers.empty())
+        race.scripts["cmsflyers.txt"] = text(files.flyers);
+    for (const auto& [name, body] : files.extra)
+        race.scripts[name] = text(body);
+    const std::string folder = testing_support::writeSessionGame(dir, race, careerWalkWindows());
+    // The menus' 3D views open these archives; the race game has no entries for them.
+    for (const char* archive : {"textures.dat", "models.dat"})
+        if (!std::filesystem::exists(dir.path() / archive))
+            testing_support::DatWriter().write(dir, archive);
+    return folder;
+}
+
+// The program's configuration the career reads: its tables, the race game's car as every model and
+// the race loop as route 1.
+inline void writeCareerWalkProgram(const testing_support::TempDir& dir) {
+    dir.write("program/config/career.toml",
+              std::string("crew-names = [\"Mine\", \"C1\", \"C2\", \"C3\", \"C4\", \"C5\", \"C6\", \"C7\", \"C8\"]\n"
+                          "countries = [\"none\", \"Aldermark\"]\nmakes = [\"none\", \"Arden\"]\n"
+                          "districts = [\"none\", \"Area\"]\n"
+                          "class-bhp = [800, 700, 600, 500, 400, 300, 200]\n"
+                          "rights-respect = [200, 350, 500, 800]\n"
+                          "[dealer-tiers]\n") +
+                  testing_support::kRaceGameCar + " = 1\n");
+    // Every model the rival crews' car pool may draw is the race game's car.
+    std::string models;
+    for (int model = 1; model <= 52; ++model)
+        models += std::to_string(model) + " = '" + testing_support::kRaceGameCar + "'\n";
+    dir.write("program/config/car-table.toml", models);
+    dir.write("program/config/record-routes.toml", std::string("1 = 'loop2'\n"));
+}
+
+// The program's screen flow, as it ships.
+inline frontend::Flow shippedFlow() {
+    frontend::Flow flow;
+    flow.add(testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/config/frontend.toml"),
+             "frontend.toml");
+    return flow;
+}
+
+// One career finish per car of the session, in entry order, as the shell hands them over.
+inline std::vector<game::career::DriverFinish> careerFinishes(const play::TrackSession& session) {
+    std::vector<game::career::DriverFinish> finishes;
+    for (const play::TrackSession::CarFinish& car : session.carFinishes()) {
+        game::career::DriverFinish finish;
+        finish.status = car.finished ? 1 : 0;
+        finish.time = car.finishTime;
+        std::copy_n(car.dents.begin(), std::min(car.dents.size(), finish.damage.dents.size()),
+                    finish.damage.dents.begin());
+        finish.damage.flags = {car.steeringDamaged, car.turboBlown, car.nitrousLeak, 0, 0};
+        finish.tyreWear = car.tyreWear;
+        finish.brakeWear = car.brakeWear;
+        finish.nitroLeft = car.nitroLeft;
+        finishes.push_back(finish);
+    }
+    return finishes;
+}
+
+class CareerWalkTest : public ::testing::Test {
+protected:
+    // A pad button or a keyboard key.
+    struct Press {
+        SDL_GamepadButton button = SDL_GAMEPAD_BUTTON_INVALID;
+        SDL_Scancode key = SDL_SCANCODE_UNKNOWN;
+        SDL_Keycode code = 0;
+    };
+    static Press pad(SDL_GamepadButton button) { return {button, SDL_SCANCODE_UNKNOWN, 0}; }
+    static Press key(SDL_Scancode scancode, SDL_Keycode keycode) {
+        return {SDL_GAMEPAD_BUTTON_INVALID, scancode, keycode};
+    }
+    static inline const Press kSelect = pad(SDL_GAMEPAD_BUTTON_SOUTH);
+    static inline const Press kBack = pad(SDL_GAMEPAD_BUTTON_EAST);
+    static inline const Press kDown = pad(SDL_GAMEPAD_BUTTON_DPAD_DOWN);
+    static inline const Press kLeft = pad(SDL_GAMEPAD_BUTTON_DPAD_LEFT);
+    static inline const Press kRight = pad(SDL_GAMEPAD_BUTTON_DPAD_RIGHT);
+    static inline const Press kUp = key(SDL_SCANCODE_UP, SDLK_UP);
+    static inline const Press kReturn = key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+
+    void SetUp() override {
+        SKIP_WITHOUT_DISPLAY();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE);
+        // Other tests' windows may hold the display's focus; the pad must still reach this one.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+        setenv("TARNVALE_CAREER_SEED", kWalkSeed, 1);
+        assets::setLanguage(assets::englishLanguage());
+        writeCareerWalkProgram(dir);
+        core::setLayers({(dir.path() / "program").string(), {}});
+        settings.gameFolder = writeCareerWalkGame(gameDir);
+        settings.width = 640;
+        settings.height = 360;
+        ASSERT_TRUE(store.create({kWalkProfile, "Night Owls", 3, 0}, {}));
+        current = kWalkProfile;
+        window = platform::createWindow("career walk", 64, 48, false);
+        platform::InputState input;
+        window->pollEvents(input);
+        gamepad = std::make_unique<testing_support::VirtualPad>(*window, input);
+        ASSERT_TRUE(gamepad->ready()) << SDL_GetError();
+    }
+    void TearDown() override {
+        frontEnd.reset();
+        gamepad.reset();
+        window.reset();
+        unsetenv("TARNVALE_CAREER_SEED");
+        assets::setLanguage(assets::englishLanguage());
+        core::setLayers({});
+    }
+
+    // The front end on the main menu with the career's screens and the profile's hooks, as the
+    // shell makes it.
+    void startFrontEnd(const std::string& first = "mainmenu") {
+        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, shippedFlow(), lines, first, options, [] {});
+        play::installCareer(*frontEnd, play::makeCareerProfile(shell));
+        glue = static_cast<tarnvale::FrontEndCareerScreens*>(frontEnd->career_.get());
+        steps = {};
+        passes(3);
+    }
+
+    // One pass of the shell's menus at 1/60 s: the window's devices, the menu actions, the typed
+    // keys, the key reader, the fixed menu steps and the drawing.
+    void pass() {
+        platform::InputState input;
+        window->pollEvents(input);
+        const platform::Devices& devices = window->devices();
+        path.actions.update(devices, ui_testing::UiPath::kStep);
+        frontEnd->setShiftHeld(play::Typing::shiftHeld(devices.keys));
+        for (const char ch : typing.type(devices.keys))
+            frontEnd->type(ch);
+        const frontend::UiKeys keys = path.reader.read(path.actions);
+        frontEnd->sounds_.clock += ui_testing::UiPath::kStep;
+        steps.pass(keys, play::anyInputDown(devices), play::kMenuStep,
+                   [this](frontend::UiCode code, const frontend::UiKeys& fresh, bool pressed, bool held, float dt) {
+                       frontEnd->step(code, fresh, pressed, held, dt);
+                   });
+        device.beginFrame(gfx::FrameParams{});
+        clock += ui_testing::UiPath::kStep;
+        frontEnd->draw(device, static_cast<float>(settings.width), static_cast<float>(settings.height), clock,
+                       ui_testing::UiPath::kStep);
+        device.endFrame();
+        if (frontEnd->raceRequested_ && onRace)
+            onRace();
+    }
+    void passes(int count) {
+        for (int i = 0; i < count; ++i)
+            pass();
+    }
+
+    // Holds the button or key for one pass, lets it go for the next, then lets the front end
+    // settle for a few passes.
+    void press(const Press& p, int settle = 10) {
+        hold(p, true);
+        pass();
+        hold(p, false);
+        passes(1 + settle);
+    }
+    void hold(const Press& p, bool down) {
+        if (p.button != SDL_GAMEPAD_BUTTON_INVALID) {
+            SDL_SetJoystickVirtualButton(gamepad->joystick, p.button, down);
+            return;
+        }
+        SDL_Event event{};
+        event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+        event.key.scancode = p.key;
+        event.key.key = p.code;
+        event.key.down = down;
+        event.key.windowID = SDL_GetWindowID(SDL_GetKeyboardFocus());
+        SDL_PushEvent(&event);
+    }
+    void press(const Press& p, int times, int settle) {
+        for (int i = 0; i < times; ++i)
+            press(p, settle);
+    }
+
+    // Passes until the window named is on top (or `most` passes have gone); whether it is.
+    bool reach(const std::string& name, int most = 240) {
+        for (int i = 0; i < most && !onTop(name); ++i)
+            pass();
+        return onTop(name);
+    }
+    bool onTop(const std::string& name) const {
+        return core::equalsIgnoringCase(frontEnd->navigator_.top(), name) && !frontEnd->navigator_.pending();
+    }
+    std::string top() const { return frontEnd->navigator_.top(); }
+    std::string shownMessage() const {
+        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
+    }
+    // Answers the shown yes/no message: the box starts on "no".
+    void answerYes() {
+        press(kUp);
+        press(kSelect);
+    }
+    std::string shownText(const std::string& window, const std::string& id) {
+        return frontEnd->window(window).screen->state(id).text;
+    }
+
+    game::career::Career& career() { return *glue->career(); }
+    int money() { return career().state.player.money; }
+
+    // The career race the event screens built, run on the recording device with every car under
+    // autopilot until the player's car finishes, its outcome handed back as the shell hands it.
+    void runCareerRace() {
+        ASSERT_TRUE(frontEnd->careerRacePending_);
+        const game::career::CareerRace* race = glue->pendingRace();
+        ASSERT_NE(race, nullptr);
+        play::TrackSession::Config config;
+        ASSERT_TRUE(play::arcadeRaceConfig(settings.gameFolder, race->spec, race->spec.number, config));
+        config.entries = &race->entries;
+        config.looks = &race->looks;
+        config.career = true;
+        config.respect = glue->events.respect;
+        config.showOffDiscount = race->playerDamage;
+        config.autopilot = true;
+        config.playOpening = false;
+        config.withSound = false;
+        config.settingsFolder = userFolder;
+        config.screenSettings = settings;
+        config.screenSettings.width = 320;
+        config.screenSettings.height = 180;
+        frontEnd->releaseForRace();
+        std::vector<game::career::DriverFinish> finishes;
+        {
+            play::TrackSession session(device, *window, config);
+            for (int i = 0; i < 30000 && session.outcomes.empty(); ++i) {
+                platform::InputState input;
+                window->pollEvents(input);
+                session.update(1.0f / 60);
+            }
+            ASSERT_FALSE(session.outcomes.empty()) << "the player's car finished";
+            ++racesRun;
+            finishes = careerFinishes(session);
+            glue->events.raceEnded(finishes, session.crewContacts(), session.driver->session.clock,
+                                   !session.outcome().challengeFailed, session.standingsBeforeFinish(),
+                                   session.standingsBeforeFinishTime());
+        }
+        frontEnd->raceEnded({});
+    }
+
+    // The profile's career section as the store holds it.
+    std::vector<unsigned char> savedCareer() {
+        const std::optional<std::vector<unsigned char>> bytes = store.readCareer(kWalkProfile);
+        return bytes ? *bytes : std::vector<unsigned char>();
+    }
+
+    testing_support::TempDir dir;
+    testing_support::TempDir gameDir;
+    testing_support::RecordingDevice device;
+    play::ScreenSettings settings;
+    game::Options options;
+    std::string userFolder = (dir.path() / "user").string();
+    testing_support::FailingFileSteps fileSteps;
+    tarnvale::ProfileStore store{userFolder, fileSteps};
+    std::string current;
+    play::ShellProfile shell{userFolder, options, store, current};
+    std::vector<std::string> lines = menu_testing::numberedLines(2000);
+    std::unique_ptr<platform::Window> window;
+    std::unique_ptr<testing_support::VirtualPad> gamepad;
+    ui_testing::UiPath path;
+    play::Typing typing;
+    play::MenuSteps steps;
+    float clock = 0;
+    std::unique_ptr<tarnvale::FrontEnd> frontEnd;
+    tarnvale::FrontEndCareerScreens* glue = nullptr;
+    // Called after a pass in which the front end asks for a race.
+    std::function<void()> onRace = [this] { runCareerRace(); };
+    int racesRun = 0;
+    testing_support::LogCapture log;
+};
+
+}  // namespace career_walk
