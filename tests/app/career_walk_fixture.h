@@ -22,8 +22,10 @@
 #include "app/career_hookup.h"
 #include "app/front_end_hooks.h"
 #include "app/menu_pass.h"
+#include "career/car_rules.h"
 #include "career/career_state.h"
 #include "career_screens/career_bet_scene.h"
+#include "career_screens/career_text.h"
 #include "career_screens/front_end_career_screens.h"
 #include "core/layers.h"
 #include "core/text.h"
@@ -176,7 +178,7 @@ inline void writeCareerWalkProgram(const testing_support::TempDir& dir) {
                           "class-bhp = [800, 700, 600, 500, 400, 300, 200]\n"
                           "rights-respect = [200, 350, 500, 800]\n"
                           "[dealer-tiers]\n") +
-                  testing_support::kRaceGameCar + " = 1\n");
+                  testing_support::kRaceGameCar + " = 0\n");
     // Every model the rival crews' car pool may draw is the race game's car.
     std::string models;
     for (int model = 1; model <= 52; ++model)
@@ -266,7 +268,18 @@ protected:
         frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, shippedFlow(), lines, first, options, [] {});
         play::installCareer(*frontEnd, play::makeCareerProfile(shell));
         glue = static_cast<tarnvale::FrontEndCareerScreens*>(frontEnd->career_.get());
+        // Every save of the career is followed by a copy of the profile's container as it then is.
+        glue->hub.profile.writeCareer = [this, write = glue->hub.profile.writeCareer](
+                                            const std::vector<std::uint8_t>& bytes) {
+            const bool written = write(bytes);
+            if (written)
+                savedFiles.push_back(profileFile());
+            return written;
+        };
         steps = {};
+        path.input = frontend::UiInput{};
+        typing = {};
+        clock = 0;
         passes(3);
     }
 
@@ -350,6 +363,114 @@ protected:
     game::career::Career& career() { return *glue->career(); }
     int money() { return career().state.player.money; }
 
+    // The introduction of a new career, every choice a press: the main menu enters the career,
+    // the fly-by is skipped, the hub's calendar travels to today's meeting, which is entered with
+    // the starting car; on the grid walk the player asks the rival leader for a side bet and
+    // offers the highest stake until the race starts; the race runs and is handed back, the
+    // results pay, the aftermath counts the pot out and bills the repairs, and at the dealer the
+    // first car of the stock is bought. The money is checked against every amount on the way.
+    void walkIntroduction() {
+        ASSERT_TRUE(reach("mainmenu"));
+        press(kSelect);
+        ASSERT_TRUE(glue->career());
+        ASSERT_NE(career().state.player.intro, 0) << "a new career starts in its introduction";
+        ASSERT_EQ(career().state.garage.size(), 1u) << "with the starting car";
+        ASSERT_TRUE(reach("cmsflyby"));
+        press(kSelect);  // skips the fly-by
+        ASSERT_TRUE(reach("cmsmainmenu"));
+        int cash = money();
+        EXPECT_EQ(shownText("cmsmainmenu", "CASH"), tarnvale::careerMoney(cash));
+
+        press(kSelect);
+        ASSERT_TRUE(reach("cmscalendar"));
+        press(kSelect);
+        ASSERT_EQ(shownMessage(), "career_go_to_event");
+        answerYes();
+        ASSERT_TRUE(reach("cmsatmeeting"));
+        ASSERT_TRUE(glue->events.meeting);
+        introEvent = glue->events.eventIndex;
+        const int fee = career().state.events[static_cast<std::size_t>(introEvent)].fee;
+        press(kSelect);  // enter
+        EXPECT_EQ(money(), cash - fee);
+        cash = money();
+        ASSERT_TRUE(reach("cmscars"));
+        press(kSelect);  // the starting car, then the choice is done
+        press(kSelect);
+        ASSERT_TRUE(reach("cmsgridwalk"));
+        ASSERT_GE(glue->events.meeting->grid.size(), 2u);
+
+        press(kSelect);  // the bet button
+        press(kSelect);  // the rival's car
+        ASSERT_TRUE(reach("cmsbet"));
+        for (int i = 0; i < 80 && racesRun == 0; ++i) {
+            if (shownMessage() == "career_bet_ask") {
+                answerYes();
+            } else if (onTop("cmsbet") && glue->bet.talk && glue->bet.menuShown) {
+                press(kDown, static_cast<int>(glue->bet.talk->items.size()) - 1, 1);
+                press(kSelect);
+            } else {
+                press(kSelect);
+            }
+        }
+        ASSERT_EQ(racesRun, 1) << "the race started from the talk";
+        ASSERT_TRUE(glue->events.meeting->bet.placed) << "the side bet was struck";
+        const int stake = static_cast<int>(glue->events.meeting->bet.stake);
+        EXPECT_GT(stake, 0);
+
+        ASSERT_TRUE(reach("cmsresults"));
+        ASSERT_TRUE(glue->events.result);
+        const int place = glue->events.result->playerPlace();
+        ASSERT_GE(place, 0);
+        const game::career::Event& event = career().state.events[static_cast<std::size_t>(introEvent)];
+        EXPECT_EQ(money(), cash - stake + event.prizes[static_cast<std::size_t>(place)]) << "the stake and the prize";
+        cash = money();
+        press(kSelect);
+
+        ASSERT_TRUE(reach("cmsbetafter"));
+        EXPECT_EQ(money(), cash + (glue->events.meeting->bet.won ? 2 * stake : 0)) << "the pot";
+        cash = money();
+        // The race's wear decides the bill: at most 5000, none below 10.
+        const game::career::CarRecord& raced = career().state.garage.at(0);
+        const int repairs = static_cast<int>(
+            game::career::repairCost(raced, *career().data, game::career::bodyDamage(raced)));
+        const int bill = repairs < 10 ? 0 : std::min(repairs, 5000);
+        press(kSelect);
+        if (bill > 0) {
+            ASSERT_EQ(shownMessage(), "career_intro_bill");
+            EXPECT_EQ(frontEnd->introBill_, bill);
+            EXPECT_TRUE(onTop("cmsbetafter")) << "the bill keeps the aftermath open";
+            press(kSelect);
+            press(kSelect);
+        }
+        EXPECT_EQ(money(), cash - bill);
+        cash = money();
+        ASSERT_TRUE(reach("cmsdealer"));
+        EXPECT_NE(career().state.events[static_cast<std::size_t>(introEvent)].finished, 0);
+        EXPECT_EQ(career().state.player.intro, 0) << "the dealer's lists end the introduction";
+        EXPECT_TRUE(career().state.garage.empty()) << "and take its car back";
+        EXPECT_EQ(money(), cash);
+
+        for (int i = 0; i < 8 && !onTop("cmscarbuy"); ++i) {
+            press(kSelect);
+            if (!onTop("cmscarbuy"))
+                press(kDown);
+        }
+        ASSERT_TRUE(onTop("cmscarbuy"));
+        const game::career::StockCar bought = career().state.stock.at(static_cast<std::size_t>(glue->dealer.chosen));
+        press(kSelect);
+        ASSERT_EQ(shownMessage(), "career_buy_ask");
+        const std::size_t savesBefore = savedFiles.size();
+        answerYes();
+        ASSERT_EQ(shownMessage(), "career_buy_done");
+        EXPECT_EQ(money(), cash - bought.price);
+        press(kSelect);
+        ASSERT_TRUE(reach("cmsworkshop"));
+        ASSERT_EQ(career().state.garage.size(), 1u);
+        EXPECT_EQ(career().state.garage[0].id(), career().data->cars[static_cast<std::size_t>(bought.model)].name);
+        EXPECT_EQ(savedFiles.size(), savesBefore + 1) << "leaving the purchase saves the career";
+        EXPECT_EQ(savedCareer(), game::career::writeCareerSave(career().state));
+    }
+
     // The career race the event screens built, run on the recording device with every car under
     // autopilot until the player's car finishes, its outcome handed back as the shell hands it.
     void runCareerRace() {
@@ -389,6 +510,11 @@ protected:
         frontEnd->raceEnded({});
     }
 
+    // The profile's "drovey.dat" as it is on disk.
+    std::vector<unsigned char> profileFile() {
+        const std::optional<tarnvale::ProfileStore::Profile> found = store.find(kWalkProfile);
+        return found ? testing_support::readFileBytes(found->folder / "drovey.dat") : std::vector<unsigned char>();
+    }
     // The profile's career section as the store holds it.
     std::vector<unsigned char> savedCareer() {
         const std::optional<std::vector<unsigned char>> bytes = store.readCareer(kWalkProfile);
@@ -417,6 +543,10 @@ protected:
     // Called after a pass in which the front end asks for a race.
     std::function<void()> onRace = [this] { runCareerRace(); };
     int racesRun = 0;
+    // The introduction's event slot, once the walk has travelled to it.
+    int introEvent = -1;
+    // The profile's container after each save of the career, in order.
+    std::vector<std::vector<unsigned char>> savedFiles;
     testing_support::LogCapture log;
 };
 
