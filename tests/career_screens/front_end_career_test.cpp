@@ -2,10 +2,14 @@
 // built in code and the profile hooks wired to a real profile store: a new career from the
 // main menu through its first race and back, the car page walking the grid unless the player is
 // alone on it, the pages after a race, the advice's outcomes, the phone's unasked calls, and the
-// garage car page with the rolling road and the music they set.
+// garage car page with the rolling road and the music they set, the statistics menu, and the
+// career's cheats reaching the career stored in the profile.
 #include "career_screens/front_end_career_screens.h"
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 #include "career/career_state.h"
 #include "tests/career_screens/front_end_career_fixture.h"
@@ -362,6 +366,85 @@ text = "not saved"
     EXPECT_EQ(frontEnd->soundtrackTarget_, 0.0f);
     EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
     frontEnd.reset();
+}
+
+const char* const kStatsMenu = R"(
+[window.home]
+kind = "menu"
+[window.stats]
+kind = "careerstatsmenu"
+on.graph = "goto graph"
+on.cars = "goto cars"
+on.map = "goto map"
+on.back = "goto home"
+)";
+
+TEST_F(FrontEndCareerTest, TheStatisticsMenuRoutesItsPagesAndBackAndAnUnnumberedItemNothing) {
+    struct Case {
+        int item;  // -1: the back key
+        const char* top;
+    };
+    layout("stats", {testing_support::uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.8f,
+                                                {"additem 0 0 graph", "additem 1 1 cars", "additem 2 2 map",
+                                                 "additem 3 -1 none"})});
+    for (const char* page : {"home", "graph", "cars", "map"})
+        layout(page, {menuElement("MENU", {"back"})});
+    const Case cases[] = {{0, "graph"}, {1, "cars"}, {2, "map"}, {-1, "home"}, {3, "stats"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        start(kStatsMenu, "stats");
+        ASSERT_EQ(top(), "stats");
+        if (c.item < 0)
+            step(UiCode::Back);
+        else
+            select("stats", "MENU", c.item);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        frontEnd.reset();
+    }
+}
+
+TEST_F(FrontEndCareerTest, CareerCheatsChangeTheCareerStoredInTheProfile) {
+    struct Case {
+        const char* word;
+        std::function<bool(const game::career::CareerState&)> applied;
+    };
+    const Case cases[] = {
+        {"money", [](const game::career::CareerState& s) { return s.player.money == 10000000; }},
+        {"unlock-cars", [](const game::career::CareerState& s) { return s.player.money == 10000000; }},
+        {"respect",
+         [](const game::career::CareerState& s) {
+             return std::all_of(s.crews.begin() + 1, s.crews.end(), [](const auto& crew) { return crew.rights[3] == 1; });
+         }},
+        {"full-crew",
+         [](const game::career::CareerState& s) {
+             return std::all_of(s.mates.begin(), s.mates.end(), [](const auto& mate) { return mate.member != 0; });
+         }},
+    };
+    layout("home", {menuElement("MENU", {"back"})});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.word);
+        start("[window.home]\nkind = \"menu\"\n", "home");
+        ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+        ASSERT_TRUE(glue->save());
+        ASSERT_FALSE(c.applied(game::career::readCareerSave(*store->readCareer("Ann"))));
+        EXPECT_TRUE(frontEnd->applyCheat(c.word));
+        EXPECT_TRUE(c.applied(game::career::readCareerSave(*store->readCareer("Ann"))));
+        frontEnd.reset();
+        store->remove("Ann");
+    }
+
+    // An unknown word changes nothing; "win-all" hides the won car of the career's results.
+    start("[window.home]\nkind = \"menu\"\n", "home");
+    ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+    ASSERT_TRUE(glue->save());
+    const std::optional<std::vector<std::uint8_t>> before = store->readCareer("Ann");
+    EXPECT_TRUE(frontEnd->applyCheat("no-such-effect"));
+    EXPECT_EQ(store->readCareer("Ann"), before);
+    EXPECT_FALSE(glue->events.winAll);
+    EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+    EXPECT_TRUE(glue->events.winAll);
+    EXPECT_EQ(store->readCareer("Ann"), before);
 }
 
 }  // namespace
