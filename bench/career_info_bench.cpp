@@ -28,10 +28,7 @@ void CareerGraphSwitchAndFrame(benchmark::State& state) {
     for (const char* text : {"CASH", "CASHTOP", "CASHMID", "RESPTXT1", "RESPTXT2", "RESPTXT3", "RESPTXT4"})
         layout.elements.push_back(testing_support::uiElement("Text", text, 0.02f, 0.1f, 0.1f, 0.04f, {"Font body"}));
     game.window("careerstats", layout);
-    std::string characters;
-    for (char c = ' '; c <= 'Z'; ++c)
-        characters += c;
-    game.font("body", 1280, testing_support::blockFont(characters, 14, 20, 18, 16));
+    game.font("body", 1280, testing_support::upperCaseBlockFont());
     bench_support::CountingDevice device;
     play::ScreenSettings settings;
     settings.gameFolder = game.write(dir).string();

@@ -22,10 +22,7 @@ void CareerCalendarStepAndFrame(benchmark::State& state) {
     testing_support::TempDir dir;
     testing_support::UiGame game;
     game.window("careercalendar", testing_support::calendarLayout());
-    std::string characters;
-    for (char c = ' '; c <= 'Z'; ++c)
-        characters += c;
-    game.font("body", 1280, testing_support::blockFont(characters, 14, 20, 18, 16));
+    game.font("body", 1280, testing_support::upperCaseBlockFont());
     bench_support::CountingDevice device;
     play::ScreenSettings settings;
     settings.gameFolder = game.write(dir).string();

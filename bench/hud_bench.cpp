@@ -73,10 +73,7 @@ void HudFrame(benchmark::State& state) {
     game.window("hud_race", hudLayout());
     game.texture("panel", testing_support::makeDdtTexture(assets::DdtFormat::argb32, 64, 64, 1));
     game.texture("needle", testing_support::makeDdtTexture(assets::DdtFormat::argb32, 8, 64, 1));
-    std::string characters;
-    for (char c = ' '; c <= 'Z'; ++c)
-        characters += c;
-    game.font("digits", 1280, testing_support::blockFont(characters, 14, 20, 18, 16));
+    game.font("digits", 1280, testing_support::upperCaseBlockFont());
     CountingDevice device;
     scene::UiScreen screen(device, game.write(dir).string(), "hud_race");
     play::HudWindow window(&screen);

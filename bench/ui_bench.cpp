@@ -51,10 +51,7 @@ void UiMenuWindowFrame(benchmark::State& state) {
     game.texture("panel", testing_support::makeDdtTexture(assets::DdtFormat::argb32, 64, 64, 1));
     for (const char* arrow : {"ui_arrow_left", "ui_arrow_right"})
         game.texture(arrow, testing_support::makeDdtTexture(assets::DdtFormat::argb32, 64, 32, 1));
-    std::string characters;
-    for (char c = ' '; c <= 'Z'; ++c)
-        characters += c;
-    game.font("body", 1280, testing_support::blockFont(characters, 14, 20, 18, 16));
+    game.font("body", 1280, testing_support::upperCaseBlockFont());
     CountingDevice device;
     scene::UiScreen screen(device, game.write(dir).string(), "menu");
     screen.setValue("fuel", 0.7f);

@@ -85,4 +85,11 @@ assets::D8fFont blockFont(const std::string& characters, int width, int height, 
     return font;
 }
 
+assets::D8fFont upperCaseBlockFont() {
+    std::string characters;
+    for (char c = ' '; c <= 'Z'; ++c)
+        characters += c;
+    return blockFont(characters, 14, 20, 18, 16);
+}
+
 }  // namespace testing_support

@@ -50,4 +50,8 @@ assets::UiElement greenMenu(const std::vector<std::string>& actions);
 // spaces advance by `advance` too.
 assets::D8fFont blockFont(const std::string& characters, int width, int height, int rise, int advance);
 
+// The block font the benchmarks draw text with: every character from ' ' to 'Z' a 14 x 20 block,
+// rising 18 pixels and advancing 16.
+assets::D8fFont upperCaseBlockFont();
+
 }  // namespace testing_support
