@@ -216,12 +216,21 @@ TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
         const auto frames = static_cast<std::size_t>(0.2 * kSoundRate);
         EXPECT_GT(testing_support::toneAmplitude(values, static_cast<std::size_t>(4.9 * kSoundRate) - frames, frames,
                                                   kSoundRate, kRainTone), 0.02);
-        const auto mutedFirst = static_cast<std::size_t>(4.48 * kSoundRate);
-        const auto mutedEnd = static_cast<std::size_t>(4.62 * kSoundRate);
-        float loudest = 0;
-        for (std::size_t i = 2 * mutedFirst; i < 2 * mutedEnd && i < values.size(); ++i)
-            loudest = std::max(loudest, std::fabs(values[i]));
-        EXPECT_EQ(loudest, 0.0f);
+        // Muting from 4.4 to 4.7 s leaves a silent stretch starting about then, allowing the same
+        // lateness as the sounds above.
+        std::size_t silentStart = 0;
+        std::size_t silentFrames = 0;
+        std::size_t run = 0;
+        const std::size_t firstFrame = static_cast<std::size_t>(4.3 * kSoundRate);
+        for (std::size_t frame = firstFrame; 2 * frame + 1 < values.size(); ++frame) {
+            run = values[2 * frame] == 0.0f && values[2 * frame + 1] == 0.0f ? run + 1 : 0;
+            if (run > silentFrames) {
+                silentFrames = run;
+                silentStart = frame + 1 - run;
+            }
+        }
+        EXPECT_GE(static_cast<double>(silentFrames) / kSoundRate, 0.1);
+        expectAbout(static_cast<double>(silentStart) / kSoundRate, 4.4);
     }
 }
 
