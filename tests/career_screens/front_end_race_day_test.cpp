@@ -2,7 +2,8 @@
 // code: the grid walk's leave question, wager, stake slip and start; what each of the wager
 // talk's reports becomes, how its endings start the race or leave the page, a pink slip's save
 // with the staked car out of the stored career; the results leading through the bet's aftermath
-// and the aftermath's repair bill in the introduction.
+// and the aftermath's repair bill in the introduction; the awards and the respect tally leading
+// on to the garage.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -52,6 +53,13 @@ on.summary = "goto next"
 on.respect = "goto next"
 on.garage = "goto next"
 on.continue = "goto next"
+[window.summary]
+kind = "careersummary"
+on.respect = "goto respect"
+on.garage = "goto garage"
+[window.respect]
+kind = "careerrespect"
+on.garage = "goto garage"
 [message.career_grid_leave]
 choices = "yesno"
 career_text = "grid_leave"
@@ -88,6 +96,8 @@ protected:
         layout("cmsgridwalk", testing_support::gridWalkLayout().elements);
         layout("slip", testing_support::stakeSlipLayout().elements);
         layout("results", {textElement("TEXT")});
+        layout("summary", testing_support::raceSummaryLayout().elements);
+        layout("respect", testing_support::respectTallyLayout().elements);
         for (const char* page : {"home", "popup", "car", "grid", "closed", "quit", "loading", "dealer", "garage",
                                  "continue", "next"})
             layout(page, {menuElement("MENU", {"back"})});
@@ -415,6 +425,33 @@ TEST_F(FrontEndRaceDayTest, ResultsGoThroughTheBetsAftermathOnlyWhenABetWasAgree
         EXPECT_FALSE(glue->events.result) << "the results are closed";
         endRaceDay();
     }
+}
+
+TEST_F(FrontEndRaceDayTest, TheAwardsAndTheRespectTallyLeadOnToTheGarageAndSaveTheCommittedRespect) {
+    game::career::Career& career = startRaceDay();
+    career.awards = {game::career::Award{}};
+    career.notes = {game::career::RespectNote{0, 0, 3, 40.0f, 0}};
+    career.pendingRespect[3] = 40;
+    go("summary");
+    ASSERT_EQ(top(), "summary");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "respect") << "the awards shown, the respect notes follow";
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0.25f);
+    EXPECT_FALSE(store->readCareer("Ann")) << "nothing is saved before the last page";
+
+    step(UiCode::Select2);  // skips the tally to its end
+    steps(2);
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(top(), "garage");
+    EXPECT_TRUE(career.notes.empty());
+    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+    EXPECT_EQ(career.state.crews[3].respect, 40);
+    EXPECT_EQ(frontEnd->garageSlot_, 0);
+    const std::optional<std::vector<std::uint8_t>> stored = store->readCareer("Ann");
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(game::career::readCareerSave(*stored).crews[3].respect, 40);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The garage's shops inside the front end, over the real shop families on the workshop's
 // career in code: the rim colour bought without the cash for it, the neon page loaded afresh
-// after leaving it, and the car list that saves the career when the cash changed.
+// after leaving it, the sponsor's colour handed to the paint chart, and the car list that saves
+// the career when the cash changed.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -24,6 +25,11 @@ on.back = "goto home"
 [window.neonmenu]
 kind = "careerneon"
 on.back = "goto home"
+[window.sponsor]
+kind = "careersponsor"
+on.colour = "goto chart"
+[window.chart]
+kind = "menu"
 [window.garagelist]
 kind = "careerworkshop"
 on.back = "goto home"
@@ -42,7 +48,9 @@ protected:
     void SetUp() override {
         FrontEndCareerFixture::SetUp();
         tables.data->neonColours = {0xFF00FF00, 0xFF0000FF, 0xFFFF0000};
-        layout("home", {menuElement("MENU", {"back"})});
+        for (const char* page : {"home", "chart"})
+            layout(page, {menuElement("MENU", {"back"})});
+        layout("sponsor", {menuElement("MENU", {"show", "colour", "remove"})}, {"Show", "Colour", "Remove"});
         layout("rims", {menuElement("COLOURMENU", {})});
         layout("neonmenu", {menuElement("MENU", {"colour", "remove"}), menuElement("COLOURMENU", {}),
                             textElement("LOCKED")});
@@ -166,6 +174,18 @@ TEST_F(FrontEndShopsTest, LeavingTheCarListSavesTheCareerOnlyWhenTheCashChanged)
     EXPECT_EQ(top(), "home");
     EXPECT_EQ(frontEnd->garageSlot_, slot);
     EXPECT_FALSE(frontEnd->carMenuFromStats_);
+}
+
+TEST_F(FrontEndShopsTest, TheSponsorsColourGoesOnToThePaintChartForTheSponsorLayer) {
+    startShops();
+    glue->paint.layer = 0;
+    go("sponsor");
+    ASSERT_EQ(top(), "sponsor");
+    frontEnd->window("sponsor").menus->find("MENU")->select(0);
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(top(), "chart");
+    EXPECT_EQ(glue->paint.layer, tarnvale::CareerPaintShop::kSponsor);
 }
 
 }  // namespace
