@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace scene {
 
@@ -29,6 +31,41 @@ std::uint32_t spreadBits(std::uint32_t v) {
     return v;
 }
 
+// Four floats worked on at once; the compiler turns the arithmetic into single SSE/NEON
+// instructions. Each lane does the same operations in the same order as the plain sums
+// t00 * x + t01 * y + t02 * z + t03, so the results are the same to the bit.
+typedef float Lanes __attribute__((vector_size(16)));
+
+void storeLanes(unsigned char* bytes, const Lanes& lanes) { std::memcpy(bytes, &lanes, sizeof lanes); }
+
+// A member's vertices moved by its matrix: the position by the whole matrix, the normal by its
+// upper 3x3 part (not renormalised), the colour and first texture coordinates as they are, the
+// shadow coordinates scaled and offset into the member's atlas place. Position and normal are
+// written as 16 bytes each, in order, so that each spare lane lands on bytes written next.
+void placeVertices(const TrackBatches::Member& m, const gfx::Vertex* from, gfx::Vertex* to, std::size_t n) {
+    static_assert(sizeof(gfx::Vertex) == 44 && offsetof(gfx::Vertex, normal) == 12 &&
+                  offsetof(gfx::Vertex, colour) == 24 && offsetof(gfx::Vertex, uv) == 28 &&
+                  offsetof(gfx::Vertex, uv2) == 36);
+    const core::Mat4& t = m.transform;
+    const Lanes c0{t.at(0, 0), t.at(1, 0), t.at(2, 0), 0};
+    const Lanes c1{t.at(0, 1), t.at(1, 1), t.at(2, 1), 0};
+    const Lanes c2{t.at(0, 2), t.at(1, 2), t.at(2, 2), 0};
+    const Lanes c3{t.at(0, 3), t.at(1, 3), t.at(2, 3), 0};
+    const float scaleU = m.shadowScale[0], scaleV = m.shadowScale[1];
+    const float offsetU = m.shadowOffset[0], offsetV = m.shadowOffset[1];
+    for (std::size_t k = 0; k < n; ++k) {
+        const gfx::Vertex& v = from[k];
+        gfx::Vertex& o = to[k];
+        auto* out = reinterpret_cast<unsigned char*>(&o);
+        const auto& p = v.position;
+        const auto& d = v.normal;
+        storeLanes(out, c0 * p[0] + c1 * p[1] + c2 * p[2] + c3);
+        storeLanes(out + offsetof(gfx::Vertex, normal), c0 * d[0] + c1 * d[1] + c2 * d[2]);
+        std::memcpy(out + offsetof(gfx::Vertex, colour), &v.colour, sizeof v.colour + sizeof v.uv);
+        o.uv2 = {offsetU + scaleU * v.uv2[0], offsetV + scaleV * v.uv2[1]};
+    }
+}
+
 }  // namespace
 
 std::uint32_t cellOrder(const core::Vec3& position) {
@@ -44,16 +81,13 @@ TrackBatches::~TrackBatches() {
 void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::DrawCall>& prototypes,
                          std::size_t drawCount) {
     batchOf.assign(drawCount, -1);
-    // Sorted by prototype, then in cell order; the cell orders are worked out once.
+    // Sorted by prototype, then in cell order; the cell orders are worked out once, and the
+    // members are visited through the sorted keys rather than copied into their new order.
     std::vector<std::pair<std::uint64_t, std::size_t>> order(members.size());
     for (std::size_t i = 0; i < members.size(); ++i)
         order[i] = {std::uint64_t(members[i].prototype) << 32 | cellOrder(members[i].centre), i};
-    std::stable_sort(order.begin(), order.end(),
-                     [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<Member> sorted;
-    sorted.reserve(members.size());
-    for (const auto& [key, index] : order) sorted.push_back(members[index]);
-    members = std::move(sorted);
+    // Ties on the key keep the members' own order: the index is the last part of the pair.
+    std::sort(order.begin(), order.end());
 
     Batch current;
     std::vector<gfx::Vertex> vertices;
@@ -75,42 +109,24 @@ void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::Dra
         indices.clear();
     };
 
-    for (std::size_t i = 0; i < members.size(); ++i) {
-        const Member& m = members[i];
+    const Member* previous = nullptr;
+    for (const auto& [key, at] : order) {
+        const Member& m = members[at];
         const std::size_t n = m.source->vertices.size();
         if (n == 0 || n > kBatchVertices) continue;
         if (current.placed.empty()) {
             current.call = prototypes.at(m.prototype);
-        } else if (members[i - 1].prototype != m.prototype || vertices.size() + n > kBatchVertices) {
+        } else if (previous->prototype != m.prototype || vertices.size() + n > kBatchVertices) {
             flush();
             current.call = prototypes.at(m.prototype);
         }
+        previous = &m;
         // Each member's vertices and indices are written in place: its vertices moved by its
         // matrix into the batch's space, its shadow coordinates into its atlas place, its
         // indices past the vertices already in the batch.
         const std::size_t base = vertices.size();
         vertices.resize(base + n);
-        const core::Mat4& t = m.transform;
-        const float t00 = t.at(0, 0), t01 = t.at(0, 1), t02 = t.at(0, 2), t03 = t.at(0, 3);
-        const float t10 = t.at(1, 0), t11 = t.at(1, 1), t12 = t.at(1, 2), t13 = t.at(1, 3);
-        const float t20 = t.at(2, 0), t21 = t.at(2, 1), t22 = t.at(2, 2), t23 = t.at(2, 3);
-        const float scaleU = m.shadowScale[0], scaleV = m.shadowScale[1];
-        const float offsetU = m.shadowOffset[0], offsetV = m.shadowOffset[1];
-        const gfx::Vertex* from = m.source->vertices.data();
-        gfx::Vertex* to = vertices.data() + base;
-        for (std::size_t k = 0; k < n; ++k) {
-            const gfx::Vertex& v = from[k];
-            gfx::Vertex& out = to[k];
-            const auto& p = v.position;
-            const auto& nrm = v.normal;
-            out.position = {t00 * p[0] + t01 * p[1] + t02 * p[2] + t03, t10 * p[0] + t11 * p[1] + t12 * p[2] + t13,
-                            t20 * p[0] + t21 * p[1] + t22 * p[2] + t23};
-            out.normal = {t00 * nrm[0] + t01 * nrm[1] + t02 * nrm[2], t10 * nrm[0] + t11 * nrm[1] + t12 * nrm[2],
-                          t20 * nrm[0] + t21 * nrm[1] + t22 * nrm[2]};
-            out.colour = v.colour;
-            out.uv = v.uv;
-            out.uv2 = {offsetU + scaleU * v.uv2[0], offsetV + scaleV * v.uv2[1]};
-        }
+        placeVertices(m, m.source->vertices.data(), vertices.data() + base, n);
         const std::size_t count = m.source->indices.size();
         const auto first = static_cast<std::uint32_t>(indices.size());
         indices.resize(first + count);
@@ -118,7 +134,7 @@ void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::Dra
         std::uint16_t* index = indices.data() + first;
         const auto offset = static_cast<std::uint16_t>(base);
         for (std::size_t k = 0; k < count; ++k) index[k] = static_cast<std::uint16_t>(sourceIndex[k] + offset);
-        current.placed.push_back({m.draw, first, static_cast<std::uint32_t>(m.source->indices.size())});
+        current.placed.push_back({m.draw, first, static_cast<std::uint32_t>(count)});
     }
     if (!current.placed.empty()) flush();
 }

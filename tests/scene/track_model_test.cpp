@@ -12,6 +12,7 @@
 #include "tests/support/d8m_mesh.h"
 #include "tests/support/dds_texture.h"
 #include "tests/support/dlh_file.h"
+#include "tests/support/layer_object.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_device.h"
 #include "tests/support/small_track.h"
@@ -595,6 +596,111 @@ TEST(TrackMerging, SmallStaticDrawsShareBatchesDrawnInRuns) {
     const auto& first = device.draws[0];
     EXPECT_EQ(first.firstIndex, road[0].first);
     EXPECT_EQ(first.indexCount, road[0].count);
+}
+
+// The large track with every instance of its added layers turned and stretched, and every
+// vertex given awkward values and shadow coordinates, so that moving a vertex rounds at each step.
+SmallTrack turnedLargeTrack() {
+    SmallTrack track = testing_support::makeLargeTrack(2, 6, 3);
+    for (auto& [path, bytes] : track.looseFiles) {
+        if (path.find("_extra") == std::string::npos) continue;
+        auto objects = assets::parseD8g(bytes, path);
+        for (std::size_t o = 0; o < objects.size(); ++o) {
+            auto& object = objects[o];
+            object.elements.push_back({36, 1, 5, 1});
+            object.stride = 44;
+            object.vertices.clear();
+            for (std::uint32_t v = 0; v < object.vertexCount; ++v) {
+                const float f = static_cast<float>(v + o);
+                for (float value : {f * 2.1f + 0.37f, f / 3, f * 1.7f - 5, 0.6f - f / 97, 0.64f, 0.48f + f / 89})
+                    testing_support::appendF32(object.vertices, value);
+                for (int c = 0; c < 4; ++c) testing_support::appendU8(object.vertices, static_cast<std::uint8_t>(v * 37 + c));
+                for (float value : {f / 7, 1 / 3.0f, f / 11, 0.77f - f / 13})
+                    testing_support::appendF32(object.vertices, value);
+            }
+            for (std::size_t k = 0; k < object.instances.size(); ++k) {
+                const float angle = 0.3f + 0.7f * static_cast<float>(o * 3 + k);
+                core::Mat4& m = object.instances[k];
+                m.at(0, 0) = 1.3f * std::cos(angle);
+                m.at(0, 1) = 0.1f;
+                m.at(0, 2) = 1.3f * std::sin(angle);
+                m.at(1, 1) = 0.7f;
+                m.at(2, 0) = -1.3f * std::sin(angle);
+                m.at(2, 2) = 1.3f * std::cos(angle);
+                m.at(1, 3) = 0.25f / 3;
+            }
+        }
+        bytes = testing_support::writeD8g({{1, std::move(objects)}});
+    }
+    return track;
+}
+
+TEST(TrackMerging, BatchesHoldEachMemberMovedByItsMatrix) {
+    const Game game(turnedLargeTrack());
+    RecordingDevice plainDevice, device;
+    std::unique_ptr<TrackModel> plain;
+    {
+        NoMerging unmerged;
+        plain = game.load(plainDevice);
+    }
+    const auto model = game.load(device);
+    ASSERT_GE(model->batches.list.size(), 2u);
+    ASSERT_EQ(model->draws.size(), plain->draws.size());
+    const auto placeOf = [&](const TrackModel::TrackDraw& d) {
+        const bool packable = d.shadowIndex >= 0 && d.call.shading != gfx::Sea;
+        return packable ? model->shadowAtlas.find(d.shadowIndex) : nullptr;
+    };
+
+    // A merged draw keeps its own call but for its mesh, and its shadow map when in the atlas.
+    for (std::size_t i = 0; i < model->draws.size(); ++i) {
+        const auto& d = model->draws[i];
+        gfx::DrawCall expected = plain->draws[i].call;
+        if (model->batches.batchOf[i] >= 0) {
+            expected.mesh = 0;
+            if (placeOf(plain->draws[i])) expected.second = 0;
+        }
+        EXPECT_TRUE(d.call == expected) << i;
+        EXPECT_EQ(d.centre, plain->draws[i].centre) << i;
+        EXPECT_EQ(d.radius, plain->draws[i].radius) << i;
+        EXPECT_EQ(d.shadowIndex, plain->draws[i].shadowIndex) << i;
+    }
+
+    // Each batch: its members' own meshes one after the other, every vertex moved by the plain
+    // sums of its member's matrix and its shadow coordinates put into the atlas place.
+    std::size_t members = 0;
+    for (const auto& batch : model->batches.list) {
+        std::vector<gfx::Vertex> vertices;
+        std::vector<std::uint16_t> indices;
+        for (const auto& placed : batch.placed) {
+            const auto& draw = plain->draws[placed.draw];
+            const auto& source = plainDevice.meshes.at(draw.call.mesh);
+            EXPECT_EQ(placed.first, indices.size());
+            EXPECT_EQ(placed.count, source.indices.size());
+            for (auto index : source.indices) indices.push_back(static_cast<std::uint16_t>(index + vertices.size()));
+            const auto* place = placeOf(draw);
+            const scene::ShadowAtlas::Place unplaced;
+            const auto& at = place ? *place : unplaced;
+            const core::Mat4& t = draw.call.model;
+            for (gfx::Vertex v : source.vertices) {
+                const auto p = v.position, n = v.normal;
+                v.position = {t.at(0, 0) * p[0] + t.at(0, 1) * p[1] + t.at(0, 2) * p[2] + t.at(0, 3),
+                              t.at(1, 0) * p[0] + t.at(1, 1) * p[1] + t.at(1, 2) * p[2] + t.at(1, 3),
+                              t.at(2, 0) * p[0] + t.at(2, 1) * p[1] + t.at(2, 2) * p[2] + t.at(2, 3)};
+                v.normal = {t.at(0, 0) * n[0] + t.at(0, 1) * n[1] + t.at(0, 2) * n[2],
+                            t.at(1, 0) * n[0] + t.at(1, 1) * n[1] + t.at(1, 2) * n[2],
+                            t.at(2, 0) * n[0] + t.at(2, 1) * n[1] + t.at(2, 2) * n[2]};
+                v.uv2 = {at.offsetU + at.scaleU * v.uv2[0], at.offsetV + at.scaleV * v.uv2[1]};
+                vertices.push_back(v);
+            }
+            ++members;
+        }
+        const auto& mesh = device.meshes.at(batch.call.mesh);
+        EXPECT_EQ(mesh.indices, indices);
+        ASSERT_EQ(mesh.vertices.size(), vertices.size());
+        EXPECT_EQ(std::memcmp(mesh.vertices.data(), vertices.data(), vertices.size() * sizeof(gfx::Vertex)), 0);
+    }
+    EXPECT_EQ(members, model->batches.mergedDraws);
+    EXPECT_GT(members, 20u);
 }
 
 TEST(TrackMerging, SwitchedOffMergesAndLogsNothing) {
