@@ -116,21 +116,30 @@ std::vector<gfx::Vertex> convertVertices(const std::vector<assets::VertexElement
     if (stride == 0 || data == nullptr) present = 0;
     else if (size / stride < present) present = size / stride;
 
+    // Each element is copied into its field of every vertex in one pass, the field chosen once.
     for (const auto& element : elements) {
         const Target target = targetOf(element);
         if (target == Target::none) continue;
         if (std::size_t(element.offset) + bytesOf(target) > stride) continue;
-        for (std::size_t i = 0; i < present; ++i) {
-            const unsigned char* p = data + i * stride + element.offset;
-            gfx::Vertex& v = out[i];
-            switch (target) {
-            case Target::position: std::memcpy(v.position.data(), p, 12); break;
-            case Target::normal: std::memcpy(v.normal.data(), p, 12); break;
-            case Target::uv: std::memcpy(v.uv.data(), p, 8); break;
-            case Target::uv2: std::memcpy(v.uv2.data(), p, 8); break;
-            case Target::colour: v.colour = {p[2], p[1], p[0], p[3]}; break;
-            default: break;
-            }
+        const unsigned char* p = data + element.offset;
+        gfx::Vertex* v = out.data();
+        switch (target) {
+        case Target::position:
+            for (std::size_t i = 0; i < present; ++i, p += stride) std::memcpy(v[i].position.data(), p, 12);
+            break;
+        case Target::normal:
+            for (std::size_t i = 0; i < present; ++i, p += stride) std::memcpy(v[i].normal.data(), p, 12);
+            break;
+        case Target::uv:
+            for (std::size_t i = 0; i < present; ++i, p += stride) std::memcpy(v[i].uv.data(), p, 8);
+            break;
+        case Target::uv2:
+            for (std::size_t i = 0; i < present; ++i, p += stride) std::memcpy(v[i].uv2.data(), p, 8);
+            break;
+        case Target::colour:
+            for (std::size_t i = 0; i < present; ++i, p += stride) v[i].colour = {p[2], p[1], p[0], p[3]};
+            break;
+        default: break;
         }
     }
     return out;

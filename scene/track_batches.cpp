@@ -1,9 +1,11 @@
 #include "scene/track_batches.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
 #include <cstring>
+#include <utility>
 
 namespace scene {
 
@@ -66,6 +68,25 @@ void placeVertices(const TrackBatches::Member& m, const gfx::Vertex* from, gfx::
     }
 }
 
+// Sorts (key, index) pairs by key, equal keys keeping their order: a radix sort a byte at a
+// time from the lowest, passing over the bytes every key shares (most of a key's bits are
+// the same for the members of one track).
+void sortByKey(std::vector<std::pair<std::uint64_t, std::size_t>>& items) {
+    if (items.size() < 2) return;
+    std::array<std::array<std::size_t, 256>, 8> counts{};
+    for (const auto& item : items)
+        for (int b = 0; b < 8; ++b) ++counts[b][(item.first >> (8 * b)) & 0xFF];
+    std::vector<std::pair<std::uint64_t, std::size_t>> scratch(items.size());
+    for (int b = 0; b < 8; ++b) {
+        auto& starts = counts[b];
+        if (starts[(items.front().first >> (8 * b)) & 0xFF] == items.size()) continue;
+        std::size_t sum = 0;
+        for (auto& start : starts) sum += std::exchange(start, sum);
+        for (const auto& item : items) scratch[starts[(item.first >> (8 * b)) & 0xFF]++] = item;
+        items.swap(scratch);
+    }
+}
+
 }  // namespace
 
 std::uint32_t cellOrder(const core::Vec3& position) {
@@ -86,8 +107,7 @@ void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::Dra
     std::vector<std::pair<std::uint64_t, std::size_t>> order(members.size());
     for (std::size_t i = 0; i < members.size(); ++i)
         order[i] = {std::uint64_t(members[i].prototype) << 32 | cellOrder(members[i].centre), i};
-    // Ties on the key keep the members' own order: the index is the last part of the pair.
-    std::sort(order.begin(), order.end());
+    sortByKey(order);
 
     Batch current;
     std::vector<gfx::Vertex> vertices;

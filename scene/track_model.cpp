@@ -499,6 +499,19 @@ void TrackModel::sortDraws() {
 // ---- merging ----
 
 void TrackModel::mergeDraws() {
+    // The instances of one object lie next to each other and share a mesh, a shadow map and a
+    // drawing state, so each lookup below keeps its last answer.
+    unsigned lastMesh = 0;
+    const TrackBatches::Source* lastSource = nullptr;
+    const auto sourceOf = [&](unsigned mesh) -> const TrackBatches::Source* {
+        if (mesh != lastMesh || !lastSource) {
+            const auto it = mergeSources.find(mesh);
+            lastMesh = mesh;
+            lastSource = it == mergeSources.end() ? nullptr : &it->second;
+        }
+        return lastSource;
+    };
+
     // Candidates: small static layer draws drawn opaque or alpha-tested by the plain programs.
     std::vector<std::size_t> candidates;
     for (std::size_t i = 0; i < draws.size(); ++i) {
@@ -506,7 +519,7 @@ void TrackModel::mergeDraws() {
         const auto& call = d.call;
         if (!d.sourceMaterial || (call.blend != gfx::Opaque && call.blend != gfx::AlphaTest) || d.animatedMaterial ||
             d.windMaterial || call.tree.spriteTree || call.shading == gfx::Tree || call.shading == gfx::Particle ||
-            call.depthBias != 0 || !mergeSources.count(call.mesh))
+            call.depthBias != 0 || !sourceOf(call.mesh))
             continue;
         candidates.push_back(i);
     }
@@ -539,7 +552,18 @@ void TrackModel::mergeDraws() {
     std::vector<gfx::DrawCall> prototypes;
     std::vector<TrackBatches::Member> members;
     members.reserve(candidates.size());
-    const auto placeOf = [&](const TrackDraw& d) { return packable(d) ? shadowAtlas.find(d.shadowIndex) : nullptr; };
+    int lastShadow = -1;
+    const ShadowAtlas::Place* lastPlace = nullptr;
+    const auto placeOf = [&](const TrackDraw& d) -> const ShadowAtlas::Place* {
+        if (!packable(d)) return nullptr;
+        if (d.shadowIndex != lastShadow) {
+            lastShadow = d.shadowIndex;
+            lastPlace = shadowAtlas.find(lastShadow);
+        }
+        return lastPlace;
+    };
+    std::optional<Key> lastKey;
+    std::size_t lastPrototype = 0;
     for (std::size_t i : candidates) {
         const TrackDraw& d = draws[i];
         TrackBatches::Member member;
@@ -551,26 +575,36 @@ void TrackModel::mergeDraws() {
         }
         const int seaLight = d.call.shading == gfx::Sea ? d.call.sea.seaLightModel : 1;
         const Key key{d.sourceMaterial, second, d.call.light.lightModel, seaLight, d.call.alphaMode, d.call.lines};
-        auto [it, added] = prototypeOf.emplace(key, prototypes.size());
-        if (added) {
-            prototypes.push_back(d.call);
-            prototypes.back().second = second;
+        if (key != lastKey) {
+            auto [it, added] = prototypeOf.emplace(key, prototypes.size());
+            if (added) {
+                prototypes.push_back(d.call);
+                prototypes.back().second = second;
+            }
+            lastKey = key;
+            lastPrototype = it->second;
         }
         member.draw = i;
-        member.prototype = it->second;
+        member.prototype = lastPrototype;
         member.centre = d.centre;
         member.transform = d.call.model;
-        member.source = &mergeSources.at(d.call.mesh);
+        member.source = sourceOf(d.call.mesh);
         members.push_back(member);
     }
     batches.build(std::move(members), prototypes, draws.size());
 
     // What the draws left on their own, and merged draws outside the atlas, still need.
     std::unordered_set<unsigned> neededTextures, neededMeshes;
+    unsigned lastNeededMesh = 0, lastNeededTexture = 0;
+    const auto need = [](std::unordered_set<unsigned>& set, unsigned& last, unsigned value) {
+        if (value == last && !set.empty()) return;
+        set.insert(value);
+        last = value;
+    };
     for (std::size_t i = 0; i < draws.size(); ++i) {
         const bool merged = batches.batchOf[i] >= 0;
-        if (!merged) neededMeshes.insert(draws[i].call.mesh);
-        if (!merged || !placeOf(draws[i])) neededTextures.insert(draws[i].call.second);
+        if (!merged) need(neededMeshes, lastNeededMesh, draws[i].call.mesh);
+        if (!merged || !placeOf(draws[i])) need(neededTextures, lastNeededTexture, draws[i].call.second);
     }
     std::size_t meshesFreed = 0;
     std::vector<unsigned> kept;
@@ -988,42 +1022,53 @@ void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValu
                                         object.vertices.size());
         const unsigned handle = device->createMesh(vertices, indices);
         meshes.push_back(handle);
+        const auto indexCount = static_cast<std::uint32_t>(indices.size());
         if (g_merging && vertices.size() <= kMergeSourceVertices)
-            mergeSources.emplace(handle, TrackBatches::Source{std::move(vertices), indices});
+            mergeSources.emplace(handle, TrackBatches::Source{std::move(vertices), std::move(indices)});
 
         const ObjectHeader h = headerOf(object);
-        // One call for the object; each instance changes its matrix and what follows from it.
-        gfx::DrawCall base = callFor(m, handle, static_cast<std::uint32_t>(indices.size()), core::Mat4{});
-        base.water = m.water;
-        base.lines = !object.hasIndices;
+        // One draw holds what the object's instances share; each instance is a copy of it with
+        // its matrix and what follows from it.
+        TrackDraw shared;
+        shared.call = callFor(m, handle, indexCount, core::Mat4{});
+        shared.call.water = m.water;
+        shared.call.lines = !object.hasIndices;
+        shared.objectRadius = h.radius;
+        shared.environmentReach = h.environmentReach;
+        shared.animatedMaterial = animates(m) ? &m : nullptr;
+        shared.shown = h.fadeFar > 0;
+        shared.fadeNear = h.fadeNear;
+        shared.fadeFar = h.fadeFar;
+        shared.windMaterial = m.wind && m.wind->moves() ? &m : nullptr;
+        shared.mirrorFade = layer.mirrored ? h.mirror : std::array<float, 2>{0, 0};
+        shared.sourceMaterial = &m;
+        const bool shadowShading = m.shading == gfx::Standard || m.shading == gfx::Terrain ||
+                                   m.shading == gfx::Road || m.shading == gfx::Sea;
+        // Neighbouring instances mostly share a shadow map: the last one looked up is kept.
+        int lastValue = 0;
+        unsigned lastMap = 0;
+        bool looked = false;
         for (std::size_t k = 0; k < object.instances.size(); ++k) {
             const core::Mat4& matrix = object.instances[k];
-            TrackDraw d;
-            d.call = base;
+            TrackDraw& d = draws.emplace_back(shared);
             d.call.model = matrix;
             if (m.wind) setUpTree(d.call, m);
 
-            const bool shadowShading = m.shading == gfx::Standard || m.shading == gfx::Terrain ||
-                                       m.shading == gfx::Road || m.shading == gfx::Sea;
             if (shadowShading && m.shadowed && i0 + k < shadowValues.size()) {
                 const int value = shadowValues[i0 + k];
-                d.call.second = shadowMap(value);
+                if (!looked || value != lastValue) {
+                    lastMap = shadowMap(value);
+                    lastValue = value;
+                    looked = true;
+                }
+                d.call.second = lastMap;
                 d.shadowIndex = d.call.second != 0 ? value : -1;
             }
             if (m.nightLight && d.call.second != 0 && night) d.call.light.lightModel = 2;
             if (m.sea) d.call.sea.seaLightModel = d.call.second == 0 ? 1 : night ? 2 : 0;
 
             d.centre = transformPoint(matrix, h.centre);
-            d.objectRadius = h.radius;
-            d.environmentReach = h.environmentReach;
-            d.animatedMaterial = animates(m) ? &m : nullptr;
-            d.shown = h.fadeFar > 0;
-            d.fadeNear = h.fadeNear;
-            d.fadeFar = h.fadeFar;
-            d.windMaterial = m.wind && m.wind->moves() ? &m : nullptr;
-            d.mirrorFade = layer.mirrored ? h.mirror : std::array<float, 2>{0, 0};
             d.radius = std::max(0.0f, largestAxis(matrix)) * h.radius + kCullingMargin;
-            d.sourceMaterial = &m;
             if (d.fadeFar > 0 && h.radius <= kLargestBoundedRadius) {
                 const core::Vec3& c = d.centre;
                 boundsLow = {std::min(boundsLow.x, c.x - h.radius), std::min(boundsLow.y, c.y - h.radius),
@@ -1031,7 +1076,6 @@ void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValu
                 boundsHigh = {std::max(boundsHigh.x, c.x + h.radius), std::max(boundsHigh.y, c.y + h.radius),
                               std::max(boundsHigh.z, c.z + h.radius)};
             }
-            draws.push_back(std::move(d));
         }
     }
     if (unusedObjects)
