@@ -33,6 +33,7 @@ public:
     float f32();
     // count values in one bulk copy, the count checked against what remains first.
     std::vector<std::uint16_t> u16s(unsigned long long count);
+    std::vector<std::int32_t> i32s(unsigned long long count);
     std::vector<float> f32s(unsigned long long count);
     void f32s(float* out, unsigned long long count);
     std::string fixedString(unsigned long long n);

@@ -149,19 +149,21 @@ unsigned vertexElementSize(std::uint8_t type) {
 }
 
 std::vector<VertexElement> readVertexElements(core::ByteReader& reader, std::uint32_t count) {
-    reader.require(8ull * count);
+    // The 8-byte records in one read: stream, offset (16 bits each), type, method, usage, index.
+    const std::vector<unsigned char> records = reader.bytes(8ull * count);
     std::vector<VertexElement> elements;
     elements.reserve(count);
     for (std::uint32_t i = 0; i < count; ++i) {
-        const std::uint16_t stream = reader.u16();
+        const unsigned char* record = records.data() + 8 * std::size_t{i};
+        const auto stream = static_cast<std::uint16_t>(record[0] | record[1] << 8);
+        if (stream == kEndOfDeclaration)
+            continue;
         VertexElement element;
-        element.offset = reader.u16();
-        element.type = reader.u8();
-        reader.u8();  // method
-        element.usage = reader.u8();
-        element.usageIndex = reader.u8();
-        if (stream != kEndOfDeclaration)
-            elements.push_back(element);
+        element.offset = static_cast<std::uint16_t>(record[2] | record[3] << 8);
+        element.type = record[4];
+        element.usage = record[6];
+        element.usageIndex = record[7];
+        elements.push_back(element);
     }
     return elements;
 }

@@ -22,8 +22,7 @@ enum SectionKind : std::uint32_t { kList = 1, kStrip = 2, kStripWithoutIndices =
 LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
     LayerObject object;
     object.material = reader.u32();
-    for (float& value : object.header)
-        value = reader.f32();
+    reader.f32s(object.header.data(), object.header.size());
     object.primitive = kind == kList ? Primitive::list : Primitive::strip;
     object.hasIndices = kind != kStripWithoutIndices;
 
@@ -52,11 +51,11 @@ LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
     }
 
     const std::uint32_t instanceCount = reader.u32();
-    // Layers hold many instances: one bulk read of all their matrices.
-    const std::vector<float> values = reader.f32s(kInstanceSize / 4 * instanceCount);
+    // Layers hold many instances: their matrices are checked at once and read straight into place.
+    reader.requireCount(instanceCount, kInstanceSize);
     object.instances.resize(instanceCount);
-    for (std::uint32_t i = 0; i < instanceCount; ++i)
-        std::copy_n(values.begin() + 16 * std::ptrdiff_t{i}, 16, object.instances[i].m.data());
+    for (core::Mat4& instance : object.instances)
+        reader.f32s(instance.m.data(), instance.m.size());
     return object;
 }
 

@@ -80,9 +80,7 @@ std::vector<ShadowSet> parseShadowSets(const std::vector<unsigned char>& bytes, 
         ShadowSet set;
         set.name = reader.fixedString(kNameSize);
         reader.require(valueBytes);
-        set.values.reserve(valuesPerSet);
-        for (std::size_t v = 0; v < valuesPerSet; ++v)
-            set.values.push_back(reader.i32());
+        set.values = reader.i32s(valuesPerSet);
         sets.push_back(std::move(set));
     }
     return sets;

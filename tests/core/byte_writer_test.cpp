@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <bit>
+
 namespace {
 
 using testing_support::parseErrorText;
@@ -45,6 +47,9 @@ TEST(ByteReader, BulkReadsCheckTheirCountFirst) {
     EXPECT_EQ(r.u16s(3), (std::vector<std::uint16_t>{1, 2, 0xFFFF}));
     EXPECT_EQ(r.f32s(2), (std::vector<float>{-1.0f, 0.25f}));
     EXPECT_TRUE(r.u16s(0).empty());
+    // Signed words: 2 and 0xFFFF make -65534; the float's bits come through unchanged.
+    r.seek(2);
+    EXPECT_EQ(r.i32s(2), (std::vector<std::int32_t>{-65534, std::bit_cast<std::int32_t>(-1.0f)}));
 
     r.seek(0);
     EXPECT_EQ(parseErrorText([&] { r.f32s(4); }), "bulk at offset 0: needs 16 more bytes but only 14 remain");
