@@ -19,10 +19,19 @@ std::optional<std::vector<unsigned char>> readFile(const fs::path& path) {
     if (!in)
         return std::nullopt;
     std::vector<unsigned char> bytes;
+    // A regular file's bytes go straight into place in one read of the size it has now; the
+    // loop below takes whatever follows, so a file that grew meanwhile is still read whole.
+    std::error_code sizeError;
+    const std::uintmax_t size = fs::file_size(path, sizeError);  // fails for anything but a regular file
+    if (!sizeError && size > 0 && size <= bytes.max_size()) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
     char buffer[65536];
     // istream::read catches what the file buffer throws on a read fault (a folder opened as a
     // file) and sets badbit, so nothing escapes.
-    while (in.read(buffer, sizeof buffer) || in.gcount() > 0) {
+    while (in && (in.read(buffer, sizeof buffer) || in.gcount() > 0)) {
         bytes.insert(bytes.end(), buffer, buffer + in.gcount());
         if (!in)
             break;
