@@ -16,8 +16,16 @@ namespace {
 
 using bench_support::CountingDevice;
 
+// The generated track without the files a dry noon load of its route leaves unread (the wet
+// puddle map, the evening's shadow set, the night camber texture), so that reading every file
+// of the game folder reads exactly what the load reads.
 struct LargeTrack {
-    LargeTrack() : track(testing_support::makeLargeTrack(20, 40, 10)) { testing_support::writeSmallTrack(dir, track); }
+    LargeTrack() : track(testing_support::makeLargeTrack(20, 40, 10)) {
+        track.archiveEntries.erase("docks_0.pqh");
+        track.archiveEntries.erase("docks_shad_eve.shd");
+        track.gameArchives.at("effects.dat").erase("proc_material_tarmacnight_camber_function.dds");
+        testing_support::writeSmallTrack(dir, track);
+    }
     testing_support::TempDir dir;
     testing_support::SmallTrack track;
 };
@@ -27,8 +35,9 @@ const LargeTrack& largeTrack() {
     return large;
 }
 
-// Reads every file the model reads, through a store of its own.
-std::size_t readTrackFiles(const LargeTrack& large) {
+// Reads every file of the game folder, each once, through a store of its own. Kept out of line
+// so that a profile of the benchmark tells the reading from the loading.
+[[gnu::noinline]] std::size_t readTrackFiles(const LargeTrack& large) {
     core::GameFiles files(large.dir.path().string());
     files.mount("tracks/" + large.track.name + ".dat");
     std::size_t bytes = 0;
