@@ -117,8 +117,11 @@ void FrontEndCareerScreens::saveAtShopExit(FrontEnd& fe, bool always) {
     if (!c || (!always && c->state.player.money == c->moneyAtSave))
         return;
     c->moneyAtSave = c->state.player.money;
-    if (!hub.save())
+    if (!hub.save()) {
+        // Nothing was saved: the next departure from a shop tries again.
+        c->moneyAtSave = -1;
         fe.showMessage("save_failed");
+    }
 }
 
 // Opening ----------------------------------------------------------------------------------------

@@ -135,7 +135,8 @@ private:
     void bindSpec(const game::career::CarRecord& car, bool own);
     // The "leave" message of the race day's pages.
     std::string leaveMessage() const;
-    // Notes the cash as the shop-entry cash and saves the career; "save_failed" when that fails.
+    // Notes the cash as the shop-entry cash and saves the career; "save_failed" when that fails,
+    // and the cash mark cleared so that the next departure saves again.
     void saveAtShopExit(FrontEnd& fe, bool always);
     // A line of the text table, with a newline and line 86 ("Are you sure?") after it.
     std::string withConfirm(const std::string& text) const;

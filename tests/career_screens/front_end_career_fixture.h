@@ -1,11 +1,12 @@
 // What the tests of the career's glue in the front end share: the front end over a career game
 // built in code, with the career's screens installed and their profile hooks wired to a real
-// profile store, stepped in 1/60 s menu steps.
+// profile store, stepped in 1/60 s menu steps with menu codes or with a player's key presses.
 #pragma once
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -13,6 +14,8 @@
 #include "career_screens/front_end_career_screens.h"
 #include "menus/front_end.h"
 #include "tests/menus/front_end_fixture.h"
+#include "tests/support/career_windows.h"
+#include "tests/ui/ui_input_path.h"
 
 namespace career_testing {
 
@@ -32,8 +35,9 @@ protected:
     }
 
     // The front end over the career game with the career's screens and Ann's profile hooks.
-    void start(const std::string& flowText, const std::string& first) {
-        this->careerGame();
+    void start(const std::string& flowText, const std::string& first,
+               const testing_support::CareerFilesFixture& files = testing_support::careerFiles()) {
+        this->careerGame(files);
         this->settings.gameFolder = this->game.write(this->dir).string();
         frontend::Flow flow;
         flow.add(flowText, "frontend.toml");
@@ -54,6 +58,29 @@ protected:
     void steps(int count) {
         for (int i = 0; i < count; ++i)
             step();
+    }
+    // A player's press: the key held for one menu step and let go in the next, its code made
+    // from the held keys through the "UI" map, the key reader and the auto-repeat; every step is
+    // followed by a drawn frame.
+    void press(platform::Key key) {
+        keyStep({key});
+        keyStep({});
+    }
+    void keyStep(std::initializer_list<platform::Key> keys) {
+        const frontend::UiKeys held = path.hold(keys);
+        const frontend::UiCode code = path.input.step(held, front_end_testing::kMenuStep);
+        frontEnd->sounds_.clock += 1;
+        frontEnd->step(code, held, keys.size() > 0, keys.size() > 0, front_end_testing::kMenuStep);
+        // One recorded frame at a time, so that a long run keeps only its last frame's draws.
+        this->device.endFrame();
+        this->device.frames.clear();
+        this->device.beginFrame(gfx::FrameParams{});
+        frontEnd->draw(this->device, 640, 480, static_cast<float>(frontEnd->clock_), front_end_testing::kMenuStep);
+    }
+    // Menu steps with no key held, each with its frame.
+    void idle(int count) {
+        for (int i = 0; i < count; ++i)
+            keyStep({});
     }
     std::string top() const { return frontEnd->navigator_.top(); }
     std::string shownMessage() const {
@@ -82,6 +109,7 @@ protected:
     }
 
     game::Options options;
+    ui_testing::UiPath path;
     std::unique_ptr<tarnvale::FrontEnd> frontEnd;
     tarnvale::FrontEndCareerScreens* glue = nullptr;
 };
