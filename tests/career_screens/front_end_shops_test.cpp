@@ -158,7 +158,8 @@ TEST_F(FrontEndShopsTest, LeavingTheCarListSavesTheCareerOnlyWhenTheCashChanged)
         steps(2);
         EXPECT_EQ(top(), "home");
         EXPECT_EQ(store->readCareer("Ann").has_value(), c.saved);
-        EXPECT_EQ(career.moneyAtSave, career.state.player.money);
+        // A failed save marks nothing as saved: the next departure saves again.
+        EXPECT_EQ(career.moneyAtSave, c.saveFails ? -1 : career.state.player.money);
         store->remove("Ann");
         endShops();
     }
