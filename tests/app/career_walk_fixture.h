@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -122,6 +123,19 @@ inline testing_support::UiGame careerWalkWindows() {
         add("carsel", carsel);
     }
     add("custmenu", {menuElement("MENU", {"parts", "paint", "styling", "back"})});
+    const std::map<std::string, std::string> shopWindows = {
+        {"careerpartcategories", "tuningmenu"}, {"careerpartlevels", "cmspartlevels"},
+        {"careerpartmakers", "cmspartmakers"},  {"performance", "performance"},
+        {"careerride", "cmsride"},              {"careerchip", "cmschip"},
+        {"careergears", "cmsgears"},            {"careerexhaust", "cmsexhaust"},
+        {"careerpaint", "cmspaint"},            {"careerpaintchart", "cmspaintchart"},
+        {"careerpaintshine", "cmspaintshine"},  {"careerrimcolour", "cmsrimcolour"}};
+    for (const testing_support::CareerPage& page : testing_support::workshopPages()) {
+        const std::string& name = shopWindows.at(page.kind);
+        ui.window(name, page.layout);
+        if (!page.captions.empty())
+            ui.captions("english", name, "eng", page.captions);
+    }
     add("saving", texts({"TEXT"}));
     ui.window("cmsmobilephone", testing_support::phoneFaceLayout());
     ui.window("cmsmobilephonecontacts", testing_support::phoneContactsLayout());
@@ -177,6 +191,8 @@ inline void writeCareerWalkProgram(const testing_support::TempDir& dir) {
                           "districts = [\"none\", \"Area\"]\n"
                           "class-bhp = [800, 700, 600, 500, 400, 300, 200]\n"
                           "rights-respect = [200, 350, 500, 800]\n"
+                          // Every car starts with street suspension parts and base paint on sale.
+                          "unlocks = [[\"part\", 0, 0], [\"paint\", 0, 0]]\n"
                           "[dealer-tiers]\n") +
                   testing_support::kRaceGameCar + " = 0\n");
     // Every model the rival crews' car pool may draw is the race game's car.
@@ -232,6 +248,7 @@ protected:
     static inline const Press kRight = pad(SDL_GAMEPAD_BUTTON_DPAD_RIGHT);
     static inline const Press kUp = key(SDL_SCANCODE_UP, SDLK_UP);
     static inline const Press kReturn = key(SDL_SCANCODE_RETURN, SDLK_RETURN);
+    static inline const Press kSelect2 = key(SDL_SCANCODE_2, SDLK_2);
 
     void SetUp() override {
         SKIP_WITHOUT_DISPLAY();
@@ -471,6 +488,203 @@ protected:
         EXPECT_EQ(savedCareer(), game::career::writeCareerSave(career().state));
     }
 
+    // A race day after the introduction: from the workshop back to the hub, the calendar's days
+    // stepped through until one holds a meeting the player may go to, the meeting entered with
+    // its fee, the garage's first car chosen, "GO" pressed on the grid walk (a rival's challenge
+    // declined), the race run and handed back; the results pay, the summary and the respect
+    // tally follow, and the career is saved on the way to the raced car's page.
+    void walkRaceDay() {
+        press(kBack);
+        ASSERT_TRUE(reach("cmsmainmenu"));
+        EXPECT_EQ(shownText("cmsmainmenu", "CASH"), tarnvale::careerMoney(money()));
+        press(kSelect);
+        ASSERT_TRUE(reach("cmscalendar"));
+        ASSERT_TRUE(glue->hub.calendar);
+        for (int i = 0; i < 40 && shownMessage().empty(); ++i) {
+            const int focused = glue->hub.calendar->focusedEvent;
+            if (focused >= 0 &&
+                game::career::mayGo(career().entry(career().state.events[static_cast<std::size_t>(focused)])))
+                press(kSelect);
+            if (shownMessage().empty())
+                press(kRight, 1);
+        }
+        ASSERT_EQ(shownMessage(), "career_go_to_event");
+        answerYes();
+        ASSERT_TRUE(reach("cmsatmeeting"));
+        raceEvent = glue->events.eventIndex;
+        ASSERT_GE(raceEvent, 0);
+        const game::career::Event& event = career().state.events[static_cast<std::size_t>(raceEvent)];
+        EXPECT_EQ(career().state.date.day, event.date.day) << "the calendar travelled to the meeting's day";
+        EXPECT_EQ(career().state.date.month, event.date.month);
+        int cash = money();
+        EXPECT_EQ(shownText("cmsatmeeting", "CASH"), tarnvale::careerMoney(cash));
+        press(kSelect);  // enter
+        if (shownMessage() == "career_enter_fee")
+            answerYes();
+        EXPECT_EQ(money(), cash - event.fee) << "the entry fee";
+        cash = money();
+        ASSERT_TRUE(reach("cmscars"));
+        press(kSelect);  // the garage's car, then the choice is done
+        press(kSelect);
+
+        const int racesBefore = racesRun;
+        for (int i = 0; i < 80 && racesRun == racesBefore; ++i) {
+            if (shownMessage() == "career_bet_ask") {
+                answerYes();
+            } else if (onTop("cmsgridwalk")) {
+                press(kUp);  // from the bet button to "GO"
+                press(kSelect);
+            } else if (onTop("cmsbet") && glue->bet.talk && glue->bet.menuShown) {
+                // The rival's challenge is declined.
+                const auto& items = glue->bet.talk->items;
+                const auto decline = std::find_if(items.begin(), items.end(), [](const auto& item) {
+                    return item.type == 1 || item.type == 5;
+                });
+                ASSERT_NE(decline, items.end());
+                press(kDown, static_cast<int>(decline - items.begin()), 1);
+                press(kSelect);
+            } else {
+                pass();
+            }
+        }
+        ASSERT_EQ(racesRun, racesBefore + 1) << "the race ran";
+
+        ASSERT_TRUE(reach("cmsresults"));
+        ASSERT_TRUE(glue->events.result);
+        const int place = glue->events.result->playerPlace();
+        ASSERT_GE(place, 0);
+        const int prize = place < 3 ? event.prizes[static_cast<std::size_t>(place)] : 0;
+        EXPECT_EQ(money(), cash + prize) << "the prize of place " << place;
+        cash = money();
+
+        // The results, then whatever the race earned: the summary and the respect tally.
+        const std::size_t savesBefore = savedFiles.size();
+        std::vector<std::string> pages;
+        for (int i = 0; i < 60 && !onTop("carsel"); ++i) {
+            if (pages.empty() || pages.back() != top())
+                pages.push_back(top());
+            if (onTop("cmsrespect"))
+                press(kSelect2);
+            press(kSelect);
+        }
+        ASSERT_TRUE(onTop("carsel")) << "the raced car's page follows the race";
+        EXPECT_NE(std::find(pages.begin(), pages.end(), "cmsrespect"), pages.end()) << "the respect tally was shown";
+        EXPECT_NE(event.finished, 0) << "the event is done";
+        EXPECT_EQ(money(), cash);
+        EXPECT_EQ(savedFiles.size(), savesBefore + 1) << "the career was saved after the race";
+        EXPECT_EQ(savedCareer(), game::career::writeCareerSave(career().state));
+    }
+
+    // The workshop: from the raced car's page to the hub, whose workshop list opens the car's
+    // page again; the car is repaired; in the parts shop a part of the first category is bought at the first level
+    // on sale, in the paint shop a new base colour; leaving the car's page saves the career.
+    void walkWorkshop() {
+        ASSERT_TRUE(reach("carsel"));
+        ASSERT_FALSE(career().state.garage.empty());
+        chooseOnCarPage("leave");
+        ASSERT_TRUE(reach("cmsmainmenu"));
+        const std::size_t savesBefore = savedFiles.size();
+        int cash = money();
+        chooseInMenu("cmsmainmenu", "MENU", "Workshop");
+        ASSERT_TRUE(reach("cmsworkshop"));
+        press(kSelect);  // the garage's first car
+        ASSERT_TRUE(reach("carsel"));
+        EXPECT_EQ(frontEnd->garageSlot_, 0);
+
+        // The race's wear keeps the shops shut until the car is repaired.
+        if (glue->carMenu.needsRepair) {
+            const game::career::CarRecord& worn = career().state.garage[0];
+            const int repairs =
+                static_cast<int>(game::career::repairCost(worn, *career().data, game::career::bodyDamage(worn)));
+            chooseOnCarPage("repair");
+            ASSERT_EQ(shownMessage(), "career_carmenu_repair");
+            answerYes();
+            EXPECT_EQ(money(), cash - repairs) << "the repairs";
+            EXPECT_FALSE(glue->carMenu.needsRepair);
+            cash = money();
+        }
+        chooseOnCarPage("cust");
+        ASSERT_TRUE(reach("custmenu"));
+        chooseInMenu("custmenu", "MENU", "parts");
+        ASSERT_TRUE(reach("tuningmenu"));
+        while (!shownMessage().empty())  // a warning the shop gives on its way in
+            press(kSelect);
+        const int category = 0;
+        chooseInMenu("tuningmenu", "MENU", "suspension");
+        ASSERT_TRUE(reach("cmspartlevels"));
+        {
+            const frontend::Menu& levels = *frontEnd->window("cmspartlevels").menus->find("MENU");
+            int row = -1;
+            for (std::size_t i = 0; i < levels.items.size() && row < 0; ++i)
+                if (levels.items[i].action != "stock" && levels.items[i].value >= 0)
+                    row = static_cast<int>(i);
+            ASSERT_GE(row, 0) << "a level on sale";
+            press(kDown, row - levels.selected, 1);
+            press(kSelect);
+        }
+        ASSERT_TRUE(reach("cmspartmakers"));
+        press(kSelect);
+        ASSERT_EQ(shownMessage(), "career_part_buy");
+        const int partPrice = glue->parts.price;
+        const int part = glue->parts.partIndex;
+        answerYes();
+        ASSERT_TRUE(reach("tuningmenu"));
+        EXPECT_EQ(money(), cash - partPrice) << "the part's price";
+        EXPECT_EQ(career().state.garage[0].parts[category], part) << "the part is fitted";
+        cash = money();
+
+        press(kBack);
+        ASSERT_TRUE(reach("custmenu"));
+        chooseInMenu("custmenu", "MENU", "paint");
+        ASSERT_TRUE(reach("cmspaint"));
+        const std::uint32_t colourBefore = career().state.garage[0].baseColour;
+        chooseInMenu("cmspaint", "MENU", "base");
+        ASSERT_TRUE(reach("cmspaintchart"));
+        hold(kRight, true);  // the chart's cursor runs on while the key is held
+        passes(30);
+        hold(kRight, false);
+        passes(2);
+        press(kSelect);
+        ASSERT_TRUE(reach("cmspaint"));
+        const int paintCost = glue->paint.cost;
+        EXPECT_GT(paintCost, 0);
+        press(kSelect2);
+        ASSERT_EQ(shownMessage(), "career_paint_ask");
+        answerYes();
+        EXPECT_EQ(money(), cash - paintCost) << "the paint's price";
+        EXPECT_NE(career().state.garage[0].baseColour, colourBefore) << "the new base colour";
+        cash = money();
+
+        ASSERT_TRUE(reach("custmenu")) << "the paid paint work returns to the workshop menu";
+        press(kBack);
+        ASSERT_TRUE(reach("carsel"));
+        chooseOnCarPage("leave");
+        ASSERT_TRUE(reach("cmsworkshop")) << "the car's page goes back to the garage list";
+        EXPECT_GT(savedFiles.size(), savesBefore) << "leaving the car's page saved the workshop's work";
+        press(kBack);
+        ASSERT_TRUE(reach("cmsmainmenu"));
+        EXPECT_EQ(money(), cash);
+        EXPECT_EQ(shownText("cmsmainmenu", "CASH"), tarnvale::careerMoney(cash));
+        EXPECT_EQ(shownText("cmsmainmenu", "DATE"), tarnvale::careerDate(career().state.date, lines));
+        EXPECT_EQ(savedCareer(), game::career::writeCareerSave(career().state));
+    }
+
+    // Moves the menu's highlight onto the item of `action` with presses, then selects it.
+    void chooseInMenu(const std::string& window, const std::string& menuId, const std::string& action) {
+        frontend::Menu* menu = frontEnd->window(window).menus->find(menuId);
+        ASSERT_NE(menu, nullptr) << window;
+        int target = -1;
+        for (std::size_t i = 0; i < menu->items.size() && target < 0; ++i)
+            if (core::equalsIgnoringCase(menu->items[i].action, action))
+                target = static_cast<int>(i);
+        ASSERT_GE(target, 0) << window << " offers " << action;
+        for (int i = 0; i < 30 && menu->selected != target; ++i)
+            press(menu->selected < target ? kDown : kUp, 1);
+        ASSERT_EQ(menu->selected, target) << window << ": " << action;
+        press(kSelect);
+    }
+    void chooseOnCarPage(const std::string& action) { chooseInMenu("carsel", "MENU", action); }
+
     // The career race the event screens built, run on the recording device with every car under
     // autopilot until the player's car finishes, its outcome handed back as the shell hands it.
     void runCareerRace() {
@@ -543,8 +757,9 @@ protected:
     // Called after a pass in which the front end asks for a race.
     std::function<void()> onRace = [this] { runCareerRace(); };
     int racesRun = 0;
-    // The introduction's event slot, once the walk has travelled to it.
+    // The introduction's event slot, once the walk has travelled to it, and the race day's.
     int introEvent = -1;
+    int raceEvent = -1;
     // The profile's container after each save of the career, in order.
     std::vector<std::vector<unsigned char>> savedFiles;
     testing_support::LogCapture log;

@@ -1,7 +1,8 @@
 // A whole career through the screens: a new career's introduction from the main menu to a car
-// bought at the dealer, with the money, the events and the garage checked after every page, the
-// saves through the profile store's safe write, and the same profile bytes from the same seed
-// and presses.
+// bought at the dealer, a race day from the calendar to the respect tally, the workshop's repair,
+// part and paint, with the money, the events and the garage checked after every page, the saves
+// through the profile store's safe write, and the same profile bytes from the same seed and
+// presses.
 #include "tests/app/career_walk_fixture.h"
 
 namespace {
@@ -27,9 +28,27 @@ TEST_F(CareerWalkTest, ANewCareersIntroductionRunsFromTheMainMenuToABoughtCar) {
     EXPECT_EQ(profileFile(), savedFiles.back());
 }
 
-TEST_F(CareerWalkTest, TheSameSeedAndPressesSaveTheSameProfileBytes) {
+TEST_F(CareerWalkTest, ARaceDayAndTheWorkshopFollowTheIntroduction) {
     startFrontEnd();
     walkIntroduction();
+    if (HasFatalFailure())
+        return;
+    walkRaceDay();
+    if (HasFatalFailure())
+        return;
+    walkWorkshop();
+}
+
+TEST_F(CareerWalkTest, TheSameSeedAndPressesSaveTheSameProfileBytes) {
+    const auto walk = [this] {
+        walkIntroduction();
+        if (!HasFatalFailure())
+            walkRaceDay();
+        if (!HasFatalFailure())
+            walkWorkshop();
+    };
+    startFrontEnd();
+    walk();
     if (HasFatalFailure())
         return;
     const std::vector<std::vector<unsigned char>> first = savedFiles;
@@ -42,7 +61,7 @@ TEST_F(CareerWalkTest, TheSameSeedAndPressesSaveTheSameProfileBytes) {
     savedFiles.clear();
     racesRun = 0;
     startFrontEnd();
-    walkIntroduction();
+    walk();
     if (HasFatalFailure())
         return;
     ASSERT_EQ(savedFiles.size(), first.size());

@@ -9,16 +9,13 @@
 
 #include "career_screens/garage_preview.h"
 #include "tests/career_screens/garage_screen_fixture.h"
+#include "tests/support/career_windows.h"
 #include "ui/menu.h"
 #include "views/showroom_view.h"
 
 namespace career_testing {
 
-// The layout's item line of a textured menu item: textures, caption, number, action and an
-// optional sixth word.
-inline std::string texturedItem(const std::string& action, const std::string& sixth = "") {
-    return "addtextureditem tex_" + action + " hi_" + action + " -1 0 " + action + (sixth.empty() ? "" : " " + sixth);
-}
+using testing_support::texturedItem;
 
 class WorkshopTest : public GarageScreenTest {
 protected:
@@ -57,26 +54,8 @@ protected:
         career->state.player.paintLevels[1] = 1;
 
         layout("carsel", frameElements());
-        layout("careerpartcategories",
-               {testing_support::uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.8f,
-                                           {texturedItem("suspension"), texturedItem("exhaust", "7"),
-                                            "addtextureditem t h -1 0", texturedItem("brake"), texturedItem("ride"),
-                                            texturedItem("chip"), texturedItem("gears"), texturedItem("nitro"),
-                                            texturedItem("tyre"), texturedItem("turbo"), texturedItem("paint")})});
-        layout("careerpartlevels", {menu_testing::menuElement("MENU", {}), menu_testing::textElement("LOCKED")});
-        layout("careerpartmakers", {menu_testing::menuElement("MENU", {})});
-        layout("performance", textElements({"ACCEL", "SPEED", "BRAKING", "HANDLING"}));
-        for (const char* drive : {"careerride", "careerchip", "careergears"})
-            layout(drive, textElements({"HEIGHTSLIDER", "CHIPSLIDER", "GEARSLIDER", "NEWBHP"}));
-        std::vector<assets::UiElement> exhaust = textElements({"NAME", "SUPPLOGO"});
-        exhaust.push_back(menu_testing::menuElement("MENU", {}));
-        layout("careerexhaust", exhaust);
-        std::vector<assets::UiElement> layers = textElements({"BUY_TEST", "BUY_PROMPT", "LOCKED"});
-        layers.push_back(menu_testing::menuElement("MENU", {"base", "metal", "pearl", "wheel"}));
-        layout("careerpaint", layers, {"Base", "Metal", "Pearl", "Rims"});
-        layout("careerpaintchart", textElements({"SELCOLOUR", "GRIDX", "GRIDY", "HELP"}));
-        layout("careerpaintshine", textElements({"FOCUSSLIDER", "GRIDX"}));
-        layout("careerrimcolour", {menu_testing::menuElement("COLOURMENU", {})});
+        for (const testing_support::CareerPage& page : testing_support::workshopPages())
+            layout(page.kind, page.layout.elements, page.captions);
     }
 
     static std::vector<assets::UiElement> textElements(const std::vector<std::string>& ids) {

@@ -312,6 +312,54 @@ assets::UiWindow respectPopupLayout() {
     return window;
 }
 
+std::string texturedItem(const std::string& action, const std::string& sixth) {
+    return "addtextureditem tex_" + action + " hi_" + action + " -1 0 " + action + (sixth.empty() ? "" : " " + sixth);
+}
+
+std::vector<CareerPage> workshopPages() {
+    const auto texts = [](const std::vector<std::string>& ids) {
+        assets::UiWindow window;
+        for (const std::string& id : ids)
+            window.elements.push_back(uiElement("Text", id, 0.5f, 0.5f, 0.3f, 0.05f));
+        return window;
+    };
+    const auto menu = [](const std::vector<std::string>& actions) {
+        std::vector<std::string> items;
+        for (std::size_t i = 0; i < actions.size(); ++i)
+            items.push_back("additem " + std::to_string(i) + " " + std::to_string(i) + " " + actions[i]);
+        return uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.8f, items);
+    };
+    std::vector<CareerPage> pages;
+    assets::UiWindow categories;
+    categories.elements = {uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.8f,
+                                     {texturedItem("suspension"), texturedItem("exhaust", "7"), "addtextureditem t h -1 0",
+                                      texturedItem("brake"), texturedItem("ride"), texturedItem("chip"),
+                                      texturedItem("gears"), texturedItem("nitro"), texturedItem("tyre"),
+                                      texturedItem("turbo"), texturedItem("paint")})};
+    pages.push_back({"careerpartcategories", categories, {}});
+    assets::UiWindow levels = texts({"LOCKED"});
+    levels.elements.insert(levels.elements.begin(), menu({}));
+    pages.push_back({"careerpartlevels", levels, {}});
+    assets::UiWindow makers;
+    makers.elements = {menu({})};
+    pages.push_back({"careerpartmakers", makers, {}});
+    pages.push_back({"performance", texts({"ACCEL", "SPEED", "BRAKING", "HANDLING"}), {}});
+    for (const char* drive : {"careerride", "careerchip", "careergears"})
+        pages.push_back({drive, texts({"HEIGHTSLIDER", "CHIPSLIDER", "GEARSLIDER", "NEWBHP"}), {}});
+    assets::UiWindow exhaust = texts({"NAME", "SUPPLOGO"});
+    exhaust.elements.push_back(menu({}));
+    pages.push_back({"careerexhaust", exhaust, {}});
+    assets::UiWindow layers = texts({"BUY_TEST", "BUY_PROMPT", "LOCKED"});
+    layers.elements.push_back(menu({"base", "metal", "pearl", "wheel"}));
+    pages.push_back({"careerpaint", layers, {"Base", "Metal", "Pearl", "Rims"}});
+    pages.push_back({"careerpaintchart", texts({"SELCOLOUR", "GRIDX", "GRIDY", "HELP"}), {}});
+    pages.push_back({"careerpaintshine", texts({"FOCUSSLIDER", "GRIDX"}), {}});
+    assets::UiWindow rims;
+    rims.elements = {uiElement("Menu", "COLOURMENU", 0.1f, 0.1f, 0.5f, 0.8f, {})};
+    pages.push_back({"careerrimcolour", rims, {}});
+    return pages;
+}
+
 CareerFilesFixture careerFiles() {
     CareerFilesFixture files;
     files.withCrews = false;

@@ -2,6 +2,9 @@
 // of a game whose eight rival crews fill a calendar.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "gamedata/ui_window.h"
 #include "tests/support/career_files.h"
 
@@ -81,6 +84,24 @@ assets::UiWindow respectTallyLayout(bool withIcon = true);
 
 // The respect popup: "LOGO", "LEADER", "TITLE", "COMMENT", "METER", "CHANGE" and "VALUE".
 assets::UiWindow respectPopupLayout();
+
+// The layout's item line of a textured menu item: textures "tex_<action>" and "hi_<action>",
+// no caption, number 0, the action and an optional sixth word.
+std::string texturedItem(const std::string& action, const std::string& sixth = "");
+
+// One workshop page: its window kind, layout and captions (none when empty).
+struct CareerPage {
+    std::string kind;
+    assets::UiWindow layout;
+    std::vector<std::string> captions;
+};
+
+// The workshop's shop pages: the part categories (textured items, the exhaust's with a sixth
+// word and one item without an action), levels ("LOCKED") and makers, the performance overlay,
+// the drive pages with their sliders, the exhaust page, the paint layers "base", "metal", "pearl"
+// and "wheel" with the captions "Base", "Metal", "Pearl" and "Rims", the paint chart, the shine
+// slider and the rim colours.
+std::vector<CareerPage> workshopPages();
 
 // Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
 // factors (crew n values factor n - 1 most), one circuit in the district "Area" and one
