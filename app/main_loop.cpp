@@ -87,7 +87,7 @@ bool MainLoopPasses::pass() {
     else
         menuFrame(input, devices, dt);
     lastTime_ = passTime;
-    return !shell_.frontEnd.quit_;
+    return !shell_.frontEnd.quit_ && !stopped_;
 }
 
 void MainLoopPasses::raceFrame(const platform::InputState& input, float dt) {
@@ -128,6 +128,8 @@ void MainLoopPasses::menuFrame(const platform::InputState& input, const platform
         shell_.device.endFrame();
         stats_.lap(tarnvale::MenuStats::Part::Presented);
         stats_.frame(steps, shell_.device.takeCost());
+        if (shell_.framePresented && !shell_.framePresented())
+            stopped_ = true;
         captureFrame(shell_.device, shots_, t, false);
         saveScreenshot(shell_.device, shots_, input.keyF12);
     }

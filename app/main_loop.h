@@ -50,6 +50,8 @@ struct MainLoop {
     // Sees each race's completed set-up just before the race is built; tests turn on the
     // autopilot with it.
     std::function<void(TrackSession::Config&)> raceSetUp = {};
+    // Called after each presented menu frame; false ends the loop as closing the window does.
+    std::function<bool()> framePresented = {};
 };
 
 // The loop one pass at a time: runMainLoop drives it, and so can a test.
@@ -89,6 +91,8 @@ private:
     std::optional<game::RaceSpec> spec_;
     std::optional<game::career::CareerRace> careerRace_;
     std::unique_ptr<RaceRun> race_;
+    // Set when the frame hook asks the loop to end.
+    bool stopped_ = false;
 };
 
 // Runs passes until the window is closed or the front end quits; a race still running then is

@@ -171,7 +171,7 @@ bool parseArgs(int argc, const char* const* argv, Args& args) {
     return true;
 }
 
-int run(int argc, const char* const* argv) {
+int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     Args args;
     if (!parseArgs(argc, argv, args)) {
         std::cerr << kUsage << '\n' << std::flush;
@@ -204,8 +204,10 @@ int run(int argc, const char* const* argv) {
         flow.add(text.text, text.source);
     core::log(1, "user folder: " + userFolder);
 
-    // The options file exists after loading; its absence before tells a first run.
-    const bool firstRun = !userFolder.empty() && !core::GameFiles::readFile(core::inFolder(userFolder, "settings.toml"));
+    // The options file exists after loading; its absence before tells a first run. It is looked
+    // for as the loader reads it: a former copy left by an interrupted save is the player's own.
+    const bool firstRun =
+        !userFolder.empty() && !tarnvale::readSavedFile(core::inFolder(userFolder, "settings.toml"));
     game::Options options = tarnvale::loadOptions(userFolder, nullptr);
 
     const WindowPlan plan = planWindow(args, options);
@@ -308,7 +310,8 @@ int run(int argc, const char* const* argv) {
                   .store = store,
                   .currentProfile = currentProfile,
                   .music = music,
-                  .saveOptions = saveTheOptions};
+                  .saveOptions = saveTheOptions,
+                  .framePresented = runHooks.framePresented};
     runMainLoop(loop);
     return 0;
 }

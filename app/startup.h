@@ -3,6 +3,7 @@
 // fatal problem.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "app/problem.h"
@@ -50,10 +51,16 @@ WindowPlan planWindow(const Args& args, const game::Options& options);
 // kilometres and are stored once more.
 void settleLanguage(game::Options& options, bool firstRun, const std::string& userFolder);
 
+// A way into a run from inside the process, for measuring it: called after each presented menu
+// frame; false ends the loop as closing the window does.
+struct RunHooks {
+    std::function<bool()> framePresented;
+};
+
 // Starts the program, runs the main loop until the player quits and lets everything go in the
 // reverse order. Returns 0 after the loop, 2 after a command-line error (usage printed, nothing
 // touched); every failure leaves as an exception, a ProblemError for a missing game folder.
-int run(int argc, const char* const* argv);
+int run(int argc, const char* const* argv, const RunHooks& hooks = {});
 
 // Shows a fatal problem on the error screen, in the user's languages, until it is dismissed.
 void showStopped(int argc, const char* const* argv, const Problem& problem);

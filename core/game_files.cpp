@@ -49,6 +49,12 @@ std::string baseFolder() {
 
 }  // namespace
 
+void forgetArchives() {
+    ArchiveCache& cache = archiveCache();
+    std::lock_guard lock(cache.mutex);
+    cache.archives.clear();
+}
+
 std::vector<FolderEntry> listFolder(const std::string& folder) {
     std::vector<FolderEntry> entries;
     std::error_code error;

@@ -32,6 +32,11 @@ struct FolderEntry {
 // The entries of one folder, not of its sub-folders; nothing when it cannot be listed.
 std::vector<FolderEntry> listFolder(const std::string& folder);
 
+// Empties the process-wide archive cache, so that the next mount of each archive reads its
+// directory anew, as in a fresh process (a start-up measured in process). Stores keep the
+// archives they mounted.
+void forgetArchives();
+
 class GameFiles {
 public:
     using Bytes = std::vector<unsigned char>;

@@ -6,11 +6,13 @@
 #include <fstream>
 #include <string>
 
+#include "menus/options_file.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/display.h"
 #include "tests/support/program_run.h"
 #include "tests/support/session_game.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wine_registry.h"
 
 namespace {
 
@@ -22,9 +24,8 @@ ui = "hud_race_complete"
 kind = "menu"
 )";
 
-TEST(ProgramRun, StartsIntoTheFrontEndAndShutsDownWhenTheWindowCloses) {
-    SKIP_WITHOUT_DISPLAY();
-    const testing_support::TempDir dir;
+// The session game with every archive and folder the game-folder check asks for.
+fs::path writeRunnableGame(const testing_support::TempDir& dir) {
     const fs::path game = testing_support::writeSessionGame(dir);
     for (const char* archive : {"scripts.dat", "ui.dat", "textures.dat", "mesh.dat", "models.dat", "effects.dat",
                                 "carmesh.dat", "cartextures.dat"})
@@ -32,20 +33,43 @@ TEST(ProgramRun, StartsIntoTheFrontEndAndShutsDownWhenTheWindowCloses) {
             testing_support::DatWriter().write(dir, fs::relative(game / archive, dir.path()).string());
     for (const char* folder : {"cars", "tracks"})
         fs::create_directories(game / folder);
-    const std::string before = testing_support::readFileText(game / "scripts.dat");
+    return game;
+}
 
+// A private copy of the program with the one-window flow (and `languages`, when given) in its
+// own config/.
+fs::path copyProgram(const testing_support::TempDir& dir, const std::string& languages = {}) {
     const fs::path programFolder = dir.path() / "program";
     fs::create_directories(programFolder / "config");
     fs::copy_file(TARNVALE_PROGRAM, programFolder / "tarnvale");
     std::ofstream(programFolder / "config" / "frontend.toml") << kOneWindowFlow;
-    const fs::path settings = dir.path() / "user";
+    if (!languages.empty())
+        std::ofstream(programFolder / "config" / "languages.toml") << languages;
+    return programFolder / "tarnvale";
+}
 
+// Runs the program until its first window is up, then closes the window as a user would.
+testing_support::ProgramResult runUntilClosed(const fs::path& program, const fs::path& game, const fs::path& settings,
+                                              const fs::path& winePrefix = {}) {
     testing_support::ProgramRun run;
-    run.program = (programFolder / "tarnvale").string();
+    run.program = program.string();
     run.args = {"--game", game.string(), "--settings", settings.string(), "--window", "640x360"};
     run.environment = {{"SDL_AUDIO_DRIVER", "dummy"}};
+    if (!winePrefix.empty())
+        run.environment.emplace_back("WINEPREFIX", winePrefix.string());
     run.whileRunning = [](int pid) { testing_support::closeWindowsOf(pid); };
-    const testing_support::ProgramResult result = testing_support::runProgram(run);
+    return testing_support::runProgram(run);
+}
+
+TEST(ProgramRun, StartsIntoTheFrontEndAndShutsDownWhenTheWindowCloses) {
+    SKIP_WITHOUT_DISPLAY();
+    const testing_support::TempDir dir;
+    const fs::path game = writeRunnableGame(dir);
+    const std::string before = testing_support::readFileText(game / "scripts.dat");
+    const fs::path program = copyProgram(dir);
+    const fs::path settings = dir.path() / "user";
+
+    const testing_support::ProgramResult result = runUntilClosed(program, game, settings);
 
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;
@@ -53,6 +77,56 @@ TEST(ProgramRun, StartsIntoTheFrontEndAndShutsDownWhenTheWindowCloses) {
     const fs::path log = settings / "tarnvale.log";
     EXPECT_EQ(fs::exists(log) ? testing_support::readFileText(log) : std::string(), "");
     EXPECT_EQ(testing_support::readFileText(game / "scripts.dat"), before);
+}
+
+// A first run of a game installed in French switches the new options to kilometres; a player's
+// own options are kept, also when an interrupted save left only the former copy of the file.
+TEST(ProgramRun, OnlyAFirstRunInAnotherLanguageSwitchesToKilometres) {
+    SKIP_WITHOUT_DISPLAY();
+    const testing_support::TempDir dir;
+    const fs::path game = writeRunnableGame(dir);
+    const fs::path program = copyProgram(dir, R"([[language]]
+id = "english"
+windows = 9
+letter = "e"
+text = "english.txt"
+
+[[language]]
+id = "french"
+windows = 12
+letter = "f"
+text = "french.txt"
+)");
+    // The game's registry names French (12) as its language.
+    const fs::path prefix = dir.path() / "wine";
+    testing_support::writeWinePrefix(prefix, {{.path = "Software\\Corlan\\Drovik", .texts = {},
+                                               .numbers = {{"language", 12}}}}, {});
+
+    game::Options own;
+    own.language = "french";
+    own.kph = false;
+    const struct {
+        const char* name;
+        const char* ownFile;  // where the player's options lie before the run; null: none
+        bool kph;
+    } cases[] = {
+        {"first run", nullptr, true},
+        {"the player's options", "settings.toml", false},
+        {"the former copy of an interrupted save", "settings.toml.old", false},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path settings = dir.path() / ("user" + std::to_string(run++));
+        if (c.ownFile) {
+            ASSERT_TRUE(tarnvale::saveOptions(settings.string() + "/", own));
+            fs::rename(settings / "settings.toml", settings / c.ownFile);
+        }
+        const testing_support::ProgramResult result = runUntilClosed(program, game, settings, prefix);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::string stored = testing_support::readFileText(settings / "settings.toml");
+        EXPECT_NE(stored.find(c.kph ? "kph = true" : "kph = false"), std::string::npos) << stored;
+    }
 }
 
 }  // namespace

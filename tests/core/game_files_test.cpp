@@ -86,7 +86,7 @@ TEST(GameFiles, FailedMountLeavesTheStoreAndIsTriedAgain) {
     EXPECT_EQ(files.read("x.txt"), toBytes("x"));
 }
 
-TEST(GameFiles, StoresShareOneArchiveObject) {
+TEST(GameFiles, StoresShareOneArchiveObjectUntilTheCacheIsEmptied) {
     TempDir dir;
     const auto path = DatWriter().stored("a.txt", "a").write(dir, "shared.dat");
     core::GameFiles first(dir.path().string());
@@ -97,6 +97,15 @@ TEST(GameFiles, StoresShareOneArchiveObject) {
     core::GameFiles second(dir.path().string());
     EXPECT_NO_THROW(second.mount("shared.dat"));
     EXPECT_TRUE(second.contains("a.txt"));
+
+    // Emptied, the cache opens the file anew; the stores keep what they mounted.
+    DatWriter().stored("b.txt", "b").write(dir, "shared.dat");
+    core::forgetArchives();
+    core::GameFiles third(dir.path().string());
+    third.mount("shared.dat");
+    EXPECT_TRUE(third.contains("b.txt"));
+    EXPECT_FALSE(third.contains("a.txt"));
+    EXPECT_TRUE(first.contains("a.txt"));
     dir.write("shared.dat", bytes);
 }
 
