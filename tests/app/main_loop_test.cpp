@@ -1,7 +1,7 @@
 // The main loop's passes over a real front end with the career's screens and races on the session
 // game, on the recording device with a clock moved by hand: a career meeting's race waited for,
 // run under autopilot and handed back to the results page, the first race frame's zero time, a
-// race without a route, a pulled-out pad and the race's options reaching the menus.
+// race without a route, a pulled-out pad, a long stall and the race's options reaching the menus.
 #include "app/main_loop.h"
 
 #include <gtest/gtest.h>
@@ -246,6 +246,22 @@ TEST_F(MainLoopTest, AVolumeChangedInTheRacesOptionsReachesTheMenus) {
     EXPECT_FLOAT_EQ(frontEnd->audio_.musicVolume, 0.25f);
     EXPECT_FLOAT_EQ(frontEnd->audio_.effectsVolume, 0.5f);
     EXPECT_FLOAT_EQ(frontEnd->audio_.speechVolume, 0.75f);
+}
+
+TEST_F(MainLoopTest, AHitchOfTwoSecondsAdvancesTheRaceByATenthOfASecond) {
+    start("main");
+    askArcadeRace("loop2");
+    shell->pass();
+    ASSERT_TRUE(race());
+    shell->pass(1.0f / 60);
+    const std::uint64_t before = race()->session->driver->session.steps;
+    shell->pass(2.0f);
+    ASSERT_TRUE(race());
+    // 0.1 s is six 1/60 s steps, or five when the race's leftover time falls short; the race's
+    // own limit alone would let it take fifteen.
+    const std::uint64_t taken = race()->session->driver->session.steps - before;
+    EXPECT_GE(taken, 5u);
+    EXPECT_LE(taken, 6u);
 }
 
 }  // namespace
