@@ -12,6 +12,19 @@ inline constexpr std::size_t kCarIdSize = 64;
 inline constexpr std::size_t kSlotCount = 10;
 inline constexpr std::size_t kDamageCells = 256;
 
+// The race counters of `CarRecord::statistics`, in the record's order, as the race result keeps
+// them and the car list shows them.
+enum CarStatistic : std::size_t {
+    kSprintRaces = 0,
+    kSprintWins = 1,
+    kCircuitRaces = 2,  // point to point and circuits
+    kCircuitWins = 3,
+    kShowOffs = 4,
+    kPinkSlipRaces = 5,
+    kWins = 6,   // show-offs included
+    kRaces = 7,  // other than show-offs
+};
+
 // The fields in the record's own order; the save keeps them in another (Part of the save
 // section). New records take the values given here.
 struct CarRecord {

@@ -11,20 +11,6 @@ namespace game::career {
 
 namespace {
 
-constexpr std::int64_t kLargestExactInteger = std::int64_t{1} << 53;
-
-// A number of a fixed array: a float, or an integer a double holds exactly.
-std::optional<double> exactNumber(const toml::node& node) {
-    if (const auto* number = node.as_floating_point())
-        return number->get();
-    if (const auto* integer = node.as_integer()) {
-        const std::int64_t value = integer->get();
-        if (value >= -kLargestExactInteger && value <= kLargestExactInteger)
-            return static_cast<double>(value);
-    }
-    return std::nullopt;
-}
-
 template <typename T, std::size_t N>
 void readArray(const toml::table& table, const char* key, std::array<T, N>& out) {
     const toml::node* node = table.get(key);
@@ -32,7 +18,7 @@ void readArray(const toml::table& table, const char* key, std::array<T, N>& out)
     if (!array)
         return;
     for (std::size_t i = 0; i < N && i < array->size(); ++i)
-        if (const auto value = exactNumber(*array->get(i))) {
+        if (const auto value = core::configNumber(*array->get(i))) {
             if constexpr (std::is_integral_v<T>) {
                 // A number no 32-bit field can hold is taken like one of the wrong type.
                 const double truncated = std::trunc(*value);

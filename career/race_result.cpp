@@ -23,18 +23,6 @@ constexpr std::size_t kWinsByKind = 1;
 constexpr std::size_t kWinsByDistrict = 8;
 constexpr float kLeastRivalStake = 2500.0f;
 
-// The car record's counters.
-enum Statistic : std::size_t {
-    kSprintRaces = 0,
-    kSprintWins = 1,
-    kCircuitRaces = 2,  // point to point and circuits
-    kCircuitWins = 3,
-    kShowOffs = 4,
-    kPinkSlips = 5,
-    kWins = 6,
-    kRaces = 7,  // other than show-offs
-};
-
 void bump(std::uint16_t& counter) {
     counter = static_cast<std::uint16_t>(counter + 1);
 }
@@ -254,7 +242,7 @@ void RaceResult::judge() {
                     bump(stats[kSprintRaces]);
             }
             if (e.pinkSlip != 0)
-                bump(stats[kPinkSlips]);
+                bump(stats[kPinkSlipRaces]);
             if (won) {
                 bump(stats[kWins]);
                 if (circuitKind(e.kind))

@@ -21,20 +21,11 @@ constexpr int kFirstColumnLine = 1834;
 constexpr int kColumnCount = 10;
 constexpr int kPowerUnitLine = 484;
 
-// The car's race counters, in the record's order.
-enum Counter : std::size_t {
-    kSprintRaces = 0,
-    kSprintWins = 1,
-    kCircuitRaces = 2,  // point to point and circuits
-    kCircuitWins = 3,
-    kShowOffs = 4,
-    kIllegalRaces = 5,
-    kWins = 6,
-    kRaces = 7,
-};
+using game::career::CarStatistic;
+using enum game::career::CarStatistic;
 
 // The counters are kept as the game's signed 16-bit values.
-int counter(const game::career::CarRecord& car, Counter which) {
+int counter(const game::career::CarRecord& car, CarStatistic which) {
     return static_cast<std::int16_t>(car.statistics[which]);
 }
 
@@ -84,7 +75,7 @@ std::string CareerInfoScreens::carText(const game::career::CarRecord& car) const
     case 8:
         return core::withThousands(counter(car, kShowOffs));
     default:
-        return core::withThousands(counter(car, kIllegalRaces));
+        return core::withThousands(counter(car, kPinkSlipRaces));
     }
 }
 
@@ -109,7 +100,7 @@ double CareerInfoScreens::carSortValue(const game::career::CarRecord& car) const
     case 8:
         return counter(car, kShowOffs);
     default:
-        return counter(car, kIllegalRaces);
+        return counter(car, kPinkSlipRaces);
     }
 }
 

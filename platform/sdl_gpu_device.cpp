@@ -75,38 +75,11 @@ public:
     }
 
     unsigned createRenderCube(unsigned size) override {
-        SDL_GPUTextureCreateInfo info{};
-        info.type = SDL_GPU_TEXTURETYPE_CUBE;
-        info.format = kColourFormat;
-        info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
-        info.width = info.height = std::max(size, 1u);
-        info.layer_count_or_depth = 6;
-        info.num_levels = 1;
-        SDL_GPUTexture* texture = SDL_CreateGPUTexture(device_, &info);
-        if (!texture)
-            fail("SDL_CreateGPUTexture (render cube)");
-        unsigned handle = nextHandle_++;
-        textures_[handle] = Texture{texture, std::uint64_t{info.width} * info.height * 24, Texture::RenderCube,
-                                    info.width, info.height, RGBA8};
-        return handle;
+        return createRenderTarget(SDL_GPU_TEXTURETYPE_CUBE, size, size, 6, Texture::RenderCube, "render cube");
     }
 
     unsigned createRenderTexture(unsigned width, unsigned height) override {
-        SDL_GPUTextureCreateInfo info{};
-        info.type = SDL_GPU_TEXTURETYPE_2D;
-        info.format = kColourFormat;
-        info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
-        info.width = std::max(width, 1u);
-        info.height = std::max(height, 1u);
-        info.layer_count_or_depth = 1;
-        info.num_levels = 1;
-        SDL_GPUTexture* texture = SDL_CreateGPUTexture(device_, &info);
-        if (!texture)
-            fail("SDL_CreateGPUTexture (render texture)");
-        unsigned handle = nextHandle_++;
-        textures_[handle] = Texture{texture, std::uint64_t{info.width} * info.height * 4, Texture::RenderTexture,
-                                    info.width, info.height, RGBA8};
-        return handle;
+        return createRenderTarget(SDL_GPU_TEXTURETYPE_2D, width, height, 1, Texture::RenderTexture, "render texture");
     }
 
     void destroyTexture(unsigned handle) override {
@@ -512,6 +485,27 @@ private:
             SDL_ReleaseWindowFromGPUDevice(device_, window_);
         SDL_DestroyGPUDevice(device_);
         device_ = nullptr;
+    }
+
+    // A colour texture the device can draw into and sample, of at least 1 x 1 pixels and `layers`
+    // layers (six for a cube), kept under a new handle.
+    unsigned createRenderTarget(SDL_GPUTextureType type, unsigned width, unsigned height, unsigned layers,
+                                Texture::Kind kind, const char* what) {
+        SDL_GPUTextureCreateInfo info{};
+        info.type = type;
+        info.format = kColourFormat;
+        info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER | SDL_GPU_TEXTUREUSAGE_COLOR_TARGET;
+        info.width = std::max(width, 1u);
+        info.height = std::max(height, 1u);
+        info.layer_count_or_depth = layers;
+        info.num_levels = 1;
+        SDL_GPUTexture* texture = SDL_CreateGPUTexture(device_, &info);
+        if (!texture)
+            fail(std::string("SDL_CreateGPUTexture (") + what + ")");
+        unsigned handle = nextHandle_++;
+        textures_[handle] =
+            Texture{texture, std::uint64_t{info.width} * info.height * 4 * layers, kind, info.width, info.height, RGBA8};
+        return handle;
     }
 
     // Makes a texture of the checked faces and records the copy of its levels; the copy is

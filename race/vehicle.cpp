@@ -153,16 +153,10 @@ void Vehicle::place(core::Vec3 position, float heading) {
     gearbox.select(2);
     contacts_.clear();
     for (auto& wheel : wheels) {
-        wheel.touching = false;
+        wheel.clearContact();
         wheel.surface = 0;
         wheel.speed = 0.0f;
         wheel.slip = 0.0f;
-        wheel.load = 0.0f;
-        wheel.lateralForce = 0.0f;
-        wheel.compression = 0.0f;
-        wheel.groundNormalY = 0.0f;
-        wheel.contactSpeed = 0.0f;
-        wheel.slide = {};
         wheel.contactPoint = {};
         wheel.steerAngle = 0.0f;
         wheel.centre = {};

@@ -160,6 +160,18 @@ public:
         float steerAngle = 0.0f;
         Vec3 centre;  // model units
         float lift = 0.0f;
+
+        // Forgets the last step's ground contact, as each physics step does before it
+        // looks for the ground again.
+        void clearContact() {
+            touching = false;
+            load = 0.0f;
+            lateralForce = 0.0f;
+            compression = 0.0f;
+            groundNormalY = 0.0f;
+            contactSpeed = 0.0f;
+            slide = {};
+        }
     };
 
     struct ContactSummary {

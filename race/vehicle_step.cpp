@@ -211,15 +211,8 @@ Vehicle::Derivative Vehicle::evaluate(const State& s, float h) {
     Vec3 force = r * extraForce + Vec3{0.0f, -kGravity * gravityScale * mass, 0.0f};
     Vec3 torque = r * extraTorque;
 
-    for (auto& wheel : wheels) {
-        wheel.touching = false;
-        wheel.load = 0.0f;
-        wheel.lateralForce = 0.0f;
-        wheel.compression = 0.0f;
-        wheel.groundNormalY = 0.0f;
-        wheel.contactSpeed = 0.0f;
-        wheel.slide = {};
-    }
+    for (auto& wheel : wheels)
+        wheel.clearContact();
     std::array<float, kMaxWheels> road{}, brakeTorque{}, total{};
 
     for (auto& contact : tyreContacts) {

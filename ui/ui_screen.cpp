@@ -50,7 +50,9 @@ assets::UiElement* elementWithItem(assets::UiWindow& window, const std::string& 
     return nullptr;
 }
 
-void copyColour(UiScreen::Colour& to, const float rgba[4]) {
+// Copies a colour given to an element and marks it given, so drawing takes it over the layout's.
+void keepColour(bool& given, UiScreen::Colour& to, const float rgba[4]) {
+    given = true;
     for (int i = 0; i < 4; ++i)
         to[i] = rgba[i];
 }
@@ -160,26 +162,22 @@ void UiScreen::setTexture(const std::string& id, const std::string& name) { stat
 
 void UiScreen::setColour(const std::string& id, const float rgba[4]) {
     State& s = state(id);
-    s.colourSet = true;
-    copyColour(s.colour, rgba);
+    keepColour(s.colourSet, s.colour, rgba);
 }
 
 void UiScreen::setTextColour(const std::string& id, const float rgba[4]) {
     State& s = state(id);
-    s.textColourSet = true;
-    copyColour(s.textColour, rgba);
+    keepColour(s.textColourSet, s.textColour, rgba);
 }
 
 void UiScreen::setHighTextColour(const std::string& id, const float rgba[4]) {
     State& s = state(id);
-    s.highTextColourSet = true;
-    copyColour(s.highTextColour, rgba);
+    keepColour(s.highTextColourSet, s.highTextColour, rgba);
 }
 
 void UiScreen::setNeedleColour(const std::string& id, const float rgba[4]) {
     State& s = state(id);
-    s.needleColourSet = true;
-    copyColour(s.needleColour, rgba);
+    keepColour(s.needleColourSet, s.needleColour, rgba);
 }
 
 void UiScreen::setAlpha(const std::string& id, float alpha) { state(id).alpha = alpha; }

@@ -25,12 +25,7 @@ const char* const kArea = "city map";
 CityMapView::CityMapView(gfx::Device& device, const std::string& gameFolder, bool widescreen)
     : device(device), widescreen(widescreen), files(gameFolder) {
     mountViewArchives(files, false);
-    try {
-        city = std::make_unique<scene::PropModel>(device, files, "orvel_city");
-        city->setHidden("orvelcity_root", true);
-    } catch (const std::exception& e) {
-        core::log(2, std::string(kArea) + ": " + e.what());
-    }
+    city = loadMapCity(device, files, kArea);
     for (int i = 0; i < 9; ++i) {
         try {
             districts[i] = std::make_unique<scene::PropModel>(device, files, kDistrictModels[i]);

@@ -1,6 +1,7 @@
 #include "views/menu_view.h"
 
 #include <cmath>
+#include <exception>
 #include <numbers>
 #include <string>
 
@@ -19,6 +20,17 @@ void mountViewArchives(core::GameFiles& files, bool cars) {
         files.mount("cartextures.dat");
     files.mount("mesh.dat");
     files.mount("models.dat");
+}
+
+std::unique_ptr<scene::PropModel> loadMapCity(gfx::Device& device, core::GameFiles& files, const std::string& area) {
+    try {
+        auto city = std::make_unique<scene::PropModel>(device, files, "orvel_city");
+        city->setHidden("orvelcity_root", true);
+        return city;
+    } catch (const std::exception& e) {
+        core::log(2, area + ": " + e.what());
+        return nullptr;
+    }
 }
 
 void readViewAtmosphere(gfx::Device& device, const core::GameFiles& files, const std::string& gameFolder,

@@ -3,6 +3,7 @@
 // they draw into a window element's rectangle.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "core/game_files.h"
@@ -20,6 +21,10 @@ namespace play {
 // Mounts the menu views' archives: "ui.dat", "textures.dat", ("cartextures.dat" for the views
 // that show cars), "mesh.dat" and "models.dat", the last searched first. A missing archive throws.
 void mountViewArchives(core::GameFiles& files, bool cars);
+
+// The city model "orvel_city" of the map views, its node "orvelcity_root" hidden; null, after logging
+// "<area>: <what failed>", when it cannot be loaded.
+std::unique_ptr<scene::PropModel> loadMapCity(gfx::Device& device, core::GameFiles& files, const std::string& area);
 
 // Reads "atmospheres\<name>.atm" and fills `lighting` from it; for the car views (`environment`
 // not null) also makes the environment cube. A missing file logs "<area>: no atmospheres\<name>.atm"

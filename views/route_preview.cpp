@@ -22,12 +22,7 @@ constexpr float kDropSpeed = 15000;  // units per second
 RoutePreview::RoutePreview(gfx::Device& device, const std::string& gameFolder, bool widescreen)
     : device(device), widescreen(widescreen), files(gameFolder) {
     mountViewArchives(files, false);
-    try {
-        city = std::make_unique<scene::PropModel>(device, files, "orvel_city");
-        city->setHidden("orvelcity_root", true);
-    } catch (const std::exception& e) {
-        core::log(2, std::string(kArea) + ": " + e.what());
-    }
+    city = loadMapCity(device, files, kArea);
     readViewAtmosphere(device, files, gameFolder, "map", kArea, atmosphere, nullptr);
 }
 
