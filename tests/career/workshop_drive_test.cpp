@@ -14,18 +14,9 @@ using game::career::TestDriveScene;
 
 constexpr float kWorkshopFrame = 1.0f / 60.0f;
 
-// The fixture road car with its engine and gearbox written here: a torque curve from 1000 to
-// 6000 rpm, four forward gears and a power range that ends below the curve's top, so the
-// automatic gearbox takes first gear from neutral.
 game::RaceCar workshopCar() {
     game::RaceCar car;
-    car.dynamics = testing_support::roadCarDynamics();
-    car.dynamics.torqueCurveX = {1000, 3000, 5000, 6000};
-    car.dynamics.torqueCurveY = {0.6f, 0.9f, 1.0f, 0.85f};
-    car.dynamics.maxTorque = 90;
-    car.dynamics.gearRatios = {3.2f, 2.2f, 1.6f, 1.2f};
-    car.dynamics.powerRangeMin = 2500;
-    car.dynamics.powerRangeMax = 5500;
+    car.dynamics = testing_support::workshopCarDynamics();
     return car;
 }
 

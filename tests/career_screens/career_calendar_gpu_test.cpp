@@ -72,8 +72,7 @@ TEST_F(CareerCalendarGpuTest, CellsShowEntryColoursAndThePadMovesTheMarker) {
             const scene::UiScreen::Span span = page.screen->span(element.x, element.w, 0, element.x, element.w);
             const int x = static_cast<int>(span.x + span.width / 2);
             const int y = static_cast<int>((element.y + element.h / 2) * 720);
-            const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
-            return GpuRgb{capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+            return testing_support::pixelRgb(capture, x, y);
         };
         const auto step = [&] {
             window->pollEvents(input);

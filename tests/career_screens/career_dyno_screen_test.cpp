@@ -33,16 +33,9 @@ std::vector<assets::UiElement> dynoLayout() {
     return elements;
 }
 
-// 6000 rpm and four forward gears, as the rolling road's own tests drive it.
 game::RaceCar dynoCar() {
     game::RaceCar car;
-    car.dynamics = testing_support::roadCarDynamics();
-    car.dynamics.torqueCurveX = {1000, 3000, 5000, 6000};
-    car.dynamics.torqueCurveY = {0.6f, 0.9f, 1.0f, 0.85f};
-    car.dynamics.maxTorque = 90;
-    car.dynamics.gearRatios = {3.2f, 2.2f, 1.6f, 1.2f};
-    car.dynamics.powerRangeMin = 2500;
-    car.dynamics.powerRangeMax = 5500;
+    car.dynamics = testing_support::workshopCarDynamics();
     return car;
 }
 

@@ -27,13 +27,7 @@ public:
         hub = std::make_unique<tarnvale::CareerScreens>(folder, lines);
         hub->enter();
         game::career::Career& c = career();
-        c.state.garage = {game::career::newCarRecord(*c.data, 1)};
-        c.state.garage[0].power = 350.0f;
-        c.garageChanged();
-        c.state.player.money = 5000;
-        c.state.player.memberCount = 1;
-        for (auto& crew : c.state.crews)
-            crew.rights = {1, 1, 1, 1};
+        career_testing::arrangeClassFiveEntrant(c);
         game::career::Event& e = event();
         e = {};
         e.listed = 1;

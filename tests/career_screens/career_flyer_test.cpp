@@ -21,14 +21,7 @@ public:
     void fresh() {
         hub = std::make_unique<tarnvale::CareerScreens>(folder, lines);
         hub->enter();
-        game::career::Career& c = *hub->career;
-        c.state.garage = {game::career::newCarRecord(*c.data, 1)};
-        c.state.garage[0].power = 350.0f;
-        c.garageChanged();
-        c.state.player.money = 5000;
-        c.state.player.memberCount = 1;
-        for (auto& crew : c.state.crews)
-            crew.rights = {1, 1, 1, 1};
+        career_testing::arrangeClassFiveEntrant(*hub->career);
         window = open("careercalendar");
         e = {};
         e.listed = 1;

@@ -188,6 +188,15 @@ long shotBrightness(const gfx::Capture& shot, const scene::UiScreen::ViewRect& r
     return sum;
 }
 
+// Wraps the page's map view so that each draw also keeps the rectangle the window hands it.
+void keepMapRect(play::FrontEndWindow& page, scene::UiScreen::ViewRect& kept) {
+    const scene::UiScreen::View draw = page.screen->views.at("map3d");
+    page.screen->setView("MAP3D", [&kept, draw](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
+        kept = rect;
+        draw(target, rect);
+    });
+}
+
 TEST_F(InfoScreensGpuTest, FlybyMapBrightensAsTheCoverFalls) {
     layout("careerflyby", {career_testing::uiElement("3d", "MAP3D", 0.25f, 0.25f, 0.5f, 0.5f),
                            career_testing::uiElement("Box", "FADE", 0.25f, 0.25f, 0.5f, 0.5f, {"Colour 255 0 0 0"})});
@@ -201,13 +210,8 @@ TEST_F(InfoScreensGpuTest, FlybyMapBrightensAsTheCoverFalls) {
         tarnvale::CareerFlyby flyby(*gpu, viewFolder, false);
         flyby.open(page, {0, 0, 0});
         flyby.animate(1.0f / 60);
-        // The view's rectangle as the window hands it over.
         scene::UiScreen::ViewRect viewRect;
-        const scene::UiScreen::View draw = page.screen->views.at("map3d");
-        page.screen->setView("MAP3D", [&](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
-            viewRect = rect;
-            draw(target, rect);
-        });
+        keepMapRect(page, viewRect);
         const auto shot = [&] {
             const gfx::Capture capture = testing_support::drawInto(
                 *gpu, kShotWidth, kShotHeight, [&] { page.screen->draw(*gpu, 1280, 720, 0); });
@@ -244,11 +248,7 @@ TEST_F(InfoScreensGpuTest, CityMapDrawsInsideItsViewOnly) {
         pages.stepMap(page, UiCode::None, sounds);
         pages.animateMap(1.0f / 60);
         scene::UiScreen::ViewRect viewRect;
-        const scene::UiScreen::View draw = page.screen->views.at("map3d");
-        page.screen->setView("MAP3D", [&](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
-            viewRect = rect;
-            draw(target, rect);
-        });
+        keepMapRect(page, viewRect);
         const auto shot = [&] {
             return testing_support::drawInto(*gpu, kShotWidth, kShotHeight,
                                              [&] { page.screen->draw(*gpu, 1280, 720, 0); });

@@ -28,18 +28,9 @@ protected:
         shop.beginVisit();
     }
 
-    play::FrontEndWindow& page(const std::string& kind) {
-        auto& window = pages[kind];
-        if (!window)
-            window = open(kind);
-        return *window;
-    }
     int openPage(const std::string& kind) { return shop.open(kind, page(kind), *frame); }
     int step(const std::string& kind, UiCode code, frontend::UiKeys keys = {}) {
-        shop.keys = keys;
-        shop.stepTime = 1.0f / 60;
-        later();
-        return shop.step(kind, page(kind), *frame, code, sounds);
+        return stepPage(shop, kind, *frame, code, keys);
     }
     // From the layers page to the chart of a layer.
     void chartOf(const std::string& action) {
@@ -68,7 +59,6 @@ protected:
     int slot = -1;
     CareerPaintShop shop{lines};
     std::unique_ptr<play::FrontEndWindow> frame;
-    std::map<std::string, std::unique_ptr<play::FrontEndWindow>> pages;
 };
 
 TEST_F(CareerPaintShopTest, TheChartRepaintsFromItsSecondStepAndBackUndoesIt) {

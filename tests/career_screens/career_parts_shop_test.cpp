@@ -27,13 +27,6 @@ protected:
         levels = open("careerpartlevels");
     }
 
-    // Opens the page window of that name the first time it is asked for.
-    play::FrontEndWindow& page(const std::string& name) {
-        auto& window = pages[name];
-        if (!window)
-            window = open(name);
-        return *window;
-    }
     int stepCategories(UiCode code) { return shop.stepCategories(*categories, code, sounds); }
     int stepLevels(UiCode code) { return shop.stepLevels(*levels, code, sounds); }
     int stepMakers(UiCode code) { return shop.stepMakers(page("careerpartmakers"), *frame, code, sounds); }
@@ -53,7 +46,6 @@ protected:
     std::unique_ptr<play::FrontEndWindow> frame;
     std::unique_ptr<play::FrontEndWindow> categories;
     std::unique_ptr<play::FrontEndWindow> levels;
-    std::map<std::string, std::unique_ptr<play::FrontEndWindow>> pages;
 };
 
 TEST_F(CareerPartsShopTest, CategoriesComeFromTheLayoutsTexturedItemsAndKeepTheirSelection) {

@@ -23,10 +23,7 @@ class CareerHostMapGpuTest : public host_testing::HostScreenTest {};
 TEST_F(CareerHostMapGpuTest, RouteMapDrawsInsideItsElementOnlyAndNotAfterRelease) {
     SKIP_WITHOUT_DISPLAY();
     testing_support::keepGpuDriverResident();
-    // A route panel as large as a district standing across the view, facing the camera that
-    // starts on the route's +z side.
-    assets::BohNode panel = menu_view_testing::panelNode("outline");
-    panel.transform = {100000, 0, 0, 50000, 0, 100000, 0, -50000, 0, 0, 1, 0, 0, 0, 0, 1};
+    const assets::BohNode panel = host_testing::districtPanel();
     writeRouteModels({"docks"}, &panel);
 
     auto window = platform::createWindow("host map test", 64, 48, false);
@@ -41,11 +38,8 @@ TEST_F(CareerHostMapGpuTest, RouteMapDrawsInsideItsElementOnlyAndNotAfterRelease
         ASSERT_EQ(screens.map->selected, "docks");
         for (int i = 0; i < 120; ++i)
             screens.animate(1.0f / 60);
-        const host_testing::ViewChange change = host_testing::viewChangeOnRelease(
-            *device, *page.screen, kMapWidth, kMapHeight, "MAP3D", [&] { screens.releaseViews(); });
-        EXPECT_GT(change.inside, 0) << "the map is drawn in its element";
-        EXPECT_EQ(change.outside, 0) << "and nowhere else";
-        EXPECT_EQ(change.leftOver, 0) << "nothing of it after the views are released";
+        host_testing::expectViewOnlyInsideUntilReleased(host_testing::viewChangeOnRelease(
+            *device, *page.screen, kMapWidth, kMapHeight, "MAP3D", [&] { screens.releaseViews(); }));
     }
     device.reset();
     window.reset();

@@ -190,10 +190,7 @@ protected:
 TEST_F(CareerMeetingMapGpuTest, RoutePreviewDrawsInsideItsElementOnlyAndNotAfterRelease) {
     SKIP_WITHOUT_DISPLAY();
     testing_support::keepGpuDriverResident();
-    // A route panel as large as a district standing across the view, facing the camera that
-    // starts on the route's +z side.
-    assets::BohNode panel = menu_view_testing::panelNode("outline");
-    panel.transform = {100000, 0, 0, 50000, 0, 100000, 0, -50000, 0, 0, 1, 0, 0, 0, 0, 1};
+    const assets::BohNode panel = host_testing::districtPanel();
     host_testing::writeRouteModels(dir, {"docks"}, &panel);
 
     auto window = platform::createWindow("meeting map test", 64, 48, false);
@@ -209,11 +206,8 @@ TEST_F(CareerMeetingMapGpuTest, RoutePreviewDrawsInsideItsElementOnlyAndNotAfter
         ASSERT_EQ(screens.routePreview->selected, "docks");
         for (int i = 0; i < 120; ++i)
             screens.stepMap(1.0f / 60);
-        const host_testing::ViewChange change = host_testing::viewChangeOnRelease(
-            *gpu, *page.screen, kWidth, kHeight, "MAP3D", [&] { screens.releaseViews(); });
-        EXPECT_GT(change.inside, 0) << "the map is drawn in its element";
-        EXPECT_EQ(change.outside, 0) << "and nowhere else";
-        EXPECT_EQ(change.leftOver, 0) << "nothing of it after the views are released";
+        host_testing::expectViewOnlyInsideUntilReleased(host_testing::viewChangeOnRelease(
+            *gpu, *page.screen, kWidth, kHeight, "MAP3D", [&] { screens.releaseViews(); }));
     }
     gpu.reset();
     window.reset();

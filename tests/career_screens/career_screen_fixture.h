@@ -37,6 +37,18 @@ using testing_support::calendarLayout;
 using testing_support::careerFiles;
 using testing_support::hubLayout;
 
+// A player who may enter a rival's class-5 race: one garage car of model 1 at 350 bhp, 5000 in
+// cash, one crew member and every right with every crew.
+inline void arrangeClassFiveEntrant(game::career::Career& c) {
+    c.state.garage = {game::career::newCarRecord(*c.data, 1)};
+    c.state.garage[0].power = 350.0f;
+    c.garageChanged();
+    c.state.player.money = 5000;
+    c.state.player.memberCount = 1;
+    for (auto& crew : c.state.crews)
+        crew.rights = {1, 1, 1, 1};
+}
+
 class CareerScreenTest : public menu_testing::MenuScreenTest {
 protected:
     void SetUp() override {

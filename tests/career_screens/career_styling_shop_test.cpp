@@ -81,18 +81,9 @@ protected:
         shop.hornPlayer = [this](const std::string& name) { horns.push_back(name); };
     }
 
-    play::FrontEndWindow& page(const std::string& kind) {
-        auto& window = pages[kind];
-        if (!window)
-            window = open(kind);
-        return *window;
-    }
     int openPage(const std::string& kind) { return shop.open(kind, page(kind), *frame); }
     int step(const std::string& kind, UiCode code, frontend::UiKeys keys = {}) {
-        shop.keys = keys;
-        shop.stepTime = 1.0f / 60;
-        later();
-        return shop.step(kind, page(kind), *frame, code, sounds);
+        return stepPage(shop, kind, *frame, code, keys);
     }
     void select(const std::string& kind, int row, const std::string& id = "MENU") {
         menuOf(page(kind), id).select(row);
@@ -111,7 +102,6 @@ protected:
     int slot = -1;
     CareerStylingShop shop{lines};
     std::unique_ptr<play::FrontEndWindow> frame;
-    std::map<std::string, std::unique_ptr<play::FrontEndWindow>> pages;
     std::vector<std::string> horns;
 };
 

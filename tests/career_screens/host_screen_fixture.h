@@ -49,6 +49,14 @@ inline void writeRouteModels(const testing_support::TempDir& dir, const std::vec
     }
 }
 
+// A route panel as large as a district standing across the view, facing the camera that starts
+// on the route's +z side.
+inline assets::BohNode districtPanel() {
+    assets::BohNode panel = menu_view_testing::panelNode("outline");
+    panel.transform = {100000, 0, 0, 50000, 0, 100000, 0, -50000, 0, 0, 1, 0, 0, 0, 0, 1};
+    return panel;
+}
+
 // How a page's view element compares between a frame drawn with its view and one drawn after the
 // views are released, both over a grey clear: pixels changed inside the element one pixel in from
 // its edges, changed outside it one pixel out, and pixels not grey inside it after the release.
@@ -95,6 +103,13 @@ inline ViewChange viewChangeOnRelease(gfx::Device& device, scene::UiScreen& scre
     const gfx::Capture drawn = frame();
     release();
     return viewChange(drawn, frame(), screen, id);
+}
+
+// A map view drawn in its element and nowhere else, and nothing of it left after the release.
+inline void expectViewOnlyInsideUntilReleased(const ViewChange& change) {
+    EXPECT_GT(change.inside, 0) << "the map is drawn in its element";
+    EXPECT_EQ(change.outside, 0) << "and nowhere else";
+    EXPECT_EQ(change.leftOver, 0) << "nothing of it after the views are released";
 }
 
 class HostScreenTest : public career_testing::CareerScreenTest {

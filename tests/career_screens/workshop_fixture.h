@@ -3,6 +3,7 @@
 // shops' pages built in code, and a garage showroom preview over the small car.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -99,8 +100,27 @@ protected:
     }
     int money() const { return career->state.player.money; }
 
+    // Opens the page window of that kind the first time it is asked for.
+    play::FrontEndWindow& page(const std::string& kind) {
+        auto& window = pages[kind];
+        if (!window)
+            window = open(kind);
+        return *window;
+    }
+    // One step of a shop's page over the car frame as the front end makes it: the held keys and
+    // the step time first, far enough from the last step that its sound is heard again.
+    template <class Shop>
+    int stepPage(Shop& shop, const std::string& kind, play::FrontEndWindow& frame, frontend::UiCode code,
+                 frontend::UiKeys keys) {
+        shop.keys = keys;
+        shop.stepTime = 1.0f / 60;
+        later();
+        return shop.step(kind, page(kind), frame, code, sounds);
+    }
+
     std::unique_ptr<play::ShowroomView> view;
     tarnvale::GaragePreview preview;
+    std::map<std::string, std::unique_ptr<play::FrontEndWindow>> pages;
 };
 
 }  // namespace career_testing

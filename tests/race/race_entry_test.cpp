@@ -3,6 +3,7 @@
 #include "race/collision_mesh.h"
 #include "race/race_session.h"
 #include "race/race_track.h"
+#include "tests/race/race_finish.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/race_game.h"
@@ -390,23 +391,8 @@ TEST(RaceFromGameFolder, FourComputerCarsRaceToTheFinish) {
     EXPECT_EQ(race.cars[0].driverName, "Ash");
     EXPECT_EQ(race.cars[3].parts.horn, 4);
 
-    int steps = 0;
-    while (race.finishers < 4 && steps < 60 * 240) {
-        race.update(1.0f / 60, {});
-        ++steps;
-    }
-    ASSERT_EQ(race.finishers, 4);
+    race_testing::runToOrderedFinish(race, 4, 3);
     EXPECT_EQ(race.state, 1);
-    const auto order = race.order();
-    for (int place = 1; place <= 4; ++place) {
-        const auto& car = race.cars[order[place - 1]];
-        EXPECT_EQ(car.place, place);
-        EXPECT_EQ(car.lapsDone, 3);
-        if (place > 1) {
-            EXPECT_GE(car.finishTime, race.cars[order[place - 2]].finishTime);
-        }
-    }
-    EXPECT_EQ(race.lastFinisher(), order[3]);
 }
 
 }  // namespace

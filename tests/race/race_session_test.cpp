@@ -2,6 +2,7 @@
 
 #include "core/blend_placement.h"
 #include "core/jobs.h"
+#include "tests/race/race_finish.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -57,23 +58,8 @@ TEST(RaceSession, FourComputerCarsRaceThreeLaps) {
     addComputerCars(race, 4);
     race.placeOnGrid(0);
     EXPECT_EQ(race.state, 1);
-    int steps = 0;
-    while (race.finishers < 4 && steps < 60 * 240) {
-        race.update(kSessionStep, {});
-        ++steps;
-    }
-    ASSERT_EQ(race.finishers, 4);
+    race_testing::runToOrderedFinish(race, 4, 3);
     EXPECT_EQ(race.state, 1);  // no player car
-    const auto order = race.order();
-    for (int place = 1; place <= 4; ++place) {
-        const auto& car = race.cars[order[place - 1]];
-        EXPECT_EQ(car.place, place);
-        EXPECT_EQ(car.lapsDone, 3);
-        if (place > 1) {
-            EXPECT_GE(car.finishTime, race.cars[order[place - 2]].finishTime);
-        }
-    }
-    EXPECT_EQ(race.lastFinisher(), order[3]);
     EXPECT_GT(race.bestLap, 0.0f);
 }
 

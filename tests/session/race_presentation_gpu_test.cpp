@@ -24,14 +24,7 @@
 namespace {
 
 using testing_support::uiElement;
-using PresentationRgb = std::array<int, 3>;
-
-PresentationRgb pixelAt(const gfx::Capture& capture, int x, int y) {
-    const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
-    return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
-}
-
-bool lit(const gfx::Capture& capture, int x, int y) { return pixelAt(capture, x, y)[0] > 128; }
+bool lit(const gfx::Capture& capture, int x, int y) { return testing_support::pixelRgb(capture, x, y)[0] > 128; }
 
 TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
     SKIP_WITHOUT_DISPLAY();
@@ -39,15 +32,11 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     testing_support::TempDir dir;
     testing_support::UiGame game;
-    assets::UiWindow pause;
-    pause.elements = {testing_support::greenMenu({"continue", "restart", "quit"})};
-    game.window("hud_pause", pause);
-    game.captions("english", "hud_pause", "eng", {"aaaa"});
+    testing_support::addGreenMenuWindow(game, "hud_pause", {"continue", "restart", "quit"});
     assets::UiWindow plain;
     plain.elements = {uiElement("Box", "PICTURE", 0, 0, 1, 1)};
     game.window("restart_race", plain);
     game.window("closedown", plain);
-    game.font("body", 800, testing_support::blockFont("a", 16, 20, 20, 24));
     play::ScreenSettings settings;
     settings.gameFolder = game.write(dir).string();
 
@@ -77,13 +66,8 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
 
         testing_support::VirtualPad pad(*window, state);
         ASSERT_TRUE(pad.ready()) << SDL_GetError();
-        SDL_Joystick* joystick = pad.joystick;
-        SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
-        for (int i = 0; i < 400 && menu.pauseWindow->menus->find("MENU")->selected == 0; ++i)
-            step();
-        SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, false);
-        for (int i = 0; i < 400 && window->devices().gamepads.front().buttons[SDL_GAMEPAD_BUTTON_DPAD_DOWN]; ++i)
-            step();
+        testing_support::tapPadButton(pad, *window, SDL_GAMEPAD_BUTTON_DPAD_DOWN, step,
+                                      [&] { return menu.pauseWindow->menus->find("MENU")->selected != 0; });
         EXPECT_EQ(menu.state, play::PauseMenu::kMenu);
         testing_support::expectGreenMenuRows(frame(), 1);
 

@@ -52,15 +52,11 @@ TEST(RaceResultsOnSdl, PadDownMovesTheHighColourOneRow) {
     testing_support::writeSmallTrack(dir, smallTrack);
 
     testing_support::UiGame game;
-    assets::UiWindow results;
-    results.elements = {testing_support::greenMenu({"restart", "replay", "quit"})};
-    game.window("hud_race_results", results);
-    game.captions("english", "hud_race_results", "eng", {"aaaa"});
+    testing_support::addGreenMenuWindow(game, "hud_race_results", {"restart", "replay", "quit"});
     assets::UiWindow plain;
     plain.elements = {uiElement("Box", "PICTURE", 0, 0, 0, 0)};
     game.window("hud_race", plain);
     game.window("hud_race_complete", plain);
-    game.font("body", 800, testing_support::blockFont("a", 16, 20, 20, 24));
     play::ScreenSettings settings;
     settings.gameFolder = game.write(dir).string();
 
@@ -103,12 +99,8 @@ TEST(RaceResultsOnSdl, PadDownMovesTheHighColourOneRow) {
 
         testing_support::VirtualPad pad(*window, state);
         ASSERT_TRUE(pad.ready()) << SDL_GetError();
-        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, true);
-        for (int i = 0; i < 400 && screen.resultsWindow->state("MENU").selected == 0; ++i)
-            step();
-        SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_DPAD_DOWN, false);
-        for (int i = 0; i < 400 && window->devices().gamepads.front().buttons[SDL_GAMEPAD_BUTTON_DPAD_DOWN]; ++i)
-            step();
+        testing_support::tapPadButton(pad, *window, SDL_GAMEPAD_BUTTON_DPAD_DOWN, step,
+                                      [&] { return screen.resultsWindow->state("MENU").selected != 0; });
         EXPECT_EQ(screen.resultsWindow->state("MENU").selected, 1);
         expectRow(1);
 

@@ -184,6 +184,17 @@ assets::CarDynamics roadCarDynamics() {
     return d;
 }
 
+assets::CarDynamics workshopCarDynamics() {
+    assets::CarDynamics d = roadCarDynamics();
+    d.torqueCurveX = {1000, 3000, 5000, 6000};
+    d.torqueCurveY = {0.6f, 0.9f, 1.0f, 0.85f};
+    d.maxTorque = 90;
+    d.gearRatios = {3.2f, 2.2f, 1.6f, 1.2f};
+    d.powerRangeMin = 2500;
+    d.powerRangeMax = 5500;
+    return d;
+}
+
 assets::CollisionShape roadCarHull(int cuts) {
     const float low[3] = {-85, 30, -210};
     const float high[3] = {85, 140, 210};

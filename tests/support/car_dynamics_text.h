@@ -20,6 +20,11 @@ std::string writeCarDynamicsText(const assets::CarDynamics& dynamics);
 assets::CarDynamics roadCarDynamics();
 constexpr int kRoadCarHullId = 10;
 
+// The fixture car with the engine and gearbox the workshop's tests drive: a torque curve from 1000
+// to 6000 rpm, four forward gears and a power range that ends below the curve's top, so the
+// automatic gearbox takes first gear from neutral.
+assets::CarDynamics workshopCarDynamics();
+
 // The body as a box of 170 x 110 x 420 model units standing 30 units above the tyres' lowest
 // points, each face cut into `cuts` x `cuts` squares (12 x cuts^2 triangles), with a sphere
 // tree of one node per face under the root.

@@ -8,6 +8,37 @@
 
 namespace testing_support {
 
+namespace {
+
+// Where a column of buttons stands: the first at (x, top), the next every `spacing` below, each
+// `width` x `height`; the first one highlighted when `highlightFirst`.
+struct ButtonColumn {
+    float x = 0.05f;
+    float top = 0.5f;
+    float spacing = 0.06f;
+    float width = 0.3f;
+    float height = 0.05f;
+    bool highlightFirst = false;
+};
+
+// Buttons down a column, each linked to its neighbours above and below.
+void addButtonColumn(assets::UiWindow& window, const std::vector<std::string>& ids, const ButtonColumn& column = {}) {
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        std::vector<std::string> properties = {"Font body"};
+        if (i == 0 && column.highlightFirst)
+            properties.push_back("Highlight");
+        if (i > 0)
+            properties.push_back("UpButton " + ids[i - 1]);
+        if (i + 1 < ids.size())
+            properties.push_back("DownButton " + ids[i + 1]);
+        window.elements.push_back(uiElement("Button", ids[i], column.x,
+                                            column.top + column.spacing * static_cast<float>(i), column.width,
+                                            column.height, properties));
+    }
+}
+
+}  // namespace
+
 assets::UiWindow calendarLayout() {
     assets::UiWindow window;
     const auto id = [](int c, int r) { return "D" + std::to_string(c) + "-" + std::to_string(r); };
@@ -69,19 +100,9 @@ assets::UiWindow meetingLayout() {
 
 assets::UiWindow driversLayout() {
     assets::UiWindow window;
-    const std::vector<std::string> ids = {"DRIVER1VALUE", "DRIVER2VALUE", "DRIVER3VALUE", "DRIVER4VALUE", "FINISHED",
-                                          "BACKBUTTON"};
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        std::vector<std::string> properties = {"Font body"};
-        if (i == 0)
-            properties.push_back("Highlight");
-        if (i > 0)
-            properties.push_back("UpButton " + ids[i - 1]);
-        if (i + 1 < ids.size())
-            properties.push_back("DownButton " + ids[i + 1]);
-        window.elements.push_back(
-            uiElement("Button", ids[i], 0.1f, 0.1f + 0.1f * static_cast<float>(i), 0.3f, 0.08f, properties));
-    }
+    addButtonColumn(window,
+                    {"DRIVER1VALUE", "DRIVER2VALUE", "DRIVER3VALUE", "DRIVER4VALUE", "FINISHED", "BACKBUTTON"},
+                    {0.1f, 0.1f, 0.1f, 0.3f, 0.08f, true});
     for (const char* text : {"CASH", "DATE", "CHOOSE", "TYPE", "BACK_TEXT"})
         window.elements.push_back(uiElement("Text", text, 0.6f, 0.05f, 0.3f, 0.04f, {"Font body"}));
     return window;
@@ -148,19 +169,6 @@ void addTexts(assets::UiWindow& window, std::initializer_list<const char*> ids, 
     for (const char* id : ids) {
         window.elements.push_back(uiElement("Text", id, x, y, 0.3f, 0.04f, {"Font body"}));
         y += 0.05f;
-    }
-}
-
-// Buttons from y 0.5 down, each linked to its neighbours above and below.
-void addButtonColumn(assets::UiWindow& window, const std::vector<std::string>& ids) {
-    for (std::size_t i = 0; i < ids.size(); ++i) {
-        std::vector<std::string> properties = {"Font body"};
-        if (i > 0)
-            properties.push_back("UpButton " + ids[i - 1]);
-        if (i + 1 < ids.size())
-            properties.push_back("DownButton " + ids[i + 1]);
-        window.elements.push_back(
-            uiElement("Button", ids[i], 0.05f, 0.5f + 0.06f * static_cast<float>(i), 0.3f, 0.05f, properties));
     }
 }
 
@@ -238,16 +246,7 @@ assets::UiWindow hostSummaryLayout() {
 
 assets::UiWindow gridWalkLayout() {
     assets::UiWindow window;
-    const std::vector<std::string> buttons = {"GO", "BET", "1", "2", "3", "4", "5", "6"};
-    for (std::size_t i = 0; i < buttons.size(); ++i) {
-        std::vector<std::string> properties = {"Font body"};
-        if (i > 0)
-            properties.push_back("UpButton " + buttons[i - 1]);
-        if (i + 1 < buttons.size())
-            properties.push_back("DownButton " + buttons[i + 1]);
-        window.elements.push_back(
-            uiElement("Button", buttons[i], 0.02f, 0.05f + 0.05f * static_cast<float>(i), 0.08f, 0.04f, properties));
-    }
+    addButtonColumn(window, {"GO", "BET", "1", "2", "3", "4", "5", "6"}, {0.02f, 0.05f, 0.05f, 0.08f, 0.04f});
     addTextRow(window, {"RACEINFO", "BACK_TEXT", "CASH"});
     for (int k = 1; k <= 6; ++k) {
         const std::string n = std::to_string(k);

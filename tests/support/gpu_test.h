@@ -31,6 +31,12 @@ inline gfx::Capture drawInto(gfx::Device& device, unsigned width, unsigned heigh
     return capture;
 }
 
+// The red, green and blue of the pixel in column x, row y of a capture.
+inline std::array<int, 3> pixelRgb(const gfx::Capture& capture, int x, int y) {
+    const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
+    return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+}
+
 // A rectangle of output pixels: columns x0 up to x1 and rows y0 up to y1, the ends excluded.
 struct PixelBox {
     float x0 = 0;

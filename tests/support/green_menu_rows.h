@@ -1,5 +1,5 @@
-// Reading back a greenMenu (tests/support/ui_game.h) drawn at 1280 x 720: its rows of 39 pixels
-// start at y 72, and each row's first glyph stands at x 128 + 10 + 8.
+// A window of one greenMenu (tests/support/ui_game.h) and reading it back drawn at 1280 x 720:
+// its rows of 39 pixels start at y 72, and each row's first glyph stands at x 128 + 10 + 8.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -7,18 +7,29 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <string>
+#include <vector>
 
 #include "platform/gfx_device.h"
+#include "tests/support/gpu_test.h"
+#include "tests/support/ui_game.h"
 
 namespace testing_support {
+
+// The window `name` of one greenMenu of `actions`, its English captions all "aaaa", and the
+// menu's font "body" of block glyphs for "a".
+inline void addGreenMenuWindow(UiGame& game, const std::string& name, const std::vector<std::string>& actions) {
+    assets::UiWindow window;
+    window.elements = {greenMenu(actions)};
+    game.window(name, window);
+    game.captions("english", name, "eng", {"aaaa"});
+    game.font("body", 800, blockFont("a", 16, 20, 20, 24));
+}
 
 // The red, green and blue of the first glyph of row `row`.
 inline std::array<int, 3> greenMenuGlyph(const gfx::Capture& capture, int row) {
     const float centre = 72 + 39.0f * static_cast<float>(row) + 19.5f;
-    const std::size_t x = 146;
-    const auto y = static_cast<std::size_t>(static_cast<int>(std::trunc(centre + 6)) - 10);
-    const std::size_t i = (y * capture.width + x) * 4;
-    return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+    return pixelRgb(capture, 146, static_cast<int>(std::trunc(centre + 6)) - 10);
 }
 
 // Row `high` shows the menu's green (its captions pulse, so only the hue is fixed), the other

@@ -57,4 +57,16 @@ private:
     bool seen = false;
 };
 
+// Holds `button` of the pad down, calling `step` until `done()` holds, then lets it go and calls
+// `step` until the window's first pad shows it up again (at most 400 steps each).
+template <class Step, class Done>
+void tapPadButton(VirtualPad& pad, platform::Window& window, SDL_GamepadButton button, Step step, Done done) {
+    SDL_SetJoystickVirtualButton(pad.joystick, button, true);
+    for (int i = 0; i < 400 && !done(); ++i)
+        step();
+    SDL_SetJoystickVirtualButton(pad.joystick, button, false);
+    for (int i = 0; i < 400 && window.devices().gamepads.front().buttons[button]; ++i)
+        step();
+}
+
 }  // namespace testing_support

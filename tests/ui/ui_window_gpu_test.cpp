@@ -20,8 +20,7 @@ using Rgb = std::array<int, 3>;
 class UiWindowGpu : public testing_support::GpuTest {
 protected:
     static Rgb at(const gfx::Capture& capture, float x, float y) {
-        const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
-        return {capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+        return testing_support::pixelRgb(capture, static_cast<int>(x), static_cast<int>(y));
     }
 };
 

@@ -69,10 +69,6 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
                 menu.draw(*device, player, 1280, 720, clock, 1.0f / 60);
             });
         };
-        const auto at = [](const gfx::Capture& capture, int x, int y) {
-            const std::size_t i = (static_cast<std::size_t>(y) * capture.width + static_cast<std::size_t>(x)) * 4;
-            return Rgb{capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
-        };
         // One menu step from the window's devices; the code the step made.
         const auto step = [&] {
             window->pollEvents(state);
@@ -88,7 +84,7 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
             EXPECT_EQ(step(), frontend::UiCode::None);
         gfx::Capture capture = frame();
         expectColour(testing_support::greenMenuGlyph(capture, 0), {0, 0, 0}, "menu still faded out");
-        expectColour(at(capture, 1024, 108), {255, 0, 0}, "movie's first second");
+        expectColour(testing_support::pixelRgb(capture, 1024, 108), {255, 0, 0}, "movie's first second");
 
         testing_support::VirtualPad pad(*window, state);
         ASSERT_TRUE(pad.ready()) << SDL_GetError();
@@ -117,12 +113,12 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
         player.advance(1.2);
         for (int i = 0; i < 2000; ++i) {
             capture = frame();
-            if (at(capture, 1024, 108)[2] > 200)
+            if (testing_support::pixelRgb(capture, 1024, 108)[2] > 200)
                 break;
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
             player.advance(0);
         }
-        expectColour(at(capture, 1024, 108), {0, 0, 255}, "movie's second second");
+        expectColour(testing_support::pixelRgb(capture, 1024, 108), {0, 0, 255}, "movie's second second");
     }
     device.reset();
     window.reset();

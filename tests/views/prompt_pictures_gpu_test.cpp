@@ -78,8 +78,7 @@ TEST(PromptPicturesOnSdl, PromptShowsTheBoundKeyThenThePadButtonPressedLast) {
             const gfx::Capture capture = testing_support::drawInto(*device, 320, 180, [&] {
                 screen.draw(*device, 320, 180, 0);
             });
-            const std::size_t i = (90 * std::size_t{capture.width} + 160) * 4;
-            return Rgb{capture.pixels.at(i), capture.pixels.at(i + 1), capture.pixels.at(i + 2)};
+            return testing_support::pixelRgb(capture, 160, 90);
         };
 
         SDL_Event event{};
