@@ -970,7 +970,12 @@ void TrackSession::draw(const View& view, float dt, float time, bool hud) {
             amount = chase.speedBlur;
             extra = chase.nitro ? amount / 2 : 0.0f;
         }
-        blurring = blur->begin(amount, extra, frameDt, fade >= 0 || exposure) != 0;
+        // While blurring, the scene is drawn into the blur's texture, which the second frame
+        // below presents.
+        const unsigned target = blur->begin(amount, extra, frameDt, fade >= 0 || exposure);
+        blurring = target != 0;
+        if (blurring)
+            params.renderTarget = target;
     }
 
     bool accepted = device.beginFrame(params);

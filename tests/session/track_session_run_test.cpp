@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "gamedata/languages.h"
@@ -470,6 +471,29 @@ TEST_F(TrackSessionRun, DrawingUsesTheRangeAndSkipsARefusedFrame) {
     racing->draw(TrackSession::View{}, kFrame, 0, true);
     EXPECT_EQ(device.draws.size(), draws);
     device.frameAvailable = true;
+}
+
+TEST_F(TrackSessionRun, ABlurredFrameDrawsTheSceneIntoTheBlurTextureAndPresentsThatTexture) {
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config c = config(&s);
+    c.allowExposure = true;  // the exposure's measuring keeps the blur's texture in use
+    auto session = build(c);
+    startRace(*session);
+    ASSERT_TRUE(session->blur && session->exposure);
+    const unsigned target = session->blur->textures[session->blur->current];
+    ASSERT_NE(target, 0u);
+    device.frames.clear();
+    session->draw(TrackSession::View{}, kFrame, 1, true);
+
+    const auto scene = std::find_if(device.frames.begin(), device.frames.end(), [&](const auto& f) {
+        return f.params.renderTarget == target;
+    });
+    ASSERT_NE(scene, device.frames.end()) << "the scene goes into the blur's texture";
+    EXPECT_FALSE(scene->draws.empty());
+    const auto& shown = device.frames.back();
+    EXPECT_EQ(shown.params.renderTarget, 0u) << "the last frame is the window's";
+    ASSERT_FALSE(shown.draws.empty());
+    EXPECT_EQ(shown.draws.front().albedo, target) << "and shows the blurred scene first";
 }
 
 TEST_F(TrackSessionRun, NextCarInARaceWithoutCarsDoesNothing) {

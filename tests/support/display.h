@@ -2,6 +2,11 @@
 // fail in CI (CI=true), where the test command always provides one.
 #pragma once
 
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace testing_support {
 
 bool haveDisplay();
@@ -10,6 +15,10 @@ bool runningInCi();
 // Keeps the Vulkan loader and the software driver mapped after the GPU device lets them go, so
 // that the leak checker can still name them (and apply tests/lsan.supp) at exit.
 void keepGpuDriverResident();
+// The same for a child program, as environment changes for ProgramRun: the software driver is
+// preloaded (the address sanitizer told to accept a library loaded before it). Empty when the
+// driver is not installed.
+std::vector<std::pair<std::string, std::optional<std::string>>> gpuDriverResidentEnvironment();
 
 }  // namespace testing_support
 

@@ -16,11 +16,7 @@ assets::UiWindow layoutOf(const std::vector<assets::UiElement>& elements) {
 }
 
 void addSessionWindows(UiGame& ui) {
-    ui.window("hud_pause", layoutOf({uiElement("Menu", "MENU", 0.1f, 0.2f, 0.8f, 0.6f,
-                                               {"additem 0 0 continue 0", "additem 1 0 restart 0",
-                                                "additem 2 0 quit 0", "additem 3 0 options 0"}),
-                                     uiElement("Text", "PLAYER", 0, 0, 1, 0.1f),
-                                     uiElement("Text", "COUNTDOWN", 0, 0.9f, 1, 0.1f)}));
+    ui.window("hud_pause", sessionPauseLayout());
     ui.window("restart_race", layoutOf({uiElement("Box", "WIPE", 0, 0, 1, 1, {"Transition fade 0.1"})}));
     ui.window("closedown", layoutOf({uiElement("Box", "PICTURE", 0, 0, 1, 1), uiElement("Text", "TEXT", 0, 0.5f, 1, 0.1f)}));
     ui.window("msgbox", layoutOf({uiElement("Text", "msg_data", 0, 0.2f, 1, 0.3f),
@@ -37,15 +33,8 @@ void addSessionWindows(UiGame& ui) {
     ui.window("hud_replay", layoutOf(replay));
     ui.window("start_replay", layoutOf({uiElement("Box", "WAIT", 0, 0, 1, 1)}));
     ui.window("restart_replay", layoutOf({uiElement("Box", "WAIT", 0, 0, 1, 1)}));
-    // The race HUD windows carry the crew panel's three rows.
-    std::vector<assets::UiElement> hud = {uiElement("Text", "SPEED1", 0, 0, 0.2f, 0.05f),
-                                          uiElement("Text", "MSG1", 0, 0.1f, 0.2f, 0.05f)};
-    for (int row = 1; row <= 3; ++row) {
-        hud.push_back(uiElement("Text", "DPAD" + std::to_string(row), 0.7f, 0.1f * row, 0.2f, 0.05f));
-        hud.push_back(uiElement("Box", "DPADCONTROL0" + std::to_string(row), 0.65f, 0.1f * row, 0.04f, 0.05f));
-    }
     for (const char* name : {"hud_race", "hud_sprint", "hud_cruise", "hud_solo"})
-        ui.window(name, layoutOf(hud));
+        ui.window(name, sessionHudLayout());
     // The race's end: the race-complete window and the results windows with their menus.
     const auto texts = [](std::vector<std::string> ids, const std::vector<std::string>& menu) {
         std::vector<assets::UiElement> elements;
@@ -74,6 +63,24 @@ void addSessionWindows(UiGame& ui) {
 
 }  // namespace
 
+assets::UiWindow sessionPauseLayout() {
+    return layoutOf({uiElement("Menu", "MENU", 0.1f, 0.2f, 0.8f, 0.6f,
+                               {"additem 0 0 continue 0", "additem 1 0 restart 0", "additem 2 0 quit 0",
+                                "additem 3 0 options 0"}),
+                     uiElement("Text", "PLAYER", 0, 0, 1, 0.1f), uiElement("Text", "COUNTDOWN", 0, 0.9f, 1, 0.1f)});
+}
+
+assets::UiWindow sessionHudLayout() {
+    // The crew panel's three rows.
+    std::vector<assets::UiElement> hud = {uiElement("Text", "SPEED1", 0, 0, 0.2f, 0.05f),
+                                          uiElement("Text", "MSG1", 0, 0.1f, 0.2f, 0.05f)};
+    for (int row = 1; row <= 3; ++row) {
+        hud.push_back(uiElement("Text", "DPAD" + std::to_string(row), 0.7f, 0.1f * row, 0.2f, 0.05f));
+        hud.push_back(uiElement("Box", "DPADCONTROL0" + std::to_string(row), 0.65f, 0.1f * row, 0.04f, 0.05f));
+    }
+    return layoutOf(hud);
+}
+
 std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui) {
     RaceGame withTexts = game;
     // The race loop draws with the first route's textures and materials.
@@ -87,8 +94,10 @@ std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui
     withTexts.scripts[assets::englishLanguage().text] = gameTextFile(lines);
     const std::string folder = writeRaceGame(dir, withTexts);
     DatWriter().write(dir, "cartextures.dat");
-    addSessionWindows(ui);
-    ui.write(dir);
+    UiGame all;
+    addSessionWindows(all);
+    all.add(ui);
+    all.write(dir);
     return folder;
 }
 

@@ -6,6 +6,7 @@
 
 #include <string>
 
+#include "gamedata/ui_window.h"
 #include "session/track_session.h"
 #include "tests/support/race_game.h"
 #include "tests/support/temp_dir.h"
@@ -17,8 +18,14 @@ namespace testing_support {
 inline constexpr int kSessionGameLines = 1940;
 
 // Writes the session game into the folder and returns its path. Windows already in `ui` are
-// written beside the session's own, so that menus and races can share one game folder.
+// written beside the session's own and take the place of a session window of the same name, so
+// that menus and races can share one game folder.
 std::string writeSessionGame(const TempDir& dir, const RaceGame& game = makeRaceGame(), UiGame ui = UiGame());
+
+// The pause menu's window ("hud_pause": its menu continue, restart, quit, options) and the race
+// HUD's window with the crew panel, as the session game writes them.
+assets::UiWindow sessionPauseLayout();
+assets::UiWindow sessionHudLayout();
 
 // A race of `kind` ("Circuit", "Sprint" ...) on the session game's loop: `cars` of the race
 // game's car, driven by drivers 0 up.

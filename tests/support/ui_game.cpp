@@ -33,6 +33,12 @@ UiGame& UiGame::file(const std::string& name, const std::vector<unsigned char>& 
     return *this;
 }
 
+UiGame& UiGame::add(const UiGame& other) {
+    for (const auto& [name, bytes] : other.entries_)
+        entries_[name] = bytes;
+    return *this;
+}
+
 std::filesystem::path UiGame::write(const TempDir& dir) const {
     DatWriter archive;
     for (const auto& [name, bytes] : entries_)

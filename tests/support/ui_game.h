@@ -29,6 +29,8 @@ public:
     UiGame& font(const std::string& name, int tier, const assets::D8fFont& font);
     // Any entry, as given.
     UiGame& file(const std::string& name, const std::vector<unsigned char>& bytes);
+    // Every entry of `other`, in place of an entry of the same name.
+    UiGame& add(const UiGame& other);
 
     // Writes "ui.dat" into the folder and returns the folder, the game folder of the screens.
     std::filesystem::path write(const TempDir& dir) const;
