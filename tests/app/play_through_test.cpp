@@ -29,9 +29,9 @@ using namespace std::chrono_literals;
 constexpr float kProbeX = 0.95f;
 constexpr float kProbeY = 0.85f;
 
-// How often the key that leaves a screen is pressed at most, and how long each press waits.
-constexpr int kAttempts = 4;
-constexpr std::chrono::milliseconds kLeaveTime = 1500ms;
+// How often the key that leaves a screen is pressed at most, and how long each press is held.
+constexpr int kAttempts = 3;
+constexpr std::chrono::milliseconds kLeaveTime = 4000ms;
 
 struct Keystroke {
     std::string key;
@@ -45,14 +45,9 @@ struct PlayStep {
     std::chrono::milliseconds limit = 20s;
 };
 
-std::vector<Keystroke> downs(int count) { return std::vector<Keystroke>(static_cast<std::size_t>(count), {"Down"}); }
-
-std::vector<Keystroke> joined(std::vector<Keystroke> first, const std::vector<Keystroke>& second) {
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
-}
-
-// The player's way through the shipped flow. A yes/no box starts on "no".
+// The player's way through the shipped flow. Menus do not wrap, so an arrow held past their end
+// stays on the last item: a yes/no box starts on "no" below "yes", and the pause menu's last item
+// is "quit".
 const std::vector<PlayStep>& playSteps() {
     static const std::vector<PlayStep> steps = {
         {"disclaimer", {}},
@@ -69,12 +64,12 @@ const std::vector<PlayStep>& playSteps() {
         {"arcaderaces", {{"Return"}}},
         {"arcadeloading", {}},
         {"hud_race", {{"Return"}, {"p"}}, 60s},  // the opening skipped, then the pause key
-        {"hud_pause", joined(downs(2), {{"Return"}})},  // quit
-        {"msgbox", {{"Up"}, {"Return"}}},               // yes
+        {"hud_pause", {{"Down"}, {"Return"}}},  // quit
+        {"msgbox", {{"Up"}, {"Return"}}},       // yes
         {"arcaderaces", {{"Escape"}}, 30s},
         {"arcadeseries", {{"Escape"}}},
-        {"mainmenu", joined(downs(static_cast<int>(testing_support::kPlayableMainMenu.size()) - 1), {{"Return"}})},
-        {"msgbox", {{"Up"}, {"Return"}}},              // yes
+        {"mainmenu", {{"Escape"}}},                // quit? asks the main menu's question
+        {"msgbox", {{"Up"}, {"Return"}}},          // yes
     };
     return steps;
 }
@@ -134,19 +129,16 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
                 kill(pid, SIGKILL);
                 return;
             }
-            user.attach(pid);  // the focus again, should the window have lost it
             for (std::size_t i = 0; i + 1 < step.keys.size(); ++i)
                 user.press(step.keys[i].key, step.keys[i].with);
             if (step.keys.empty())
                 continue;
-            // The last key leaves the screen; one the program missed (pressed while a frame was
-            // being built) is pressed again, as a player would.
+            // The last key leaves the screen: it is held until the screen goes, and pressed
+            // anew should the program have missed it.
             const Keystroke& last = step.keys.back();
-            for (int attempt = 0; attempt < kAttempts; ++attempt) {
-                user.press(last.key, last.with);
-                if (user.waitWhile(testing_support::playableColour(step.screen), kLeaveTime))
+            for (int attempt = 0; attempt < kAttempts; ++attempt)
+                if (user.pressUntilGone(last.key, testing_support::playableColour(step.screen), kLeaveTime))
                     break;
-            }
         }
     };
     const testing_support::ProgramResult result = testing_support::runProgram(run);

@@ -1,5 +1,6 @@
 #include "tests/support/playable_game.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "core/text.h"
@@ -20,6 +21,9 @@ const std::vector<PlayableScreen> kScreens = {
     {"arcadeloading", {160, 96, 0}},  {"arcaderesults", {0, 160, 96}}, {"hud_race", {200, 200, 40}},
     {"hud_pause", {200, 40, 200}},
 };
+
+// The main menu's words, top to bottom.
+const std::vector<std::string> kMainMenu = {"arcade", "custom", "cmshub", "options", "extras", "profiles", "quit"};
 
 std::string colourWords(const std::array<int, 3>& colour) {
     return "255 " + std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " + std::to_string(colour[2]);
@@ -56,7 +60,7 @@ void addFlowWindows(UiGame& ui) {
     ui.window("cmschooselogo", page("cmschooselogo", {menu("MENU", {"logo", "logo", "logo"})}));
     ui.window("cmsmobilechoose", page("cmsmobilechoose", {menu("MOBILENAMES", {"phone", "phone"})}));
     ui.window("saveprofile", page("saveprofile"));
-    ui.window("mainmenu", page("mainmenu", {menu("MENU", kPlayableMainMenu)}));
+    ui.window("mainmenu", page("mainmenu", {menu("MENU", kMainMenu)}));
     ui.window("arcadeseries", page("arcadeseries", {menu("CHAMPIONSHIP_MENU", {}),
                                                     uiElement("Text", "COMPLETED", 0.6f, 0.1f, 0.3f, 0.1f)}));
     ui.window("arcaderaces", page("arcaderaces", {menu("RACE_MENU", {"race", "race", "race", "race", "race"}),
@@ -79,6 +83,15 @@ void addFlowWindows(UiGame& ui) {
 // menu's over the whole window, the HUD's in its lower right quarter.
 void paintRaceWindows(UiGame& ui) {
     assets::UiWindow pause = sessionPauseLayout();
+    // "quit" moves to the end of the menu, where an arrow key held down stops.
+    for (assets::UiElement& element : pause.elements) {
+        auto& items = element.properties;
+        const auto quit = std::find_if(items.begin(), items.end(), [](const assets::UiProperty& item) {
+            return item.args.size() > 2 && item.args[2] == "quit";
+        });
+        if (quit != items.end())
+            std::rotate(quit, quit + 1, items.end());
+    }
     pause.elements.insert(pause.elements.begin(), paper("hud_pause"));
     ui.window("hud_pause", pause);
     assets::UiWindow hud = sessionHudLayout();
@@ -102,10 +115,13 @@ std::string controlsText() {
     return text + "[EndActionMap]\n";
 }
 
+// The race loop's route name, as races name their location.
+std::string routeName() { return std::string(kRaceGameRoute).substr(0, std::string(kRaceGameRoute).find('.')); }
+
 // Five circuits of one lap on the race loop, the player alone in the fixture car.
 std::string arcadeRaces() {
     std::string text;
-    const std::string route = std::string(kRaceGameRoute).substr(0, std::string(kRaceGameRoute).find('.'));
+    const std::string route = routeName();
     for (int race = 1; race <= 5; ++race)
         text += "[Race] " + std::to_string(race) + "\n Type Circuit\n Location " + route +
                 "\n NumLaps 1\n Car PLAYER " + kRaceGameCar + " 0\n[EndRace]\n";
@@ -127,7 +143,8 @@ std::string writePlayableGame(const TempDir& dir) {
     RaceGame game = makeRaceGame();
     game.scripts["arcaderaces.txt"] = toBytes(arcadeRaces());
     game.scripts["controls_dx9_e.txt"] = toBytes(controlsText());
-    game.scripts[core::toLower(game.track.routeBase) + "_intro.cam"] = game.track.introCamera;
+    // The opening's fly-by over the loop: the route's intro camera.
+    game.scripts[routeName() + "_intro.cam"] = game.track.introCamera;
     UiGame ui;
     addFlowWindows(ui);
     paintRaceWindows(ui);

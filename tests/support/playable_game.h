@@ -25,10 +25,6 @@ const std::vector<PlayableScreen>& playableScreens();
 // The colour of a screen of the list above.
 std::array<int, 3> playableColour(const std::string& window);
 
-// The main menu's words, top to bottom.
-inline const std::vector<std::string> kPlayableMainMenu = {"arcade",  "custom",   "cmshub", "options",
-                                                           "extras", "profiles", "quit"};
-
 // Writes the game into the folder and returns the game folder's path.
 std::string writePlayableGame(const TempDir& dir);
 

@@ -18,8 +18,8 @@ namespace {
 using namespace std::chrono_literals;
 
 // How long a key stays down, and the pause after its release: a program drawing a software
-// rendered frame under sanitizers polls its input a few times a second.
-constexpr auto kHold = 150ms;
+// rendered frame under sanitizers on a busy machine samples its keys only a few times a second.
+constexpr auto kHold = 600ms;
 constexpr auto kGap = 100ms;
 constexpr auto kPoll = 10ms;
 
@@ -115,6 +115,11 @@ bool X11User::attach(int pid) {
     return true;
 }
 
+bool X11User::gone() {
+    XWindowAttributes attributes{};
+    return !display_ || !window_ || !XGetWindowAttributes(xDisplay(display_), window_, &attributes);
+}
+
 std::array<int, 3> X11User::colourAt(float fx, float fy) {
     std::array<int, 3> rgb = {-1, -1, -1};
     if (!display_ || !window_)
@@ -155,6 +160,11 @@ std::vector<unsigned char> X11User::capture(int& width, int& height) {
 
 void X11User::key(const std::string& name, bool down) {
     Display* display = xDisplay(display_);
+    // The window gets the focus before every press: a program may map its window anew (the
+    // focus then falls back to the root window), and without a window manager nobody else
+    // gives it back.
+    if (down && window_)
+        XSetInputFocus(display, window_, RevertToParent, CurrentTime);
     const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name.c_str()));
     if (code != 0)
         XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
@@ -182,6 +192,17 @@ void X11User::press(const std::string& name, const std::vector<std::string>& wit
     watch(kGap);
 }
 
+bool X11User::pressUntilGone(const std::string& name, const std::array<int, 3>& colour,
+                             std::chrono::milliseconds limit) {
+    if (!ready())
+        return false;
+    key(name, true);
+    const bool left = waitWhile(colour, limit);
+    key(name, false);
+    watch(kGap);
+    return left;
+}
+
 void X11User::probe(float fx, float fy) {
     probeX_ = fx;
     probeY_ = fy;
@@ -205,12 +226,12 @@ bool X11User::waitFor(const std::array<int, 3>& colour, std::chrono::millisecond
 }
 
 bool X11User::waitWhile(const std::array<int, 3>& colour, std::chrono::milliseconds limit) {
-    if (std::any_of(seen_.begin(), seen_.end(), [&](const auto& seen) { return !near(seen, colour); }))
+    if (std::any_of(seen_.begin(), seen_.end(), [&](const auto& seen) { return seen[0] >= 0 && !near(seen, colour); }))
         return true;
     const auto deadline = std::chrono::steady_clock::now() + limit;
     for (;;) {
         const std::array<int, 3> now = colourAt(probeX_, probeY_);
-        if (!near(now, colour)) {
+        if (!near(now, colour) && (now[0] >= 0 || gone())) {
             seen_.push_back(now);
             return true;
         }
