@@ -1,11 +1,14 @@
-// The career's phone pages inside the front end, over the real phone family on a career game
-// built in code: what each page's outcome opens, closes or shows.
+// The career's phone pages and the dealer's purchase page inside the front end, over the real
+// families on a career game built in code: what each page's outcome opens, closes, shows or
+// saves.
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "career/advice.h"
 #include "career/career_phone.h"
+#include "career/career_state.h"
 #include "tests/career_screens/front_end_career_fixture.h"
 #include "tests/career_screens/garage_screen_fixture.h"
 
@@ -37,7 +40,8 @@ protected:
     void SetUp() override {
         FrontEndCareerFixture::SetUp();
         tables.data->phonePrices = {0, 500, 1000};
-        layout("hub", {menuElement("MENU", {"back"})});
+        for (const char* page : {"hub", "buy", "dealer", "garage"})
+            layout(page, {menuElement("MENU", {"back"})});
         layout("cmsmobilephone", testing_support::phoneFaceLayout().elements);
         layout("cmsmobilephonecontacts", testing_support::phoneContactsLayout().elements);
         layout("cmsmobilephonemenu", testing_support::phoneAnswersLayout().elements);
@@ -119,6 +123,84 @@ TEST_F(FrontEndPagesTest, PhonePagesOpenTheirNextPageCloseOrAskToBuy) {
         // Only the phone's own close hands the advice on.
         const bool phoneClosed = std::string(c.kind) == "careerphone" && std::string(c.top) == "hub";
         EXPECT_EQ(bound.adviceKind == game::career::kNoAdvice, phoneClosed);
+        endPages();
+    }
+}
+
+const char* const kPurchaseFlow = R"(
+[window.hub]
+kind = "menu"
+[window.buy]
+kind = "menu"
+on.back = "goto dealer"
+on.leave = "goto garage"
+[window.dealer]
+kind = "menu"
+[window.garage]
+kind = "menu"
+[message.career_buy_ask]
+choices = "yesno"
+text = "buy?"
+[message.career_buy_nocash]
+text = "no cash"
+[message.career_buy_full]
+text = "full"
+[message.save_failed]
+text = "not saved"
+)";
+
+TEST_F(FrontEndPagesTest, ThePurchasePageAsksRefusesOrLeavesAndSavesAfterABuy) {
+    enum Garage { kRoom, kFull };
+    struct Case {
+        const char* name;
+        int money;
+        Garage garage;
+        bool bought;
+        bool saveFails;
+        UiCode code;
+        const char* top;
+        const char* message;
+        std::vector<std::string> sounds;
+        bool saved;
+    };
+    const Case cases[] = {
+        {"back", 5000, kRoom, false, false, UiCode::Back, "dealer", "", {"CLICK"}, false},
+        {"too dear", 999, kRoom, false, false, UiCode::Select, "buy", "career_buy_nocash", {"NO"}, false},
+        {"afforded", 1000, kRoom, false, false, UiCode::Select, "buy", "career_buy_ask", {"CLICK"}, false},
+        {"garage full", 1000, kFull, false, false, UiCode::Select, "buy", "career_buy_full", {"CLICK"}, false},
+        {"leaving after a buy", 4000, kRoom, true, false, UiCode::Select, "garage", "", {}, true},
+        {"leaving, the save fails", 4000, kRoom, true, true, UiCode::Select, "garage", "save_failed", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::career::Career& bound = startPages(kPurchaseFlow);
+        game::career::StockCar stock;
+        stock.model = 1;
+        stock.price = 1000;
+        bound.state.stock = {stock};
+        bound.state.player.money = c.money;
+        bound.moneyAtSave = 9999;
+        while (c.garage == kFull && bound.state.garage.size() < game::career::kGarageMost)
+            giveCar(bound);
+        if (c.saveFails)
+            glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
+        glue->dealer.career = &bound;
+        glue->dealer.chosen = 0;
+        glue->dealer.bought = c.bought;
+        openOver("buy");
+        ASSERT_EQ(top(), "buy");
+        played.clear();
+        glue->step(*frontEnd, 17, "buy", "careercarbuy", frontEnd->window("buy"), c.code,
+                   front_end_testing::kMenuStep);
+        EXPECT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(played, c.sounds);
+        if (std::string(c.message) == "save_failed")
+            step(UiCode::Select);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(bound.moneyAtSave == bound.state.player.money, c.bought) << "the cash is noted on leaving";
+        EXPECT_EQ(store->readCareer("Ann").has_value(), c.saved);
+        store->remove("Ann");
         endPages();
     }
 }
