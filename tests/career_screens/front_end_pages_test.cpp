@@ -1,4 +1,4 @@
-// The career's phone pages and the dealer's purchase page inside the front end, over the real
+// The career's calendar, phone pages and the dealer's purchase page inside the front end, over the real
 // families on a career game built in code: what each page's outcome opens, closes, shows or
 // saves.
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include "career/advice.h"
 #include "career/career_phone.h"
 #include "career/career_state.h"
+#include "career/hosting.h"
 #include "tests/career_screens/front_end_career_fixture.h"
 #include "tests/career_screens/garage_screen_fixture.h"
 
@@ -202,6 +203,64 @@ TEST_F(FrontEndPagesTest, ThePurchasePageAsksRefusesOrLeavesAndSavesAfterABuy) {
         EXPECT_EQ(store->readCareer("Ann").has_value(), c.saved);
         store->remove("Ann");
         endPages();
+    }
+}
+
+const char* const kCalendarFlow = R"(
+[window.hub]
+kind = "menu"
+[window.calendar]
+kind = "menu"
+on.back = "goto home"
+on.key = "goto key"
+on.host = "goto host"
+[window.home]
+kind = "menu"
+[window.key]
+kind = "menu"
+[window.host]
+kind = "menu"
+)";
+
+TEST_F(FrontEndPagesTest, TheCalendarGoesBackShowsTheKeyOrHostsOnItsOfferedDay) {
+    struct Case {
+        const char* name;
+        bool hostOffer;
+        UiCode code;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"back", false, UiCode::Back, "home"},
+        {"key", false, UiCode::Select2, "key"},
+        {"host", true, UiCode::Select, "host"},
+    };
+    for (const char* page : {"home", "key", "host"})
+        layout(page, {menuElement("MENU", {"back"})});
+    layout("calendar", career_testing::calendarLayout().elements);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(kCalendarFlow, "hub");
+        ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+        ASSERT_TRUE(glue->hub.calendar);
+        openOver("calendar");
+        ASSERT_EQ(top(), "calendar");
+        play::FrontEndWindow& window = frontEnd->window("calendar");
+        tarnvale::CareerCalendar& calendar = *glue->hub.calendar;
+        calendar.open(window, true);
+        const game::career::Date offered = game::career::addDays(open().state.date, 3);
+        calendar.hostOffer = c.hostOffer;
+        calendar.hostDate = offered;
+        played.clear();
+        glue->step(*frontEnd, 15, "calendar", "careercalendar", window, c.code, front_end_testing::kMenuStep);
+        EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        if (c.hostOffer) {
+            ASSERT_TRUE(glue->host.plan);
+            EXPECT_EQ(glue->host.career, &open());
+            EXPECT_EQ(glue->host.plan->date, offered) << "hosting begins on the calendar's offered day";
+        }
+        frontEnd.reset();
     }
 }
 
