@@ -199,7 +199,8 @@ TEST_F(FrontEndPagesTest, ThePurchasePageAsksRefusesOrLeavesAndSavesAfterABuy) {
             step(UiCode::Select);
         steps(2);
         EXPECT_EQ(top(), c.top);
-        EXPECT_EQ(bound.moneyAtSave == bound.state.player.money, c.bought) << "the cash is noted on leaving";
+        EXPECT_EQ(bound.moneyAtSave == bound.state.player.money, c.bought && !c.saveFails)
+            << "the cash is noted once the career is saved";
         EXPECT_EQ(store->readCareer("Ann").has_value(), c.saved);
         store->remove("Ann");
         endPages();
