@@ -26,6 +26,7 @@
 #include "career/car_rules.h"
 #include "career/career_state.h"
 #include "career_screens/career_bet_scene.h"
+#include "career_screens/career_race_hand_off.h"
 #include "career_screens/career_text.h"
 #include "career_screens/front_end_career_screens.h"
 #include "core/layers.h"
@@ -209,24 +210,6 @@ inline frontend::Flow shippedFlow() {
     flow.add(testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/config/frontend.toml"),
              "frontend.toml");
     return flow;
-}
-
-// One career finish per car of the session, in entry order, as the shell hands them over.
-inline std::vector<game::career::DriverFinish> careerFinishes(const play::TrackSession& session) {
-    std::vector<game::career::DriverFinish> finishes;
-    for (const play::TrackSession::CarFinish& car : session.carFinishes()) {
-        game::career::DriverFinish finish;
-        finish.status = car.finished ? 1 : 0;
-        finish.time = car.finishTime;
-        std::copy_n(car.dents.begin(), std::min(car.dents.size(), finish.damage.dents.size()),
-                    finish.damage.dents.begin());
-        finish.damage.flags = {car.steeringDamaged, car.turboBlown, car.nitrousLeak, 0, 0};
-        finish.tyreWear = car.tyreWear;
-        finish.brakeWear = car.brakeWear;
-        finish.nitroLeft = car.nitroLeft;
-        finishes.push_back(finish);
-    }
-    return finishes;
 }
 
 class CareerWalkTest : public ::testing::Test {
@@ -693,11 +676,7 @@ protected:
         ASSERT_NE(race, nullptr);
         play::TrackSession::Config config;
         ASSERT_TRUE(play::arcadeRaceConfig(settings.gameFolder, race->spec, race->spec.number, config));
-        config.entries = &race->entries;
-        config.looks = &race->looks;
-        config.career = true;
-        config.respect = glue->events.respect;
-        config.showOffDiscount = race->playerDamage;
+        tarnvale::careerRaceConfig(*race, &glue->events, config);
         config.autopilot = true;
         config.playOpening = false;
         config.withSound = false;
@@ -706,7 +685,6 @@ protected:
         config.screenSettings.width = 320;
         config.screenSettings.height = 180;
         frontEnd->releaseForRace();
-        std::vector<game::career::DriverFinish> finishes;
         {
             play::TrackSession session(device, *window, config);
             for (int i = 0; i < 30000 && session.outcomes.empty(); ++i) {
@@ -716,10 +694,7 @@ protected:
             }
             ASSERT_FALSE(session.outcomes.empty()) << "the player's car finished";
             ++racesRun;
-            finishes = careerFinishes(session);
-            glue->events.raceEnded(finishes, session.crewContacts(), session.driver->session.clock,
-                                   !session.outcome().challengeFailed, session.standingsBeforeFinish(),
-                                   session.standingsBeforeFinishTime());
+            tarnvale::careerRaceEnded(glue->events, session);
         }
         frontEnd->raceEnded({});
     }
