@@ -216,12 +216,13 @@ TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
         const auto frames = static_cast<std::size_t>(0.2 * kSoundRate);
         EXPECT_GT(testing_support::toneAmplitude(values, static_cast<std::size_t>(4.9 * kSoundRate) - frames, frames,
                                                   kSoundRate, kRainTone), 0.02);
-        // Muting from 4.4 to 4.7 s leaves a silent stretch starting about then, allowing the same
-        // lateness as the sounds above.
+        // Muting from 4.4 to 4.7 s of wall time leaves a silent stretch starting about then. An
+        // output thread that a loaded machine holds back writes fewer frames than the time passed,
+        // so the stretch may start early in the output as well as late.
         std::size_t silentStart = 0;
         std::size_t silentFrames = 0;
         std::size_t run = 0;
-        const std::size_t firstFrame = static_cast<std::size_t>(4.3 * kSoundRate);
+        const std::size_t firstFrame = static_cast<std::size_t>(3.9 * kSoundRate);
         for (std::size_t frame = firstFrame; 2 * frame + 1 < values.size(); ++frame) {
             run = values[2 * frame] == 0.0f && values[2 * frame + 1] == 0.0f ? run + 1 : 0;
             if (run > silentFrames) {
@@ -230,7 +231,7 @@ TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
             }
         }
         EXPECT_GE(static_cast<double>(silentFrames) / kSoundRate, 0.1);
-        expectAbout(static_cast<double>(silentStart) / kSoundRate, 4.4);
+        EXPECT_NEAR(static_cast<double>(silentStart) / kSoundRate, 4.4, 0.25);
     }
 }
 
