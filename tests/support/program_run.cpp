@@ -16,6 +16,7 @@
 #include <thread>
 
 #include "tests/support/temp_dir.h"
+#include "tests/support/x11_pixels.h"
 
 extern char** environ;
 
@@ -51,24 +52,8 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return out;
 }
 
-long cardinalProperty(Display* display, Window window, Atom property) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32 && count == 1)
-        value = *reinterpret_cast<long*>(data);
-    if (data)
-        XFree(data);
-    return value;
-}
-
 void findWindows(Display* display, Window window, Atom pidAtom, long pid, std::vector<Window>& found) {
-    if (cardinalProperty(display, window, pidAtom) == pid)
+    if (readX11Cardinal(display, window, pidAtom) == pid)
         found.push_back(window);
     Window root = 0;
     Window parent = 0;

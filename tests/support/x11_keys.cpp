@@ -25,26 +25,10 @@ constexpr auto kPoll = 10ms;
 
 Display* xDisplay(void* display) { return static_cast<Display*>(display); }
 
-long windowPid(Display* display, Window window, Atom pidAtom) {
-    Atom type = None;
-    int format = 0;
-    unsigned long count = 0;
-    unsigned long after = 0;
-    unsigned char* data = nullptr;
-    long value = -1;
-    if (XGetWindowProperty(display, window, pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                           &data) == Success &&
-        data && format == 32 && count == 1)
-        value = *reinterpret_cast<long*>(data);
-    if (data)
-        XFree(data);
-    return value;
-}
-
 // The first mapped window of the process below `window`, depth first.
 Window findMapped(Display* display, Window window, Atom pidAtom, long pid) {
     XWindowAttributes attributes{};
-    if (windowPid(display, window, pidAtom) == pid && XGetWindowAttributes(display, window, &attributes) &&
+    if (readX11Cardinal(display, window, pidAtom) == pid && XGetWindowAttributes(display, window, &attributes) &&
         attributes.map_state == IsViewable)
         return window;
     Window root = 0;

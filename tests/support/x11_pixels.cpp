@@ -1,5 +1,6 @@
 #include "tests/support/x11_pixels.h"
 
+#include <X11/Xatom.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -15,6 +16,22 @@ bool readX11Pixel(void* display, unsigned long window, int x, int y, std::array<
     rgb = {static_cast<int>((pixel >> 16) & 255), static_cast<int>((pixel >> 8) & 255), static_cast<int>(pixel & 255)};
     XDestroyImage(image);
     return true;
+}
+
+long readX11Cardinal(void* display, unsigned long window, unsigned long property) {
+    Atom type = None;
+    int format = 0;
+    unsigned long count = 0;
+    unsigned long after = 0;
+    unsigned char* data = nullptr;
+    long value = -1;
+    if (XGetWindowProperty(static_cast<Display*>(display), window, property, 0, 1, False, XA_CARDINAL, &type,
+                           &format, &count, &after, &data) == Success &&
+        data && format == 32 && count == 1)
+        value = *reinterpret_cast<long*>(data);
+    if (data)
+        XFree(data);
+    return value;
 }
 
 }  // namespace testing_support
