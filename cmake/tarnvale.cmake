@@ -1,3 +1,18 @@
+# The standard headers most library files include, with toml++, are parsed once by the core
+# library and the precompiled result is reused by every library above it (all of them compile
+# with the same options), instead of being parsed again in each of their files.
+set(TARNVALE_LIBRARY_PCH_HEADERS
+  <algorithm> <array> <cmath> <cstdint> <cstring> <exception> <filesystem> <fstream> <functional>
+  <map> <memory> <mutex> <optional> <set> <stdexcept> <string> <string_view> <unordered_map>
+  <utility> <vector> <toml++/toml.h>)
+function(tarnvale_library_precompiled_headers name)
+  if(name STREQUAL "tarnvale_core")
+    target_precompile_headers(${name} PRIVATE ${TARNVALE_LIBRARY_PCH_HEADERS})
+  else()
+    target_precompile_headers(${name} REUSE_FROM tarnvale_core)
+  endif()
+endfunction()
+
 # A subsystem's library holds every .cpp of its folder; new files join it without editing lists.
 # A folder without sources yet becomes an interface library so that its users still link.
 function(tarnvale_library name)
@@ -7,6 +22,7 @@ function(tarnvale_library name)
     add_library(${name} STATIC ${sources})
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+    tarnvale_library_precompiled_headers(${name})
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
@@ -14,10 +30,10 @@ function(tarnvale_library name)
   endif()
 endfunction()
 
-# Test code is built for a quick compile: -O1 with line tables only (the sanitizers keep every
-# check at -O1) instead of the build type's -O2 with full debug information.
+# Test code is built for a quick compile: -O0 with line tables only (the sanitizers keep every
+# check at -O0) instead of the build type's -O2 with full debug information.
 function(tarnvale_test_compile_options target)
-  target_compile_options(${target} PRIVATE -O1 -g1)
+  target_compile_options(${target} PRIVATE -O0 -g1)
 endfunction()
 
 # Test files of one program are compiled together in small unity batches. A file joins the batch
@@ -28,18 +44,9 @@ endfunction()
 # that define common words as macros) sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.
 set(TARNVALE_TEST_BATCH 6 CACHE STRING "Test files per unity batch (on average at most; 0 turns unity batches off)")
 
-# One GoogleTest program per subsystem folder of tests/, run under CTest.
-function(tarnvale_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
-  if(NOT sources)
-    return()
-  endif()
-  add_executable(${name} ${sources})
-  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarnvale_test_support GTest::gtest GTest::gtest_main)
-  tarnvale_test_compile_options(${name})
-  # GoogleTest and the heavy library headers are parsed once, by the test support library.
-  target_precompile_headers(${name} REUSE_FROM tarnvale_test_support)
+# Puts SOURCES of TARGET into unity batches of about TARNVALE_TEST_BATCH files each.
+function(tarnvale_unity_batches target)
+  set(sources ${ARGN})
   if(TARNVALE_TEST_BATCH GREATER 0)
     list(LENGTH sources count)
     math(EXPR wanted "(${count} + ${TARNVALE_TEST_BATCH} - 1) / ${TARNVALE_TEST_BATCH}")
@@ -54,8 +61,23 @@ function(tarnvale_tests name)
       math(EXPR batch "0x${head} % ${batches}")
       set_property(SOURCE ${source} PROPERTY UNITY_GROUP batch${batch})
     endforeach()
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_MODE GROUP)
   endif()
+endfunction()
+
+# One GoogleTest program per subsystem folder of tests/, run under CTest.
+function(tarnvale_tests name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  add_executable(${name} ${sources})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarnvale_test_support GTest::gtest GTest::gtest_main)
+  tarnvale_test_compile_options(${name})
+  # GoogleTest and the heavy library headers are parsed once, by the test support library.
+  target_precompile_headers(${name} REUSE_FROM tarnvale_test_support)
+  tarnvale_unity_batches(${name} ${sources})
   gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
 endfunction()
 
