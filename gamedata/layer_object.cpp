@@ -51,11 +51,13 @@ LayerObject readObject(core::ByteReader& reader, std::uint32_t kind) {
     }
 
     const std::uint32_t instanceCount = reader.u32();
-    // Layers hold many instances: their matrices are checked at once and read straight into place.
+    // Layers hold many instances: their matrices, 16 floats each with nothing between them, are
+    // checked and read straight into place in one bulk read.
+    static_assert(sizeof(core::Mat4) == kInstanceSize);
     reader.requireCount(instanceCount, kInstanceSize);
     object.instances.resize(instanceCount);
-    for (core::Mat4& instance : object.instances)
-        reader.f32s(instance.m.data(), instance.m.size());
+    if (instanceCount != 0)
+        reader.f32s(reinterpret_cast<float*>(object.instances.data()), kInstanceSize / 4 * instanceCount);
     return object;
 }
 
