@@ -136,6 +136,34 @@ TEST(ShippedFlow, EveryKindIsSteppedAndEveryWindowIsReachable) {
         EXPECT_TRUE(reached.count(name)) << name << " cannot be reached from disclaimer";
 }
 
+// The workshop pages that hand a choice on to another shop's page: each word leads to a window of
+// the kind that takes the choice over.
+TEST(ShippedFlow, TheWorkshopsHandOffsLeadToThePagesThatTakeThemOver) {
+    const frontend::Flow flow = shippedFlow();
+    struct Case {
+        const char* window;
+        const char* word;
+        const char* kind;
+    };
+    const Case cases[] = {
+        // The sponsor's colour is picked on the colour chart, which comes back to the sponsor.
+        {"cmssponsor", "colour", "careerpaintchart"},
+        {"cmspaintchart", "sponsor", "careersponsor"},
+        // An exhaust's level goes to its suppliers, and the chosen supplier to the exhaust page.
+        {"cmspartlevels", "suppliers", "careersuppliers"},
+        {"cmssuppliers", "exhaust", "careerexhaust"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " on " + c.word);
+        const auto route = flow.route(c.window, c.word);
+        ASSERT_TRUE(route);
+        EXPECT_EQ(route->kind, 0);
+        const frontend::Flow::Entry* target = flow.window(route->target);
+        ASSERT_TRUE(target) << route->target;
+        EXPECT_EQ(core::toLower(target->get("kind", "")), c.kind);
+    }
+}
+
 TEST(ShippedFlow, EveryMessageShownByNameHasAnEntryAndEveryTextExists) {
     const frontend::Flow flow = shippedFlow();
     for (const std::string& name : kShownMessages)

@@ -330,7 +330,7 @@ TEST_F(FrontEndTest, TutorialPlaysItsMoviesLoopingAndBackAlwaysReturns) {
     EXPECT_EQ(shown.movie(), "intro");
 }
 
-// The music player over one long song of a music bank made at test time.
+// The music player over a music bank made at test time: two songs over one long tone.
 class FrontEndSoundtrackTest : public FrontEndTest {
 protected:
     void SetUp() override {
@@ -339,7 +339,7 @@ protected:
         std::filesystem::create_directories(folder);
         testing_support::makeMedia(folder, "music.dsb",
                                    "-f lavfi -i sine=frequency=440:duration=20:sample_rate=44100 -ac 2 -c:a libvorbis -f ogg");
-        music.write("audio/music/music.dat", testing_support::writeStreamedBank({{"Song_A", 0, 20}}));
+        music.write("audio/music/music.dat", testing_support::writeStreamedBank({{"Song_A", 0, 20}, {"Song_B", 0, 20}}));
         music.write("audio/music/music.cfg", std::string());
         page("main");
         opened("[window.main]\nkind = \"menu\"\n");
@@ -387,6 +387,29 @@ TEST_F(FrontEndSoundtrackTest, TheSongFadesInAndOutInFixedStepsAndStopsWhenSilen
     player->volume = 0.5f;
     fade(3);
     EXPECT_EQ(player->volume, 0.5f) << "later steps do nothing";
+}
+
+TEST_F(FrontEndSoundtrackTest, ASongThatEndsIsFollowedByTheNextOnlyWhileTheTargetIsAboveZero) {
+    frontEnd->switchToSoundtrack();
+    fade(3);
+    ASSERT_NE(player->voice, 0u);
+    const int first = player->current;
+    // The song reaches its end: its voice is no longer playing.
+    player->mixer.stop(player->voice);
+    fade(1);
+    ASSERT_NE(player->voice, 0u) << "the next song plays";
+    EXPECT_TRUE(player->mixer.playing(player->voice));
+    EXPECT_NE(player->current, first);
+    EXPECT_NEAR(player->volume, frontEnd->soundtrackLevel_ * options.music, 1e-6f);
+
+    // Fading out, a song that ends is not followed, although the level is still above 0.
+    frontEnd->restoreMenuMusic();
+    fade(3);
+    ASSERT_GT(frontEnd->soundtrackLevel_, 0.0f);
+    player->mixer.stop(player->voice);
+    fade(1);
+    EXPECT_EQ(player->voice, 0u);
+    EXPECT_EQ(player->current, -1);
 }
 
 TEST_F(FrontEndSoundtrackTest, WithoutMusicVolumeTheSwitchOnlyMutesTheMenuMusic) {
