@@ -1297,10 +1297,12 @@ bool FrontEndCareerScreens::answer(FrontEnd& fe, const std::string& message, int
         const int result = styling.answer(yes);
         const std::string word = result == 3 ? "done" : result == 1 ? "back" : "";
         if (!word.empty() && !top.empty()) {
-            if (core::equalsIgnoringCase(top, "neonmenu"))
-                fe.stale_.insert(core::toLower(top));
             const frontend::Flow::Entry* entry = fe.flow_.window(top);
-            styling.close(entry ? core::toLower(entry->get("kind", "")) : std::string(), fe.window("carsel"));
+            const std::string kind = entry ? core::toLower(entry->get("kind", "")) : std::string();
+            styling.close(kind, fe.window("carsel"));
+            // A neon page left by its answer loads afresh next time, whatever the flow names it.
+            if (kind == "careerneon")
+                fe.stale_.insert(core::toLower(top));
             fe.followWord(top, word);
         }
     } else if (message == "career_scheme_ask") {

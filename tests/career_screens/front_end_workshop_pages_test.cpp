@@ -1,8 +1,9 @@
 // The garage car's pages inside the front end, over the real families on a workshop career built
 // in code: the spec sheet with its logo page, the crew scheme read through the profile and its
 // questions, the tuning-pack shop, the test drive's lead-in, the exhaust's level handed on to
-// its suppliers and the chosen supplier back to the exhaust page; the fly-by that waits for its
-// narration; and the hosting pages' routes and questions.
+// its suppliers and the chosen supplier back to the exhaust page, a neon page bought from that
+// loads afresh; the fly-by that waits for its narration; and the hosting pages' routes and
+// questions.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -60,6 +61,12 @@ on.exhaust = "goto careerexhaust"
 kind = "careerexhaust"
 [window.performance]
 kind = "menu"
+[window.neon]
+kind = "careerneon"
+on.done = "goto hubpage"
+[message.career_style_buy]
+choices = "yesno"
+career_text = "style_buy"
 [window.flyby]
 kind = "careerflyby"
 narration = "Hello"
@@ -107,6 +114,9 @@ protected:
         layout("testdrive", {testing_support::uiElement("3d", "CAR3D", 0.1f, 0.1f, 0.8f, 0.8f)});
         layout("suppliers", {menuElement("MENU", {})});
         layout("flyby", {textElement("FADE"), testing_support::uiElement("3d", "MAP3D", 0.1f, 0.1f, 0.8f, 0.8f)});
+        layout("neon", {menuElement("MENU", {"colour", "remove"}), menuElement("COLOURMENU", {}),
+                        textElement("LOCKED")});
+        tables.data->neonColours = {0xFF00FF00, 0xFF0000FF};
         writeViewArchives();
         slot = addCar(0);
         slotLook = CareerSchemeScreen(lines).lookOf(car(slot));
@@ -348,6 +358,30 @@ TEST_F(FrontEndWorkshopPagesTest, AnExhaustLevelGoesToItsSuppliersAndTheChosenSu
     ASSERT_EQ(exhausts.items.size(), 1u);
     EXPECT_EQ(exhausts.items[0].value, static_cast<float>(kCorsaLevel2));
     EXPECT_EQ(frontEnd->navigator_.overlay(), "performance");
+}
+
+TEST_F(FrontEndWorkshopPagesTest, ANeonPageLeftByItsPurchaseLoadsAfreshWhateverItsName) {
+    car(slot).visual[9] = -1;  // no neon yet: the page opens on its colours
+    game::career::Career& bound = startGarage();
+    bound.state.player.lookLevels[1][9] = 1;
+    glue->garagePreview = tarnvale::GaragePreview{&bound, slot, nullptr, false, 0};
+    glue->styling.use(bound, slot, nullptr, &glue->garagePreview, true);
+    go("neon");
+    ASSERT_EQ(top(), "neon");
+    frontEnd->window("neon").screen->setText("LOCKED", "left behind");
+    frontEnd->window("neon").menus->find("COLOURMENU")->select(1);
+    step();
+    step(UiCode::Select);
+    ASSERT_EQ(shownMessage(), "career_style_buy");
+    const int cash = bound.state.player.money;
+    answer(true);
+    steps(2);
+    ASSERT_EQ(top(), "hubpage");
+    EXPECT_EQ(bound.state.player.money, cash - 1000);
+    EXPECT_EQ(bound.state.garage[static_cast<std::size_t>(slot)].neonColour, 0xFF0000FFu);
+    go("neon");
+    ASSERT_EQ(top(), "neon");
+    EXPECT_EQ(frontEnd->window("neon").screen->state("LOCKED").text, "");
 }
 
 // The fly-by over a spoken line of 20 s, made at test time: the view stays while the line plays.
