@@ -1,0 +1,552 @@
+// More of the career's pages inside the front end, over the real families on careers built in
+// code: the phone's answer list, the calendar refusing to pass a special event and offering to
+// go to the focused one, the advice popup, the key and respect-help pages, the car statistics
+// list opening a garage car's page that leads back to it, the driver page, and the results page
+// showing the car won on a pink slip unless every race counts as won.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "career/advice.h"
+#include "career/career_phone.h"
+#include "career/career_state.h"
+#include "career/car_rules.h"
+#include "tests/career_screens/front_end_career_fixture.h"
+#include "tests/career_screens/garage_screen_fixture.h"
+#include "tests/career_screens/info_screens_fixture.h"
+#include "tests/career_screens/race_day_fixture.h"
+
+namespace {
+
+using frontend::UiCode;
+using game::career::CareerPhone;
+using menu_testing::menuElement;
+using menu_testing::textElement;
+
+class FrontEndCareerPagesTest : public career_testing::FrontEndCareerFixture<career_testing::GarageScreenTest> {
+protected:
+    // The front end on `first` with the fixture's career handed to the career's screens.
+    game::career::Career& startOn(const char* flow, const std::string& first) {
+        start(flow, first);
+        glue->hub.career = std::move(career);
+        return open();
+    }
+    // Gives the career back to the fixture, so that the next case starts on it.
+    void endCase() {
+        career = std::move(glue->hub.career);
+        frontEnd.reset();
+    }
+    // A page the flow reaches by "goto", and one opened over the page on top (its "close"
+    // returns to that page; a "goto" to the bottom page would change nothing).
+    void go(const std::string& page) {
+        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, page);
+        steps(2);
+    }
+    void openOver(const std::string& page) {
+        frontEnd->navigator_.request(frontend::Navigator::Move::Open, page);
+        steps(2);
+    }
+    // The career's phone made now and kept from ringing by itself.
+    void quietPhone(game::career::Career& bound) {
+        glue->phone.use(&bound, glue->hub.careerSerial);
+        glue->phone.phone->wait = 1.0e6f;
+    }
+};
+
+const char* const kAnswerListFlow = R"(
+[window.hub]
+kind = "menu"
+[window.cmsmobilephone]
+kind = "careerphone"
+[window.cmsmobilephonemenu]
+kind = "careerphonemenu"
+[window.cmsatmeeting]
+kind = "menu"
+[window.cmsrespectmsg]
+kind = "menu"
+)";
+
+TEST_F(FrontEndCareerPagesTest, TheAnswerListClosesOnEachAnswerUntilTheCallEnds) {
+    struct Case {
+        const char* name;
+        int row;
+        const char* top;  // once the phone is put away
+        bool booked;      // the leader's race is on the calendar and its meeting begun
+    };
+    const Case cases[] = {
+        {"accepting", 0, "cmsatmeeting", true},
+        {"declining", 1, "cmsrespectmsg", false},
+    };
+    layout("cmsmobilephone", testing_support::phoneFaceLayout().elements);
+    layout("cmsmobilephonemenu", testing_support::phoneAnswersLayout().elements);
+    for (const char* page : {"hub", "cmsatmeeting", "cmsrespectmsg"})
+        layout(page, {menuElement("MENU", {"back"})});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::career::Career& bound = startOn(kAnswerListFlow, "hub");
+        bound.state.crews[2].respect = 100;
+        glue->phone.use(&bound, glue->hub.careerSerial);
+        // Leader 2 offers a race against him.
+        game::career::PhoneCall call;
+        call.caller = "Leader 2";
+        call.topic = 2;
+        call.contactValue = 2;
+        call.text = "race me";
+        call.answers = {"yes", "no"};
+        glue->phone.phone->post(call);
+        glue->phone.phone->wait = 0;
+        for (int i = 0; i < 600 && !glue->phone.deliver(front_end_testing::kMenuStep, "careerhub"); ++i) {
+        }
+        ASSERT_EQ(glue->phone.phone->state, CareerPhone::ringingIn);
+        openOver("cmsmobilephone");
+        step(UiCode::Select);
+        steps(2);
+        ASSERT_EQ(top(), "cmsmobilephonemenu") << "answering the call lists its answers";
+        frontend::Menu& answers = *frontEnd->window("cmsmobilephonemenu").menus->find("MENU");
+        ASSERT_EQ(answers.items.size(), 2u);
+
+        // Moving through the answers chooses none.
+        played.clear();
+        step(UiCode::Down);
+        steps(2);
+        EXPECT_EQ(played, std::vector<std::string>{"SELECT"});
+        EXPECT_EQ(top(), "cmsmobilephonemenu");
+        EXPECT_EQ(answers.selected, 1);
+        answers.select(c.row);
+
+        // An answer closes the list; the leader's reply comes back on it with a goodbye.
+        played.clear();
+        step(UiCode::Select);
+        EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
+        step();
+        EXPECT_EQ(top(), "cmsmobilephone");
+        EXPECT_EQ(glue->phone.phone->booked >= 0, c.booked);
+        EXPECT_EQ(glue->phone.phone->respectPending, !c.booked);
+        step();
+        ASSERT_EQ(top(), "cmsmobilephonemenu");
+        ASSERT_EQ(frontEnd->window("cmsmobilephonemenu").menus->find("MENU")->items.size(), 1u);
+
+        // The goodbye ends the call and the phone is put away.
+        step(UiCode::Select);
+        steps(4);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(frontEnd->eventIndex_ >= 0, c.booked);
+        EXPECT_EQ(glue->events.meeting != nullptr, c.booked);
+        if (!c.booked) {
+            EXPECT_EQ(glue->afterRace.changeCrew, 2) << "the declined leader's respect change pops up";
+        }
+        endCase();
+    }
+}
+
+const char* const kCalendarChoiceFlow = R"(
+[window.hub]
+kind = "menu"
+[window.calendar]
+kind = "careercalendar"
+[window.meeting]
+kind = "menu"
+[message.career_special_ahead]
+text = "ahead"
+[message.career_go_to_event]
+choices = "yesno"
+text = "go?"
+on.yes = "goto meeting"
+)";
+
+// An open event of crew 2 that the player may enter: a circuit of three crews, any class.
+game::career::Event& rivalCircuit(game::career::Career& career, int slot, int day) {
+    game::career::Event& e = career.state.events[static_cast<std::size_t>(slot)];
+    e = {};
+    e.listed = 1;
+    e.date = game::career::addDays({}, day);
+    e.hostCrew = 2;
+    e.kind = 4;
+    e.fee = 100;
+    e.crewCount = 3;
+    e.carsPerCrew = 1;
+    e.laps = 3;
+    e.distance = 7.5f;
+    e.carClass = 8;
+    return e;
+}
+
+TEST_F(FrontEndCareerPagesTest, TheCalendarRefusesToPassASpecialEventAndOffersToGoToTheFocusedOne) {
+    constexpr int kFocused = 3;
+    struct Case {
+        const char* name;
+        bool pinkSlipFirst;  // an open pink slip lies between today and the focused event
+        bool yes;
+        const char* message;
+        std::vector<std::string> sounds;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"a pink slip first", true, false, "career_special_ahead", {}, "calendar"},
+        {"going", false, true, "career_go_to_event", {"CLICK"}, "meeting"},
+        {"staying", false, false, "career_go_to_event", {"CLICK"}, "calendar"},
+    };
+    layout("hub", {menuElement("MENU", {"back"})});
+    layout("meeting", {menuElement("MENU", {"back"})});
+    layout("calendar", career_testing::calendarLayout().elements);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(kCalendarChoiceFlow, "hub");
+        ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+        game::career::Career& bound = open();
+        career_testing::arrangeClassFiveEntrant(bound);
+        bound.state.player.intro = 0;
+        bound.state.dayCount = 10;
+        bound.state.date = game::career::addDays({}, 10);
+        // Enterable events far ahead fill the list, so that neither opening the calendar nor
+        // travelling adds any.
+        bound.state.events = {};
+        for (int slot = 10; slot < 30; ++slot)
+            rivalCircuit(bound, slot, 300 + slot);
+        rivalCircuit(bound, kFocused, 15);
+        if (c.pinkSlipFirst)
+            rivalCircuit(bound, 2, 11).pinkSlip = 1;
+        quietPhone(bound);
+        go("calendar");
+        ASSERT_EQ(top(), "calendar");
+        glue->hub.calendar->focusEvent(frontEnd->window("calendar"), kFocused);
+        played.clear();
+        step(UiCode::Select);
+        EXPECT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(played, c.sounds);
+        if (std::string(c.message) == "career_go_to_event")
+            answer(c.yes);
+        else
+            step(UiCode::Select);
+        steps(2);
+        EXPECT_EQ(shownMessage(), "");
+        EXPECT_EQ(top(), c.top);
+        // Going travels to the event's day and begins its meeting.
+        EXPECT_EQ(frontEnd->eventIndex_, c.yes ? kFocused : -1);
+        EXPECT_EQ(glue->events.meeting != nullptr && glue->events.eventIndex == kFocused, c.yes);
+        EXPECT_EQ(bound.state.dayCount, c.yes ? 15 : 10);
+        frontEnd.reset();
+        store->remove("Ann");
+    }
+}
+
+const char* const kPopupPagesFlow = R"(
+[window.hub]
+kind = "menu"
+[window.cmsadvice]
+kind = "careeradvice"
+[window.cmskey]
+kind = "careerkey"
+[window.overview]
+kind = "menu"
+[window.help]
+kind = "careerrespecthelp"
+on.back = "goto overview"
+)";
+
+TEST_F(FrontEndCareerPagesTest, TheAdviceClosesOnAnAnswerAndRecordsIt) {
+    struct Case {
+        const char* name;
+        std::vector<UiCode> codes;
+        const char* top;
+        bool dealer;       // the dealer is to be visited from the hub
+        bool adviceKept;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"yes", {UiCode::Left, UiCode::Select}, "hub", true, true, {"SELECT", "CLICK"}},
+        {"no", {UiCode::Select}, "hub", false, false, {"CLICK"}},
+        {"only moving", {UiCode::Left}, "cmsadvice", false, true, {"SELECT"}},
+    };
+    layout("hub", {menuElement("MENU", {"back"})});
+    layout("cmsadvice", testing_support::adviceLayout().elements);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        start(kPopupPagesFlow, "hub");
+        ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+        game::career::Career& bound = open();
+        bound.adviceKind = 11;  // buy a car
+        openOver("cmsadvice");
+        ASSERT_EQ(top(), "cmsadvice");
+        played.clear();
+        for (const UiCode code : c.codes)
+            step(code);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(played, c.sounds);
+        EXPECT_EQ(bound.dealerYes != 0, c.dealer);
+        EXPECT_EQ(bound.adviceKind != game::career::kNoAdvice, c.adviceKept);
+        frontEnd.reset();
+        store->remove("Ann");
+    }
+}
+
+TEST_F(FrontEndCareerPagesTest, TheKeyClosesOnSelectAndTheRespectHelpGoesBackOnBack) {
+    struct Case {
+        const char* page;
+        bool opened;  // opened over the overview, else reached by "goto"
+        UiCode code;
+        const char* top;
+        std::vector<std::string> sounds;
+    };
+    const Case cases[] = {
+        {"cmskey", true, UiCode::Select, "overview", {"CLICK"}},
+        {"cmskey", true, UiCode::Back, "cmskey", {}},
+        {"help", false, UiCode::Back, "overview", {"CLICK"}},
+        {"help", false, UiCode::Select, "help", {}},
+    };
+    layout("overview", {menuElement("MENU", {"back"})});
+    layout("cmskey", {textElement("KEY")});
+    layout("help", {textElement("HELP")});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " " << static_cast<int>(c.code));
+        startOn(kPopupPagesFlow, "overview");
+        if (c.opened)
+            openOver(c.page);
+        else
+            go(c.page);
+        ASSERT_EQ(top(), c.page);
+        played.clear();
+        step(c.code);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(played, c.sounds);
+        endCase();
+    }
+}
+
+const char* const kCarListFlow = R"(
+[window.statsmenu]
+kind = "menu"
+[window.statscars]
+kind = "careerstatscars"
+on.modcar = "goto carsel"
+on.back = "goto statsmenu"
+[window.carsel]
+kind = "careercarmenu"
+on.stats = "goto statscars"
+on.hub = "goto hubpage"
+on.back = "goto workshop"
+[window.hubpage]
+kind = "menu"
+[window.workshop]
+kind = "menu"
+)";
+
+class FrontEndCarListTest : public FrontEndCareerPagesTest {
+protected:
+    void SetUp() override {
+        FrontEndCareerPagesTest::SetUp();
+        layout("statscars", career_testing::carListLayout());
+        std::vector<assets::UiElement> frame{menuElement("MENU", {"leave"})};
+        for (const char* id : {"BACK_TEXT", "FRAME_CASH", "PRICE", "PRICEBOX", "FRAME_CLASS", "FRAME_BHP",
+                               "FRAME_CLASSMETER", "FRAME_CAR3D"})
+            frame.push_back(textElement(id));
+        layout("carsel", frame);
+        for (const char* page : {"statsmenu", "hubpage", "workshop"})
+            layout(page, {menuElement("MENU", {"back"})});
+        writeViewArchives();
+        addCar(200);
+        addCar(650);  // listed first, by power
+    }
+};
+
+TEST_F(FrontEndCarListTest, AListedCarOpensItsGaragePageWhichLeavesBackToTheList) {
+    game::career::Career& bound = startOn(kCarListFlow, "statsmenu");
+    bound.moneyAtSave = bound.state.player.money;
+    frontEnd->garageSlot_ = 0;
+    go("statscars");
+    ASSERT_EQ(top(), "statscars");
+    frontEnd->window("statscars").menus->find("DATAMENU")->select(0);
+    played.clear();
+    step(UiCode::Select2);
+    EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
+    steps(2);
+    ASSERT_EQ(top(), "carsel");
+    EXPECT_EQ(frontEnd->garageSlot_, 1);
+    EXPECT_TRUE(frontEnd->carMenuFromStats_);
+    EXPECT_EQ(glue->carMenu.slot, 1) << "the car page shows the car chosen on the list";
+
+    step(UiCode::Back);
+    steps(2);
+    ASSERT_EQ(top(), "statscars");
+    played.clear();
+    step(UiCode::Back);
+    EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
+    steps(2);
+    EXPECT_EQ(top(), "statsmenu");
+    EXPECT_EQ(frontEnd->garageSlot_, 1);
+}
+
+TEST_F(FrontEndCarListTest, TheGarageCarPageLeavesForTheListBeforeTheHubAfterATestDrive) {
+    struct Case {
+        bool fromList;
+        bool testDriven;
+        const char* top;
+    };
+    const Case cases[] = {
+        {true, true, "statscars"},
+        {false, true, "hubpage"},
+        {false, false, "workshop"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fromList << c.testDriven);
+        game::career::Career& bound = startOn(kCarListFlow, "statsmenu");
+        bound.moneyAtSave = bound.state.player.money;
+        frontEnd->garageSlot_ = 1;
+        frontEnd->carMenuFromStats_ = c.fromList;
+        frontEnd->testDriveReturned_ = c.testDriven;
+        go("carsel");
+        ASSERT_EQ(top(), "carsel");
+        step(UiCode::Back);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_FALSE(store->readCareer("Ann")) << "the cash is unchanged: nothing to save";
+        endCase();
+    }
+}
+
+const char* const kRaceDayPagesFlow = R"(
+[window.home]
+kind = "menu"
+[window.drivers]
+kind = "careerdrivers"
+on.cars = "goto cars"
+[window.cars]
+kind = "menu"
+[window.results]
+kind = "careerresults"
+on.car = "open car"
+[window.car]
+kind = "menu"
+[message.career_leave_event]
+choices = "yesno"
+on.yes = "goto home"
+[message.career_leave_special]
+choices = "yesno"
+on.yes = "goto home"
+)";
+
+class FrontEndRaceDayPagesTest : public career_testing::FrontEndCareerFixture<career_testing::RaceDayTest> {
+protected:
+    void SetUp() override {
+        FrontEndCareerFixture::SetUp();
+        layout("drivers", testing_support::driversLayout().elements);
+        layout("results", {textElement("TEXT")});
+        for (const char* page : {"home", "cars", "car"})
+            layout(page, {menuElement("MENU", {"back"})});
+        writeViewArchives();
+    }
+
+    // The front end on "home" with the race day's career and a new meeting of its event, the
+    // player driving against crews 2 and 3, handed to the career's screens.
+    game::career::Career& startRaceDay() {
+        event().finished = 0;
+        meeting = std::make_unique<game::career::Meeting>(*career, kEventSlot);
+        setGrid({{0, 0}, {2, 0}, {3, 0}});
+        drive();
+        start(kRaceDayPagesFlow, "home");
+        glue->events.career = career.get();
+        glue->events.eventIndex = kEventSlot;
+        glue->events.meeting = std::move(meeting);
+        glue->hub.career = std::move(career);
+        return open();
+    }
+    void go(const std::string& window) {
+        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
+        steps(2);
+    }
+    game::career::Meeting& held() { return *glue->events.meeting; }
+    // Gives the career and the meeting back to the fixture and closes the front end.
+    void endRaceDay() {
+        career = std::move(glue->hub.career);
+        meeting = std::move(glue->events.meeting);
+        frontEnd.reset();
+    }
+};
+
+TEST_F(FrontEndRaceDayPagesTest, TheDriverPageGoesOnToTheCarsOrAsksToLeaveTheMeeting) {
+    struct Case {
+        const char* name;
+        bool pinkSlip;
+        std::vector<UiCode> codes;
+        const char* message;
+        std::vector<std::string> sounds;
+        const char* top;  // after a yes to the question, if one is asked
+    };
+    const Case cases[] = {
+        {"the driver chosen", false, {UiCode::Select, UiCode::Select}, "", {"CLICK", "CLICK"}, "cars"},
+        {"back from a circuit", false, {UiCode::Back}, "career_leave_event", {"CLICK"}, "home"},
+        {"back from a pink slip", true, {UiCode::Back}, "career_leave_special", {"CLICK"}, "home"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        event().pinkSlip = c.pinkSlip ? 1 : 0;
+        startRaceDay();
+        go("drivers");
+        ASSERT_EQ(top(), "drivers");
+        played.clear();
+        for (const UiCode code : c.codes)
+            step(code);
+        EXPECT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(played, c.sounds);
+        if (*c.message)
+            answer(true);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        if (*c.message) {
+            EXPECT_NE(held().meetingEvent().finished, 0) << "the meeting is left";
+        } else {
+            EXPECT_EQ(held().drivers, (std::vector<std::int32_t>{0}));
+        }
+        endRaceDay();
+    }
+}
+
+TEST_F(FrontEndRaceDayPagesTest, TheResultsShowTheCarWonOnAPinkSlipUnlessEveryRaceCountsAsWon) {
+    struct Case {
+        const char* name;
+        int prize;  // the grid index of the car won; -1 none
+        bool winAll;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"crew 2's car won", 1, false, "car"},
+        {"every race won by the cheat", 1, true, "results"},
+        {"no car won", -1, false, "results"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::career::Career& bound = startRaceDay();
+        if (c.winAll) {
+            EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+        }
+        glue->events.buildRace();
+        ASSERT_TRUE(glue->events.race);
+        std::vector<game::career::DriverFinish> finishes(glue->events.race->entries.size());
+        for (std::size_t i = 0; i < finishes.size(); ++i)
+            finishes[i] = {1, 60.0f + static_cast<float>(i), {}, 0, 0, 0};
+        glue->events.raceEnded(finishes, {}, 60.0f, false, {}, 0);
+        ASSERT_TRUE(glue->events.result);
+        glue->events.result->pinkSlipPrize = c.prize;
+        go("results");
+        ASSERT_EQ(top(), "results");
+        step(UiCode::Select2);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        if (std::string(c.top) == "car") {
+            // Crew 2's leader drove its pool car 1, shown in the crew's look as a rival's car.
+            game::career::CarRecord expected = bound.poolRecords[1];
+            game::career::applyCrewLook(expected, 2, *bound.data);
+            EXPECT_EQ(glue->spec.car, expected);
+            EXPECT_FALSE(glue->spec.own);
+            EXPECT_EQ(glue->spec.career, &bound);
+        } else {
+            EXPECT_EQ(glue->spec.career, nullptr) << "the spec sheet is not bound";
+        }
+        endRaceDay();
+    }
+}
+
+}  // namespace
