@@ -1135,6 +1135,10 @@ std::optional<std::string> FrontEndCareerScreens::menuWord(FrontEnd& fe, const s
         } else if (word == "Phone") {
             phone.use(c, hub.careerSerial);
             phone.openByPlayer();
+        } else if (word == "save") {
+            // The saving window the hub's save opens writes the career with the arcade progress;
+            // without this it would report a save the career never had.
+            fe.careerSavePending_ = true;
         }
         return word;
     }

@@ -1,6 +1,6 @@
 // The career's failures as a player meets them in the front end, every choice a key press: a
-// save whose write fails, a damaged career in the profile, a game without one of its career
-// files; and a career entered twice in one run with the phone used in both.
+// save whose write fails, the hub's own save, a damaged career in the profile, a game without
+// one of its career files; and a career entered twice in one run with the phone used in both.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -31,7 +31,10 @@ kind = "menu"
 kind = "careerhub"
 on.Dealership = "goto dealer"
 on.Phone = "open cmsmobilephone"
+on.save = "open saving"
 on.back = "goto main"
+[window.saving]
+kind = "saving"
 [window.dealer]
 kind = "careerdealer"
 on.buy = "goto carbuy"
@@ -64,7 +67,7 @@ protected:
         FrontEndCareerFixture::SetUp();
         layout("main", {menu_testing::menuElement("MENU", {"cmshub"})});
         layout("failed", {menu_testing::menuElement("MENU", {"back"})});
-        layout("hub", {menu_testing::menuElement("MENU", {"Dealership", "Phone", "back"}),
+        layout("hub", {menu_testing::menuElement("MENU", {"Dealership", "Phone", "save", "back"}),
                        menu_testing::textElement("CASH"), menu_testing::textElement("DATE")});
         std::vector<assets::UiElement> list = {testing_support::uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {})};
         for (const char* id : {"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT",
@@ -75,6 +78,7 @@ protected:
         for (const char* id : {"FRAME_CAR3D", "MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"})
             buyPage.push_back(menu_testing::textElement(id));
         layout("carbuy", buyPage);
+        layout("saving", {menu_testing::textElement("TEXT")});
         layout("cmsmobilephone", testing_support::phoneFaceLayout().elements);
         layout("cmsmobilephonecontacts", testing_support::phoneContactsLayout().elements);
         layout("cmsmobilephonemenu", testing_support::phoneAnswersLayout().elements);
@@ -169,6 +173,37 @@ TEST_F(FrontEndCareerFailureTest, ASaveWhoseWriteFailsIsReportedAndLeavesTheSave
     choose(Key::Escape);
     EXPECT_EQ(top(), "hub");
     EXPECT_EQ(*store->readCareer("Ann"), game::career::writeCareerSave(open().state));
+}
+
+TEST_F(FrontEndCareerFailureTest, TheHubsSaveWritesTheCareerOrReportsItsFailedWrite) {
+    for (const bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "failed write" : "written");
+        start(kCareerRoads, "main", pricedCars());
+        // The arcade progress the saving window also writes is kept elsewhere.
+        frontEnd->writeArcade_ = [](const assets::ArcadeSave&) { return true; };
+        choose(Key::Return);
+        ASSERT_EQ(top(), "hub");
+        ASSERT_TRUE(store->writeCareer("Ann", game::career::writeCareerSave(open().state)));
+        const auto before = testing_support::folderSnapshot(profileFolder());
+        // A change the career has not saved yet.
+        open().state.player.money += 1234;
+        if (fails)
+            for (int i = 1; i <= 4; ++i)
+                fileSteps.failedWrites.insert(fileSteps.writes + i);
+        pick("save");
+        idle(4);
+        if (fails) {
+            EXPECT_EQ(shownMessage(), "save_failed");
+            EXPECT_EQ(testing_support::folderSnapshot(profileFolder()), before) << "the saved profile is whole";
+            choose(Key::Return);
+        } else {
+            EXPECT_EQ(shownMessage(), "");
+            EXPECT_EQ(*store->readCareer("Ann"), game::career::writeCareerSave(open().state));
+        }
+        EXPECT_EQ(top(), "hub");
+        fileSteps.failedWrites.clear();
+        frontEnd.reset();
+    }
 }
 
 TEST_F(FrontEndCareerFailureTest, ADamagedCareerInTheProfileStartsANewCareerAtTheHub) {
