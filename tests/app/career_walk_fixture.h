@@ -24,6 +24,7 @@
 #include "app/front_end_hooks.h"
 #include "app/menu_pass.h"
 #include "career/car_rules.h"
+#include "career/career_phone.h"
 #include "career/career_state.h"
 #include "career_screens/career_bet_scene.h"
 #include "career_screens/career_race_hand_off.h"
@@ -146,10 +147,22 @@ inline testing_support::UiGame careerWalkWindows() {
     return ui;
 }
 
+// The crew mate who offers to join the walk's crew: crew 1's respect is above his threshold
+// from the start, so his offer is posted on the first day the calendar travels.
+inline constexpr char kWalkMate[] = "Mate One";
+
 // The career files of the calendar's eight rival crews, racing their circuits on the race
-// game's loop, and a starting garage of the race game's car.
+// game's loop, the four crew mates (mate 0 is the player's own place), and a starting garage of
+// the race game's car.
 inline testing_support::CareerFilesFixture careerWalkFiles() {
     testing_support::CareerFilesFixture files = testing_support::careerFiles();
+    files.mates = std::string("[BeginCrewMate] 0\nName \"Mate Zero\"\n[EndCrewMate]\n"
+                              "[BeginCrewMate] 1\nName \"") +
+                  kWalkMate +
+                  "\"\nJoinCrewIdx 1\nJoinThreshold 300\n[EndCrewMate]\n"
+                  // These two wait for respect the walk never earns with their crews.
+                  "[BeginCrewMate] 2\nName \"Mate Two\"\nJoinCrewIdx 2\nJoinThreshold 5000\n[EndCrewMate]\n"
+                  "[BeginCrewMate] 3\nName \"Mate Three\"\nJoinCrewIdx 3\nJoinThreshold 5000\n[EndCrewMate]\n";
     std::string& crews = files.extra["cmscrews.txt"];
     for (std::size_t at = crews.find(" Docks "); at != std::string::npos; at = crews.find(" Docks ", at))
         crews.replace(at, 7, " loop2 ");
@@ -262,10 +275,16 @@ protected:
         core::setLayers({});
     }
 
-    // The front end on the main menu with the career's screens and the profile's hooks, as the
+    // The front end on the main menu with the profile's hooks and the career's screens, as the
     // shell makes it.
     void startFrontEnd(const std::string& first = "mainmenu") {
         frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, shippedFlow(), lines, first, options, [] {});
+        frontEnd->setProfiles(play::makeProfileActions(
+                                  shell, [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
+                              current);
+        frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
+            return !current.empty() && store.writeArcade(current, save);
+        };
         play::installCareer(*frontEnd, play::makeCareerProfile(shell));
         glue = static_cast<tarnvale::FrontEndCareerScreens*>(frontEnd->career_.get());
         // Every save of the career is followed by a copy of the profile's container as it then is.
@@ -650,6 +669,121 @@ protected:
         EXPECT_EQ(shownText("cmsmainmenu", "CASH"), tarnvale::careerMoney(cash));
         EXPECT_EQ(shownText("cmsmainmenu", "DATE"), tarnvale::careerDate(career().state.date, lines));
         EXPECT_EQ(savedCareer(), game::career::writeCareerSave(career().state));
+    }
+
+    // The phone, from the hub: the crew mate's offer, posted when the calendar travelled, rings
+    // once the hub has been on screen long enough; it is answered and the mate hired. Then the
+    // player opens the phone, dials the rival leader met at the introduction's bet, asks for his
+    // crew's challenges and takes the first, which needs a car the garage lacks: the call ends
+    // with nothing booked. Neither call touches the money or the date; the hub's save keeps the
+    // hired mate.
+    void walkPhone() {
+        ASSERT_TRUE(reach("cmsmainmenu"));
+        const int cash = money();
+        const game::career::Date date = career().state.date;
+        const std::int32_t members = career().state.player.memberCount;
+        ASSERT_EQ(career().state.mates[1].member, 0);
+
+        // The call rings in on the hub: the phone waits for the page to settle and for its
+        // pause between calls, at most 17 s.
+        ASSERT_TRUE(reach("cmsmobilephone", 60 * 20)) << "a call rang on the hub";
+        ASSERT_TRUE(glue->phone.phone);
+        game::career::CareerPhone& phone = *glue->phone.phone;
+        EXPECT_EQ(phone.state, game::career::CareerPhone::ringingIn);
+        EXPECT_EQ(phone.current.contactKind, 1) << "a crew mate calls";
+        EXPECT_EQ(phone.current.contactValue, 1);
+        passes(2);
+        EXPECT_EQ(shownText("cmsmobilephone", "CALLER"), kWalkMate);
+        EXPECT_TRUE(frontEnd->window("cmsmobilephone").screen->state("ANSWER").visible);
+        press(kBack);
+        EXPECT_TRUE(onTop("cmsmobilephone")) << "a ringing call is not hung up by back";
+        EXPECT_EQ(phone.state, game::career::CareerPhone::ringingIn);
+        press(kSelect);
+        ASSERT_TRUE(reach("cmsmobilephonemenu"));
+        EXPECT_EQ(phone.state, game::career::CareerPhone::talking);
+        EXPECT_EQ(shownText("cmsmobilephone", "MESSAGE"), lines[315]);
+        EXPECT_EQ(answers(), (std::vector<std::string>{lines[105], lines[106]}));
+        press(kSelect);  // yes: the mate joins
+        ASSERT_TRUE(reach("cmsmobilephonemenu"));
+        EXPECT_EQ(answers(), std::vector<std::string>{lines[313]}) << "the mate's thanks end with goodbye";
+        EXPECT_NE(career().state.mates[1].member, 0) << "the mate is hired";
+        EXPECT_EQ(career().state.player.memberCount, members + 1);
+        EXPECT_EQ(core::fixedText(career().state.crews[0].memberNames[static_cast<std::size_t>(members)].data(),
+                                  career().state.crews[0].memberNames[0].size()),
+                  kWalkMate);
+        press(kSelect);
+        ASSERT_TRUE(reach("cmsmainmenu")) << "the ended call puts the phone away";
+        EXPECT_EQ(phone.state, game::career::CareerPhone::idle);
+        const std::vector<game::career::CareerPhone::Contact> contacts = phone.contacts();
+        EXPECT_NE(std::find_if(contacts.begin(), contacts.end(),
+                               [](const auto& c) { return c.kind == 1 && c.name == kWalkMate && c.value == 1; }),
+                  contacts.end())
+            << "the caller is kept as a contact";
+        EXPECT_EQ(money(), cash);
+        EXPECT_EQ(career().state.date, date);
+
+        // The player dials the rival leader of the introduction's bet.
+        const auto leader = std::find_if(contacts.begin(), contacts.end(), [](const auto& c) { return c.kind == 0; });
+        ASSERT_NE(leader, contacts.end()) << "the bet's rival is a contact";
+        const std::int32_t crew = leader->value;
+        const std::vector<unsigned char> before = game::career::writeCareerSave(career().state);
+        chooseInMenu("cmsmainmenu", "MENU", "Phone");
+        ASSERT_TRUE(reach("cmsmobilephonecontacts"));
+        EXPECT_EQ(phone.state, game::career::CareerPhone::openedByPlayer);
+        {
+            std::vector<std::string> names;
+            for (const auto& contact : contacts)
+                names.push_back(contact.name);
+            EXPECT_EQ(answers("cmsmobilephonecontacts"), names);
+        }
+        const frontend::Menu& list = *frontEnd->window("cmsmobilephonecontacts").menus->find("MENU");
+        press(kDown, static_cast<int>(leader - contacts.begin()) - list.selected, 1);
+        press(kSelect);
+        ASSERT_TRUE(reach("cmsmobilephone"));
+        EXPECT_EQ(phone.state, game::career::CareerPhone::ringingOut);
+        press(kSelect);  // the leader picks up at once
+        ASSERT_TRUE(reach("cmsmobilephonemenu"));
+        EXPECT_EQ(answers(), (std::vector<std::string>{lines[331], lines[327], lines[313]}));
+        press(kSelect);  // his crew's challenges
+        ASSERT_TRUE(reach("cmsmobilephonemenu"));
+        {
+            std::vector<std::string> offered;
+            for (const auto& challenge : career().crewData(crew).challenges)
+                offered.push_back(lines[static_cast<std::size_t>(372 + std::clamp(challenge.kind, 0, 3))]);
+            offered.push_back(lines[313]);
+            EXPECT_EQ(answers(), offered);
+        }
+        press(kSelect);  // the first challenge, whose car the garage lacks
+        ASSERT_TRUE(reach("cmsmobilephonemenu"));
+        EXPECT_EQ(shownText("cmsmobilephone", "MESSAGE"), lines[334]) << "the leader asks for the challenge's car";
+        EXPECT_EQ(answers(), std::vector<std::string>{lines[313]});
+        press(kSelect);
+        ASSERT_TRUE(reach("cmsmainmenu")) << "nothing booked: the phone goes back to the hub";
+        EXPECT_EQ(phone.state, game::career::CareerPhone::idle);
+        EXPECT_EQ(game::career::writeCareerSave(career().state), before) << "the dialled call changed nothing";
+        EXPECT_EQ(shownText("cmsmainmenu", "CASH"), tarnvale::careerMoney(cash));
+        EXPECT_EQ(shownText("cmsmainmenu", "DATE"), tarnvale::careerDate(date, lines));
+
+        // The hub's save keeps the hired mate.
+        const std::size_t savesBefore = savedFiles.size();
+        const int safeWritesBefore = fileSteps.renames;
+        chooseInMenu("cmsmainmenu", "MENU", "save");
+        ASSERT_TRUE(reach("cmsmainmenu"));
+        EXPECT_EQ(shownMessage(), "");
+        EXPECT_EQ(savedFiles.size(), savesBefore + 1);
+        EXPECT_EQ(fileSteps.renames - safeWritesBefore, 2)
+            << "the arcade progress and the career, each through the store's safe write";
+        EXPECT_EQ(savedCareer(), game::career::writeCareerSave(career().state));
+        EXPECT_NE(game::career::readCareerSave(savedCareer()).mates[1].member, 0);
+    }
+
+    // The item texts the window's menu "MENU" shows.
+    std::vector<std::string> answers(const std::string& window = "cmsmobilephonemenu") {
+        std::vector<std::string> texts;
+        if (const frontend::Menu* menu = frontEnd->window(window).menus->find("MENU"))
+            for (const frontend::MenuItem& item : menu->items)
+                texts.push_back(item.caption);
+        return texts;
     }
 
     // Moves the menu's highlight onto the item of `action` with presses, then selects it.

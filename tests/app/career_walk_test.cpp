@@ -1,8 +1,8 @@
 // A whole career through the screens: a new career's introduction from the main menu to a car
 // bought at the dealer, a race day from the calendar to the respect tally, the workshop's repair,
-// part and paint, with the money, the events and the garage checked after every page, the saves
-// through the profile store's safe write, and the same profile bytes from the same seed and
-// presses.
+// part and paint, a call answered on the hub and a contact dialled, with the money, the events
+// and the garage checked after every page, the saves through the profile store's safe write,
+// and the same profile bytes from the same seed and presses.
 #include "tests/app/career_walk_fixture.h"
 
 namespace {
@@ -28,7 +28,7 @@ TEST_F(CareerWalkTest, ANewCareersIntroductionRunsFromTheMainMenuToABoughtCar) {
     EXPECT_EQ(profileFile(), savedFiles.back());
 }
 
-TEST_F(CareerWalkTest, ARaceDayAndTheWorkshopFollowTheIntroduction) {
+TEST_F(CareerWalkTest, ARaceDayTheWorkshopAndThePhoneFollowTheIntroduction) {
     startFrontEnd();
     walkIntroduction();
     if (HasFatalFailure())
@@ -37,6 +37,9 @@ TEST_F(CareerWalkTest, ARaceDayAndTheWorkshopFollowTheIntroduction) {
     if (HasFatalFailure())
         return;
     walkWorkshop();
+    if (HasFatalFailure())
+        return;
+    walkPhone();
 }
 
 TEST_F(CareerWalkTest, TheSameSeedAndPressesSaveTheSameProfileBytes) {
@@ -46,6 +49,8 @@ TEST_F(CareerWalkTest, TheSameSeedAndPressesSaveTheSameProfileBytes) {
             walkRaceDay();
         if (!HasFatalFailure())
             walkWorkshop();
+        if (!HasFatalFailure())
+            walkPhone();
     };
     startFrontEnd();
     walk();
