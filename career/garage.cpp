@@ -17,6 +17,7 @@ constexpr std::int32_t kHubGrant = 1955;    // 1955 to 1958: money given
 constexpr std::int32_t kHubRepair = 1960;   // 1960 to 1963: cars repaired
 constexpr std::int32_t kHubMoney = 30000;
 constexpr std::int32_t kLogoChoices = 19;
+constexpr std::int32_t kLeastStockPrice = 1;
 
 bool odd(int draw) {
     return (draw & 1) != 0;
@@ -61,6 +62,9 @@ StockCar Career::makeStockCar(std::int32_t model) {
             car.price = static_cast<std::int32_t>(std::trunc(static_cast<float>(car.price) * 0.9f));
         }
     }
+    // The mileage discount can exceed a cheap model's price; a car is never given away or sold
+    // with money paid to the buyer.
+    car.price = std::max(car.price, kLeastStockPrice);
     if (!data->paintColours.empty()) {
         const std::uint32_t colour = data->paintColours[static_cast<std::size_t>(random.next()) % data->paintColours.size()];
         car.colours = {colour, colour, colour};

@@ -80,6 +80,41 @@ TEST_F(GarageTest, BuyingCarriesTheViewedDamageAndRefusesAFullGarage) {
     EXPECT_EQ(career.buyCar(5), 1);
 }
 
+TEST_F(GarageTest, AStockCarAlwaysCostsSomething) {
+    // A used car loses up to about 3,777 for its mileage, more than a cheap model's whole price.
+    struct Case {
+        std::int32_t value;
+        bool someAtLeastPrice;  // some used cars fall to the least price
+        bool someAbove;         // some used cars keep the price their mileage gives
+    };
+    const Case cases[] = {{0, true, false}, {3000, true, true}, {20000, false, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        fixture.data->cars[1].value = c.value;
+        int atLeast = 0;
+        int above = 0;
+        for (int i = 0; i < 300; ++i) {
+            const game::career::StockCar car = career.makeStockCar(1);
+            EXPECT_GE(car.price, 1);
+            if (car.used != 0)
+                ++(car.price == 1 ? atLeast : above);
+        }
+        EXPECT_EQ(atLeast > 0, c.someAtLeastPrice);
+        EXPECT_EQ(above > 0, c.someAbove);
+    }
+
+    // Buying the cheapest car takes its price; it never pays the buyer.
+    fixture.data->cars[1].value = 0;
+    game::career::StockCar car;
+    do
+        car = career.makeStockCar(1);
+    while (car.used == 0);
+    career.state.stock = {car};
+    career.state.player.money = 500;
+    EXPECT_EQ(career.buyCar(0), 0);
+    EXPECT_EQ(career.state.player.money, 499);
+}
+
 TEST_F(GarageTest, RepairNeedsTheWholeBill) {
     auto record = game::career::newCarRecord(*fixture.data, 1);
     record.damageMap.fill(255);
