@@ -411,9 +411,14 @@ void TrackModel::load(const std::string& gameFolder, std::uint64_t route, const 
     }
     if (shadowValues.empty() || shadowDirectory.empty()) core::log(2, track + ": no shadow maps " + shadowSet);
 
+    // Blended layer draws wait aside until the drawing order is fixed, so that the opaque ones
+    // are made in their final places and only the blended ones move once.
     draws.reserve(instances);
+    holdingBlended_ = true;
     for (const auto& layer : layers)
         if (layer.shown) addLayer(layer, shadowValues);
+    holdingBlended_ = false;
+    layerDrawsEnd_ = draws.size();
     mirrorDistance = std::sqrt(mirrorDistance);
 
     for (const auto& entry : entries.files)
@@ -462,37 +467,51 @@ void TrackModel::addNodes(const std::string& name, const std::string& timeOfDay)
 }
 
 void TrackModel::sortDraws() {
-    // Opaque draws first, then the blended ones, each in the order they were made.
-    const auto opaque = [](const TrackDraw& d) { return !isBlended(d.call.blend); };
-    if (std::is_partitioned(draws.begin(), draws.end(), opaque)) return;
-    std::vector<std::size_t> order(draws.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::stable_partition(order.begin(), order.end(), [&](std::size_t i) { return !isBlended(draws[i].call.blend); });
-    std::vector<std::size_t> newIndex(draws.size());
-    for (std::size_t k = 0; k < order.size(); ++k) newIndex[order[k]] = k;
-    // Draw k becomes the draw at order[k], moved in place one cycle of the permutation at a time,
-    // so that the draws are never copied whole into new memory.
-    std::vector<bool> placed(draws.size(), false);
-    for (std::size_t start = 0; start < order.size(); ++start) {
-        if (placed[start]) continue;
-        TrackDraw held = std::move(draws[start]);
+    // Opaque draws first, then the blended ones, each in the order they were made. The layers'
+    // opaque draws are in place already and their blended ones wait in heldBlended_; only the
+    // node files' draws, which follow the layers' opaque ones, are put in order here, and the
+    // held draws go between their opaque and blended ones.
+    const std::size_t nodeStart = std::min(layerDrawsEnd_, draws.size());
+    const std::size_t nodeCount = draws.size() - nodeStart;
+    std::vector<std::size_t> order(nodeCount);
+    for (std::size_t j = 0; j < nodeCount; ++j) order[j] = j;
+    const auto opaque = [&](std::size_t j) { return !isBlended(draws[nodeStart + j].call.blend); };
+    const auto blendedStart = std::stable_partition(order.begin(), order.end(), opaque);
+    const auto nodeOpaque = static_cast<std::size_t>(blendedStart - order.begin());
+    // Node draw j of the made order goes to newIndex[j], counted from the first node draw.
+    std::vector<std::size_t> newIndex(nodeCount);
+    for (std::size_t k = 0; k < nodeCount; ++k) newIndex[order[k]] = k < nodeOpaque ? k : k + heldBlended_.size();
+
+    // Node draw k becomes the one at order[k], moved in place one cycle of the permutation at a
+    // time, so that the draws are never copied whole into new memory.
+    std::vector<bool> placed(nodeCount, false);
+    for (std::size_t start = 0; start < nodeCount; ++start) {
+        if (placed[start] || order[start] == start) continue;
+        TrackDraw held = std::move(draws[nodeStart + start]);
         std::size_t k = start;
         while (true) {
             placed[k] = true;
             const std::size_t from = order[k];
             if (from == start) {
-                draws[k] = std::move(held);
+                draws[nodeStart + k] = std::move(held);
                 break;
             }
-            draws[k] = std::move(draws[from]);
+            draws[nodeStart + k] = std::move(draws[nodeStart + from]);
             k = from;
         }
     }
+    const auto at = draws.begin() + static_cast<std::ptrdiff_t>(nodeStart + nodeOpaque);
+    draws.insert(at, std::make_move_iterator(heldBlended_.begin()), std::make_move_iterator(heldBlended_.end()));
+    heldBlended_ = {};
+
+    const auto moved = [&](std::size_t index) {
+        return index < nodeStart ? index : nodeStart + newIndex.at(index - nodeStart);
+    };
     for (auto& mover : movers)
         for (auto& rider : mover.riders)
-            for (auto& draw : rider.draws) draw.draw = newIndex.at(draw.draw);
+            for (auto& draw : rider.draws) draw.draw = moved(draw.draw);
     for (auto& spinner : spinners)
-        for (auto& draw : spinner.draws) draw.index = newIndex.at(draw.index);
+        for (auto& draw : spinner.draws) draw.index = moved(draw.index);
 }
 
 
@@ -1044,13 +1063,14 @@ void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValu
         shared.sourceMaterial = &m;
         const bool shadowShading = m.shading == gfx::Standard || m.shading == gfx::Terrain ||
                                    m.shading == gfx::Road || m.shading == gfx::Sea;
+        std::vector<TrackDraw>& into = holdingBlended_ && isBlended(shared.call.blend) ? heldBlended_ : draws;
         // Neighbouring instances mostly share a shadow map: the last one looked up is kept.
         int lastValue = 0;
         unsigned lastMap = 0;
         bool looked = false;
         for (std::size_t k = 0; k < object.instances.size(); ++k) {
             const core::Mat4& matrix = object.instances[k];
-            TrackDraw& d = draws.emplace_back(shared);
+            TrackDraw& d = into.emplace_back(shared);
             d.call.model = matrix;
             if (m.wind) setUpTree(d.call, m);
 

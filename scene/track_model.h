@@ -319,6 +319,11 @@ private:
     void sortDraws();
 
     bool effectsMounted_ = false;
+    // While the layers are added: their blended draws, in the order made, and where the opaque
+    // ones end.
+    bool holdingBlended_ = false;
+    std::vector<TrackDraw> heldBlended_;
+    std::size_t layerDrawsEnd_ = 0;
 };
 
 // The names of the game's tracks: the stems of the ".dat" files of its "tracks" folder, sorted.

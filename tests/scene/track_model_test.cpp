@@ -960,6 +960,48 @@ TEST(TrackPlacements, NodeFilePlacesEffectsFlaresMarkersAndTheCube) {
     ASSERT_EQ(model->movers[1].riders.size(), 1u);
 }
 
+// A node file after the small track's own whose spinning mesh has a blended and an opaque
+// group: its blended draw follows the layers' blended strip, its opaque one the other opaque
+// draws, and the spinner still holds both.
+TEST(TrackPlacements, NodeFileDrawsTakeTheirPlacesInTheDrawingOrder) {
+    SmallTrack track = testing_support::makeSmallTrack();
+    auto tdf = assets::parseTdf(track.archiveEntries.at("docks.tdf"), "docks.tdf");
+    tdf.routes.at(0).files.push_back({0, 0, "glass.dlh"});
+    track.archiveEntries["docks.tdf"] = testing_support::writeTdf(tdf);
+    const std::vector<std::array<float, 3>> corners = {{0, 0, 0}, {1, 0, 0}, {0, 0, 1}};
+    assets::D8mMesh mesh;
+    mesh.indices = {0, 1, 2, 0, 1, 2};
+    mesh.groups = {testing_support::makeD8mGroup(std::string("\x01", 1), assets::Primitive::list, 3, corners),
+                   testing_support::makeD8mGroup("", assets::Primitive::list, 3, corners)};
+    assets::DlhFile file;
+    file.nodes.push_back(testing_support::makeDlhNode(1, "glass_fan", "rotx_min = 1\n"));
+    file.nodes[0].mesh = mesh;
+    file.roots.push_back(testing_support::makeDlhPlacement(0, 500, 0, 500));
+    track.looseFiles["tracks/docks/docks_glass.dlh"] = testing_support::writeDlh(file);
+    const Game game(track);
+    RecordingDevice device;
+    NoMerging unmerged;
+    auto model = game.load(device);
+
+    ASSERT_EQ(model->draws.size(), 19u);
+    std::size_t firstBlended = model->draws.size();
+    for (std::size_t i = 0; i < model->draws.size(); ++i)
+        if (model->draws[i].call.blend == gfx::Blend) firstBlended = std::min(firstBlended, i);
+        else EXPECT_LT(i, firstBlended) << i;
+    ASSERT_EQ(firstBlended, 17u);
+    EXPECT_EQ(model->draws[17].call.model.translation(), (core::Vec3{0, 0, 20}));  // the layer's strip
+    EXPECT_EQ(model->draws[18].call.model.translation(), (core::Vec3{500, 0, 500}));
+    EXPECT_EQ(model->draws[16].call.model.translation(), (core::Vec3{500, 0, 500}));
+
+    const auto& glass = spinnerAt(*model, 500, 500);
+    ASSERT_EQ(glass.draws.size(), 2u);
+    EXPECT_EQ(glass.draws[0].index, 18u);
+    EXPECT_EQ(glass.draws[1].index, 16u);
+    // The cable car still rides with its own draws.
+    for (const auto& d : model->movers[1].riders[0].draws)
+        EXPECT_NEAR(model->draws[d.draw].call.model.translation().x, 270, 1e-4);
+}
+
 TEST(TrackPlacements, TimeOfDayMeshesShowOnlyAtTheirTime) {
     Game game;
     RecordingDevice device;
