@@ -19,8 +19,12 @@ constexpr double kCellOrigin = 32768;
 // integer; a coordinate that is not finite counts as 0.
 std::uint32_t cellOf(float v) {
     if (!std::isfinite(v)) v = 0;
-    const double cell = std::clamp(std::floor(double(v) / kCellSize) + kCellOrigin, 0.0, 65535.0);
-    return static_cast<std::uint32_t>(cell);
+    // Quotients beyond the cell range clamp the same either way, so they are cut to it first and
+    // the floor is taken by truncating, one less below zero when something was cut off.
+    const double quotient = std::clamp(double(v) / kCellSize, -kCellOrigin - 1, kCellOrigin + 1);
+    auto whole = static_cast<std::int64_t>(quotient);
+    if (double(whole) > quotient) --whole;
+    return static_cast<std::uint32_t>(std::clamp<std::int64_t>(whole + std::int64_t(kCellOrigin), 0, 65535));
 }
 
 // The 16 bits of a cell number moved to the even bits of the result.
@@ -40,6 +44,19 @@ typedef float Lanes __attribute__((vector_size(16)));
 
 void storeLanes(unsigned char* bytes, const Lanes& lanes) { std::memcpy(bytes, &lanes, sizeof lanes); }
 
+// Whether a matrix only moves: its upper 3x3 part the identity (zeros of either sign) and no
+// translation a negative zero. Such a matrix moves a finite position to position + translation
+// exactly as the whole sums would; a normal keeps its numbers, only a zero in it may keep a sign
+// the sums would have changed.
+bool movesOnly(const core::Mat4& t) {
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c)
+            if (t.at(r, c) != (r == c ? 1.0f : 0.0f)) return false;
+        if (t.at(r, 3) == 0 && std::signbit(t.at(r, 3))) return false;
+    }
+    return true;
+}
+
 // A member's vertices moved by its matrix: the position by the whole matrix, the normal by its
 // upper 3x3 part (not renormalised), the colour and first texture coordinates as they are, the
 // shadow coordinates scaled and offset into the member's atlas place. Position and normal are
@@ -49,12 +66,28 @@ void placeVertices(const TrackBatches::Member& m, const gfx::Vertex* from, gfx::
                   offsetof(gfx::Vertex, colour) == 24 && offsetof(gfx::Vertex, uv) == 28 &&
                   offsetof(gfx::Vertex, uv2) == 36);
     const core::Mat4& t = m.transform;
+    const float scaleU = m.shadowScale[0], scaleV = m.shadowScale[1];
+    const float offsetU = m.shadowOffset[0], offsetV = m.shadowOffset[1];
+    if (movesOnly(t)) {
+        // Most instances are only moved: the translation is added to the position and the first
+        // normal number read with it (its lane adds -0, which leaves every number as it is), and
+        // the rest of the vertex is copied as it is.
+        const Lanes move{t.at(0, 3), t.at(1, 3), t.at(2, 3), -0.0f};
+        for (std::size_t k = 0; k < n; ++k) {
+            const auto* in = reinterpret_cast<const unsigned char*>(&from[k]);
+            auto* out = reinterpret_cast<unsigned char*>(&to[k]);
+            Lanes position;
+            std::memcpy(&position, in, sizeof position);
+            storeLanes(out, position + move);
+            std::memcpy(out + 16, in + 16, offsetof(gfx::Vertex, uv2) - 16);
+            to[k].uv2 = {offsetU + scaleU * from[k].uv2[0], offsetV + scaleV * from[k].uv2[1]};
+        }
+        return;
+    }
     const Lanes c0{t.at(0, 0), t.at(1, 0), t.at(2, 0), 0};
     const Lanes c1{t.at(0, 1), t.at(1, 1), t.at(2, 1), 0};
     const Lanes c2{t.at(0, 2), t.at(1, 2), t.at(2, 2), 0};
     const Lanes c3{t.at(0, 3), t.at(1, 3), t.at(2, 3), 0};
-    const float scaleU = m.shadowScale[0], scaleV = m.shadowScale[1];
-    const float offsetU = m.shadowOffset[0], offsetV = m.shadowOffset[1];
     for (std::size_t k = 0; k < n; ++k) {
         const gfx::Vertex& v = from[k];
         gfx::Vertex& o = to[k];

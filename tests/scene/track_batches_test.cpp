@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <deque>
 #include <limits>
 
@@ -122,6 +123,67 @@ TEST(TrackBatches, MembersAreMovedIntoTheWorldAndTheirShadowPlace) {
     EXPECT_FLOAT_EQ(out.uv2[0], 0.35f);
     EXPECT_FLOAT_EQ(out.uv2[1], 0.45f);
     EXPECT_EQ(batches.list[0].call.indexCount, 6u);
+}
+
+// Members whose matrices only move them, or nearly do, against the whole sums written out: the
+// positions to the bit, the normals to their values.
+TEST(TrackBatches, MovedMembersMatchTheWholeSums) {
+    const float negativeZero = -0.0f;
+    std::vector<gfx::Vertex> vertices(4);
+    vertices[0].position = {1.5f, -2.25f, 1e-7f};
+    vertices[1].position = {negativeZero, 3e5f, -7.125f};
+    vertices[2].position = {negativeZero, negativeZero, negativeZero};
+    vertices[3].position = {-1e-30f, 0.1f, 123456.7f};
+    vertices[0].normal = {0, 1, 0};
+    vertices[1].normal = {negativeZero, 0.6f, -0.8f};
+    vertices[2].normal = {0.5f, negativeZero, 0.5f};
+    vertices[3].normal = {-1, 0, negativeZero};
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+        vertices[i].colour = {static_cast<std::uint8_t>(i), 2, 3, 4};
+        vertices[i].uv = {0.25f * float(i), 3};
+        vertices[i].uv2 = {0.1f * float(i), 0.9f};
+    }
+    const auto moved = [](float x, float y, float z) { return core::Mat4::translated({x, y, z}); };
+    core::Mat4 signedZeros = moved(4, 5, 6);
+    signedZeros.at(0, 1) = signedZeros.at(2, 0) = negativeZero;
+    core::Mat4 nearly = moved(4, 5, 6);
+    nearly.at(1, 1) = 1.0000001f;
+    const core::Mat4 matrices[] = {core::Mat4{}, moved(10, -2.5f, 1e-3f), moved(0, negativeZero, 0),
+                                   moved(negativeZero, 1, negativeZero), signedZeros, nearly};
+    for (const core::Mat4& t : matrices) {
+        RecordingDevice device;
+        TrackBatches::Source source;
+        source.vertices = vertices;
+        source.indices = {0, 1, 2, 1, 2, 3};
+        TrackBatches::Member a;
+        a.source = &source;
+        a.transform = t;
+        a.shadowScale = {0.5f, 0.25f};
+        a.shadowOffset = {0.125f, 0.3f};
+        TrackBatches::Member b = a;
+        b.draw = 1;
+        TrackBatches batches(device);
+        batches.build({a, b}, {gfx::DrawCall{}}, 2);
+        ASSERT_EQ(batches.list.size(), 1u);
+        const auto& out = device.meshes.at(batches.list[0].call.mesh).vertices;
+        ASSERT_EQ(out.size(), 8u);
+        for (std::size_t i = 0; i < out.size(); ++i) {
+            const gfx::Vertex& v = vertices[i % 4];
+            const auto p = v.position, n = v.normal;
+            const std::array<float, 3> position = {
+                t.at(0, 0) * p[0] + t.at(0, 1) * p[1] + t.at(0, 2) * p[2] + t.at(0, 3),
+                t.at(1, 0) * p[0] + t.at(1, 1) * p[1] + t.at(1, 2) * p[2] + t.at(1, 3),
+                t.at(2, 0) * p[0] + t.at(2, 1) * p[1] + t.at(2, 2) * p[2] + t.at(2, 3)};
+            const std::array<float, 3> normal = {t.at(0, 0) * n[0] + t.at(0, 1) * n[1] + t.at(0, 2) * n[2],
+                                                 t.at(1, 0) * n[0] + t.at(1, 1) * n[1] + t.at(1, 2) * n[2],
+                                                 t.at(2, 0) * n[0] + t.at(2, 1) * n[1] + t.at(2, 2) * n[2]};
+            EXPECT_EQ(std::memcmp(out[i].position.data(), position.data(), sizeof position), 0) << i;
+            EXPECT_EQ(out[i].normal, normal) << i;
+            EXPECT_EQ(out[i].colour, v.colour) << i;
+            EXPECT_EQ(out[i].uv, v.uv) << i;
+            EXPECT_EQ(out[i].uv2, (std::array<float, 2>{0.125f + 0.5f * v.uv2[0], 0.3f + 0.25f * v.uv2[1]})) << i;
+        }
+    }
 }
 
 TEST(Frustum, SidePlanesCullSpheresOutsideThem) {
