@@ -520,13 +520,20 @@ void TrackModel::sortDraws() {
 void TrackModel::mergeDraws() {
     // The instances of one object lie next to each other and share a mesh, a shadow map and a
     // drawing state, so each lookup below keeps its last answer.
+    // The sources are looked up by mesh handle in a list sorted once.
+    std::sort(mergeSources.begin(), mergeSources.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    const auto findSource = [&](unsigned mesh) -> const TrackBatches::Source* {
+        const auto it = std::lower_bound(mergeSources.begin(), mergeSources.end(), mesh,
+                                         [](const auto& entry, unsigned handle) { return entry.first < handle; });
+        return it != mergeSources.end() && it->first == mesh ? &it->second : nullptr;
+    };
     unsigned lastMesh = 0;
     const TrackBatches::Source* lastSource = nullptr;
     const auto sourceOf = [&](unsigned mesh) -> const TrackBatches::Source* {
         if (mesh != lastMesh || !lastSource) {
-            const auto it = mergeSources.find(mesh);
             lastMesh = mesh;
-            lastSource = it == mergeSources.end() ? nullptr : &it->second;
+            lastSource = findSource(mesh);
         }
         return lastSource;
     };
@@ -628,7 +635,7 @@ void TrackModel::mergeDraws() {
     std::size_t meshesFreed = 0;
     std::vector<unsigned> kept;
     for (unsigned mesh : meshes) {
-        if (mergeSources.count(mesh) && !neededMeshes.count(mesh)) {
+        if (findSource(mesh) && !neededMeshes.count(mesh)) {
             device->destroyMesh(mesh);
             ++meshesFreed;
         } else {
@@ -1043,7 +1050,7 @@ void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValu
         meshes.push_back(handle);
         const auto indexCount = static_cast<std::uint32_t>(indices.size());
         if (g_merging && vertices.size() <= kMergeSourceVertices)
-            mergeSources.emplace(handle, TrackBatches::Source{std::move(vertices), std::move(indices)});
+            mergeSources.emplace_back(handle, TrackBatches::Source{std::move(vertices), std::move(indices)});
 
         const ObjectHeader h = headerOf(object);
         // One draw holds what the object's instances share; each instance is a copy of it with

@@ -281,7 +281,7 @@ public:
     std::vector<assets::TrackTexture> shadowDirectory;
     std::vector<unsigned char> shadowPool;
     assets::TrackMaterials trackMaterials;
-    std::unordered_map<unsigned, TrackBatches::Source> mergeSources;
+    std::vector<std::pair<unsigned, TrackBatches::Source>> mergeSources;  // by mesh handle, while loading
     TrackBatches batches;
     ShadowAtlas shadowAtlas;
     std::vector<TrackDraw> draws;
