@@ -1,8 +1,9 @@
 // More of the career's pages inside the front end, over the real families on careers built in
 // code: the phone's answer list, the calendar refusing to pass a special event and offering to
-// go to the focused one, the advice popup, the key and respect-help pages, the car statistics
-// list opening a garage car's page that leads back to it, the driver page, and the results page
-// showing the car won on a pink slip unless every race counts as won.
+// go to the focused one, the advice popup, the key and respect-help pages, the crew, graph, city
+// map and respect overview pages, the car statistics list opening a garage car's page that leads
+// back to it, the driver page, and the results page showing the car won on a pink slip unless
+// every race counts as won.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -312,6 +313,62 @@ TEST_F(FrontEndCareerPagesTest, TheKeyClosesOnSelectAndTheRespectHelpGoesBackOnB
         steps(2);
         EXPECT_EQ(top(), c.top);
         EXPECT_EQ(played, c.sounds);
+        endCase();
+    }
+}
+
+const char* const kInformationPagesFlow = R"(
+[window.statsmenu]
+kind = "menu"
+[window.crew]
+kind = "careercrew"
+on.back = "goto statsmenu"
+[window.graph]
+kind = "careerstats"
+on.back = "goto statsmenu"
+[window.map]
+kind = "careercitymap"
+on.back = "goto statsmenu"
+[window.overview]
+kind = "careerrespectoverview"
+on.back = "goto statsmenu"
+on.help = "goto help"
+[window.help]
+kind = "menu"
+)";
+
+TEST_F(FrontEndCareerPagesTest, TheInformationPagesGoBackAndTheOverviewOnToItsHelp) {
+    struct Case {
+        const char* page;
+        UiCode code;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"crew", UiCode::Back, "statsmenu"},       {"graph", UiCode::Back, "statsmenu"},
+        {"map", UiCode::Back, "statsmenu"},        {"overview", UiCode::Back, "statsmenu"},
+        {"overview", UiCode::Select2, "help"},
+    };
+    layout("crew", career_testing::crewLayout());
+    layout("graph", career_testing::graphLayout());
+    layout("map", career_testing::cityMapLayout());
+    layout("overview", {textElement("HELP_TEXT")});
+    for (const char* page : {"statsmenu", "help"})
+        layout(page, {menuElement("MENU", {"back"})});
+    writeViewArchives();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.page << " " << static_cast<int>(c.code));
+        game::career::Career& bound = startOn(kInformationPagesFlow, "statsmenu");
+        quietPhone(bound);
+        go(c.page);
+        ASSERT_EQ(top(), c.page);
+        // The city map quietens the menu music under its narration.
+        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, std::string(c.page) == "map" ? 0.25f : 1.0f);
+        played.clear();
+        step(c.code);
+        EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1.0f);
         endCase();
     }
 }
