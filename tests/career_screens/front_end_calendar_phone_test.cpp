@@ -2,8 +2,8 @@
 // code: the phone's answer list, the calendar refusing to pass a special event and offering to
 // go to the focused one, the advice popup, the key and respect-help pages, the crew, graph, city
 // map and respect overview pages, the car statistics list opening a garage car's page that leads
-// back to it, the driver page, and the results page showing the car won on a pink slip unless
-// every race counts as won.
+// back to it, the driver and car pages, and the results page showing the car won on a pink slip
+// unless every race counts as won.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -472,6 +472,11 @@ kind = "careerdrivers"
 on.cars = "goto cars"
 [window.cars]
 kind = "menu"
+[window.carpage]
+kind = "careercars"
+on.spec = "open spec"
+[window.spec]
+kind = "menu"
 [window.results]
 kind = "careerresults"
 on.car = "open car"
@@ -483,6 +488,10 @@ on.yes = "goto home"
 [message.career_leave_special]
 choices = "yesno"
 on.yes = "goto home"
+[message.career_repair]
+choices = "yesno"
+[message.career_repair_nocash]
+text = "no cash"
 )";
 
 class FrontEndRaceDayPagesTest : public career_testing::FrontEndCareerFixture<career_testing::RaceDayTest> {
@@ -490,8 +499,9 @@ protected:
     void SetUp() override {
         FrontEndCareerFixture::SetUp();
         layout("drivers", testing_support::driversLayout().elements);
+        layout("carpage", testing_support::carsLayout().elements);
         layout("results", {textElement("TEXT")});
-        for (const char* page : {"home", "cars", "car"})
+        for (const char* page : {"home", "cars", "car", "spec"})
             layout(page, {menuElement("MENU", {"back"})});
         writeViewArchives();
     }
@@ -556,6 +566,53 @@ TEST_F(FrontEndRaceDayPagesTest, TheDriverPageGoesOnToTheCarsOrAsksToLeaveTheMee
             EXPECT_NE(held().meetingEvent().finished, 0) << "the meeting is left";
         } else {
             EXPECT_EQ(held().drivers, (std::vector<std::int32_t>{0}));
+        }
+        endRaceDay();
+    }
+}
+
+TEST_F(FrontEndRaceDayPagesTest, TheCarPageAsksToRepairOrLeaveRefusesAnIncompleteChoiceAndShowsACarsSheet) {
+    enum Row { kCar, kOk };
+    struct Case {
+        const char* name;
+        bool worn;
+        int money;
+        Row row;
+        UiCode code;
+        const char* message;
+        std::vector<std::string> sounds;
+        const char* top;
+    };
+    const Case cases[] = {
+        {"back", false, 30000, kCar, UiCode::Back, "career_leave_event", {"CLICK"}, "carpage"},
+        {"a worn car, the repair afforded", true, 30000, kCar, UiCode::Select, "career_repair", {"CLICK"}, "carpage"},
+        {"a worn car, too little cash", true, 0, kCar, UiCode::Select, "career_repair_nocash", {"CLICK"}, "carpage"},
+        {"no car chosen yet", false, 30000, kOk, UiCode::Select, "", {"NO"}, "carpage"},
+        {"the car's sheet", false, 30000, kCar, UiCode::Select2, "", {"CLICK"}, "spec"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        career->state.garage[0].tyreWear = c.worn ? 0.5f : 0.0f;
+        career->state.player.money = c.money;
+        game::career::Career& bound = startRaceDay();
+        held().findEligible();
+        go("carpage");
+        ASSERT_EQ(top(), "carpage");
+        frontend::Menu& menu = *frontEnd->window("carpage").menus->find("CARMENU");
+        ASSERT_EQ(menu.items.size(), 2u) << "the garage car and the ok";
+        menu.select(c.row == kCar ? 0 : 1);
+        // The sheet waits until the turntable shows the highlighted car.
+        for (int i = 0; i < 20 && glue->events.turntable && glue->events.turntable->wanted; ++i)
+            idle(1);
+        played.clear();
+        step(c.code);
+        EXPECT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(played, c.sounds);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        if (std::string(c.top) == "spec") {
+            EXPECT_EQ(glue->spec.car, bound.state.garage[0]);
+            EXPECT_TRUE(glue->spec.own);
         }
         endRaceDay();
     }
