@@ -39,6 +39,7 @@
 #include "platform/window.h"
 #include "session/arcade_race_config.h"
 #include "session/track_session.h"
+#include "tests/app/shell_loop.h"
 #include "tests/menus/front_end_fixture.h"
 #include "tests/support/career_windows.h"
 #include "tests/support/dat_writer.h"
@@ -831,6 +832,22 @@ protected:
             tarnvale::careerRaceEnded(glue->events, session);
         }
         frontEnd->raceEnded({});
+    }
+
+    // The same race run by the shell's own main loop around the front end: the loop builds the
+    // career race the event screens set up, runs it under autopilot on its own test window, and
+    // once the race's results window has been left by presses hands the outcome back.
+    void runCareerRaceThroughShell() {
+        app_testing::ShellLoop shell(*frontEnd, device, options, settings.gameFolder, userFolder,
+                                     (dir.path() / "program").string());
+        ASSERT_TRUE(shell.passUntil([&shell] { return shell.passes.race() != nullptr; }, 60))
+            << "the loop started the career race";
+        EXPECT_TRUE(shell.passes.race()->session->config.career);
+        // The race is driven at the longest frame the loop takes, which keeps the walk short.
+        for (int i = 0; i < 3000 && shell.passes.race() && shell.passes.race()->session->outcomes.empty(); ++i)
+            shell.pass(play::kLongestFrame);
+        ASSERT_TRUE(shell.leaveRaceResults(6000)) << "the player's car finished and the race was left";
+        ++racesRun;
     }
 
     // The profile's "drovey.dat" as it is on disk.

@@ -33,6 +33,8 @@ TEST_F(CareerWalkTest, ARaceDayTheWorkshopAndThePhoneFollowTheIntroduction) {
     walkIntroduction();
     if (HasFatalFailure())
         return;
+    // The race day's race runs in the shell's main loop, as the program runs it.
+    onRace = [this] { runCareerRaceThroughShell(); };
     walkRaceDay();
     if (HasFatalFailure())
         return;
