@@ -65,9 +65,10 @@ function(tarnvale_unity_batches target)
   endif()
 endfunction()
 
-# One GoogleTest program per subsystem folder of tests/, run under CTest.
+# One GoogleTest program per subsystem folder of tests/, run under CTest. SLOW marks a program whose
+# tests each take seconds (they start the real program): see tarnvale_test_shards.
 function(tarnvale_tests name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "" "DEPS" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -78,7 +79,44 @@ function(tarnvale_tests name)
   # GoogleTest and the heavy library headers are parsed once, by the test support library.
   target_precompile_headers(${name} REUSE_FROM tarnvale_test_support)
   tarnvale_unity_batches(${name} ${sources})
-  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60 PROPERTIES TIMEOUT 300)
+  tarnvale_test_shards(${name} "${sources}" ${ARG_SLOW})
+endfunction()
+
+# A test program runs as a few CTest entries, each running one GoogleTest shard of its tests (every
+# K-th test), instead of one process per test: each process pays the sanitizers' start-up and the
+# GPU driver's loading, which cost more than most tests. A program gets one shard per
+# TARNVALE_TESTS_PER_SHARD of its tests, so that two cores and eight alike stay busy to the end of
+# the run. The tests are counted in the sources when CMake runs (a parameterised test counts once);
+# a stale count only changes how the tests are spread, never which run. A shard that fails runs
+# again whole under `--repeat until-pass`, and GoogleTest names each failed test in its output.
+# A slow program's shards are a quarter of the size and start first (CTest's cost, until it has
+# timed a run of its own), so that a run does not end with one of them running alone.
+set(TARNVALE_TESTS_PER_SHARD 24 CACHE STRING "Tests of a test program run in one process (about)")
+
+function(tarnvale_test_shards name sources slow)
+  set(count 0)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} cases REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
+    list(LENGTH cases found)
+    math(EXPR count "${count} + ${found}")
+  endforeach()
+  set(size ${TARNVALE_TESTS_PER_SHARD})
+  set(cost 0)
+  if(slow)
+    math(EXPR size "(${size} + 3) / 4")
+    set(cost 100)
+  endif()
+  math(EXPR shards "(${count} + ${size} - 1) / ${size}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    set(test ${name}/${index})
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST ${cost}
+      ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # Compiles a file into a target as a byte array: `extern const unsigned char SYMBOL[]` (a zero

@@ -14,7 +14,9 @@ cmake --build "$build"
 
 if [ -z "${DISPLAY:-}" ]; then
   displayfile=$(mktemp)
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$displayfile" >/dev/null 2>&1 &
+  # -noreset: by default the server resets whenever its last client leaves, and a test that
+  # connects meanwhile (tests start and end all the time) is refused.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp -noreset 3>"$displayfile" >/dev/null 2>&1 &
   xvfb=$!
   trap 'kill $xvfb 2>/dev/null; rm -f "$displayfile"' EXIT
   for _ in $(seq 100); do [ -s "$displayfile" ] && break; sleep 0.1; done
@@ -24,6 +26,6 @@ fi
 export SDL_AUDIO_DRIVER=${SDL_AUDIO_DRIVER:-dummy}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
-# A test that fails once on a busy machine (a display connection refused under load) gets one
-# more run; a real fault fails both.
+# A test that fails once on a busy machine (a window read back before the frame reached it) gets
+# one more run; a real fault fails both.
 ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@"
