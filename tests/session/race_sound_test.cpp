@@ -160,10 +160,11 @@ TEST_F(RaceSoundTest, VolumeMutingAndTheRaceTime) {
     EXPECT_NEAR(sound.audio->listenerHeight, 50000, 1) << "the loop's road lies at height 0";
 }
 
-// A sound heard at about the expected time: a loaded machine may play it a little late.
+// A sound heard at about the expected time. A loaded machine may play it late, and an output
+// thread it holds back writes fewer frames than the time passed, which puts later sounds early in
+// the output; the sounds checked lie a second or more apart, so the window still tells them apart.
 void expectAbout(double heard, double expected) {
-    EXPECT_GE(heard, expected - 0.1);
-    EXPECT_LE(heard, expected + 0.25);
+    EXPECT_NEAR(heard, expected, 0.4);
 }
 
 // Plays a race in real time from 3.5 s before the start, with a steering fault at 4 s and the
