@@ -146,6 +146,11 @@ void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::Dra
     std::vector<gfx::Vertex> vertices;
     std::vector<std::uint16_t> indices;
     vertices.reserve(kBatchVertices);
+    // Room for every member's indices, or for two triangles a vertex of a full batch when that
+    // is less, so that the list seldom grows while a batch is filled.
+    std::size_t memberIndices = 0;
+    for (const auto& m : members) memberIndices += m.source->indices.size();
+    indices.reserve(std::min(memberIndices, 6 * kBatchVertices));
     const auto flush = [&] {
         if (current.placed.size() >= 2) {
             current.call.mesh = device->createMesh(vertices, indices);

@@ -549,9 +549,11 @@ void TrackModel::sortDraws() {
 void TrackModel::mergeDraws() {
     // The instances of one object lie next to each other and share a mesh, a shadow map and a
     // drawing state, so each lookup below keeps its last answer.
-    // The sources are looked up by mesh handle in a list sorted once.
-    std::sort(mergeSources.begin(), mergeSources.end(),
-              [](const auto& a, const auto& b) { return a.first < b.first; });
+    // The sources are looked up by mesh handle in a list sorted once; devices hand out rising
+    // handles, so it mostly is already.
+    const auto byHandle = [](const auto& a, const auto& b) { return a.first < b.first; };
+    if (!std::is_sorted(mergeSources.begin(), mergeSources.end(), byHandle))
+        std::sort(mergeSources.begin(), mergeSources.end(), byHandle);
     const auto findSource = [&](unsigned mesh) -> const TrackBatches::Source* {
         const auto it = std::lower_bound(mergeSources.begin(), mergeSources.end(), mesh,
                                          [](const auto& entry, unsigned handle) { return entry.first < handle; });
