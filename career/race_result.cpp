@@ -275,8 +275,17 @@ void RaceResult::sideBet() {
         rival.betLost = won ? 0 : 1;
         rival.stake = std::max(kLeastRivalStake, rival.stake * (won ? 0.8f : 1.2f));
     }
-    if (bet.pinkSlip)
+    if (bet.pinkSlip) {
+        // The car won is the one the rival's lead driver raced, as the bet's aftermath hands over.
+        if (won) {
+            const auto lead = std::find_if(meeting.grid.begin(), meeting.grid.end(), [&bet](const Meeting::GridEntry& e) {
+                return e.crew == bet.rivalCrew && e.slot == 0;
+            });
+            if (lead != meeting.grid.end())
+                pinkSlipPrize = static_cast<std::int32_t>(lead - meeting.grid.begin());
+        }
         return;
+    }
     for (std::int32_t c = 0; c < kCrewCount; ++c)
         career.state.crews[static_cast<std::size_t>(c)].pending[respect::kSideBet] +=
             respect::sideBet(career, c, won, meeting.stakePercent);

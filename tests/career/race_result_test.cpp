@@ -156,6 +156,24 @@ TEST_F(RaceResultTest, SideBetsStakesAndChallengePay) {
     EXPECT_EQ(career.state.garage[0].won, 700.0f);
 }
 
+TEST_F(RaceResultTest, AWonPinkSlipNamesTheRivalLeadsCarAsThePrize) {
+    struct Case {
+        bool pinkSlip;
+        std::vector<float> times;  // the player's car, then the rival crew's two cars
+        std::int32_t prize;
+    };
+    for (const Case& c : {Case{true, {10.0f, 20.0f, 30.0f}, 2}, Case{true, {30.0f, 10.0f, 20.0f}, -1},
+                          Case{false, {10.0f, 20.0f, 30.0f}, -1}}) {
+        auto race = meeting(4, 1, {0, 6, 6});
+        race->grid[1].slot = 1;  // the rival's lead driver starts behind its second
+        race->bet.placed = true;
+        race->bet.rivalCrew = 6;
+        race->bet.pinkSlip = c.pinkSlip;
+        const RaceResult result(career, *race, finishedIn(c.times));
+        EXPECT_EQ(result.pinkSlipPrize, c.prize) << "pink slip " << c.pinkSlip << ", first time " << c.times[0];
+    }
+}
+
 TEST_F(RaceResultTest, TheIntroductionClosesWithoutRespectOrAwards) {
     career.state.player.intro = 1;
     career.state.crews[3].respect = 100;
