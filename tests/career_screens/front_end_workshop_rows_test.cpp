@@ -1,0 +1,336 @@
+// What each outcome of the garage's pages does inside the front end, over the real families on a
+// workshop career built in code: the dealer's and workshop's car lists going to a purchase, a
+// spec sheet or a repair question; every item of the garage car page; the respect pop-up closing
+// when answered or by itself; and the drive and parts pages' questions, refusals and routes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "career/car_rules.h"
+#include "career/career_state.h"
+#include "career_screens/career_text.h"
+#include "tests/career_screens/front_end_career_fixture.h"
+#include "tests/career_screens/workshop_fixture.h"
+#include "views/turntable_view.h"
+
+namespace {
+
+using frontend::UiCode;
+using menu_testing::menuElement;
+using menu_testing::textElement;
+
+const char* const kWorkshopRowsFlow = R"(
+[window.home]
+kind = "menu"
+[window.stocklist]
+kind = "careerdealer"
+on.buy = "goto bought"
+on.back = "goto home"
+[window.garagelist]
+kind = "careerworkshop"
+on.spec = "open spec"
+on.open = "goto home"
+on.back = "goto home"
+[window.carsel]
+kind = "careercarmenu"
+on.spec = "open spec"
+on.shop = "open shop"
+on.customise = "open cust"
+on.scheme = "open scheme"
+on.testdrive = "goto testdrive"
+on.back = "goto home"
+[window.bought]
+kind = "menu"
+[window.spec]
+kind = "menu"
+[window.shop]
+kind = "menu"
+[window.cust]
+kind = "menu"
+[window.scheme]
+kind = "menu"
+[window.testdrive]
+kind = "menu"
+[window.cmsrespectmsg]
+kind = "careerrespectmsg"
+[message.career_workshop_repair]
+choices = "yesno"
+career_text = "workshop_repair"
+[message.career_buy_nocash]
+text = "no cash"
+[message.not_yet]
+text = "not yet"
+[message.career_carmenu_repair]
+choices = "yesno"
+career_text = "carmenu_repair"
+[message.career_carmenu_sell]
+choices = "yesno"
+career_text = "carmenu_sell"
+[message.save_failed]
+text = "not saved"
+)";
+
+const std::vector<std::string> kCarPageActions = {"repair", "sell",      "details", "shop", "cust",
+                                                  "scheme", "testtrack", "rolling", "race", "leave"};
+
+class FrontEndWorkshopRowsTest : public career_testing::FrontEndCareerFixture<career_testing::WorkshopTest> {
+protected:
+    void SetUp() override {
+        FrontEndCareerFixture::SetUp();
+        std::vector<assets::UiElement> carPage = frameElements();
+        carPage.erase(std::remove_if(carPage.begin(), carPage.end(),
+                                     [](const assets::UiElement& e) { return e.id == "MENU"; }),
+                      carPage.end());
+        carPage.push_back(menuElement("MENU", kCarPageActions));
+        for (const char* id : {"BACKMENU", "INFOBOX", "BACK_TEXT"})
+            carPage.push_back(textElement(id));
+        layout("carsel", carPage);
+        std::vector<assets::UiElement> list = {
+            testing_support::uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {})};
+        for (const char* id : {"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT",
+                               "CAR3D", "FADEBOX", "LOGO", "STATE", "CONDITION", "BHP", "VALUE", "CLASS", "DRIVE"})
+            list.push_back(textElement(id));
+        layout("stocklist", list);
+        layout("garagelist", list);
+        for (const char* page : {"home", "bought", "spec", "shop", "cust", "scheme", "testdrive"})
+            layout(page, {menuElement("MENU", {"back"})});
+        layout("cmsrespectmsg", testing_support::respectPopupLayout().elements);
+        writeViewArchives();
+        slot = addCar(0);
+        game::career::StockCar stock;
+        stock.model = 1;
+        stock.power = 1234;
+        stock.price = 5000;
+        stock.colours = {0xFFFF0000, 0xFFFF0000, 0xFFFF0000};
+        career->state.stock.push_back(stock);
+    }
+
+    // The front end on "home" with the workshop's career handed to the career's screens, the
+    // shop-entry cash noted as the hub's items note it.
+    game::career::Career& startRows(const char* flow = kWorkshopRowsFlow) {
+        start(flow, "home");
+        glue->hub.career = std::move(career);
+        game::career::Career& bound = open();
+        bound.moneyAtSave = bound.state.player.money;
+        return bound;
+    }
+    void go(const std::string& window) {
+        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
+        steps(2);
+    }
+    void endRows() {
+        career = std::move(glue->hub.career);
+        frontEnd.reset();
+        store->remove("Ann");
+    }
+    // Draws the list's turntable until the car the selection rests on is installed.
+    void settleList(const std::string& window) {
+        for (int i = 0; i < 4; ++i)
+            step();
+        play::TurntableView* view = glue->dealer.turntable.get();
+        ASSERT_TRUE(view);
+        for (int i = 0; i < 2000 && view->wanted; ++i) {
+            glue->dealer.animateList(frontEnd->window(window), 1.0f / 30);
+            if (view->wanted && view->reading && !view->reading->ticket.done())
+                view->reading->ticket.wait();
+        }
+        ASSERT_FALSE(view->wanted);
+        step();
+    }
+    int count(const char* sound) const { return static_cast<int>(std::count(played.begin(), played.end(), sound)); }
+
+    int slot = -1;
+};
+
+TEST_F(FrontEndWorkshopRowsTest, TheCarListsGoToAPurchaseASpecSheetOrARepairQuestion) {
+    struct Case {
+        const char* name;
+        const char* list;
+        bool dented;  // the garage car's body needs a repair
+        int cash;     // -1: one less than the repair
+        UiCode code;
+        const char* top;
+        const char* message;
+        const char* text;
+        int noes;
+        bool specBound;
+    };
+    const Case cases[] = {
+        {"a stock car", "stocklist", false, 10000, UiCode::Select, "bought", "", "", 0, false},
+        {"a garage car's sheet", "garagelist", false, 10000, UiCode::Select2, "spec", "", "", 0, true},
+        {"a repair the cash covers", "garagelist", true, 10000, UiCode::Select3, "garagelist",
+         "career_workshop_repair", "", 0, false},
+        {"a repair beyond the cash", "garagelist", true, -1, UiCode::Select3, "garagelist", "career_buy_nocash",
+         "no cash", 0, false},
+    };
+    const career_testing::CarRecord fresh = car(slot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        car(slot) = fresh;
+        if (c.dented)
+            car(slot).damageMap[0] = 255;
+        const int bill = static_cast<int>(
+            game::career::repairCost(car(slot), *tables.data, game::career::bodyDamage(car(slot))));
+        const int cash = c.cash < 0 ? bill - 1 : c.cash;
+        game::career::Career& bound = startRows();
+        bound.state.player.money = cash;
+        bound.moneyAtSave = cash;
+        frontEnd->garageSlot_ = -1;
+        frontEnd->carMenuFromStats_ = true;
+        go(c.list);
+        ASSERT_EQ(top(), c.list);
+        settleList(c.list);
+        played.clear();
+        step(c.code);
+        EXPECT_EQ(shownMessage(), c.message);
+        if (std::string(c.message) == "career_workshop_repair") {
+            EXPECT_EQ(messageText(), " " + tarnvale::careerMoney(bill) + "\nL86");
+        } else {
+            EXPECT_EQ(messageText(), c.text);
+        }
+        EXPECT_EQ(count("NO"), c.noes);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        if (c.specBound) {
+            EXPECT_EQ(glue->spec.career, &bound);
+            EXPECT_TRUE(glue->spec.own);
+            EXPECT_EQ(glue->spec.car, bound.state.garage[static_cast<std::size_t>(slot)]);
+        } else {
+            EXPECT_EQ(glue->spec.career, nullptr);
+        }
+        if (std::string(c.list) == "stocklist") {
+            EXPECT_EQ(glue->dealer.chosen, 0) << "the purchase page shows the chosen stock car";
+        }
+        // Only the car page's own choice moves the garage pages' car; nothing was spent.
+        EXPECT_EQ(frontEnd->garageSlot_, -1);
+        EXPECT_TRUE(frontEnd->carMenuFromStats_);
+        EXPECT_EQ(bound.moneyAtSave, cash);
+        EXPECT_EQ(bound.state.player.money, cash);
+        EXPECT_FALSE(store->readCareer("Ann"));
+        endRows();
+    }
+}
+
+TEST_F(FrontEndWorkshopRowsTest, EachItemOfTheGarageCarPageRoutesOrAsks) {
+    struct Case {
+        const char* item;
+        bool worn;  // the car needs a repair of 500
+        int cash;
+        const char* top;
+        const char* message;
+        const char* text;
+        int noes;
+        bool hidden;  // the page's menu panel is hidden under the page routed to
+    };
+    const Case cases[] = {
+        {"details", false, 10000, "spec", "", "", 0, true},
+        {"race", false, 10000, "carsel", "not_yet", "not yet", 0, false},
+        {"repair", true, 10000, "carsel", "career_carmenu_repair", " $500\nL86", 0, false},
+        {"repair", true, 499, "carsel", "career_buy_nocash", "no cash", 1, false},
+        {"sell", false, 10000, "carsel", "career_carmenu_sell", "", 0, false},
+        {"shop", false, 10000, "shop", "", "", 0, true},
+        {"cust", false, 10000, "cust", "", "", 0, true},
+        {"scheme", false, 10000, "scheme", "", "", 0, true},
+        {"testtrack", false, 10000, "testdrive", "", "", 0, false},
+    };
+    const career_testing::CarRecord fresh = car(slot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.item) + " " + std::to_string(c.cash));
+        car(slot) = fresh;
+        if (c.worn)
+            car(slot).tyreWear = 0.5f;
+        game::career::Career& bound = startRows();
+        bound.state.player.money = c.cash;
+        bound.moneyAtSave = c.cash;
+        frontEnd->garageSlot_ = slot;
+        go("carsel");
+        ASSERT_EQ(top(), "carsel");
+        played.clear();
+        const frontend::Menu& menu = *frontEnd->window("carsel").menus->find("MENU");
+        ASSERT_GE(menu.find(c.item), 0);
+        select("carsel", "MENU", menu.find(c.item));
+        EXPECT_EQ(shownMessage(), c.message);
+        if (std::string(c.item) == "sell") {
+            EXPECT_EQ(messageText(), " " + glue->carMenu.sellPrice() + "\nL86");
+        } else {
+            EXPECT_EQ(messageText(), c.text);
+        }
+        EXPECT_EQ(count("NO"), c.noes);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(glue->carMenu.menuHidden, c.hidden);
+
+        const std::string item = c.item;
+        // The spec sheet is the page's own car.
+        EXPECT_EQ(glue->spec.career, item == "details" ? &bound : nullptr);
+        if (item == "details") {
+            EXPECT_TRUE(glue->spec.own);
+            EXPECT_EQ(glue->spec.car, bound.state.garage[static_cast<std::size_t>(slot)]);
+        }
+        // The parts shop works on the page's car.
+        EXPECT_EQ(glue->parts.career, item == "cust" ? &bound : nullptr);
+        if (item == "cust") {
+            EXPECT_EQ(glue->parts.carSlot, slot);
+        }
+        // The scheme page previews the page's car.
+        EXPECT_EQ(glue->scheme.career, item == "scheme" ? &bound : nullptr);
+        if (item == "scheme") {
+            EXPECT_EQ(glue->scheme.slot, slot);
+            EXPECT_EQ(glue->garagePreview.career, &bound);
+            EXPECT_EQ(glue->garagePreview.slot, slot);
+            EXPECT_FALSE(glue->garagePreview.pending);
+        }
+        // A test drive of the page's car waits for the shell.
+        EXPECT_EQ(glue->testDrive.has_value(), item == "testtrack");
+        EXPECT_EQ(frontEnd->testDriveSlot_, item == "testtrack" ? slot : -1);
+
+        // Nothing of these leaves the page: no save, the same car, the cash as it was.
+        EXPECT_EQ(frontEnd->garageSlot_, slot);
+        EXPECT_FALSE(frontEnd->carMenuFromStats_);
+        EXPECT_EQ(bound.state.player.money, c.cash);
+        EXPECT_FALSE(store->readCareer("Ann"));
+        endRows();
+    }
+}
+
+TEST_F(FrontEndWorkshopRowsTest, TheRespectPopupClosesWhenAnsweredAfterItsCountOrByItself) {
+    struct Case {
+        const char* name;
+        UiCode code;  // pressed on every step
+        int closedBy;  // the step by which the popup has closed
+        int clicks;
+    };
+    // The count waits 1.5 s, then runs +20 in steps of 0.5 one a step (40 steps); unanswered,
+    // the popup holds 2.5 s after it.
+    const Case cases[] = {
+        {"answered", UiCode::Select, 90 + 40 + 5, 1},
+        {"unanswered", UiCode::None, 90 + 40 + 150 + 5, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::career::Career& bound = startRows();
+        bound.state.crews[2].respect = 30;
+        glue->afterRace.setPopup(2, 10, 20, "well done");
+        frontEnd->navigator_.request(frontend::Navigator::Move::Open, "cmsrespectmsg");
+        steps(2);
+        ASSERT_EQ(top(), "cmsrespectmsg");
+        EXPECT_EQ(frontEnd->window("cmsrespectmsg").screen->state("COMMENT").text, "well done");
+        played.clear();
+        int steps = 0;
+        for (; steps < 400 && top() == "cmsrespectmsg"; ++steps) {
+            step(frontEnd->navigator_.pending() ? UiCode::None : c.code);
+            if (steps < 90 + 30) {
+                ASSERT_FALSE(frontEnd->navigator_.pending()) << "closed during its count at step " << steps;
+            }
+        }
+        EXPECT_EQ(top(), "home");
+        EXPECT_LE(steps, c.closedBy);
+        EXPECT_EQ(count("CLICK"), c.clicks);
+        EXPECT_GT(count("SWOOSH"), 0) << "the count is heard";
+        endRows();
+    }
+}
+
+}  // namespace
