@@ -1,10 +1,13 @@
 // What each outcome of the garage's pages does inside the front end, over the real families on a
 // workshop career built in code: the dealer's and workshop's car lists going to a purchase, a
 // spec sheet or a repair question; every item of the garage car page; the respect pop-up closing
-// when answered or by itself; and the drive and parts pages' questions, refusals and routes.
+// when answered or by itself; and the drive, parts and paint pages' questions, refusals and
+// routes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -140,6 +143,7 @@ protected:
         step();
     }
     int count(const char* sound) const { return static_cast<int>(std::count(played.begin(), played.end(), sound)); }
+    game::career::Career& startParts();
 
     int slot = -1;
 };
@@ -329,6 +333,347 @@ TEST_F(FrontEndWorkshopRowsTest, TheRespectPopupClosesWhenAnsweredAfterItsCountO
         EXPECT_LE(steps, c.closedBy);
         EXPECT_EQ(count("CLICK"), c.clicks);
         EXPECT_GT(count("SWOOSH"), 0) << "the count is heard";
+        endRows();
+    }
+}
+
+const char* const kPartsPagesFlow = R"(
+[window.home]
+kind = "menu"
+[window.carsel]
+kind = "menu"
+[window.performance]
+kind = "menu"
+[window.spec]
+kind = "menu"
+[window.careerpartcategories]
+kind = "careerpartcategories"
+on.back = "goto home"
+on.next = "goto careerpartlevels"
+on.spec = "open spec"
+on.chip = "goto careerchip"
+[window.careerpartlevels]
+kind = "careerpartlevels"
+on.back = "goto careerpartcategories"
+on.next = "goto careerpartmakers"
+[window.careerpartmakers]
+kind = "careerpartmakers"
+on.back = "goto careerpartlevels"
+[window.careerride]
+kind = "careerride"
+on.back = "goto home"
+[window.careerchip]
+kind = "careerchip"
+on.back = "goto home"
+[window.careergears]
+kind = "careergears"
+on.back = "goto home"
+[window.careerexhaust]
+kind = "careerexhaust"
+on.back = "goto home"
+[message.career_part_buy]
+choices = "yesno"
+career_text = "part_buy"
+[message.career_part_remove]
+choices = "yesno"
+career_text = "part_remove"
+[message.career_gears_ask]
+choices = "yesno"
+career_text = "gears_ask"
+[message.career_part_box]
+career_text = "part_box"
+)";
+
+// The parts shop bound to the garage car as the workshop's opening binds it, the garage car page
+// showing that car.
+game::career::Career& FrontEndWorkshopRowsTest::startParts() {
+    game::career::Career& bound = startRows(kPartsPagesFlow);
+    glue->parts.use(bound, slot);
+    glue->carMenu.slot = slot;
+    return bound;
+}
+
+TEST_F(FrontEndWorkshopRowsTest, TheDrivePagesAskRefuseWithTheirLineOrLeave) {
+    // The chip's power follows the chip alone: 200 bhp at 1.0.
+    tables.data->power = [](std::int32_t, const std::array<std::int8_t, 10>&, float chip) { return 200.0f * chip; };
+    struct Case {
+        const char* name;
+        const char* kind;
+        int cash;
+        int moves;    // steps with the right key held before the code
+        bool fitted;  // the exhaust shown is the one fitted
+        UiCode code;
+        const char* top;
+        const char* message;
+        int line;  // the text line of "career_part_box"
+        int noes;
+    };
+    const Case cases[] = {
+        {"ride height", "careerride", 100000, 30, false, UiCode::Select, "careerride", "career_part_buy", 0, 0},
+        {"ride height back", "careerride", 100000, 30, false, UiCode::Back, "home", "", 0, 0},
+        {"chip", "careerchip", 100000, 30, false, UiCode::Select, "careerchip", "career_part_buy", 0, 0},
+        {"chip beyond the cash", "careerchip", 249, 30, false, UiCode::Select, "careerchip", "career_part_box", 1884,
+         1},
+        {"chip unmoved", "careerchip", 100000, 0, false, UiCode::Select, "home", "", 0, 0},
+        {"gears", "careergears", 500, 30, false, UiCode::Select, "careergears", "career_gears_ask", 0, 0},
+        {"gears beyond the cash", "careergears", 499, 30, false, UiCode::Select, "careergears", "career_part_box",
+         1884, 1},
+        {"exhaust", "careerexhaust", 100000, 0, false, UiCode::Select, "careerexhaust", "career_part_buy", 0, 0},
+        {"exhaust fitted", "careerexhaust", 100000, 0, true, UiCode::Select, "careerexhaust", "career_part_box", 103,
+         0},
+        {"exhaust back", "careerexhaust", 100000, 0, false, UiCode::Back, "home", "", 0, 0},
+    };
+    const career_testing::CarRecord fresh = car(slot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        car(slot) = fresh;
+        car(slot).rideHeight = 0.5f;
+        car(slot).gearTuning = 0.5f;
+        if (c.fitted)
+            car(slot).parts[1] = 2;  // Brisk's level-2 exhaust
+        game::career::Career& bound = startParts();
+        bound.state.player.money = c.cash;
+        glue->parts.supplier = "Brisk";
+        glue->parts.level = 2;
+        go(c.kind);
+        ASSERT_EQ(top(), c.kind);
+        for (int i = 0; i < c.moves; ++i)
+            keyStep({platform::Key::Right});
+        played.clear();
+        frontEnd->messageLine_ = 0;
+        step(c.code);
+        EXPECT_EQ(shownMessage(), c.message);
+        const std::string message = c.message;
+        if (message == "career_part_buy") {
+            EXPECT_EQ(messageText(), glue->parts.buyText());
+        } else if (message == "career_gears_ask") {
+            EXPECT_EQ(messageText(), glue->parts.gearsText());
+        } else if (message == "career_part_box") {
+            EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
+        }
+        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(count("NO"), c.noes);
+
+        // The held keys reached the page; the overlay's meters show the gears and the exhaust.
+        const career_testing::CarRecord& shown = bound.state.garage[static_cast<std::size_t>(slot)];
+        const std::string kind = c.kind;
+        if (kind == "careerride" && c.code == UiCode::Select) {
+            EXPECT_GT(shown.rideHeight, 0.7f);
+        }
+        if (kind == "careergears") {
+            EXPECT_GT(shown.gearTuning, 0.7f);
+            EXPECT_FLOAT_EQ(frontEnd->window("performance").screen->state("ACCEL").value,
+                            (shown.gearTuning - 0.5f) * 2.0f);
+        }
+        if (kind == "careerexhaust" && c.code == UiCode::Select) {
+            EXPECT_FLOAT_EQ(frontEnd->window("performance").screen->state("ACCEL").value,
+                            std::round(0.2f * 255.0f) / 255.0f);
+        }
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        if (std::string(c.top) == "home") {
+            EXPECT_EQ(count("CLICK"), 1);
+            // Left without buying, the car is as it was.
+            EXPECT_FLOAT_EQ(shown.rideHeight, 0.5f);
+            EXPECT_EQ(shown.parts[1], fresh.parts[1]);
+        }
+        EXPECT_EQ(bound.state.player.money, c.cash);
+        endRows();
+    }
+}
+
+TEST_F(FrontEndWorkshopRowsTest, ThePartsPagesGoOnAskRefuseOrShowTheCarsSheet) {
+    struct Case {
+        const char* name;
+        const char* page;
+        int category;
+        int fitted;  // the part fitted in the category, -1 none
+        int cash;
+        const char* item;  // the menu item chosen before the code, "" none
+        UiCode code;
+        const char* top;
+        const char* message;
+        int line;
+        int noes;
+    };
+    const Case cases[] = {
+        {"categories back", "careerpartcategories", 0, -1, 100000, "", UiCode::Back, "home", "", 0, 0},
+        {"a category", "careerpartcategories", 0, -1, 100000, "brake", UiCode::Select, "careerpartlevels", "", 0, 0},
+        {"a drive page", "careerpartcategories", 0, -1, 100000, "chip", UiCode::Select, "careerchip", "", 0, 0},
+        {"the car's sheet", "careerpartcategories", 0, -1, 100000, "", UiCode::Select2, "spec", "", 0, 0},
+        {"low cash", "careerpartcategories", 0, -1, 9999, "", UiCode::None, "careerpartcategories",
+         "career_part_box", 1549, 0},
+        {"levels back", "careerpartlevels", 5, -1, 100000, "", UiCode::Back, "careerpartcategories", "", 0, 0},
+        {"a level", "careerpartlevels", 5, -1, 100000, "2", UiCode::Select, "careerpartmakers", "", 0, 0},
+        {"the stock part", "careerpartlevels", 5, 2, 100000, "stock", UiCode::Select, "careerpartlevels",
+         "career_part_remove", 0, 0},
+        {"a maker's part", "careerpartmakers", 5, -1, 100000, "", UiCode::Select, "careerpartmakers",
+         "career_part_buy", 0, 0},
+        {"the fitted part", "careerpartmakers", 5, 2, 100000, "", UiCode::Select, "careerpartmakers",
+         "career_part_box", 103, 0},
+        {"beyond the cash", "careerpartmakers", 5, -1, 2999, "", UiCode::Select, "careerpartmakers",
+         "career_part_box", 1884, 1},
+        {"makers back", "careerpartmakers", 5, -1, 100000, "", UiCode::Back, "careerpartlevels", "", 0, 0},
+    };
+    const career_testing::CarRecord fresh = car(slot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        car(slot) = fresh;
+        car(slot).parts[static_cast<std::size_t>(c.category)] = static_cast<std::int8_t>(c.fitted);
+        game::career::Career& bound = startParts();
+        bound.state.player.money = c.cash;
+        glue->parts.category = c.category;
+        glue->parts.level = 2;  // Brisk's part 2 at 3000, Corsa's part 4 at 5000
+        go(c.page);
+        ASSERT_EQ(top(), c.page);
+        if (*c.item) {
+            frontend::Menu& menu = *frontEnd->window(c.page).menus->find("MENU");
+            ASSERT_GE(menu.find(c.item), 0);
+            menu.select(menu.find(c.item));
+        }
+        // The low-cash warning comes on the page's first step, before the code.
+        played.clear();
+        step(c.code);
+        EXPECT_EQ(shownMessage(), c.message);
+        const std::string message = c.message;
+        if (message == "career_part_buy") {
+            EXPECT_EQ(messageText(), glue->parts.buyText());
+            EXPECT_FLOAT_EQ(frontEnd->window("performance").screen->state("ACCEL").value,
+                            std::round(0.2f * 255.0f) / 255.0f)
+                << "the overlay shows the maker's part";
+        } else if (message == "career_part_remove") {
+            EXPECT_EQ(messageText(), glue->parts.removeText());
+        } else if (message == "career_part_box") {
+            EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
+        }
+        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(count("NO"), c.noes);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+
+        const std::string name = c.name;
+        EXPECT_EQ(glue->spec.career, name == "the car's sheet" ? &bound : nullptr);
+        if (name == "the car's sheet") {
+            EXPECT_TRUE(glue->spec.own);
+            EXPECT_EQ(glue->spec.car, bound.state.garage[static_cast<std::size_t>(slot)]);
+        }
+        if (name == "a category") {
+            EXPECT_EQ(glue->parts.category, 5);
+        }
+        if (name == "a level") {
+            EXPECT_EQ(glue->parts.level, 2);
+        }
+        if (name == "makers back") {
+            EXPECT_FALSE(frontEnd->window("carsel").screen->visible("PRICEBOX")) << "the price goes with the makers";
+        }
+        EXPECT_EQ(bound.state.player.money, c.cash);
+        endRows();
+    }
+}
+
+const char* const kPaintPagesFlow = R"(
+[window.home]
+kind = "menu"
+[window.carsel]
+kind = "menu"
+[window.careerpaint]
+kind = "careerpaint"
+on.custmenu = "goto home"
+on.chart = "goto careerpaintchart"
+[window.careerpaintchart]
+kind = "careerpaintchart"
+on.back = "goto careerpaint"
+on.shine = "goto careerpaintshine"
+[window.careerpaintshine]
+kind = "careerpaintshine"
+on.layers = "goto careerpaint"
+on.back = "goto careerpaintchart"
+[window.careerrimcolour]
+kind = "careerrimcolour"
+on.back = "goto home"
+[message.career_paint_ask]
+choices = "yesno"
+career_text = "paint_ask"
+[message.career_part_box]
+career_text = "part_box"
+)";
+
+TEST_F(FrontEndWorkshopRowsTest, ThePaintPagesRouteAskOrRefuseWithTheirLine) {
+    using tarnvale::CareerPaintShop;
+    struct Case {
+        const char* name;
+        const char* page;
+        int layer;
+        int cost;  // the visit's work so far
+        int cash;
+        const char* item;  // the layers page's row chosen, "" none
+        UiCode code;
+        const char* top;
+        const char* message;
+        int line;
+        int noes;
+        bool priceShown;  // the car frame's price box after the step
+    };
+    const Case cases[] = {
+        {"nothing painted, back", "careerpaint", 0, 0, 100000, "", UiCode::Back, "home", "", 0, 0, false},
+        {"painted, back", "careerpaint", 0, 1000, 100000, "", UiCode::Back, "careerpaint", "career_paint_ask", 0, 0,
+         true},
+        {"the work", "careerpaint", 0, 1000, 100000, "", UiCode::Select2, "careerpaint", "career_paint_ask", 0, 0,
+         true},
+        {"the work beyond the cash", "careerpaint", 0, 1000, 999, "", UiCode::Select2, "careerpaint",
+         "career_part_box", 1884, 1, true},
+        {"a layer", "careerpaint", 0, 0, 100000, "metal", UiCode::Select, "careerpaintchart", "", 0, 0, false},
+        {"a layer beyond the cash", "careerpaint", 0, 0, 2999, "metal", UiCode::Select, "careerpaint",
+         "career_part_box", 1884, 1, true},
+        {"the base chosen", "careerpaintchart", CareerPaintShop::kBase, 0, 100000, "", UiCode::Select, "careerpaint",
+         "", 0, 0, false},
+        {"a finish chosen", "careerpaintchart", CareerPaintShop::kMetal, 0, 100000, "", UiCode::Select,
+         "careerpaintshine", "", 0, 0, false},
+        {"the chart left", "careerpaintchart", CareerPaintShop::kMetal, 0, 100000, "", UiCode::Back, "careerpaint",
+         "", 0, 0, false},
+        {"the shine chosen", "careerpaintshine", CareerPaintShop::kMetal, 0, 100000, "", UiCode::Select,
+         "careerpaint", "", 0, 0, false},
+        {"the rims left", "careerrimcolour", 0, 0, 100000, "", UiCode::Back, "home", "", 0, 0, false},
+        {"the rims' own colour", "careerrimcolour", 0, 0, 100000, "", UiCode::Select, "careerrimcolour",
+         "career_part_box", 103, 0, true},
+    };
+    const career_testing::CarRecord fresh = car(slot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        car(slot) = fresh;
+        car(slot).parts[4] = 0;  // a wheel part, so that the rims may be coloured
+        car(slot).wheelColour = kRims[1];
+        car(slot).wheelColoured = 1;
+        game::career::Career& bound = startRows(kPaintPagesFlow);
+        bound.state.player.money = c.cash;
+        glue->garagePreview = tarnvale::GaragePreview{&bound, slot, nullptr, false, 0};
+        glue->paint.use(bound, slot, &glue->garagePreview);
+        glue->paint.beginVisit();
+        glue->paint.layer = c.layer;
+        glue->paint.cost = c.cost;
+        go(c.page);
+        ASSERT_EQ(top(), c.page);
+        if (*c.item) {
+            frontend::Menu& menu = *frontEnd->window(c.page).menus->find("MENU");
+            ASSERT_GE(menu.find(c.item), 0);
+            menu.select(menu.find(c.item));
+            step();
+        }
+        played.clear();
+        frontEnd->messageLine_ = 0;
+        step(c.code);
+        EXPECT_EQ(shownMessage(), c.message);
+        if (std::string(c.message) == "career_paint_ask") {
+            EXPECT_EQ(messageText(), glue->paint.askText());
+        } else if (*c.message) {
+            EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
+        }
+        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(count("NO"), c.noes);
+        EXPECT_EQ(frontEnd->window("carsel").screen->visible("PRICEBOX"), c.priceShown);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(bound.state.player.money, c.cash);
         endRows();
     }
 }
