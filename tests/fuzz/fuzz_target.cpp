@@ -3,6 +3,8 @@
 #include "core/byte_reader.h"
 
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -47,6 +49,13 @@ void refusing(const std::function<void()>& read) {
         read();
     } catch (const core::ParseError&) {
     }
+}
+
+void require(bool holds, const std::string& what) {
+    if (holds)
+        return;
+    std::fprintf(stderr, "fuzz: %s\n", what.c_str());
+    std::abort();
 }
 
 std::string scratchFile(const Bytes& bytes, const std::string& extension) {

@@ -39,6 +39,9 @@ void runInput(const unsigned char* data, std::size_t size);
 
 // Runs `read`, swallowing the core::ParseError a reader throws for damaged input.
 void refusing(const std::function<void()>& read);
+// Ends the run as a finding, naming what did not hold, when `holds` is false: for readers whose
+// results have properties to check (a section written back reads the same).
+void require(bool holds, const std::string& what);
 // Writes the bytes to this process's own scratch file with the extension (".dat", ".wav") and
 // returns its path, for readers that open files.
 std::string scratchFile(const Bytes& bytes, const std::string& extension);
