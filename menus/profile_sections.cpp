@@ -10,6 +10,7 @@
 #include "core/log.h"
 #include "core/text.h"
 
+#include <cmath>
 #include <cstring>
 #include <string_view>
 
@@ -57,7 +58,9 @@ std::optional<std::int64_t> wholeNumber(const toml::node& node) {
         return flag->get() ? 1 : 0;
     if (const auto* number = node.as_floating_point()) {
         const double value = number->get();
-        if (value == static_cast<double>(static_cast<std::int64_t>(value)) && value > -9.2e18 && value < 9.2e18)
+        // The range is tested first: a value outside it (or not a number) has no integer to
+        // convert to.
+        if (value > -9.2e18 && value < 9.2e18 && value == std::trunc(value))
             return static_cast<std::int64_t>(value);
     }
     return std::nullopt;

@@ -252,18 +252,28 @@ TEST_F(ProfileStoreTest, CrewComesFromSettingsDatWhenItNamesOneElseFromProfileTo
     gameProfile("PB", "B", {{"settings.dat", gameSettingsSection({.crewLogo = 4})}});
     gameProfile("PC", "C", {{"settings.dat", gameSettingsSection({.size = 110, .crewLogo = 4, .crewName = "x"})}});
     std::ofstream(gameSaves / "PC" / "profile.toml") << "crew = \"Toml\"\nlogo = 3.0\n";
+    // Floats with no 32-bit whole number: no logo, and scheme words of 0.
+    gameProfile("PD", "D", {});
+    std::ofstream(gameSaves / "PD" / "profile.toml")
+        << "crew = \"Far\"\nlogo = 1e300\ncrew-scheme = [1e300, -inf, nan, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17]\n";
+    gameProfile("PE", "E", {});
+    std::ofstream(gameSaves / "PE" / "profile.toml") << "logo = nan\n";
 
     struct Case {
         const char* name;
         std::string crew;
         int logo;
     };
-    const Case cases[] = {{"A", "Caf\xC3\xA9 Crew", 5}, {"B", "", 4}, {"C", "Toml", 3}, {"nobody", "", -1}};
+    const Case cases[] = {{"A", "Caf\xC3\xA9 Crew", 5}, {"B", "", 4}, {"C", "Toml", 3},
+                          {"D", "Far", -1}, {"E", "", -1}, {"nobody", "", -1}};
     for (const Case& c : cases) {
         const auto crew = store.crew(c.name);
         EXPECT_EQ(crew.name, c.crew) << c.name;
         EXPECT_EQ(crew.logo, c.logo) << c.name;
     }
+    const auto scheme = store.crewScheme("D");
+    ASSERT_TRUE(scheme);
+    EXPECT_EQ(Bytes(scheme->begin(), scheme->begin() + 16), Bytes({0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 4, 0, 0, 0}));
 }
 
 TEST_F(ProfileStoreTest, CrewSchemeLivesInSettingsDatFromItsSixHundredFortyNinthByteElseInProfileToml) {
