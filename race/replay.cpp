@@ -23,6 +23,9 @@ constexpr unsigned long long kMaxInflateRatio = 1032;
 // Runs multiply their steps without limit; no race lasts a day, so a file claiming more is
 // damaged rather than a reason to allocate gigabytes.
 constexpr std::uint64_t kMaxSteps = 60ull * 60 * 60 * 24;
+// Each run holds at least one step, so the run data of a whole replay is no longer than a run
+// for every step and a short tail: a larger raw size is damaged, and is never allocated.
+constexpr std::uint64_t kMaxRawSize = kRunBytes * kMaxSteps + kRunBytes - 1;
 
 std::uint64_t bitsOf(const ReplayStep& s) {
     return std::uint64_t{s.throttle} | (std::uint64_t{s.brake} << 16) |
@@ -143,7 +146,7 @@ std::optional<Replay> Replay::load(const std::string& path, std::string* error) 
         replay.gridOffset = static_cast<std::int32_t>((flags >> 1) & 3u);
     }
     const std::vector<unsigned char> packed(bytes->begin() + static_cast<std::ptrdiff_t>(headerSize), bytes->end());
-    if (rawSize > packed.size() * kMaxInflateRatio)
+    if (rawSize > packed.size() * kMaxInflateRatio || rawSize > kMaxRawSize)
         return refuse("damaged");
     try {
         const auto raw = rawSize == 0 ? std::optional<std::vector<unsigned char>>(std::vector<unsigned char>{})

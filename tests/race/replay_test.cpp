@@ -3,11 +3,13 @@
 #include "core/byte_writer.h"
 #include "core/files.h"
 #include "core/png.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/corrupt_copies.h"
 #include "tests/support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 
 namespace {
@@ -171,6 +173,21 @@ TEST(Replay, RefusesBadFilesWithTheirReason) {
     Replay replay;
     replay.steps.resize(3);
     EXPECT_FALSE(replay.save((dir.path() / "missing" / "x.rpl").string()));
+}
+
+TEST(Replay, ARawSizeNoRaceReachesIsRefusedBeforeItIsAllocated) {
+    // 200 KB after the header could inflate to 200 MB, but a day of racing fills at most 62 MB.
+    testing_support::TempDir dir;
+    const auto path = dir.path() / "long.rpl";
+    auto bytes = handMade(3, 5, {5});
+    bytes.resize(200000, 0);
+    const std::uint32_t rawSize = 200000000;
+    std::memcpy(bytes.data() + 16, &rawSize, 4);
+    writeBytes(path, bytes);
+    std::string error;
+    const std::size_t largest = testing_support::largestAllocationDuring([&] { EXPECT_FALSE(Replay::load(path.string(), &error)); });
+    EXPECT_EQ(error, path.string() + ": damaged");
+    EXPECT_LT(largest, 1000000u);
 }
 
 TEST(Replay, DamagedCopiesNeverThrow) {
