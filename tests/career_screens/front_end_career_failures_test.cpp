@@ -245,6 +245,8 @@ TEST_F(FrontEndCareerFailureTest, ADamagedCareerInTheProfileStartsANewCareerAtTh
             EXPECT_EQ(open().state.garageOpen, 0) << "a new career in its introduction";
             EXPECT_EQ(open().state.player.intro, 1);
             EXPECT_NE(open().state.player.money, 77777);
+            // The damaged section stays on disk as it was until the player saves.
+            EXPECT_EQ(store->readCareer("Ann"), std::optional<std::vector<unsigned char>>(c.section));
         }
         EXPECT_EQ(shown("CASH"), tarnvale::careerMoney(open().state.player.money));
         frontEnd.reset();
