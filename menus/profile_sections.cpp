@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <sstream>
 #include <string_view>
 
 namespace tarnvale {
@@ -66,11 +67,49 @@ std::optional<std::int64_t> wholeNumber(const toml::node& node) {
     return std::nullopt;
 }
 
+// The crew car scheme of a "profile.toml": its key must hold an array of exactly 17 elements,
+// each read as a whole number whose low 32 bits are kept.
+std::optional<std::vector<unsigned char>> schemeOf(const toml::table& table) {
+    const toml::node* node = table.get(kSchemeKey);
+    const toml::array* words = node ? node->as_array() : nullptr;
+    if (!words || words->size() != kSchemeWords)
+        return std::nullopt;
+    std::vector<unsigned char> out;
+    for (const toml::node& element : *words) {
+        const auto word = static_cast<std::uint32_t>(wholeNumber(element).value_or(0));
+        for (int shift = 0; shift < 32; shift += 8)
+            out.push_back(static_cast<unsigned char>(word >> shift));
+    }
+    return out;
+}
+
 std::uint32_t wordAt(const std::vector<unsigned char>& bytes, std::size_t at) {
     std::uint32_t word = 0;
     for (int i = 3; i >= 0; --i)
         word = word << 8 | bytes[at + static_cast<std::size_t>(i)];
     return word;
+}
+
+// What the store reads of a "profile.toml": the crew's name, the logo and the crew scheme.
+bool sameReading(const toml::table& a, const toml::table& b) {
+    const auto crewOf = [](const toml::table& table) -> std::optional<std::string> {
+        const toml::node* node = table.get("crew");
+        return node && node->as_string() ? std::optional<std::string>(node->as_string()->get()) : std::nullopt;
+    };
+    const auto logoOf = [](const toml::table& table) -> std::optional<std::int64_t> {
+        const toml::node* node = table.get("logo");
+        return node ? wholeNumber(*node) : std::nullopt;
+    };
+    return crewOf(a) == crewOf(b) && logoOf(a) == logoOf(b) && schemeOf(a) == schemeOf(b);
+}
+
+// True when the text parses and the store reads from it what it reads from `values`.
+bool readsAs(const std::string& text, const toml::table& values) {
+    try {
+        return sameReading(core::parseConfig(text, kProfileFile), values);
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 }  // namespace
@@ -221,17 +260,7 @@ std::optional<std::vector<unsigned char>> ProfileStore::crewScheme(const std::st
     const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
     if (!table)
         return std::nullopt;
-    const toml::node* node = table->get(kSchemeKey);
-    const toml::array* words = node ? node->as_array() : nullptr;
-    if (!words || words->size() != kSchemeWords)
-        return std::nullopt;
-    std::vector<unsigned char> out;
-    for (const toml::node& element : *words) {
-        const auto word = static_cast<std::uint32_t>(wholeNumber(element).value_or(0));
-        for (int shift = 0; shift < 32; shift += 8)
-            out.push_back(static_cast<unsigned char>(word >> shift));
-    }
-    return out;
+    return schemeOf(*table);
 }
 
 bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<unsigned char>& bytes) const {
@@ -281,6 +310,35 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
     for (std::size_t i = 0; i < kSchemeWords; ++i)
         text += (i ? ", " : "") + std::to_string(wordAt(bytes, i * 4));
     text += "]  # the crew car scheme (settings.dat's 0x44 bytes at 0x245)\n";
+    // The file must read afterwards as before, with the new scheme. A hand-edited one may not
+    // by these lines alone: a table opened before the appended line takes the key, a scheme
+    // spread over several lines leaves its rest behind, a multi-line text loses a line. Such a
+    // file is written anew from its values with the scheme set (its comments are lost, its
+    // values kept); a file that is not TOML at all is left as it is.
+    toml::table values;
+    try {
+        values = core::parseConfig(former, kProfileFile);
+    } catch (const std::exception& error) {
+        core::log(2, "profile " + name + ": crew scheme not saved: " + error.what());
+        if (made)
+            core::removeFolder(folder);
+        return false;
+    }
+    toml::array words;
+    for (std::size_t i = 0; i < kSchemeWords; ++i)
+        words.push_back(static_cast<std::int64_t>(wordAt(bytes, i * 4)));
+    values.insert_or_assign(kSchemeKey, std::move(words));
+    if (!readsAs(text, values)) {
+        std::ostringstream out;
+        out << values << '\n';
+        text = out.str();
+        if (!readsAs(text, values)) {
+            core::log(2, "profile " + name + ": crew scheme not saved: " + (folder / kProfileFile).string());
+            if (made)
+                core::removeFolder(folder);
+            return false;
+        }
+    }
     if (!writeFile(folder / kProfileFile, std::vector<unsigned char>(text.begin(), text.end()))) {
         if (made)
             core::removeFolder(folder);

@@ -8,7 +8,10 @@
 #include "career/career.h"
 #include "career/career_phone.h"
 #include "career/career_state.h"
+#include "core/byte_reader.h"
+#include "core/config.h"
 #include "core/crt_random.h"
+#include "core/files.h"
 #include "gamedata/arcade_save.h"
 #include "gamedata/lap_records.h"
 #include "gamedata/profile_name.h"
@@ -26,9 +29,12 @@
 #include "tests/support/save_container.h"
 #include "tests/support/temp_dir.h"
 
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <string_view>
+#include <system_error>
 
 namespace fuzzing {
 namespace {
@@ -86,13 +92,27 @@ const testing_support::CareerDataFixture& careerTables() {
     return tables;
 }
 
+// The store's file steps without the sync to disk, which a campaign's scratch files do not
+// need and which would slow every input down to the disk's pace.
+class UnsyncedFileSteps : public core::FileSteps {
+public:
+    std::error_code write(const fs::path& path, std::string_view bytes) override {
+        FILE* out = std::fopen(path.c_str(), "wb");
+        if (out == nullptr)
+            return std::make_error_code(std::errc::io_error);
+        const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+        return std::fclose(out) == 0 && written ? std::error_code{} : std::make_error_code(std::errc::io_error);
+    }
+};
+
 // A user folder of this process's own holding one own profile, with APPDATA pointed into it so
 // that no game profile of the machine is seen. Removed when the process ends.
 struct ProfileFolder {
     testing_support::TempDir dir;
     testing_support::EnvironmentScope appData{"APPDATA", (dir.path() / "appdata").string()};
     fs::path folder = dir.path() / "profiles" / "PFuzz";
-    tarnvale::ProfileStore store{dir.path().string()};
+    UnsyncedFileSteps steps;
+    tarnvale::ProfileStore store{dir.path().string(), steps};
 
     ProfileFolder() { testing_support::writeProfileFolder(folder, kProfileName, nullptr); }
 
@@ -272,13 +292,29 @@ std::vector<Reader> makeReaders() {
              profile.put(profile.folder / tarnvale::kContainerFile, testing_support::saveContainer({}));
              profile.put(profile.folder / tarnvale::kProfileFile, input);
              tarnvale::ProfileStore& store = profile.store;
-             store.crew(kProfileName);
+             const tarnvale::ProfileStore::Crew crew = store.crew(kProfileName);
              store.crewScheme(kProfileName);
+             bool isToml = true;
+             try {
+                 core::parseConfig(textOf(input), tarnvale::kProfileFile);
+             } catch (const core::ParseError&) {
+                 isToml = false;
+             }
+             // A scheme written into a file that reads keeps its crew and logo and reads back; a
+             // file that does not read is left as it is.
              Bytes scheme(68);
              for (std::size_t i = 0; i < scheme.size(); ++i)
                  scheme[i] = static_cast<unsigned char>(i * 37);
-             require(store.writeCrewScheme(kProfileName, scheme), "the crew scheme was not written");
-             require(store.crewScheme(kProfileName) == scheme, "the crew scheme does not read back");
+             const bool written = store.writeCrewScheme(kProfileName, scheme);
+             if (isToml) {
+                 require(written, "the crew scheme was not written");
+                 require(store.crewScheme(kProfileName) == scheme, "the crew scheme does not read back");
+                 const tarnvale::ProfileStore::Crew after = store.crew(kProfileName);
+                 require(after.name == crew.name && after.logo == crew.logo, "writing the crew scheme changed the crew");
+             } else {
+                 require(!written && testing_support::readFileBytes(profile.folder / tarnvale::kProfileFile) == input,
+                         "a profile file that does not read was written");
+             }
              ProfileFolder::put(profile.folder.parent_path() / tarnvale::kHiddenFile, input);
              store.hidden();
              store.names();

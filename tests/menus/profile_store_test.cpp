@@ -310,6 +310,37 @@ TEST_F(ProfileStoreTest, CrewSchemeLivesInSettingsDatFromItsSixHundredFortyNinth
     EXPECT_FALSE(store.crewScheme("Own"));
 }
 
+TEST_F(ProfileStoreTest, CrewSchemeWrittenIntoAHandEditedProfileTomlReadsBackWithItsCrew) {
+    ASSERT_TRUE(store.create({"Own", "Owls", 4, 2}, {}));
+    const fs::path toml = user / "profiles" / "POwn" / "profile.toml";
+    const Bytes scheme(68, 0x21);
+    struct Case {
+        const char* name;
+        std::string text;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a table after the crew", "crew = \"Owls\"\nlogo = 4\n[extra]\na = 1\n", true},
+        {"a scheme over several lines",
+         "crew = \"Owls\"\nlogo = 4\ncrew-scheme = [\n1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17]\n", true},
+        {"a crew name of several lines", "crew = \"\"\"\ncrew-scheme\"\"\"\nlogo = 4\n", true},
+        {"not TOML", "crew = \"Owls\nlogo = 4\n", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(toml, std::ios::trunc) << c.text;
+        const auto crew = store.crew("Own");
+        EXPECT_EQ(store.writeCrewScheme("Own", scheme), c.written);
+        if (c.written) {
+            EXPECT_EQ(store.crewScheme("Own"), scheme);
+            EXPECT_EQ(store.crew("Own").name, crew.name);
+            EXPECT_EQ(store.crew("Own").logo, crew.logo);
+        } else {
+            EXPECT_EQ(testing_support::readFileText(toml), c.text) << "a file that does not read is left as it is";
+        }
+    }
+}
+
 TEST_F(ProfileStoreTest, CrewSchemeOfAGameProfileGoesToItsOwnCopy) {
     using testing_support::gameSettingsSection;
     gameProfile("PBob", "Bob", {{"settings.dat", gameSettingsSection({.size = 600})}, {"UIHelp.sav", Bytes(52, 3)}});
