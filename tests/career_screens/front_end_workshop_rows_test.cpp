@@ -1,8 +1,8 @@
 // What each outcome of the garage's pages does inside the front end, over the real families on a
 // workshop career built in code: the dealer's and workshop's car lists going to a purchase, a
 // spec sheet or a repair question; every item of the garage car page; the respect pop-up closing
-// when answered or by itself; and the drive, parts and paint pages' questions, refusals and
-// routes.
+// when answered or by itself; and the drive, parts, paint and styling pages' questions,
+// refusals and routes.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -78,6 +78,10 @@ text = "not saved"
 const std::vector<std::string> kCarPageActions = {"repair", "sell",      "details", "shop", "cust",
                                                   "scheme", "testtrack", "rolling", "race", "leave"};
 
+const char* const kStylingKinds[] = {"careerstyling", "careerbodykit", "careersuppliers", "careerwheels",
+                                     "careerdecals",  "careerneon",    "careerdials",     "careerice",
+                                     "careerhorns",   "careertints",   "careersponsor"};
+
 class FrontEndWorkshopRowsTest : public career_testing::FrontEndCareerFixture<career_testing::WorkshopTest> {
 protected:
     void SetUp() override {
@@ -100,6 +104,15 @@ protected:
         for (const char* page : {"home", "bought", "spec", "shop", "cust", "scheme", "testdrive"})
             layout(page, {menuElement("MENU", {"back"})});
         layout("cmsrespectmsg", testing_support::respectPopupLayout().elements);
+        // The styling pages: one menu, colour list, lock mark and slider for all, the styling
+        // menu listing the tints and the horns.
+        for (const char* kind : kStylingKinds)
+            layout(kind, {menuElement("MENU", {"h1", "h2", "h3"}), menuElement("COLOURMENU", {}),
+                          textElement("LOCKED"), textElement("TINTSLIDER")});
+        layout("careerstyling",
+               {testing_support::uiElement("Menu", "MENU", 0.1f, 0.1f, 0.5f, 0.8f,
+                                           {career_testing::texturedItem("tints"),
+                                            career_testing::texturedItem("horns")})});
         writeViewArchives();
         slot = addCar(0);
         game::career::StockCar stock;
@@ -144,6 +157,7 @@ protected:
     }
     int count(const char* sound) const { return static_cast<int>(std::count(played.begin(), played.end(), sound)); }
     game::career::Career& startParts();
+    game::career::Career& startStyling();
 
     int slot = -1;
 };
@@ -671,6 +685,112 @@ TEST_F(FrontEndWorkshopRowsTest, ThePaintPagesRouteAskOrRefuseWithTheirLine) {
         EXPECT_EQ(frontEnd->messageLine_, c.line);
         EXPECT_EQ(count("NO"), c.noes);
         EXPECT_EQ(frontEnd->window("carsel").screen->visible("PRICEBOX"), c.priceShown);
+        steps(2);
+        EXPECT_EQ(top(), c.top);
+        EXPECT_EQ(bound.state.player.money, c.cash);
+        endRows();
+    }
+}
+
+// Every styling page on "home" when left, the styling menu going on to the tints.
+std::string stylingPagesFlow() {
+    std::string flow = R"(
+[window.home]
+kind = "menu"
+[window.carsel]
+kind = "menu"
+[message.career_style_buy]
+choices = "yesno"
+career_text = "style_buy"
+[message.career_part_box]
+career_text = "part_box"
+)";
+    for (const char* kind : kStylingKinds)
+        flow += std::string("[window.") + kind + "]\nkind = \"" + kind + "\"\non.back = \"goto home\"\n" +
+                (std::string(kind) == "careerstyling" ? "on.tints = \"goto careertints\"\n" : "");
+    return flow;
+}
+
+// The styling shop bound to the garage car as the workshop's opening binds it.
+game::career::Career& FrontEndWorkshopRowsTest::startStyling() {
+    static const std::string flow = stylingPagesFlow();
+    game::career::Career& bound = startRows(flow.c_str());
+    glue->garagePreview = tarnvale::GaragePreview{&bound, slot, nullptr, false, 0};
+    glue->styling.use(bound, slot, nullptr, &glue->garagePreview, true);
+    glue->styling.category = 4;  // the wheels' suppliers
+    glue->styling.supplier = "Brisk";  // the wheels' supplier chosen
+    return bound;
+}
+
+TEST_F(FrontEndWorkshopRowsTest, EveryStylingPageLeavesByBackWithItsPriceHidden) {
+    for (const char* kind : kStylingKinds) {
+        SCOPED_TRACE(kind);
+        startStyling();
+        go(kind);
+        ASSERT_EQ(top(), kind);
+        played.clear();
+        step(UiCode::Back);
+        EXPECT_EQ(shownMessage(), "");
+        EXPECT_FALSE(frontEnd->window("carsel").screen->visible("PRICEBOX"));
+        steps(2);
+        EXPECT_EQ(top(), "home");
+        EXPECT_EQ(count("CLICK"), 1);
+        endRows();
+    }
+}
+
+TEST_F(FrontEndWorkshopRowsTest, TheStylingPagesGoOnAskRefuseWithTheirLineOrLeave) {
+    struct Case {
+        const char* name;
+        const char* page;
+        int cash;
+        int row;    // the menu row chosen, -1 none
+        int moves;  // steps with the right key held before the code
+        UiCode code;
+        const char* top;
+        const char* message;
+        int line;
+        int noes;
+    };
+    const Case cases[] = {
+        {"a styling item", "careerstyling", 100000, 0, 0, UiCode::Select, "careertints", "", 0, 0},
+        {"low cash", "careerstyling", 9999, -1, 0, UiCode::None, "careerstyling", "career_part_box", 1549, 0},
+        {"another horn", "careerhorns", 100000, 1, 0, UiCode::Select, "careerhorns", "career_style_buy", 0, 0},
+        {"another horn beyond the cash", "careerhorns", 398, 1, 0, UiCode::Select, "careerhorns", "career_part_box",
+         1884, 1},
+        {"the car's horn", "careerhorns", 100000, 0, 0, UiCode::Select, "careerhorns", "career_part_box", 103, 0},
+        {"a darker tint", "careertints", 100000, -1, 30, UiCode::Select, "careertints", "career_style_buy", 0, 0},
+        {"a darker tint beyond the cash", "careertints", 298, -1, 30, UiCode::Select, "careertints",
+         "career_part_box", 1884, 1},
+        {"the tint unchanged", "careertints", 100000, -1, 0, UiCode::Select, "home", "", 0, 0},
+    };
+    const career_testing::CarRecord fresh = car(slot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        car(slot) = fresh;
+        car(slot).variant = 1;  // the first horn
+        car(slot).tintLevel = 0;
+        game::career::Career& bound = startStyling();
+        bound.state.player.money = c.cash;
+        go(c.page);
+        ASSERT_EQ(top(), c.page);
+        if (c.row >= 0) {
+            frontEnd->window(c.page).menus->find("MENU")->select(c.row);
+            step();
+        }
+        for (int i = 0; i < c.moves; ++i)
+            keyStep({platform::Key::Right});
+        // The low-cash warning comes when the menu opens, before the code.
+        played.clear();
+        step(c.code);
+        EXPECT_EQ(shownMessage(), c.message);
+        if (std::string(c.message) == "career_style_buy") {
+            EXPECT_EQ(messageText(), glue->styling.buyText());
+        } else if (*c.message) {
+            EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
+        }
+        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(count("NO"), c.noes);
         steps(2);
         EXPECT_EQ(top(), c.top);
         EXPECT_EQ(bound.state.player.money, c.cash);
