@@ -66,9 +66,10 @@ function(tarnvale_unity_batches target)
 endfunction()
 
 # One GoogleTest program per subsystem folder of tests/, run under CTest. SLOW marks a program whose
-# tests each take seconds (they start the real program): see tarnvale_test_shards.
+# tests each take seconds (they start the real program), ALONE names GoogleTest filters of tests
+# that run with no other test beside them: see tarnvale_test_shards.
 function(tarnvale_tests name)
-  cmake_parse_arguments(ARG "SLOW" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "" "DEPS;ALONE" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -79,7 +80,7 @@ function(tarnvale_tests name)
   # GoogleTest and the heavy library headers are parsed once, by the test support library.
   target_precompile_headers(${name} REUSE_FROM tarnvale_test_support)
   tarnvale_unity_batches(${name} ${sources})
-  tarnvale_test_shards(${name} "${sources}" ${ARG_SLOW})
+  tarnvale_test_shards(${name} "${sources}" ${ARG_SLOW} "${ARG_ALONE}")
 endfunction()
 
 # A test program runs as a few CTest entries, each running one GoogleTest shard of its tests (every
@@ -90,10 +91,11 @@ endfunction()
 # a stale count only changes how the tests are spread, never which run. A shard that fails runs
 # again whole under `--repeat until-pass`, and GoogleTest names each failed test in its output.
 # A slow program's shards are a quarter of the size and start first (CTest's cost, until it has
-# timed a run of its own), so that a run does not end with one of them running alone.
+# timed a run of its own), so that a run does not end with one of them running alone. Tests named
+# ALONE leave the shards for one entry of their own that CTest runs with nothing beside it.
 set(TARNVALE_TESTS_PER_SHARD 24 CACHE STRING "Tests of a test program run in one process (about)")
 
-function(tarnvale_test_shards name sources slow)
+function(tarnvale_test_shards name sources slow alone)
   set(count 0)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} cases REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
@@ -110,10 +112,17 @@ function(tarnvale_test_shards name sources slow)
   if(shards LESS 1)
     set(shards 1)
   endif()
+  set(filter "")
+  if(alone)
+    list(JOIN alone ":" patterns)
+    set(filter --gtest_filter=-${patterns})
+    add_test(NAME ${name}/alone COMMAND ${name} --gtest_brief=1 --gtest_filter=${patterns})
+    set_tests_properties(${name}/alone PROPERTIES TIMEOUT 300 COST ${cost} RUN_SERIAL ON)
+  endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
     set(test ${name}/${index})
-    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1)
+    add_test(NAME ${test} COMMAND ${name} --gtest_brief=1 ${filter})
     set_tests_properties(${test} PROPERTIES TIMEOUT 300 COST ${cost}
       ENVIRONMENT "GTEST_TOTAL_SHARDS=${shards};GTEST_SHARD_INDEX=${index}")
   endforeach()
