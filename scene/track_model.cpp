@@ -411,20 +411,9 @@ void TrackModel::load(const std::string& gameFolder, std::uint64_t route, const 
     }
     if (shadowValues.empty() || shadowDirectory.empty()) core::log(2, track + ": no shadow maps " + shadowSet);
 
-    // The node files are read before any draw is made, so that room for every draw is made
-    // once: each mesh group of a placement gives at most one draw.
-    std::vector<assets::DlhFile> nodeFiles;
-    std::size_t nodeDraws = 0;
-    for (const auto& entry : entries.files)
-        if (endsWithIgnoringCase(entry.name, ".dlh") && !(entry.excludeMask & variant))
-            if (auto file = readNodes(track + "_" + entry.name)) {
-                for (const auto& root : file->roots) nodeDraws += meshGroups(*file, root);
-                nodeFiles.push_back(std::move(*file));
-            }
-
     // Blended layer draws wait aside until the drawing order is fixed, so that the opaque ones
     // are made in their final places and only the blended ones move once.
-    draws.reserve(instances + nodeDraws);
+    draws.reserve(instances);
     holdingBlended_ = true;
     for (const auto& layer : layers)
         if (layer.shown) addLayer(layer, shadowValues);
@@ -432,7 +421,9 @@ void TrackModel::load(const std::string& gameFolder, std::uint64_t route, const 
     layerDrawsEnd_ = draws.size();
     mirrorDistance = std::sqrt(mirrorDistance);
 
-    for (const auto& file : nodeFiles) addNodes(file, timeOfDay);
+    for (const auto& entry : entries.files)
+        if (endsWithIgnoringCase(entry.name, ".dlh") && !(entry.excludeMask & variant))
+            addNodes(track + "_" + entry.name, timeOfDay);
 
     sortDraws();
     mergeDraws();
@@ -456,25 +447,13 @@ std::optional<std::vector<unsigned char>> TrackModel::readRouteFile(const std::s
 unsigned TrackModel::roadNoise() { return effectsTexture(kRoadNoise); }
 
 void TrackModel::addNodes(const std::string& name, const std::string& timeOfDay) {
-    if (const auto file = readNodes(name)) addNodes(*file, timeOfDay);
-}
-
-std::optional<assets::DlhFile> TrackModel::readNodes(const std::string& name) const {
     const auto bytes = files.readLoose(trackFolder + name);
     if (!bytes) {
         core::log(2, "not found: " + name);
-        return std::nullopt;
+        return;
     }
     try {
-        return assets::parseDlh(*bytes, name);
-    } catch (const std::exception& error) {
-        core::log(1, std::string("skipped: ") + error.what());
-        return std::nullopt;
-    }
-}
-
-void TrackModel::addNodes(const assets::DlhFile& file, const std::string& timeOfDay) {
-    try {
+        const assets::DlhFile file = assets::parseDlh(*bytes, name);
         for (const auto& placement : file.roots) {
             const auto& node = file.nodes.at(placement.node);
             if (node.type == 5 && core::toLower(node.name.substr(0, 13)) != "centre_spline")
@@ -485,14 +464,6 @@ void TrackModel::addNodes(const assets::DlhFile& file, const std::string& timeOf
     } catch (const std::exception& error) {
         core::log(1, std::string("skipped: ") + error.what());
     }
-}
-
-std::size_t TrackModel::meshGroups(const assets::DlhFile& file, const assets::DlhPlacement& placement) {
-    std::size_t count = 0;
-    if (placement.node < file.nodes.size())
-        if (const auto& mesh = file.nodes[placement.node].mesh) count = mesh->groups.size();
-    for (const auto& child : placement.children) count += meshGroups(file, child);
-    return count;
 }
 
 void TrackModel::sortDraws() {

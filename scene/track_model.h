@@ -316,13 +316,6 @@ private:
               const std::string& atmosphere);
     // Gives every GPU object back to the device.
     void release();
-    // One node file of the track's folder read and parsed; nothing, with a line, when it is
-    // missing or unreadable.
-    std::optional<assets::DlhFile> readNodes(const std::string& name) const;
-    // The placements of a parsed node file.
-    void addNodes(const assets::DlhFile& file, const std::string& timeOfDay);
-    // The mesh groups of a placement and its children: the most draws it can add.
-    static std::size_t meshGroups(const assets::DlhFile& file, const assets::DlhPlacement& placement);
     void sortDraws();
 
     bool effectsMounted_ = false;
