@@ -45,9 +45,9 @@ struct PlayStep {
     std::chrono::milliseconds limit = 20s;
 };
 
-// The player's way through the shipped flow. Menus do not wrap, so an arrow held past their end
+// The player's way through the shipped flow. Menus do not wrap, so an arrow pressed past their end
 // stays on the last item: a yes/no box starts on "no" below "yes", and the pause menu's last item
-// is "quit".
+// is "quit", reached by pressing down once per item whatever a held key's repeat adds.
 const std::vector<PlayStep>& playSteps() {
     static const std::vector<PlayStep> steps = {
         {"disclaimer", {}},
@@ -64,7 +64,7 @@ const std::vector<PlayStep>& playSteps() {
         {"arcaderaces", {{"Return"}}},
         {"arcadeloading", {}},
         {"hud_race", {{"Return"}, {"p"}}, 60s},  // the opening skipped, then the pause key
-        {"hud_pause", {{"Down"}, {"Return"}}},  // quit
+        {"hud_pause", {{"Down"}, {"Down"}, {"Down"}, {"Return"}}},  // quit
         {"msgbox", {{"Up"}, {"Return"}}},       // yes
         {"arcaderaces", {{"Escape"}}, 30s},
         {"arcadeseries", {{"Escape"}}},
