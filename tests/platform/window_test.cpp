@@ -44,6 +44,8 @@ protected:
 // A virtual device attached through SDL, seen by the window through the real event path.
 struct VirtualDevice {
     VirtualDevice(SDL_JoystickType type, int axes, int buttons, const char* name) {
+        // Other tests' windows on the same X server may hold the keyboard focus.
+        SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
         SDL_VirtualJoystickDesc desc;
         SDL_INIT_INTERFACE(&desc);
         desc.type = static_cast<Uint16>(type);

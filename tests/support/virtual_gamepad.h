@@ -11,6 +11,9 @@ namespace testing_support {
 // Attaches a virtual gamepad with every standard axis and button; 0 on failure (SDL_GetError
 // says why). The test opens it with SDL_OpenJoystick and detaches it at the end.
 inline SDL_JoystickID attachVirtualGamepad() {
+    // Test windows share one X server without a window manager, so the test's own window may
+    // not hold the keyboard focus; SDL drops pad events of an unfocused program unless told.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
     SDL_VirtualJoystickDesc desc;
     SDL_INIT_INTERFACE(&desc);
     desc.type = SDL_JOYSTICK_TYPE_GAMEPAD;
