@@ -90,17 +90,22 @@ std::uint32_t wordAt(const std::vector<unsigned char>& bytes, std::size_t at) {
     return word;
 }
 
+// The crew's name and logo a "profile.toml" gives: no name and logo -1 where it has none.
+ProfileStore::Crew crewOf(const toml::table& table) {
+    ProfileStore::Crew crew;
+    if (const toml::node* node = table.get("crew"); node && node->as_string())
+        crew.name = node->as_string()->get();
+    if (const toml::node* node = table.get("logo"))
+        if (const auto value = wholeNumber(*node); value && *value >= INT32_MIN && *value <= INT32_MAX)
+            crew.logo = static_cast<std::int32_t>(*value);
+    return crew;
+}
+
 // What the store reads of a "profile.toml": the crew's name, the logo and the crew scheme.
 bool sameReading(const toml::table& a, const toml::table& b) {
-    const auto crewOf = [](const toml::table& table) -> std::optional<std::string> {
-        const toml::node* node = table.get("crew");
-        return node && node->as_string() ? std::optional<std::string>(node->as_string()->get()) : std::nullopt;
-    };
-    const auto logoOf = [](const toml::table& table) -> std::optional<std::int64_t> {
-        const toml::node* node = table.get("logo");
-        return node ? wholeNumber(*node) : std::nullopt;
-    };
-    return crewOf(a) == crewOf(b) && logoOf(a) == logoOf(b) && schemeOf(a) == schemeOf(b);
+    const ProfileStore::Crew crewA = crewOf(a);
+    const ProfileStore::Crew crewB = crewOf(b);
+    return crewA.name == crewB.name && crewA.logo == crewB.logo && schemeOf(a) == schemeOf(b);
 }
 
 // True when the text parses and the store reads from it what it reads from `values`.
@@ -238,14 +243,7 @@ ProfileStore::Crew ProfileStore::crew(const std::string& name) const {
     const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
     if (!table)
         return crew;
-    crew.name.clear();
-    if (const toml::node* node = table->get("crew"); node && node->as_string())
-        crew.name = node->as_string()->get();
-    crew.logo = -1;
-    if (const toml::node* node = table->get("logo"))
-        if (const auto value = wholeNumber(*node); value && *value >= INT32_MIN && *value <= INT32_MAX)
-            crew.logo = static_cast<std::int32_t>(*value);
-    return crew;
+    return crewOf(*table);
 }
 
 std::optional<std::vector<unsigned char>> ProfileStore::crewScheme(const std::string& name) const {
@@ -293,8 +291,22 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
             return false;
         }
     }
-    // Every line but the old scheme stays, in order; the scheme line goes at the end.
+    // A copy made for this write goes again when the write fails.
+    const auto giveUp = [&] {
+        if (made)
+            core::removeFolder(folder);
+        return false;
+    };
+    // A file that is not TOML at all is left as it is.
     const std::string former = core::readTextFile(folder / kProfileFile).value_or("");
+    toml::table values;
+    try {
+        values = core::parseConfig(former, kProfileFile);
+    } catch (const std::exception& error) {
+        core::log(2, "profile " + name + ": crew scheme not saved: " + error.what());
+        return giveUp();
+    }
+    // Every line but the old scheme stays, in order; the scheme line goes at the end.
     std::string kept;
     for (std::size_t at = 0; at < former.size();) {
         std::size_t end = former.find('\n', at);
@@ -314,16 +326,7 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
     // by these lines alone: a table opened before the appended line takes the key, a scheme
     // spread over several lines leaves its rest behind, a multi-line text loses a line. Such a
     // file is written anew from its values with the scheme set (its comments are lost, its
-    // values kept); a file that is not TOML at all is left as it is.
-    toml::table values;
-    try {
-        values = core::parseConfig(former, kProfileFile);
-    } catch (const std::exception& error) {
-        core::log(2, "profile " + name + ": crew scheme not saved: " + error.what());
-        if (made)
-            core::removeFolder(folder);
-        return false;
-    }
+    // values kept).
     toml::array words;
     for (std::size_t i = 0; i < kSchemeWords; ++i)
         words.push_back(static_cast<std::int64_t>(wordAt(bytes, i * 4)));
@@ -334,16 +337,11 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
         text = out.str();
         if (!readsAs(text, values)) {
             core::log(2, "profile " + name + ": crew scheme not saved: " + (folder / kProfileFile).string());
-            if (made)
-                core::removeFolder(folder);
-            return false;
+            return giveUp();
         }
     }
-    if (!writeFile(folder / kProfileFile, std::vector<unsigned char>(text.begin(), text.end()))) {
-        if (made)
-            core::removeFolder(folder);
-        return false;
-    }
+    if (!writeFile(folder / kProfileFile, std::vector<unsigned char>(text.begin(), text.end())))
+        return giveUp();
     core::log(1, "profile " + name + ": crew scheme saved");
     return true;
 }

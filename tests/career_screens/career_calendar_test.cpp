@@ -47,22 +47,7 @@ protected:
         career().state.dayCount = day;
         career().state.date = game::career::addDays({}, day);
     }
-    // An open event of crew 2 that the player can enter (a circuit of two crews, any class).
-    game::career::Event& event(int slot, int day) {
-        game::career::Event& e = career().state.events[static_cast<std::size_t>(slot)];
-        e = {};
-        e.listed = 1;
-        e.date = game::career::addDays({}, day);
-        e.hostCrew = 2;
-        e.kind = 4;
-        e.fee = 100;
-        e.crewCount = 3;
-        e.carsPerCrew = 1;
-        e.laps = 3;
-        e.distance = 7.5f;
-        e.carClass = 8;
-        return e;
-    }
+    game::career::Event& event(int slot, int day) { return career_testing::rivalCircuit(career(), slot, day); }
     int step(UiCode code) { return calendar().step(*window, code, sounds); }
     Rgba cellColour(const std::string& id) { return rgba(screen().state(id).colour); }
     tarnvale::CareerCalendar::Point position(const std::string& id) {

@@ -49,6 +49,24 @@ inline void arrangeClassFiveEntrant(game::career::Career& c) {
         crew.rights = {1, 1, 1, 1};
 }
 
+// An open event of crew 2 that the player may enter, listed in that slot for that day: a
+// circuit of three crews, any class.
+inline game::career::Event& rivalCircuit(game::career::Career& career, int slot, int day) {
+    game::career::Event& e = career.state.events[static_cast<std::size_t>(slot)];
+    e = {};
+    e.listed = 1;
+    e.date = game::career::addDays({}, day);
+    e.hostCrew = 2;
+    e.kind = 4;
+    e.fee = 100;
+    e.crewCount = 3;
+    e.carsPerCrew = 1;
+    e.laps = 3;
+    e.distance = 7.5f;
+    e.carClass = 8;
+    return e;
+}
+
 class CareerScreenTest : public menu_testing::MenuScreenTest {
 protected:
     void SetUp() override {

@@ -38,12 +38,8 @@ protected:
         career = std::move(glue->hub.career);
         frontEnd.reset();
     }
-    // A page the flow reaches by "goto", and one opened over the page on top (its "close"
-    // returns to that page; a "goto" to the bottom page would change nothing).
-    void go(const std::string& page) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, page);
-        steps(2);
-    }
+    // A page opened over the page on top (its "close" returns to that page; a "goto" to the
+    // bottom page would change nothing).
     void openOver(const std::string& page) {
         frontEnd->navigator_.request(frontend::Navigator::Move::Open, page);
         steps(2);
@@ -156,23 +152,6 @@ text = "go?"
 on.yes = "goto meeting"
 )";
 
-// An open event of crew 2 that the player may enter: a circuit of three crews, any class.
-game::career::Event& rivalCircuit(game::career::Career& career, int slot, int day) {
-    game::career::Event& e = career.state.events[static_cast<std::size_t>(slot)];
-    e = {};
-    e.listed = 1;
-    e.date = game::career::addDays({}, day);
-    e.hostCrew = 2;
-    e.kind = 4;
-    e.fee = 100;
-    e.crewCount = 3;
-    e.carsPerCrew = 1;
-    e.laps = 3;
-    e.distance = 7.5f;
-    e.carClass = 8;
-    return e;
-}
-
 TEST_F(FrontEndCareerPagesTest, TheCalendarRefusesToPassASpecialEventAndOffersToGoToTheFocusedOne) {
     constexpr int kFocused = 3;
     struct Case {
@@ -204,10 +183,10 @@ TEST_F(FrontEndCareerPagesTest, TheCalendarRefusesToPassASpecialEventAndOffersTo
         // travelling adds any.
         bound.state.events = {};
         for (int slot = 10; slot < 30; ++slot)
-            rivalCircuit(bound, slot, 300 + slot);
-        rivalCircuit(bound, kFocused, 15);
+            career_testing::rivalCircuit(bound, slot, 300 + slot);
+        career_testing::rivalCircuit(bound, kFocused, 15);
         if (c.pinkSlipFirst)
-            rivalCircuit(bound, 2, 11).pinkSlip = 1;
+            career_testing::rivalCircuit(bound, 2, 11).pinkSlip = 1;
         quietPhone(bound);
         go("calendar");
         ASSERT_EQ(top(), "calendar");
@@ -519,10 +498,6 @@ protected:
         glue->events.meeting = std::move(meeting);
         glue->hub.career = std::move(career);
         return open();
-    }
-    void go(const std::string& window) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
-        steps(2);
     }
     game::career::Meeting& held() { return *glue->events.meeting; }
     // Gives the career and the meeting back to the fixture and closes the front end.

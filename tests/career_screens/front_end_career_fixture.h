@@ -82,6 +82,11 @@ protected:
         for (int i = 0; i < count; ++i)
             keyStep({});
     }
+    // A page the flow reaches by "goto", settled for two steps.
+    void go(const std::string& window) {
+        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
+        steps(2);
+    }
     std::string top() const { return frontEnd->navigator_.top(); }
     std::string shownMessage() const {
         return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();

@@ -115,10 +115,6 @@ protected:
         glue->hub.career = std::move(career);
         return open();
     }
-    void go(const std::string& window) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
-        steps(2);
-    }
     game::career::Meeting& held() { return *glue->events.meeting; }
     game::career::BetTalk& talk() { return *glue->bet.talk; }
     // Steps the talk until it asks, routes or shows something.

@@ -76,10 +76,6 @@ protected:
         glue->styling.use(bound, slot, nullptr, &glue->garagePreview, true);
         return bound;
     }
-    void go(const std::string& window) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
-        steps(2);
-    }
     void endShops() {
         career = std::move(glue->hub.career);
         frontEnd.reset();

@@ -136,10 +136,6 @@ protected:
         EXPECT_EQ(top(), "carsel");
         return bound;
     }
-    void go(const std::string& window) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
-        steps(2);
-    }
     void choose(const std::string& window, const std::string& action) {
         const frontend::Menu& menu = *frontEnd->window(window).menus->find("MENU");
         select(window, "MENU", menu.find(action));
@@ -456,10 +452,6 @@ protected:
         // The hosting fixture opened its pages from the windows archive written before this
         // layout; the front end reads the archive written when it starts.
         core::forgetArchives();
-    }
-    void go(const std::string& window) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
-        steps(2);
     }
 };
 

@@ -132,10 +132,6 @@ protected:
         bound.moneyAtSave = bound.state.player.money;
         return bound;
     }
-    void go(const std::string& window) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
-        steps(2);
-    }
     void endRows() {
         career = std::move(glue->hub.career);
         frontEnd.reset();
