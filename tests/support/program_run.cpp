@@ -52,21 +52,6 @@ std::vector<char*> pointers(std::vector<std::string>& texts) {
     return out;
 }
 
-void findWindows(Display* display, Window window, Atom pidAtom, long pid, std::vector<Window>& found) {
-    if (readX11Cardinal(display, window, pidAtom) == pid)
-        found.push_back(window);
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return;
-    for (unsigned i = 0; i < count; ++i)
-        findWindows(display, children[i], pidAtom, pid, found);
-    if (children)
-        XFree(children);
-}
-
 // Windows of other programs may go away while the tree is walked; their errors are expected.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
@@ -126,11 +111,9 @@ bool closeWindowsOf(int pid) {
     if (!display)
         return false;
     const auto previousHandler = XSetErrorHandler(ignoreXErrors);
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
     const Atom protocols = XInternAtom(display, "WM_PROTOCOLS", False);
     const Atom deleteWindow = XInternAtom(display, "WM_DELETE_WINDOW", False);
-    std::vector<Window> windows;
-    findWindows(display, DefaultRootWindow(display), pidAtom, pid, windows);
+    const std::vector<unsigned long> windows = x11WindowsOf(display, pid);
     for (Window window : windows) {
         XEvent event{};
         event.xclient.type = ClientMessage;

@@ -25,26 +25,6 @@ constexpr auto kPoll = 10ms;
 
 Display* xDisplay(void* display) { return static_cast<Display*>(display); }
 
-// The first mapped window of the process below `window`, depth first.
-Window findMapped(Display* display, Window window, Atom pidAtom, long pid) {
-    XWindowAttributes attributes{};
-    if (readX11Cardinal(display, window, pidAtom) == pid && XGetWindowAttributes(display, window, &attributes) &&
-        attributes.map_state == IsViewable)
-        return window;
-    Window root = 0;
-    Window parent = 0;
-    Window* children = nullptr;
-    unsigned count = 0;
-    if (!XQueryTree(display, window, &root, &parent, &children, &count))
-        return 0;
-    Window found = 0;
-    for (unsigned i = 0; i < count && !found; ++i)
-        found = findMapped(display, children[i], pidAtom, pid);
-    if (children)
-        XFree(children);
-    return found;
-}
-
 // Colours presented through a software renderer may round differently by a few steps.
 bool near(const std::array<int, 3>& seen, const std::array<int, 3>& colour) {
     for (std::size_t i = 0; i < 3; ++i)
@@ -82,8 +62,15 @@ bool X11User::attach(int pid) {
     if (!display_)
         return false;
     Display* display = xDisplay(display_);
-    const Atom pidAtom = XInternAtom(display, "_NET_WM_PID", False);
-    window_ = findMapped(display, DefaultRootWindow(display), pidAtom, pid);
+    // The process's first window on screen.
+    window_ = 0;
+    for (unsigned long window : x11WindowsOf(display, pid)) {
+        XWindowAttributes attributes{};
+        if (XGetWindowAttributes(display, window, &attributes) && attributes.map_state == IsViewable) {
+            window_ = window;
+            break;
+        }
+    }
     if (!window_)
         return false;
     XWindowAttributes attributes{};

@@ -34,4 +34,30 @@ long readX11Cardinal(void* display, unsigned long window, unsigned long property
     return value;
 }
 
+namespace {
+
+void collectWindowsOf(Display* display, Window window, Atom pidAtom, long pid, std::vector<unsigned long>& found) {
+    if (readX11Cardinal(display, window, pidAtom) == pid)
+        found.push_back(window);
+    Window root = 0;
+    Window parent = 0;
+    Window* children = nullptr;
+    unsigned count = 0;
+    if (!XQueryTree(display, window, &root, &parent, &children, &count))
+        return;
+    for (unsigned i = 0; i < count; ++i)
+        collectWindowsOf(display, children[i], pidAtom, pid, found);
+    if (children)
+        XFree(children);
+}
+
+}  // namespace
+
+std::vector<unsigned long> x11WindowsOf(void* display, long pid) {
+    Display* xDisplay = static_cast<Display*>(display);
+    std::vector<unsigned long> found;
+    collectWindowsOf(xDisplay, DefaultRootWindow(xDisplay), XInternAtom(xDisplay, "_NET_WM_PID", False), pid, found);
+    return found;
+}
+
 }  // namespace testing_support
