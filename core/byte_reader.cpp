@@ -70,16 +70,7 @@ std::vector<std::uint16_t> ByteReader::u16s(unsigned long long count) {
 std::vector<std::int32_t> ByteReader::i32s(unsigned long long count) {
     requireCount(count, 4);
     std::vector<std::int32_t> out(count);
-    const unsigned char* from = data_.data() + offset_;
-    if constexpr (std::endian::native == std::endian::little) {
-        if (count != 0)
-            std::memcpy(out.data(), from, 4 * count);
-    } else {
-        for (unsigned long long i = 0; i < count; ++i, from += 4)
-            out[i] = static_cast<std::int32_t>(std::uint32_t(from[0]) | std::uint32_t(from[1]) << 8 |
-                                               std::uint32_t(from[2]) << 16 | std::uint32_t(from[3]) << 24);
-    }
-    offset_ += 4 * count;
+    words(out.data(), count);
     return out;
 }
 
@@ -92,14 +83,20 @@ std::vector<float> ByteReader::f32s(unsigned long long count) {
 
 void ByteReader::f32s(float* out, unsigned long long count) {
     requireCount(count, 4);
+    words(out, count);
+}
+
+template <typename T>
+void ByteReader::words(T* out, unsigned long long count) {
+    static_assert(sizeof(T) == 4);
     const unsigned char* from = data_.data() + offset_;
     if constexpr (std::endian::native == std::endian::little) {
         if (count != 0)
             std::memcpy(out, from, 4 * count);
     } else {
         for (unsigned long long i = 0; i < count; ++i, from += 4)
-            out[i] = std::bit_cast<float>(std::uint32_t(from[0]) | std::uint32_t(from[1]) << 8 |
-                                          std::uint32_t(from[2]) << 16 | std::uint32_t(from[3]) << 24);
+            out[i] = std::bit_cast<T>(std::uint32_t(from[0]) | std::uint32_t(from[1]) << 8 |
+                                      std::uint32_t(from[2]) << 16 | std::uint32_t(from[3]) << 24);
     }
     offset_ += 4 * count;
 }

@@ -49,6 +49,9 @@ public:
 private:
     template <typename T>
     T read();
+    // count 4-byte words into out, already checked against what remains.
+    template <typename T>
+    void words(T* out, unsigned long long count);
 
     const std::vector<unsigned char>& data_;
     std::string name_;

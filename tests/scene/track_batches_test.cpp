@@ -125,7 +125,7 @@ TEST(TrackBatches, MembersAreMovedIntoTheWorldAndTheirShadowPlace) {
     EXPECT_EQ(batches.list[0].call.indexCount, 6u);
 }
 
-// Members whose matrices only move them, or nearly do, against the whole sums written out: the
+// Members whose matrices only move them, or nearly do, against the whole matrix sums: the
 // positions to the bit, the normals to their values.
 TEST(TrackBatches, MovedMembersMatchTheWholeSums) {
     const float negativeZero = -0.0f;
@@ -169,14 +169,10 @@ TEST(TrackBatches, MovedMembersMatchTheWholeSums) {
         ASSERT_EQ(out.size(), 8u);
         for (std::size_t i = 0; i < out.size(); ++i) {
             const gfx::Vertex& v = vertices[i % 4];
-            const auto p = v.position, n = v.normal;
-            const std::array<float, 3> position = {
-                t.at(0, 0) * p[0] + t.at(0, 1) * p[1] + t.at(0, 2) * p[2] + t.at(0, 3),
-                t.at(1, 0) * p[0] + t.at(1, 1) * p[1] + t.at(1, 2) * p[2] + t.at(1, 3),
-                t.at(2, 0) * p[0] + t.at(2, 1) * p[1] + t.at(2, 2) * p[2] + t.at(2, 3)};
-            const std::array<float, 3> normal = {t.at(0, 0) * n[0] + t.at(0, 1) * n[1] + t.at(0, 2) * n[2],
-                                                 t.at(1, 0) * n[0] + t.at(1, 1) * n[1] + t.at(1, 2) * n[2],
-                                                 t.at(2, 0) * n[0] + t.at(2, 1) * n[1] + t.at(2, 2) * n[2]};
+            const core::Vec3 p = t.transformPoint({v.position[0], v.position[1], v.position[2]});
+            const core::Vec3 n = t.transformDirection({v.normal[0], v.normal[1], v.normal[2]});
+            const std::array<float, 3> position = {p.x, p.y, p.z};
+            const std::array<float, 3> normal = {n.x, n.y, n.z};
             EXPECT_EQ(std::memcmp(out[i].position.data(), position.data(), sizeof position), 0) << i;
             EXPECT_EQ(out[i].normal, normal) << i;
             EXPECT_EQ(out[i].colour, v.colour) << i;

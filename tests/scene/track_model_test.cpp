@@ -682,13 +682,10 @@ TEST(TrackMerging, BatchesHoldEachMemberMovedByItsMatrix) {
             const auto& at = place ? *place : unplaced;
             const core::Mat4& t = draw.call.model;
             for (gfx::Vertex v : source.vertices) {
-                const auto p = v.position, n = v.normal;
-                v.position = {t.at(0, 0) * p[0] + t.at(0, 1) * p[1] + t.at(0, 2) * p[2] + t.at(0, 3),
-                              t.at(1, 0) * p[0] + t.at(1, 1) * p[1] + t.at(1, 2) * p[2] + t.at(1, 3),
-                              t.at(2, 0) * p[0] + t.at(2, 1) * p[1] + t.at(2, 2) * p[2] + t.at(2, 3)};
-                v.normal = {t.at(0, 0) * n[0] + t.at(0, 1) * n[1] + t.at(0, 2) * n[2],
-                            t.at(1, 0) * n[0] + t.at(1, 1) * n[1] + t.at(1, 2) * n[2],
-                            t.at(2, 0) * n[0] + t.at(2, 1) * n[1] + t.at(2, 2) * n[2]};
+                const core::Vec3 p = t.transformPoint({v.position[0], v.position[1], v.position[2]});
+                const core::Vec3 n = t.transformDirection({v.normal[0], v.normal[1], v.normal[2]});
+                v.position = {p.x, p.y, p.z};
+                v.normal = {n.x, n.y, n.z};
                 v.uv2 = {at.offsetU + at.scaleU * v.uv2[0], at.offsetV + at.scaleV * v.uv2[1]};
                 vertices.push_back(v);
             }
