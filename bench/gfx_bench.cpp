@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <vector>
 
+#include "bench/bench_display.h"
 #include "platform/gfx_device.h"
 #include "platform/shader_programs.h"
 #include "platform/window.h"
@@ -54,21 +55,13 @@ gfx::FrameParams targetParams(unsigned target) {
     return params;
 }
 
-bool haveDisplay(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        return true;
-    state.SkipWithError("no display: run under xvfb-run");
-    return false;
-}
-
 void setPerDraw(benchmark::State& state) {
     state.counters["per_draw"] =
         benchmark::Counter(kDraws, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_DeviceDraws(benchmark::State& state) {
-    if (!haveDisplay(state))
+    if (!bench_support::haveDisplay(state))
         return;
     auto window = platform::createWindow("bench", 64, 64, false);
     auto device = gfx::createDevice(*window);
@@ -109,7 +102,7 @@ BENCHMARK(BM_DeviceDraws)->Unit(benchmark::kMillisecond);
 
 // The same frame with SDL's GPU calls made directly: the floor the device is measured against.
 void BM_DirectSdlDraws(benchmark::State& state) {
-    if (!haveDisplay(state))
+    if (!bench_support::haveDisplay(state))
         return;
     auto window = platform::createWindow("bench", 64, 64, false);
     SDL_GPUDevice* device = SDL_CreateGPUDevice(SDL_GPU_SHADERFORMAT_SPIRV, false, "vulkan");

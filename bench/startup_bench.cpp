@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "app/startup.h"
+#include "bench/bench_display.h"
 #include "core/files.h"
 #include "core/game_files.h"
 #include "platform/window.h"
@@ -95,14 +96,6 @@ private:
     std::set<fs::path> files_;
 };
 
-bool haveDisplay(benchmark::State& state) {
-    const char* display = std::getenv("DISPLAY");
-    if (display && *display)
-        return true;
-    state.SkipWithError("no display: run under xvfb-run");
-    return false;
-}
-
 // The session game with every archive and folder the game-folder check asks for.
 fs::path writeStartupGame(const testing_support::TempDir& dir) {
     const fs::path game = testing_support::writeSessionGame(dir);
@@ -133,7 +126,7 @@ double startUpSeconds(const std::vector<std::string>& args) {
 }
 
 void StartUpToFirstFrame(benchmark::State& state) {
-    if (!haveDisplay(state))
+    if (!bench_support::haveDisplay(state))
         return;
     const testing_support::TempDir dir;
     const fs::path game = writeStartupGame(dir);
@@ -184,7 +177,7 @@ BENCHMARK(StartUpToFirstFrame)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 // The platform's share of it: the window, the GPU device and one empty frame presented.
 void WindowAndDeviceToFirstFrame(benchmark::State& state) {
-    if (!haveDisplay(state))
+    if (!bench_support::haveDisplay(state))
         return;
     for (auto _ : state) {
         const std::unique_ptr<platform::Window> window = platform::createWindow("Tarnvale", 1280, 720, false);
