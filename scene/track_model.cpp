@@ -553,22 +553,7 @@ void TrackModel::mergeDraws() {
     }
     const auto packable = [&](const TrackDraw& d) { return d.shadowIndex >= 0 && d.call.shading != gfx::Sea; };
 
-    // Shadow maps shared by two candidates or more go into the atlas.
-    std::map<int, int> uses;
-    for (std::size_t i : candidates)
-        if (packable(draws[i])) ++uses[draws[i].shadowIndex];
-    std::map<int, assets::DdtTexture> images;
-    for (std::size_t i : candidates) {
-        const int index = draws[i].shadowIndex;
-        if (!packable(draws[i]) || uses[index] < 2 || static_cast<std::size_t>(index) >= shadowDirectory.size() ||
-            images.count(index))
-            continue;
-        if (auto image = parsePooled(shadowDirectory[static_cast<std::size_t>(index)], shadowPool, "shadow map"))
-            images.emplace(index, std::move(*image));
-    }
-    shadowAtlas.build(images);
-    images.clear();
-
+    // A draw's drawing state: draws with equal keys can share one draw call.
     struct Key {
         const Material* material;
         unsigned texture;
@@ -576,6 +561,29 @@ void TrackModel::mergeDraws() {
         bool lines;
         auto operator<=>(const Key&) const = default;
     };
+    const auto keyOf = [](const TrackDraw& d, unsigned texture) {
+        const int seaLight = d.call.shading == gfx::Sea ? d.call.sea.seaLightModel : 1;
+        return Key{d.sourceMaterial, texture, d.call.light.lightModel, seaLight, d.call.alphaMode, d.call.lines};
+    };
+
+    // Shadowed objects mostly each have a map of their own, so the maps are packed by the
+    // drawing state their draws would share once the maps are in the atlas: the maps of every
+    // draw whose state, leaving the shadow map aside, two candidates or more share.
+    std::map<Key, int> uses;
+    for (std::size_t i : candidates)
+        if (packable(draws[i])) ++uses[keyOf(draws[i], 0)];
+    std::map<int, assets::DdtTexture> images;
+    for (std::size_t i : candidates) {
+        const TrackDraw& d = draws[i];
+        if (!packable(d) || static_cast<std::size_t>(d.shadowIndex) >= shadowDirectory.size() ||
+            images.count(d.shadowIndex) || uses[keyOf(d, 0)] < 2)
+            continue;
+        if (auto image = parsePooled(shadowDirectory[static_cast<std::size_t>(d.shadowIndex)], shadowPool, "shadow map"))
+            images.emplace(d.shadowIndex, std::move(*image));
+    }
+    shadowAtlas.build(images);
+    images.clear();
+
     std::map<Key, std::size_t> prototypeOf;
     std::vector<gfx::DrawCall> prototypes;
     std::vector<TrackBatches::Member> members;
@@ -601,8 +609,7 @@ void TrackModel::mergeDraws() {
             member.shadowScale = {place->scaleU, place->scaleV};
             member.shadowOffset = {place->offsetU, place->offsetV};
         }
-        const int seaLight = d.call.shading == gfx::Sea ? d.call.sea.seaLightModel : 1;
-        const Key key{d.sourceMaterial, second, d.call.light.lightModel, seaLight, d.call.alphaMode, d.call.lines};
+        const Key key = keyOf(d, second);
         if (key != lastKey) {
             auto [it, added] = prototypeOf.emplace(key, prototypes.size());
             if (added) {

@@ -531,6 +531,43 @@ TEST_F(SceneDeviceTest, ShadowMapDarkensItsInstanceInALitView) {
         << open[2];
 }
 
+TEST_F(SceneDeviceTest, MergedDrawsWithShadowMapsOfTheirOwnLookAsTheyDoUnmerged) {
+    testing_support::TempDir game;
+    const auto track = testing_support::makeShadowMappedTrack();
+    testing_support::writeSmallTrack(game, track);
+    // Straight down on the road and the harbour, 80 units across in 80 pixels: world (x, z)
+    // lands on pixel (x + 10, 40 - z).
+    const auto view = [&] {
+        scene::TrackModel model(*device, game.path().string(), track.name, 0, "noon", false, "");
+        gfx::FrameParams params =
+            testing_support::topDownFrame(device->createRenderTexture(80, 80), {30, 100, 0}, 40);
+        model.setupFrame(params);
+        model.frustumValid = false;  // the culling planes are a perspective view's
+        return std::make_pair(model.batches.list.size(), drawFrame(params, [&] { model.draw(*device); }));
+    };
+    scene::TrackModel::setMerging(false);
+    const auto [plainBatches, plain] = view();
+    scene::TrackModel::setMerging(true);
+    const auto [batches, merged] = view();
+    EXPECT_EQ(plainBatches, 0u);
+    EXPECT_EQ(batches, 2u);
+
+    // The road's two instances and the harbour, clear of the markings, under their black, grey
+    // and white maps.
+    const auto light = [](const gfx::Capture& capture, unsigned x, unsigned z) {
+        const Rgb p = pixelAt(capture, x + 10, 40 - z);
+        return p[0] + p[1] + p[2];
+    };
+    EXPECT_LT(light(plain, 6, 4) + 30, light(plain, 26, 4));
+    EXPECT_LT(light(plain, 26, 4) + 30, light(plain, 60, 0));
+    ASSERT_EQ(merged.width, plain.width);
+    ASSERT_EQ(merged.pixels.size(), plain.pixels.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < plain.pixels.size(); ++i)
+        worst = std::max(worst, std::abs(int(plain.pixels[i]) - int(merged.pixels[i])));
+    EXPECT_LE(worst, 2);
+}
+
 TEST_F(SceneDeviceTest, TrackNodeFileMeshesSpinAndRide) {
     testing_support::TempDir game;
     const auto track = testing_support::makeSmallTrack();

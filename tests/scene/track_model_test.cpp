@@ -700,6 +700,76 @@ TEST(TrackMerging, BatchesHoldEachMemberMovedByItsMatrix) {
     EXPECT_GT(members, 20u);
 }
 
+TEST(TrackMerging, DrawsWithShadowMapsOfTheirOwnShareABatchThroughTheAtlas) {
+    const Game game(testing_support::makeShadowMappedTrack());
+    RecordingDevice plainDevice, device;
+    std::unique_ptr<TrackModel> plain;
+    {
+        NoMerging unmerged;
+        plain = game.load(plainDevice);
+    }
+    const auto model = game.load(device);
+    ASSERT_EQ(model->draws.size(), plain->draws.size());
+    const auto drawsWithMap = [&](int map) {
+        std::vector<std::size_t> found;
+        for (std::size_t i = 0; i < plain->draws.size(); ++i)
+            if (plain->draws[i].shadowIndex == map) found.push_back(i);
+        return found;
+    };
+
+    // The road's three draws, each with a map of its own, are one batch; the markings share a
+    // map and a batch of their own; the tarmac alone keeps its map and its own draw.
+    std::vector<std::size_t> road;
+    for (int map : {0, 1, 2}) {
+        const auto found = drawsWithMap(map);
+        ASSERT_EQ(found.size(), 1u) << map;
+        road.push_back(found[0]);
+    }
+    const int batch = model->batches.batchOf[road[0]];
+    ASSERT_GE(batch, 0);
+    for (std::size_t i : road) EXPECT_EQ(model->batches.batchOf[i], batch) << i;
+    EXPECT_EQ(model->batches.list.at(static_cast<std::size_t>(batch)).placed.size(), 3u);
+    for (int map : {0, 1, 2, 4}) EXPECT_NE(model->shadowAtlas.find(map), nullptr) << map;
+    // The maps only merged draws used are given back; the markings' map stays for the other
+    // draws that use it.
+    for (int map : {0, 1, 2}) EXPECT_EQ(model->shadowMaps.count(map), 0u) << map;
+    EXPECT_NE(model->shadowMaps.at(4), 0u);
+    EXPECT_EQ(model->shadowAtlas.find(3), nullptr);
+    const auto tarmac = drawsWithMap(3);
+    ASSERT_EQ(tarmac.size(), 1u);
+    EXPECT_EQ(model->batches.batchOf[tarmac[0]], -1);
+    EXPECT_EQ(model->draws[tarmac[0]].call.second, model->shadowMaps.at(3));
+
+    // Each member samples its own map's texels: its shadow coordinates lie in its place on the
+    // page, and the page holds its map's blocks there.
+    const auto& merged = model->batches.list[static_cast<std::size_t>(batch)];
+    const auto& page = device.textures.at(merged.call.second);
+    const auto& pageBlocks = page.faces.at(0).at(0);
+    const auto& mesh = device.meshes.at(merged.call.mesh);
+    for (const auto& placed : merged.placed) {
+        const auto& own = plain->draws[placed.draw];
+        const auto* place = model->shadowAtlas.find(own.shadowIndex);
+        ASSERT_NE(place, nullptr);
+        const auto& map = plainDevice.textures.at(own.call.second);
+        const auto x = static_cast<std::size_t>(place->offsetU * 2048), y = static_cast<std::size_t>(place->offsetV * page.height);
+        ASSERT_EQ(static_cast<std::size_t>(place->scaleU * 2048), map.width);
+        ASSERT_EQ(static_cast<std::size_t>(place->scaleV * page.height), map.height);
+        for (std::size_t row = 0; row < map.height / 4; ++row)
+            for (std::size_t column = 0; column < map.width / 4; ++column) {
+                const auto* want = &map.faces[0][0].at((row * map.width / 4 + column) * 8);
+                const auto* got = &pageBlocks.at(((y / 4 + row) * 512 + x / 4 + column) * 8);
+                EXPECT_EQ(std::memcmp(want, got, 8), 0) << own.shadowIndex << " block " << row << "," << column;
+            }
+        for (std::uint32_t k = placed.first; k < placed.first + placed.count; ++k) {
+            const auto& uv2 = mesh.vertices.at(mesh.indices.at(k)).uv2;
+            EXPECT_GE(uv2[0], place->offsetU);
+            EXPECT_LE(uv2[0], place->offsetU + place->scaleU);
+            EXPECT_GE(uv2[1], place->offsetV);
+            EXPECT_LE(uv2[1], place->offsetV + place->scaleV);
+        }
+    }
+}
+
 TEST(TrackMerging, SwitchedOffMergesAndLogsNothing) {
     NoMerging unmerged;
     Game game;

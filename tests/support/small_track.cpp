@@ -386,6 +386,32 @@ SmallTrack makeLargeTrack(unsigned layers, unsigned objects, unsigned instances)
     return buildTrack(extra);
 }
 
+SmallTrack makeShadowMappedTrack() {
+    SmallTrack track = makeSmallTrack();
+    // Instances in file order: the road's two (0, 1), the unused object's two, the markings'
+    // three (4 to 6), the tree, the tarmac (8), the blended and alpha-tested strips, the hidden
+    // layer's two and the harbour's one (13).
+    std::vector<std::int32_t> values(track.layerInstances, 4);
+    values[0] = 0;
+    values[1] = 1;
+    values[13] = 2;
+    values[8] = 3;
+    auto& d8w = track.archiveEntries.at(track.routeBase + ".d8w");
+    auto sets = assets::parseShadowSets(d8w, track.layerInstances, track.routeBase + ".d8w");
+    d8w.resize(d8w.size() - writeShadowSets(sets).size());
+    for (auto& set : sets)
+        if (set.name == "shad_noon") set.values = values;
+    const auto setBytes = writeShadowSets(sets);
+    d8w.insert(d8w.end(), setBytes.begin(), setBytes.end());
+
+    std::vector<std::vector<unsigned char>> maps;
+    for (std::uint16_t colour : {0x0000, 0x8410, 0xFFFF, 0x4208, 0xC618}) maps.push_back(solidDxt1(colour, 8, 1));
+    const auto shadowMaps = writeTextureDirectory({{0, maps}});
+    track.archiveEntries.at("docks_shad_noon.shd") = shadowMaps.directory;
+    track.looseFiles.at("tracks/docks/docks_shadowMaps.txb") = shadowMaps.pool;
+    return track;
+}
+
 void writeSmallTrack(const TempDir& gameFolder, const SmallTrack& track) {
     DatWriter archive;
     for (const auto& [name, bytes] : track.archiveEntries)

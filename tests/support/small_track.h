@@ -37,6 +37,11 @@ SmallTrack makeSmallTrack();
 // object a ground mesh of 32 vertices with `instances` instances spread over the ground.
 SmallTrack makeLargeTrack(unsigned layers, unsigned objects, unsigned instances);
 
+// The small track with shadow maps of one solid colour each: black, grey and white for the
+// road's two instances and the harbour's one (all three drawn with the road's material), a
+// fourth for the tarmac and a fifth shared by the markings.
+SmallTrack makeShadowMappedTrack();
+
 // The solid colour of the small track's road texture, as red, green, blue bytes.
 constexpr unsigned char kSmallTrackRoadColour[3] = {255, 0, 0};
 
