@@ -25,6 +25,7 @@ constexpr float kFallenHeight = -100000.0f;
 constexpr float kRecoveryCooldown = 5.0f;
 constexpr int kRecoveryTries = 41;
 constexpr float kRecoveryStride = 500.0f;
+constexpr int kHighestMode = 2;  // a crew mate ordered up drives at most in the pushing mode
 
 Vec3 translation(const core::Mat4& m) { return {m.at(0, 3), m.at(1, 3), m.at(2, 3)}; }
 Vec3 column(const core::Mat4& m, int c) { return {m.at(0, c), m.at(1, c), m.at(2, c)}; }
@@ -115,6 +116,39 @@ void RaceSession::setShowOffZones(std::vector<ShowOffArea> areas) {
     for (const ShowOffArea& area : areas)
         showOff.zones.push_back(area.zone);
     showOffAreas = std::move(areas);
+}
+
+void RaceSession::orderMate(int car, CrewOrder::Kind kind) {
+    if (car < 0 || static_cast<std::size_t>(car) >= cars.size())
+        return;
+    applyOrder(car, kind);
+    if (recording != nullptr)
+        recording->orders.push_back({replayPosition, car, kind});
+}
+
+void RaceSession::applyOrder(int car, CrewOrder::Kind kind) {
+    DriverMode& mode = cars[static_cast<std::size_t>(car)].driver.mode;
+    if (kind == CrewOrder::Calm) {
+        mode.override = 1;
+        mode.overrideTime = 0.0f;
+    } else {
+        mode.order(kind == CrewOrder::Raise ? 1 : -1, kHighestMode);
+    }
+}
+
+// The played replay's orders that came before this step, given at the same point of the race.
+void RaceSession::replayOrders() {
+    if (playback == nullptr)
+        return;
+    const std::vector<CrewOrder>& orders = playback->orders;
+    for (; playbackOrder < orders.size() && orders[playbackOrder].step <= replayPosition; ++playbackOrder) {
+        const CrewOrder& order = orders[playbackOrder];
+        const bool known = order.kind == CrewOrder::Lower || order.kind == CrewOrder::Calm ||
+                           order.kind == CrewOrder::Raise;
+        if (order.step == replayPosition && known && order.car >= 0 &&
+            static_cast<std::size_t>(order.car) < cars.size())
+            applyOrder(order.car, static_cast<CrewOrder::Kind>(order.kind));
+    }
 }
 
 void RaceSession::placeAt(int index, std::size_t slot) {
@@ -559,6 +593,7 @@ void RaceSession::stampSplit(int index) {
 }
 
 void RaceSession::step() {
+    replayOrders();
     ++steps;
     clock += kStep;
     if (state == 0 && clock >= 0.0f) {

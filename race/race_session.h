@@ -130,6 +130,9 @@ public:
     void placeOnGrid(int offset);
     // The scorer's zones become the areas' zone records, in order; the session keeps the areas.
     void setShowOffZones(std::vector<ShowOffArea> areas);
+    // Gives crew mate `car` an order between steps; a recorded race keeps it beside its steps and a
+    // replay gives it again before the same step.
+    void orderMate(int car, CrewOrder::Kind kind);
 
     void update(float frameTime, const physics::VehicleControls& controls);
 
@@ -208,11 +211,14 @@ public:
     Replay* recording = nullptr;
     const Replay* playback = nullptr;
     std::uint64_t replayPosition = 0;
+    std::size_t playbackOrder = 0;  // the next of the played replay's crew orders
     std::uint64_t steps = 0;  // fixed steps taken since the session began
 
 private:
     void step();
     void playerStep();
+    void applyOrder(int car, CrewOrder::Kind kind);
+    void replayOrders();
     void slipstreams();
     void knock(int car, bool playerControlled);
     float lapDistanceOf(const Car& car) const;

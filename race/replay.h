@@ -34,6 +34,22 @@ struct ReplayStep {
     std::uint8_t flags = 0;
 };
 
+// An order the player gave one of the crew mates between two steps: the index of the replay step
+// it came before, the car, and the order (raise or lower its driving mode, or calm it down).
+struct CrewOrder {
+    enum Kind : std::int32_t {
+        Lower = -1,
+        Calm = 0,  // holds the mate back for a while, as after its spin
+        Raise = 1,
+    };
+
+    std::uint64_t step = 0;
+    std::int32_t car = -1;
+    std::int32_t kind = Raise;
+
+    bool operator==(const CrewOrder& other) const = default;
+};
+
 struct Replay {
     float seconds() const;
     // True when every byte was written; a failure leaves any file there untouched.
@@ -46,6 +62,9 @@ struct Replay {
     bool aiDrove = false;
     std::int32_t gridOffset = 0;
     std::vector<ReplayStep> steps;
+    // The crew orders of the race in step order. They change how the mates drive, so a replay needs
+    // them, but they live in memory only: the file holds the steps alone.
+    std::vector<CrewOrder> orders;
 };
 
 }  // namespace game

@@ -92,8 +92,9 @@ void RaceDriver::restart(float seconds, const game::Replay* replay) {
         addCars();
         session.sprint = sprint;
     }
-    session.placeOnGrid(offset);
+    // The grid order depends on the career flag, which applySettings copies.
     applySettings();
+    session.placeOnGrid(offset);
     session.clock = -seconds;
     session.state = seconds > 0 ? 0 : 1;
     replaying = replay != nullptr;

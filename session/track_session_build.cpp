@@ -274,7 +274,6 @@ void TrackSession::buildRace(std::vector<game::RaceEntry>& entries, std::vector<
     if (spec) {
         cars.sprint = spec->type == "Sprint";
         cars.session.sprint = cars.sprint;
-        cars.session.placeOnGrid(cars.grid);
         cars.wet = config.wet;
         cars.extremeNitro = spec->extremeNitro;
         cars.testDrive = spec->type == "TestDrive";
@@ -297,6 +296,9 @@ void TrackSession::buildRace(std::vector<game::RaceEntry>& entries, std::vector<
         cars.crewRace = spec->career;
     }
     cars.applySettings();
+    // The grid order depends on the sprint and career flags, so the cars are placed once both are set.
+    if (spec)
+        cars.session.placeOnGrid(cars.grid);
     cars.session.aiDrivesPlayer = cars.autopilot;
 
     if (const game::Replay* replay = config.replay) {
@@ -320,6 +322,8 @@ void TrackSession::buildRace(std::vector<game::RaceEntry>& entries, std::vector<
 
     cars.lightsOn = track->night || config.wet;
     cars.steeringSensitivity = config.steeringSensitivity;
+    cars.useWheel = config.useWheel;
+    cars.speedSteering = config.speedSteering;
     cars.playerInput = std::make_unique<game::PlayerInput>(cars.steeringFactor > 0 ? cars.steeringFactor : 1.0f,
                                                            std::clamp(config.steeringSensitivity, 0.0f, 1.0f),
                                                            config.useWheel, config.speedSteering);
@@ -422,6 +426,8 @@ void TrackSession::applyOptions() {
     if (driver) {
         RaceDriver& cars = *driver;
         cars.steeringSensitivity = config.steeringSensitivity;
+        cars.useWheel = config.useWheel;
+        cars.speedSteering = config.speedSteering;
         if (cars.playerInput) {
             cars.playerInput->sensitivity = std::clamp(config.steeringSensitivity, 0.0f, 1.0f);
             cars.playerInput->exponent = steeringPower(config.steeringSensitivity);

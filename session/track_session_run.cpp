@@ -320,10 +320,8 @@ void TrackSession::stepSpeech(float dt) {
             game::RaceSession::Car& car = race.cars[static_cast<std::size_t>(mateCars[j])];
             car.rivalKnock = mates[j].carKnock;
             car.sceneryKnock = mates[j].wallKnock;
-            if (mates[j].spinSaid) {
-                car.driver.mode.override = 1;
-                car.driver.mode.overrideTime = 0;
-            }
+            if (mates[j].spinSaid)
+                race.orderMate(mateCars[j], game::CrewOrder::Calm);
         }
         if (line >= 0)
             speech->queue(line);
@@ -411,7 +409,7 @@ void TrackSession::stepCrewPanel(float dt) {
         const bool active = driverActions->active(kTacticsActions[i]);
         const std::size_t row = i / 2;
         if (active && !tacticsHeld[i] && row < rows.size())
-            race.cars[static_cast<std::size_t>(rows[row])].driver.mode.order(i % 2 == 0 ? 1 : -1, 2);
+            race.orderMate(rows[row], i % 2 == 0 ? game::CrewOrder::Raise : game::CrewOrder::Lower);
         tacticsHeld[i] = active;
     }
 }

@@ -245,6 +245,74 @@ TEST(RaceSession, RecordedRacesReplayExactly) {
     }
 }
 
+// A one-lap race driven by the computer for everyone: the player's car, three crew mates of the
+// player and one rival.
+struct CrewRace {
+    game::RaceSession race{testing_support::makeRaceSpline(), &track(), 1, 1};
+
+    CrewRace() {
+        race.addCar("player", testing_support::roadCarDynamics(), true,
+                    {testing_support::roadCarHull(), testing_support::roadCarHull()}, 1, false, {}, {});
+        for (int i = 1; i <= 3; ++i) {
+            race.addCar("mate" + std::to_string(i), testing_support::roadCarDynamics(), false,
+                        {testing_support::roadCarHull(), testing_support::roadCarHull()}, 0.85f, false, {}, {});
+            race.setDriver(i, 0, "mate", i, i);
+        }
+        addComputerCars(race, 1);
+        race.setDriver(4, 3, "rival", 0, 0);
+        race.careerRace = true;
+        race.placeOnGrid(0);
+        race.aiDrivesPlayer = true;
+    }
+
+    // Steps the race to its end, or at most four minutes; `orders` gives the mates their orders.
+    void run(bool orders) {
+        for (int i = 0; race.finishers < 5 && i < 60 * 240; ++i) {
+            if (orders && i == 200) {
+                race.orderMate(1, game::CrewOrder::Lower);
+                race.orderMate(1, game::CrewOrder::Lower);
+                race.orderMate(2, game::CrewOrder::Raise);
+            }
+            if (orders && i == 900)
+                race.orderMate(3, game::CrewOrder::Calm);
+            if (orders && i == 1300)
+                race.orderMate(1, game::CrewOrder::Raise);
+            race.update(kStep, {});
+        }
+    }
+
+    std::vector<std::pair<int, float>> placements() const {
+        std::vector<std::pair<int, float>> out;
+        for (const auto& car : race.cars)
+            out.push_back({car.place, car.finishTime});
+        return out;
+    }
+};
+
+TEST(RaceSession, CrewOrdersAreGivenAgainInTheirReplay) {
+    game::Replay recorded;
+    CrewRace live;
+    live.race.recording = &recorded;
+    live.run(true);
+    ASSERT_EQ(live.race.finishers, 5);
+    const std::vector<game::CrewOrder> expected = {{200, 1, game::CrewOrder::Lower},
+                                                   {200, 1, game::CrewOrder::Lower},
+                                                   {200, 2, game::CrewOrder::Raise},
+                                                   {900, 3, game::CrewOrder::Calm},
+                                                   {1300, 1, game::CrewOrder::Raise}};
+    EXPECT_EQ(recorded.orders, expected);
+
+    CrewRace unordered;
+    unordered.run(false);
+    ASSERT_NE(unordered.placements(), live.placements()) << "the orders change the race";
+
+    CrewRace shown;
+    shown.race.playback = &recorded;
+    shown.run(false);
+    EXPECT_EQ(shown.placements(), live.placements());
+    EXPECT_EQ(raceHash(shown.race), raceHash(live.race));
+}
+
 }  // namespace
 
 namespace {

@@ -145,8 +145,9 @@ TEST_F(TrackSessionBuild, RaceKindsSetTheClockOpeningRecordingAndPauseMenu) {
         EXPECT_EQ(static_cast<bool>(session->opening), c.opening);
         EXPECT_EQ(session->driver->recording, c.recording);
         EXPECT_EQ(race.recording == &session->liveReplay, c.recording);
-        if (c.recording)
+        if (c.recording) {
             EXPECT_EQ(session->liveReplay.raceNumber, 5u);
+        }
         ASSERT_TRUE(session->pauseMenu);
         EXPECT_EQ(session->pauseMenu->testDrive, std::string(c.kind) == "TestDrive");
         EXPECT_TRUE(session->ownCameras);

@@ -345,6 +345,9 @@ TEST_F(TrackSessionRun, CrewPanelRowsPlacesModesAndTactics) {
         session->stepCrewPanel(kFrame);
     }
     EXPECT_EQ(race.cars[1].driver.mode.mode, 1);
+    // The order is kept beside the recorded steps, for the race's replay.
+    const std::vector<game::CrewOrder> orders = {{race.replayPosition, 1, game::CrewOrder::Raise}};
+    EXPECT_EQ(session->liveReplay.orders, orders);
 }
 
 TEST_F(TrackSessionRun, WheelFeedbackWaitsForTheLastTenSecondsAndRumbleFollowsThePad) {
@@ -575,6 +578,62 @@ TEST_F(TrackSessionRun, ThePauseMenusRestartStartsTheSeriesOver) {
     EXPECT_TRUE(session->series.points.empty());
     EXPECT_TRUE(session->series.times.empty());
     EXPECT_EQ(session->screen->series, &session->series);
+}
+
+TEST_F(TrackSessionRun, ACareerGridKeepsTheMeetingsOrderThroughEveryRestart) {
+    // Grid slot of each car: a career race in car order, any other race from the back.
+    const auto slotsOf = [](const game::RaceSession& race) {
+        std::vector<int> slots;
+        for (const game::RaceSession::Car& car : race.cars) {
+            const core::Vec3 at = car.vehicle->placement().translation();
+            int found = -1;
+            for (std::size_t g = 0; g < race.gridPoints.size(); ++g)
+                if (std::fabs(at.x - race.gridPoints[g].x) < 1 && std::fabs(at.z - race.gridPoints[g].z) < 1)
+                    found = static_cast<int>(g);
+            slots.push_back(found);
+        }
+        return slots;
+    };
+    for (const bool career : {true, false}) {
+        game::RaceSpec s = spec("Circuit", 3);
+        s.career = career;
+        auto session = build(config(&s));
+        const std::vector<int> expected = career ? std::vector<int>{0, 1, 2} : std::vector<int>{2, 1, 0};
+        EXPECT_EQ(slotsOf(session->driver->session), expected) << "built, career " << career;
+        session->restart(nullptr, false);
+        EXPECT_EQ(slotsOf(session->driver->session), expected) << "retry, career " << career;
+        session->restart(nullptr, true);
+        EXPECT_EQ(slotsOf(session->driver->session), expected) << "restart, career " << career;
+        session->shownReplay = session->liveReplay;
+        session->restart(&session->shownReplay, false);
+        EXPECT_EQ(slotsOf(session->driver->session), expected) << "replay, career " << career;
+    }
+}
+
+TEST_F(TrackSessionRun, RestartsKeepThePlayersWheelAndSteeringChoice) {
+    const game::RaceSpec s = spec("Sprint", 2);
+    TrackSession::Config c = config(&s);
+    c.useWheel = true;
+    c.speedSteering = false;
+    auto session = build(c);
+    ASSERT_TRUE(session->driver->playerInput);
+    EXPECT_TRUE(session->driver->playerInput->useWheel);
+    EXPECT_FALSE(session->driver->playerInput->speedSteering);
+    ++session->series.heat;  // the next heat of the series
+    session->restart(nullptr, false);
+    EXPECT_TRUE(session->driver->playerInput->useWheel) << "next heat";
+    EXPECT_FALSE(session->driver->playerInput->speedSteering) << "next heat";
+    session->restart(nullptr, true);
+    EXPECT_TRUE(session->driver->playerInput->useWheel) << "restart from the pause menu";
+    EXPECT_FALSE(session->driver->playerInput->speedSteering) << "restart from the pause menu";
+
+    // Options changed during the race hold for the next run too.
+    session->config.useWheel = false;
+    session->config.speedSteering = true;
+    session->applyOptions();
+    session->restart(nullptr, false);
+    EXPECT_FALSE(session->driver->playerInput->useWheel);
+    EXPECT_TRUE(session->driver->playerInput->speedSteering);
 }
 
 TEST_F(TrackSessionRun, ASelectHeldAtResumeDoesNotSkipTheOpening) {
