@@ -135,8 +135,10 @@ TEST(PadWatch, OnlyAPadInUseThatGoesAwayCounts) {
 TEST(PendingRace, TheFirstRuleAskedForDecides) {
     game::career::CareerRace built;
     built.spec.number = 7;
-    const game::RaceSpec custom{.number = 3};
-    const game::RaceSpec arcade{.number = 5};
+    game::RaceSpec custom;
+    custom.number = 3;
+    game::RaceSpec arcade;
+    arcade.number = 5;
     using State = PickedRace::State;
     const struct {
         const char* name;

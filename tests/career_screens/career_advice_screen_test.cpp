@@ -75,8 +75,9 @@ TEST_F(CareerAdviceScreenTest, AdviceWithoutTipOrCrewLeavesTheTipEmptyAndHidesTh
         career.adviceKind = c.kind;
         career.challengeCrew = c.challengeCrew;
         popup.open(*window, career);
-        if (c.kind == game::career::kNoAdvice)
+        if (c.kind == game::career::kNoAdvice) {
             EXPECT_EQ(screen().state("TIP").text, "");  // line 0 reads "L0" but means no tip
+        }
         for (const char* id : {"LOGO", "LEADER", "LEADER_BORDER"})
             EXPECT_FALSE(screen().state(id).visible) << id;
     }

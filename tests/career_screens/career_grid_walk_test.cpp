@@ -166,8 +166,9 @@ TEST_F(CareerGridWalkTest, GoRacesOrLetsARivalProposeBySeededRoll) {
         EXPECT_EQ(step(UiCode::Select), test.result) << test.seed;
         EXPECT_EQ(random.state, expected.state) << test.seed;
         EXPECT_EQ(meeting->bet.rivalCrew, test.crew) << test.seed;
-        if (test.result == CareerGridWalk::kRivalBet)
+        if (test.result == CareerGridWalk::kRivalBet) {
             EXPECT_EQ(meeting->bet.by, game::career::SideBet::By::rivalChallenge);
+        }
     }
 
     // A pink slip: the wager with the first rival on the grid, no draw.

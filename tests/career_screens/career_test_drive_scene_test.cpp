@@ -21,7 +21,7 @@ protected:
         career().state.garage.assign(6, game::career::newCarRecord(*career().data, 1));
         career().garageChanged();
         window = open("careertestdrivescene");
-        drive.reset(new CareerTestDriveScene{device, settings.gameFolder, false});
+        drive.reset(new CareerTestDriveScene{device, settings.gameFolder, false, {}, {}, {}, 1.0f, {}, {}});
     }
 
     game::career::Career& career() { return *hub->career; }

@@ -212,8 +212,9 @@ TEST_F(FrontEndCareerTest, AfterTheResultsTheAwardsRespectIntroPinkSlipAndGarage
         EXPECT_EQ(career.state.crews[3].respect == 40, c.committed);
         EXPECT_EQ(frontEnd->testDriveReturned_, c.committed);
         EXPECT_EQ(store->readCareer("Ann").has_value(), c.committed && !c.saveFails);
-        if (c.committed && std::string(c.route) != "continue")
+        if (c.committed && std::string(c.route) != "continue") {
             EXPECT_EQ(career.moneyAtSave, career.state.player.money);
+        }
         frontEnd.reset();
         store->remove("Ann");
     }
@@ -268,8 +269,9 @@ TEST_F(FrontEndCareerTest, AdviceMarksActInOrderAndHostingWaitsForTheCalendar) {
         steps(2);
         EXPECT_EQ(top(), c.opened);
         EXPECT_EQ(career.hostYes != 0, c.hostLeft);
-        if (c.dealer && std::string(c.opened) == "dealer")
+        if (c.dealer && std::string(c.opened) == "dealer") {
             EXPECT_EQ(career.moneyAtSave, career.state.player.money);
+        }
         frontEnd.reset();
     }
 }

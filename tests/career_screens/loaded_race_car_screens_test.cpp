@@ -102,7 +102,7 @@ TEST_F(LoadedRaceCarTest, TheTestDrivesFirstLoadedCarChoosesTheBank) {
         SCOPED_TRACE(c.bank);
         auto window = open("careertestdrivescene");
         log.clear();
-        CareerTestDriveScene drive{device, settings.gameFolder, false};
+        CareerTestDriveScene drive{device, settings.gameFolder, false, {}, {}, {}, 1.0f, {}, {}};
         drive.eligible.assign(c.eligible.begin(), c.eligible.end());
         drive.open(*window, *career, plain, 1);
         ASSERT_NE(drive.scene, nullptr);
@@ -180,7 +180,7 @@ TEST_F(LoadedRaceCarGpuTest, TheRollingRoadCarIsDrawnInsideItsFrame) {
 
 TEST_F(LoadedRaceCarGpuTest, TheTestDriveCarsAreDrawnInsideTheirView) {
     play::FrontEndWindow page(*gpu, settings, "careertestdrivescene", "");
-    CareerTestDriveScene drive{*gpu, settings.gameFolder, false};
+    CareerTestDriveScene drive{*gpu, settings.gameFolder, false, {}, {}, {}, 1.0f, {}, {}};
     drive.eligible = {plain, exhaust};
     drive.open(page, *career, plain, 1);
     ASSERT_NE(drive.view, nullptr);

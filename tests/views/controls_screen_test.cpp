@@ -608,7 +608,7 @@ TEST_F(ControlsSaveTest, OtherMapsAndUndecidedActionsSurvive) {
                                     "THROTTLE = [{ control = 'KEY_T' }]\nNITRO = []\n");
     bindThrottleToW();
     // An action off the page whose bindings differ from the defaults is the page's too.
-    page().bindings.push_back(input::Binding{"REVERSE", false, keyControl(Key::R)});
+    page().bindings.push_back(input::Binding{"REVERSE", false, keyControl(Key::R), {}});
     std::erase_if(page().bindings, [](const input::Binding& b) { return b.action == "NITRO"; });
     ASSERT_TRUE(page().save());
     const std::vector<input::ActionMap> maps = saved();

@@ -26,8 +26,6 @@ testing_support::PixelsAround changedPixels(const gfx::Capture& capture) {
 
 class MenuViewsOnGpu : public testing_support::GpuTest {};
 
-}  // namespace
-
 TEST_F(MenuViewsOnGpu, TurntableCarAppearsInItsElementAfterTheReadAndFade) {
     MenuViewGame game;
     game.addEveryProp();
@@ -72,3 +70,5 @@ TEST_F(MenuViewsOnGpu, CityMapStaysInsideItsElement) {
     EXPECT_GT(count.inside, 0);
     EXPECT_EQ(count.outside, 0);
 }
+
+}  // namespace
