@@ -136,7 +136,7 @@ void MainLoopPasses::menuFrame(const platform::InputState& input, const platform
 }
 
 // Builds the pending race; false while a career race is still being built. True when a race was
-// created, or when the set-up failed and the front end was handed an empty result.
+// created, or when the set-up failed and the front end was told so.
 bool MainLoopPasses::startRace() {
     tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
     const PickedRace picked = pickPendingRace(pendingRaces(frontEnd));
@@ -174,7 +174,7 @@ bool MainLoopPasses::startRace() {
 void MainLoopPasses::failedSetUp() {
     spec_.reset();
     careerRace_.reset();
-    shell_.frontEnd.raceEnded({});
+    shell_.frontEnd.raceFailed();
     lastTime_ = now();
 }
 

@@ -71,6 +71,8 @@ void CareerEventScreens::begin(game::career::Career& newCareer, int slot) {
     meeting = std::make_unique<game::career::Meeting>(newCareer, slot);
     eventIndex = slot;
     chosenCars.clear();
+    // A race built for a meeting that was never raced goes with it.
+    race.reset();
     paid = false;
 }
 

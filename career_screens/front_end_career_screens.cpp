@@ -10,6 +10,7 @@
 #include "career_screens/career_text.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "views/city_map_view.h"
 #include "views/front_end_window.h"
 #include "views/showroom_view.h"
 
@@ -255,8 +256,11 @@ void FrontEndCareerScreens::opened(FrontEnd& fe, const std::string& name, const 
             fe.soundtrackTarget_ = 0.25f;
         }
     } else if (kind == "careertestdrivescene") {
-        if (c)
+        if (c) {
+            // The cars eligible for the meeting looked at last drive out with the tested one.
+            testDriveScene.eligible = c->testDriveCars;
             testDriveScene.open(window, *c, fe.testDriveSlot_, fe.options_.sfx);
+        }
     } else if (kind == "careertuningshop") {
         if (c && carMenu.slot >= 0)
             tuning.open(window, *c, carMenu.slot);
@@ -330,27 +334,28 @@ void FrontEndCareerScreens::openShop(FrontEnd& fe, const std::string& name, cons
 }
 
 void FrontEndCareerScreens::closed(FrontEnd& fe, const std::string&, const std::string& kind) {
+    game::career::Career* c = career();
     if (kind == "careertestdrivescene") {
         testDriveScene.close();
-        return;
+    } else if (kind == "careerphone") {
+        // The phone is put away: the menu music comes back and the caller falls silent; a booked
+        // meeting is travelled to, else a respect change of the call is shown.
+        fe.audio_.setMusicShare(1);
+        fe.audio_.stopSpeech();
+        const int booked = phone.takeBooked();
+        game::career::CareerPhone::RespectChange change;
+        if (booked >= 0 && c) {
+            c->travelTo(booked);
+            fe.eventIndex_ = booked;
+            events.begin(*c, booked);
+            fe.navigator_.request(Move::Goto, "cmsatmeeting");
+        } else if (phone.takeRespectChange(change)) {
+            const int amount = static_cast<int>(change.amount);
+            afterRace.setPopup(change.crew, static_cast<int>(change.value) - amount, amount, std::string());
+            fe.navigator_.request(Move::Open, "cmsrespectmsg");
+        }
     }
-    if (kind != "careerphone")
-        return;
-    // The phone is put away: a booked meeting is travelled to, else a respect change of the call
-    // is shown; the page below shows the cash and date the call may have changed.
-    game::career::Career* c = career();
-    const int booked = phone.takeBooked();
-    game::career::CareerPhone::RespectChange change;
-    if (booked >= 0 && c) {
-        c->travelTo(booked);
-        fe.eventIndex_ = booked;
-        events.begin(*c, booked);
-        fe.navigator_.request(Move::Goto, "cmsatmeeting");
-    } else if (phone.takeRespectChange(change)) {
-        const int amount = static_cast<int>(change.amount);
-        afterRace.setPopup(change.crew, static_cast<int>(change.value) - amount, amount, std::string());
-        fe.navigator_.request(Move::Open, "cmsrespectmsg");
-    }
+    // The page now on top shows the cash and date that the closed one may have changed.
     const std::string top = fe.navigator_.top();
     if (!top.empty() && c)
         hub.showHeader(fe.window(top));
@@ -1111,6 +1116,7 @@ void FrontEndCareerScreens::testDriveEnded(int slot, float a, float b, float c) 
     if (!bound || slot < 0 || static_cast<std::size_t>(slot) >= bound->state.garage.size())
         return;
     game::career::keepRaceWear(bound->state.garage[static_cast<std::size_t>(slot)], a, b, c);
+    bound->garageChanged();
 }
 
 game::LoadingTips::Race FrontEndCareerScreens::loadingRace() const {
@@ -1219,7 +1225,9 @@ bool FrontEndCareerScreens::answer(FrontEnd& fe, const std::string& message, int
     } else if (message == "career_slip_ask") {
         if (yes) {
             gridWalk.placeSlip();
-            fe.followWord("cmsbet", "back");
+            // Back from the slip to the grid walk under it, which shows the stake.
+            if (!top.empty())
+                fe.followWord(top, "back");
             gridWalk.refresh(fe.window("cmsgridwalk"));
         }
     } else if (message == "career_bet_ask") {
@@ -1392,6 +1400,27 @@ std::string FrontEndCareerScreens::text(const FrontEnd& fe, const std::string& n
     return {};
 }
 
+bool FrontEndCareerScreens::command(FrontEnd&, const std::string&, const std::string& kind,
+                                    play::FrontEndWindow& window, const std::string& command) {
+    if (kind == "careercalendar" && hub.calendar) {
+        static const std::pair<const char*, CareerCalendar::EventKind> kCalendarCommands[] = {
+            {"event", CareerCalendar::kAnyEvent},
+            {"pinkslip", CareerCalendar::kPinkSlip},
+            {"teamrace", CareerCalendar::kTeamRace},
+        };
+        for (const auto& [word, eventKind] : kCalendarCommands)
+            if (command == word) {
+                hub.calendar->focusNextEvent(window, eventKind);
+                return true;
+            }
+    }
+    if (kind == "careergridwalk" && command == "start") {
+        gridWalk.focusStart(window);
+        return true;
+    }
+    return false;
+}
+
 // Frames -----------------------------------------------------------------------------------------
 
 void FrontEndCareerScreens::animate(FrontEnd& fe, const std::string& topKind, float dt) {
@@ -1442,6 +1471,10 @@ float FrontEndCareerScreens::testDriveFade() const {
 }
 
 void FrontEndCareerScreens::releaseViews() {
+    // The garage car's showroom goes too; the shops' previews that draw into it forget it.
+    carMenu.view.reset();
+    garagePreview.view = nullptr;
+    styling.showroom = nullptr;
     events.releaseViews();
     gridWalk.releaseViews();
     bet.releaseViews();
@@ -1460,6 +1493,9 @@ void FrontEndCareerScreens::setWidescreen(bool widescreen) {
     dyno.widescreen = widescreen;
     testDriveScene.widescreen = widescreen;
     host.widescreen = widescreen;
+    info.widescreen = widescreen;
+    if (info.cityMap)
+        info.cityMap->widescreen = widescreen;
     flyby.setWidescreen(widescreen);
 }
 

@@ -57,6 +57,8 @@ public:
     void closed(FrontEnd& fe, const std::string& name, const std::string& kind) override;
     bool step(FrontEnd& fe, int entry, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
               frontend::UiCode code, float dt) override;
+    bool command(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                 const std::string& command) override;
     void animate(FrontEnd& fe, const std::string& topKind, float dt) override;
     float testDriveFade() const override;
     bool answer(FrontEnd& fe, const std::string& message, int answer) override;

@@ -193,14 +193,14 @@ void ArcadeScreens::openRaces(play::FrontEndWindow& window) {
     turntable_->restart();
     shownRaceNumber_ = -1;
 
-    if (!routePreview_) {
+    if (!routePreview_)
         routePreview_ = std::make_unique<play::RoutePreview>(device_, gameFolder_, widescreen_);
-        std::vector<std::string> locations;
-        for (int i = 0; i < kRacesPerSeries; ++i)
-            if (const assets::ArcadeRace* race = progress_->race(selectedSeries_, i))
-                locations.push_back(race->location);
-        routePreview_->load(locations);
-    }
+    // Every opening may show another series; routes loaded before are kept.
+    std::vector<std::string> locations;
+    for (int i = 0; i < kRacesPerSeries; ++i)
+        if (const assets::ArcadeRace* race = progress_->race(selectedSeries_, i))
+            locations.push_back(race->location);
+    routePreview_->load(locations);
     window.screen->setView("MAP3D", [this](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
         if (routePreview_)
             routePreview_->draw(target, rect);

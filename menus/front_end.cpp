@@ -1,6 +1,7 @@
 #include "menus/front_end.h"
 
 #include <cstdlib>
+#include <exception>
 
 #include "core/log.h"
 #include "core/text.h"
@@ -43,6 +44,7 @@ FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, fr
     readVexText();
     navigator_.opened = [this](const std::string& name) { opened(name); };
     navigator_.closed = [this](const std::string& name) { closed(name); };
+    navigator_.canOpen = [this](const std::string& name) { return windowLoads(name); };
     navigator_.request(frontend::Navigator::Move::Goto, start);
 }
 
@@ -50,6 +52,7 @@ FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, fr
 FrontEnd::~FrontEnd() {
     navigator_.opened = nullptr;
     navigator_.closed = nullptr;
+    navigator_.canOpen = nullptr;
     messageBox_.reset();
     windows_.clear();
 }
@@ -64,6 +67,23 @@ play::FrontEndWindow& FrontEnd::window(const std::string& name) {
     play::FrontEndWindow& result = *made;
     windows_[key] = std::move(made);
     return result;
+}
+
+bool FrontEnd::windowLoads(const std::string& name) {
+    try {
+        window(name);
+        return true;
+    } catch (const std::exception& error) {
+        // With no window open there is nothing to stay on: the program cannot show its menus.
+        if (navigator_.stack().empty())
+            throw;
+        // The flow's window names can only be checked against an installed game: a name the
+        // game's layouts lack leaves the player where he was, told that the page is missing.
+        core::log(3, "front end: config/frontend.toml names window " + name + ", which the game cannot show: " +
+                         error.what());
+        showMessage("window_missing");
+        return false;
+    }
 }
 
 std::string FrontEnd::kindOf(const std::string& window) const {
@@ -123,10 +143,18 @@ void FrontEnd::draw(gfx::Device& device, float width, float height, float clock,
     if (career_)
         career_->animate(*this, topKind, dt);
 
-    for (const std::string& name : navigator_.stack())
-        window(name).draw(device, movies_, width, height, clock, dt);
-    if (!navigator_.overlay().empty())
-        window(navigator_.overlay()).draw(device, movies_, width, height, clock, dt);
+    // Under an open message box the windows show only their frames.
+    const bool underMessage = messageBox_ != nullptr;
+    for (const std::string& name : navigator_.stack()) {
+        play::FrontEndWindow& shown = window(name);
+        shown.screen->framesOnly = underMessage;
+        shown.draw(device, movies_, width, height, clock, dt);
+    }
+    if (!navigator_.overlay().empty()) {
+        play::FrontEndWindow& overlay = window(navigator_.overlay());
+        overlay.screen->framesOnly = underMessage;
+        overlay.draw(device, movies_, width, height, clock, dt);
+    }
     if (messageBox_)
         messageBox_->window.draw(device, movies_, width, height, clock, dt);
     if (topKind == "careertestdrivescene")
@@ -302,6 +330,7 @@ void FrontEnd::releaseForRace() {
 
 void FrontEnd::raceEnded(const std::vector<game::ArcadeProgress::Result>& results) {
     raceRequested_ = false;
+    raceFailed_ = false;
     bool saveFailed = false;
     if (careerRacePending_ || (career_ && career_->testDrivePending())) {
         returned_ = true;
@@ -314,12 +343,25 @@ void FrontEnd::raceEnded(const std::vector<game::ArcadeProgress::Result>& result
         saveFailed = !saveArcadeProgress() && !profileName_.empty();
         returned_ = true;
     }
+    // The race was handed over: the next arcade loading window asks for its own.
+    arcadeRace_.reset();
     const std::string top = navigator_.top();
     if (!top.empty())
         opened(top);
     // Shown over the reopened loading window, which routes on once it is answered.
     if (saveFailed)
         showMessage("save_failed");
+}
+
+void FrontEnd::raceFailed() {
+    raceRequested_ = false;
+    raceFailed_ = true;
+    returned_ = true;
+    news_ = false;
+    arcadeRace_.reset();
+    const std::string top = navigator_.top();
+    if (!top.empty())
+        opened(top);
 }
 
 void FrontEnd::testDriveEnded(float a, float b, float c) {

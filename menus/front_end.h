@@ -128,8 +128,11 @@ public:
 
     // The race hand-off.
     void releaseForRace();
-    // After every race, and when a race could not be set up (no results then).
+    // After every race that ran.
     void raceEnded(const std::vector<game::ArcadeProgress::Result>& results);
+    // When the pending race could not be set up: nothing is recorded, and the loading window goes
+    // back with the message "race_failed".
+    void raceFailed();
     void testDriveEnded(float a, float b, float c);
 
     gfx::Device& device_;
@@ -191,6 +194,8 @@ public:
     bool quit_ = false;
     bool raceRequested_ = false;
     bool returned_ = false;
+    // The race handed back was never run; the loading window says so when it goes back.
+    bool raceFailed_ = false;
     bool news_ = false;
     double clock_ = 0;
     play::MusicPlayer* musicPlayer_ = nullptr;
@@ -199,18 +204,30 @@ public:
     double soundtrackTime_ = 0;
 
 private:
+    // Whether the window can be shown; when its layout cannot be loaded, logs it, shows the
+    // message "window_missing" and answers false (rethrows while no window is open).
+    bool windowLoads(const std::string& name);
     // The lower-cased "kind" of the window's entry; empty without one.
     std::string kindOf(const std::string& window) const;
     // The options page results shared by the option page kinds.
     void stepOptionsPage(const std::string& name, const std::string& kind, frontend::UiCode code, float dt);
     void stepMenu(const std::string& name, const std::string& kind, const frontend::Flow::Entry& entry,
                   frontend::UiCode code);
+    // Runs the window's script command bound to a key that went down in this step; true when its
+    // page carried one out.
+    bool runCommand(const std::string& name, const std::string& kind, const frontend::Flow::Entry& entry,
+                    play::FrontEndWindow& shown);
     void stepArcade(const std::string& name, const std::string& kind, play::FrontEndWindow& shown,
                     frontend::UiCode code);
     void stepLoading(const std::string& name, const std::string& kind);
     void stepCareerLoading(const std::string& name);
     void stepSaving(const Screen& screen, const frontend::Flow::Entry& entry);
     bool transitionsRunning(const std::string& name);
+    // A loading window that has waited too long for its race goes back as after a failed set-up.
+    // True when it gave up.
+    bool giveUpWaiting(const std::string& name, const Screen& screen);
+    // After a return: shows "race_failed" when the race was never run.
+    void showRaceFailure();
     // The selected arcade race becomes the pending one, when there is one.
     void pendArcadeRace();
 };

@@ -36,6 +36,12 @@ public:
                       play::FrontEndWindow&, frontend::UiCode, float /*dt*/) {
         return false;
     }
+    // A script command of the top window (its entry's "commands" bind them to keys); true when
+    // the window's page carried it out, which spends the step's key.
+    virtual bool command(FrontEnd&, const std::string& /*name*/, const std::string& /*kind*/, play::FrontEndWindow&,
+                         const std::string& /*command*/) {
+        return false;
+    }
     // Once per drawn frame, with the top window's kind.
     virtual void animate(FrontEnd&, const std::string& /*topKind*/, float /*dt*/) {}
     // The fade drawn over the test-drive scene.

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <initializer_list>
+#include <iterator>
+#include <utility>
 
 #include "core/log.h"
 #include "core/text.h"
@@ -24,6 +26,9 @@ constexpr std::size_t kSavingLine = 1611;
 // a race once it has been open this long again.
 constexpr float kRequestAfter = 0.1f;
 constexpr float kReturnAfter = 0.05f;
+// The shell takes a requested race before its next frame's menu steps; a loading window still
+// waiting after this long on top has no race to start and goes back.
+constexpr float kRaceWaitLimit = 2.0f;
 
 bool oneOf(const std::string& kind, std::initializer_list<const char*> kinds) {
     return std::any_of(kinds.begin(), kinds.end(), [&](const char* k) { return kind == k; });
@@ -186,6 +191,8 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
     const std::string kind = core::toLower(entry->get("kind", ""));
     const std::string next = entry->get("next", "");
     play::FrontEndWindow& shown = window(name);
+    if (pressed && career_ && runCommand(name, kind, *entry, shown))
+        code = frontend::UiCode::None;
     auto careerStep = [&](int place) { return career_ && career_->step(*this, place, name, kind, shown, code, dt); };
     auto gotoNext = [&] {
         if (!next.empty())
@@ -306,6 +313,25 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
     }
 }
 
+bool FrontEnd::runCommand(const std::string& name, const std::string& kind, const frontend::Flow::Entry& entry,
+                          play::FrontEndWindow& shown) {
+    const std::pair<const char*, bool> keys[] = {
+        {"start", keys_.start},     {"select2", keys_.select2}, {"select3", keys_.select3}, {"select4", keys_.select4},
+        {"select5", keys_.select5}, {"select6", keys_.select6}, {"select7", keys_.select7},
+    };
+    for (const std::string& binding : entry.list("commands")) {
+        const std::size_t colon = binding.find(':');
+        if (colon == std::string::npos)
+            continue;
+        const std::string key = core::toLower(binding.substr(0, colon));
+        const bool down = std::any_of(std::begin(keys), std::end(keys),
+                                      [&](const auto& held) { return held.second && key == held.first; });
+        if (down && career_->command(*this, name, kind, shown, core::toLower(binding.substr(colon + 1))))
+            return true;
+    }
+    return false;
+}
+
 void FrontEnd::stepArcade(const std::string& name, const std::string& kind, play::FrontEndWindow& shown,
                           frontend::UiCode code) {
     const int result = kind == "arcadeseries" ? arcade_.stepSeries(shown, code) : arcade_.stepRaces(shown, code);
@@ -353,6 +379,23 @@ void FrontEnd::stepSaving(const Screen& screen, const frontend::Flow::Entry& ent
         showMessage("save_failed");
 }
 
+bool FrontEnd::giveUpWaiting(const std::string& name, const Screen& screen) {
+    if (screen.clock <= kRaceWaitLimit)
+        return false;
+    core::log(3, "front end: " + name + " has no race to start");
+    careerRacePending_ = false;
+    customRacePending_ = false;
+    raceFailed();
+    return true;
+}
+
+void FrontEnd::showRaceFailure() {
+    if (raceFailed_) {
+        raceFailed_ = false;
+        showMessage("race_failed");
+    }
+}
+
 void FrontEnd::stepLoading(const std::string& name, const std::string& kind) {
     const Screen& screen = screens_[core::toLower(name)];
     if (returned_) {
@@ -360,10 +403,11 @@ void FrontEnd::stepLoading(const std::string& name, const std::string& kind) {
             returned_ = false;
             audio_.startMusic();
             followWord(name, news_ ? "news" : "done");
+            showRaceFailure();
         }
         return;
     }
-    if (screen.clock <= kRequestAfter)
+    if (screen.clock <= kRequestAfter || giveUpWaiting(name, screen))
         return;
     raceRequested_ = true;
     customRacePending_ = kind == "customloading";
@@ -386,9 +430,10 @@ void FrontEnd::stepCareerLoading(const std::string& name) {
         } else {
             followWord(name, career_ && career_->raceResult() ? "done" : "left");
         }
+        showRaceFailure();
         return;
     }
-    if (screen.clock <= kRequestAfter || !career_)
+    if (screen.clock <= kRequestAfter || giveUpWaiting(name, screen) || !career_)
         return;
     if (career_->testDrivePending()) {
         raceRequested_ = true;

@@ -24,6 +24,9 @@ void Navigator::step(const std::function<bool()>& exitDone) {
     if (move == Move::GotoAfterExit && exitDone && !exitDone())
         return;
     pending_.reset();
+    const bool opens = move != Move::Close && move != Move::CloseOverlay;
+    if (opens && canOpen && !canOpen(target))
+        return;
     switch (move) {
     case Move::Open:
         open(target);

@@ -50,6 +50,9 @@ public:
 
     std::function<void(const std::string&)> opened;
     std::function<void(const std::string&)> closed;
+    // Asked when a move is carried out, before anything closes, for the window it would open;
+    // false drops the move and leaves every window as it was.
+    std::function<bool(const std::string&)> canOpen;
     // Set by a step in which a Goto or Reopen started leaving; the front end skips the rest of
     // that step.
     bool leavingStarted = false;

@@ -80,7 +80,7 @@ public:
     // A bitmap font at one size tier, with one RGBA texture per page.
     struct Font {
         assets::D8fFont font;
-        int tier = 0;
+        int tier = 0;  // the size of the file loaded, which stands in for a missing size
         std::vector<unsigned> pages;
     };
 
@@ -204,8 +204,13 @@ public:
     // Textures by name (the game's ".ddt" with language variants, or a composed prompt
     // picture); 0 when nothing could be made. Misses are cached.
     unsigned texture(const std::string& name);
-    // A font at a size tier; null when it cannot be loaded. Misses are cached.
+    // The size tiers of the game's fonts.
+    static constexpr int kFontTiers[] = {640, 800, 1024, 1280, 1600};
+    // A font at a size tier, or at the nearest tier the game has when it lacks that one; null
+    // when it cannot be loaded. Misses are cached.
     Font* font(const std::string& name, int tier);
+    // What a font loaded for a tier is scaled by to draw at that tier's size.
+    static float tierScale(const Font& font, int tier);
     int fontWidth(float width, float height) const;
     int nativeFontWidth(float width, float height) const;
     // The font named by the property's first word and the scale to draw it at.

@@ -4,7 +4,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
+#include <iterator>
+#include <vector>
 
 #include "core/game_files.h"
 #include "core/log.h"
@@ -220,12 +223,31 @@ UiScreen::Font* UiScreen::font(const std::string& name, int tier) {
     if (const auto found = fonts.find(key); found != fonts.end())
         return found->second.get();
     std::unique_ptr<Font> loaded;
-    const auto bytes = files.read("fonts\\" + key + ".d8f");
+    auto bytes = files.read("fonts\\" + key + ".d8f");
+    int loadedTier = tier;
+    if (!bytes) {
+        // A game without the font at this size has it at others: the nearest one (the larger of
+        // two as near) stands in, and its users scale it to this size.
+        std::vector<int> others(std::begin(kFontTiers), std::end(kFontTiers));
+        std::stable_sort(others.begin(), others.end(), [tier](int a, int b) {
+            const int da = std::abs(a - tier), db = std::abs(b - tier);
+            return da != db ? da < db : a > b;
+        });
+        for (const int other : others) {
+            if (other == tier)
+                continue;
+            bytes = files.read("fonts\\" + core::toLower(name) + "_" + std::to_string(other) + ".d8f");
+            if (bytes) {
+                loadedTier = other;
+                break;
+            }
+        }
+    }
     if (!bytes) {
         core::log(2, "ui font not found: " + key);
     } else {
         loaded = std::make_unique<Font>();
-        loaded->tier = tier;
+        loaded->tier = loadedTier;
         try {
             loaded->font = assets::parseD8f(*bytes, key);
             for (std::uint32_t page = 0; page < loaded->font.pages.size(); ++page) {
@@ -244,6 +266,10 @@ UiScreen::Font* UiScreen::font(const std::string& name, int tier) {
     Font* result = loaded.get();
     fonts[key] = std::move(loaded);
     return result;
+}
+
+float UiScreen::tierScale(const Font& font, int tier) {
+    return font.tier > 0 ? static_cast<float>(tier) / static_cast<float>(font.tier) : 1.0f;
 }
 
 int UiScreen::fontWidth(float width, float height) const {
@@ -282,9 +308,10 @@ UiScreen::Font* UiScreen::fontFor(const assets::UiProperty* property, float unit
             scale = unitWidth / static_cast<float>(found->tier);
         return found;
     }
-    Font* found = font(property->args[0], nativeFontWidth(outputWidth, outputHeight));
+    const int tier = nativeFontWidth(outputWidth, outputHeight);
+    Font* found = font(property->args[0], tier);
     if (found)
-        scale = 1 / textCorrection(outputHeight);
+        scale = tierScale(*found, tier) / textCorrection(outputHeight);
     return found;
 }
 

@@ -285,29 +285,33 @@ void UiScreen::drawText(gfx::Device& target, float width, float height, const st
                         float y, const std::string& text, const float colour[4]) {
     outputWidth = std::max(1.0f, width);
     outputHeight = std::max(1.0f, height);
-    const Font* chosen = font(fontName, nativeFontWidth(outputWidth, outputHeight));
+    const int tier = nativeFontWidth(outputWidth, outputHeight);
+    const Font* chosen = font(fontName, tier);
     if (!chosen)
         return;
-    glyphs(target, *chosen, 1 / textCorrection(outputHeight), x, y, codePoints(text), colour, 0);
+    glyphs(target, *chosen, tierScale(*chosen, tier) / textCorrection(outputHeight), x, y, codePoints(text), colour,
+           0);
 }
 
 float UiScreen::textWidth(float width, float height, const std::string& fontName, const std::string& text) {
     const float h = std::max(1.0f, height);
     const float c = textCorrection(h);
-    const Font* chosen = font(fontName, fontWidth(std::max(1.0f, width) * c, h * c));
+    const int tier = fontWidth(std::max(1.0f, width) * c, h * c);
+    const Font* chosen = font(fontName, tier);
     if (!chosen)
         return 0;
-    return measure(*chosen, 1 / c, codePoints(text));
+    return measure(*chosen, tierScale(*chosen, tier) / c, codePoints(text));
 }
 
 float UiScreen::textStep(float width, float height, const std::string& fontName, float step) {
     const float h = std::max(1.0f, height);
     const float c = textCorrection(h);
-    const Font* tier = font(fontName, fontWidth(std::max(1.0f, width) * c, h * c));
+    const int size = fontWidth(std::max(1.0f, width) * c, h * c);
+    const Font* tier = font(fontName, size);
     const Font* base = font(fontName, 800);
     if (tier && base && base->font.lineHeight() > 0)
-        return step * std::max(1.0f, (1 / c) * static_cast<float>(tier->font.lineHeight()) /
-                                         static_cast<float>(base->font.lineHeight()));
+        return step * std::max(1.0f, (1 / c) * tierScale(*tier, size) * static_cast<float>(tier->font.lineHeight()) /
+                                         (tierScale(*base, 800) * static_cast<float>(base->font.lineHeight())));
     return step * std::max(1.0f, 1 / c);
 }
 

@@ -1,13 +1,20 @@
-// The program's own screen flow, "config/frontend.toml": it parses, every move leads to a window
-// or message of the file, every window is reachable from the first one, every kind is one the
-// front end steps, and every message the front end shows by name has its entry and its text.
+// The program's own screen flow, "config/frontend.toml" as the program reads it over its layers:
+// it parses, every move leads to a window or message of the file, every window is reachable from
+// the first one and has a way on or back, every kind is one the front end steps and every word
+// it reports is routed, every loading window is reached only where its race is made, and every
+// message the front end shows by name has its entry and its text.
 #include <gtest/gtest.h>
 
 #include <deque>
+#include <map>
 #include <set>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/config.h"
+#include "core/game_files.h"
+#include "core/layers.h"
 #include "core/text.h"
 #include "tests/support/temp_dir.h"
 #include "ui/flow.h"
@@ -18,9 +25,13 @@ std::string sourceText(const std::string& relative) {
     return testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/" + relative);
 }
 
+// Every layer's copy, as the shell reads them.
 frontend::Flow shippedFlow() {
+    core::setLayers({TARNVALE_SOURCE_TREE, {}});
     frontend::Flow flow;
-    flow.add(sourceText("config/frontend.toml"), "frontend.toml");
+    for (const core::GameFiles::ConfigText& text : core::GameFiles::readConfigLayers("frontend.toml"))
+        flow.add(text.text, text.source);
+    core::setLayers({});
     return flow;
 }
 
@@ -63,8 +74,109 @@ const std::set<std::string> kShownMessages = {
     "career_shop_none", "career_now_prototype", "career_part_box", "career_part_buy", "career_gears_ask",
     "career_part_remove", "career_paint_ask", "career_style_buy", "career_scheme_ask", "career_scheme_box",
     "career_phone_buy", "career_phone_nocash", "career_phone_host_rights", "career_host_refused",
-    "career_host_cancel", "career_host_create",
+    "career_host_cancel", "career_host_create", "window_missing", "race_failed",
 };
+
+// The words each kind routes by whatever its page does (the menus' own item words come from the
+// game's layouts and are not known here); the workshop pages' further words are their shops'.
+const std::map<std::string, std::vector<std::string>> kKindWords = {
+    {"arcadeseries", {"back", "select"}},
+    {"arcaderaces", {"back", "select"}},
+    {"arcadeloading", {"done", "news"}},
+    {"arcaderesults", {"ok", "complete"}},
+    {"customgroups", {"back", "select"}},
+    {"customcar", {"back", "select"}},
+    {"customtype", {"back", "select"}},
+    {"customsetup", {"back", "go"}},
+    {"customloading", {"done", "news"}},
+    {"profiles", {"back"}},
+    {"hiscores", {"back"}},
+    {"credits", {"back"}},
+    {"cheats", {"back"}},
+    {"menu", {"back"}},
+    {"optionsmenu", {"back"}},
+    {"optionsgame", {"done", "back"}},
+    {"optionsaudio", {"done", "back", "songs"}},
+    {"optionsgraphics", {"done", "back"}},
+    {"optionsdisplay", {"done", "back"}},
+    {"optionswheel", {"done", "back"}},
+    {"optionsvoice", {"done", "back"}},
+    {"optionscontrols", {"done", "back"}},
+    {"optionssongs", {"done", "back"}},
+    {"careerflyby", {"done"}},
+    {"careerhub", {"back", "Dealership", "GoRace"}},
+    {"careermeeting", {"drivers", "cars", "watch"}},
+    {"careercalendar", {"back", "key", "host"}},
+    {"careercrew", {"back"}},
+    {"careerstats", {"back"}},
+    {"careercitymap", {"back"}},
+    {"careerstatsmenu", {"graph", "cars", "map", "back"}},
+    {"careerrespecthelp", {"back"}},
+    {"careerrespectoverview", {"back", "help"}},
+    {"careerstatscars", {"modcar", "back"}},
+    {"careercars", {"grid", "go", "spec"}},
+    {"careerdrivers", {"cars"}},
+    {"careerslip", {"back"}},
+    {"careergridwalk", {"bet", "slip", "go"}},
+    {"careerbet", {"popup", "car", "grid", "closed", "quit", "go"}},
+    {"careerloading", {"done", "left", "garage"}},
+    {"careerresults", {"bet", "car", "summary", "respect", "continue", "dealer", "garage"}},
+    {"careerbetafter", {"dealer", "summary", "respect", "continue", "garage"}},
+    {"careersummary", {"summary", "respect", "continue", "dealer", "garage"}},
+    {"careerrespect", {"summary", "continue", "dealer", "garage"}},
+    {"careerdealer", {"back", "buy", "open", "spec"}},
+    {"careerworkshop", {"back", "buy", "open", "spec"}},
+    {"careercarbuy", {"back", "leave"}},
+    {"careercarmenu", {"back", "hub", "stats", "spec", "shop", "customise", "scheme", "testdrive", "dyno", "sold"}},
+    {"careerhostsetup", {"next"}},
+    {"careerhostrace", {"next"}},
+    {"careerhostsummary", {"next", "created"}},
+    {"careertestdrivescene", {"back", "go"}},
+    {"careerdyno", {"back"}},
+    {"careerscheme", {"back"}},
+    {"careerpartcategories", {"back", "next", "spec"}},
+    {"careerpartlevels", {"back", "next", "spec"}},
+    {"careerpartmakers", {"back", "next", "spec"}},
+    {"careergears", {"back"}},
+    {"careerride", {"back"}},
+    {"careerexhaust", {"back"}},
+    {"careerchip", {"back"}},
+    {"careerpaint", {"back"}},
+    {"careerrimcolour", {"back"}},
+    {"careerpaintchart", {"back"}},
+    {"careerpaintshine", {"back"}},
+    {"careerstyling", {"back", "done"}},
+    {"careerneon", {"back", "done"}},
+    {"careerwheels", {"back", "done"}},
+    {"careersuppliers", {"back", "done"}},
+    {"careerbodykit", {"back", "done"}},
+    {"careerdecals", {"back", "done"}},
+    {"careerdials", {"back", "done"}},
+    {"careerice", {"back", "done"}},
+    {"careerhorns", {"back", "done"}},
+    {"careertints", {"back", "done"}},
+    {"careersponsor", {"back", "done"}},
+};
+
+// Kinds whose page goes on or back without a route of its own: it closes itself, moves on by its
+// "next", or goes to a window the front end names.
+const std::set<std::string> kKindsLeavingByThemselves = {
+    "pass", "timed", "movie", "pressstart", "tutorial", "saving", "saveprofile", "keyboard", "chooselogo",
+    "choosephone", "careerphone", "careerphonecontacts", "careerphonemenu", "careertuningshop", "careercarspec",
+    "careercarspeclogos", "careerrespectmsg", "careeradvice", "careerkey",
+};
+
+// The loading windows, and the words of the kinds that make the race before routing them.
+const std::set<std::string> kLoadingKinds = {"arcadeloading", "customloading", "careerloading"};
+const std::set<std::pair<std::string, std::string>> kRaceMadeOn = {
+    {"arcaderaces", "select"}, {"customsetup", "go"},    {"careercars", "go"},
+    {"careergridwalk", "go"},  {"careerbet", "go"},      {"careertestdrivescene", "go"},
+};
+
+std::string kindOf(const frontend::Flow& flow, const std::string& window) {
+    const frontend::Flow::Entry* entry = flow.window(window);
+    return entry ? core::toLower(entry->get("kind", "")) : std::string();
+}
 
 TEST(ShippedFlow, EveryMoveLeadsToAnEntryOfTheFile) {
     const frontend::Flow flow = shippedFlow();
@@ -185,6 +297,48 @@ TEST(ShippedFlow, EveryMessageShownByNameHasAnEntryAndEveryTextExists) {
                 const toml::node* text = english->get(key);
                 EXPECT_TRUE(text && !core::configText(*text).empty()) << name << ": " << key;
             }
+}
+
+TEST(ShippedFlow, EveryWordAKindReportsIsRoutedAndEveryWindowHasAWayOnOrBack) {
+    const frontend::Flow flow = shippedFlow();
+    // Pages shown as the overlay go with the page under them.
+    std::set<std::string> overlays = {"car_statslogos", "performance"};
+    for (const auto& [name, entry] : flow.windows)
+        if (const std::string overlay = entry.get("overlay", ""); !overlay.empty())
+            overlays.insert(core::toLower(overlay));
+    for (const auto& [name, entry] : flow.windows) {
+        SCOPED_TRACE(name);
+        const std::string kind = core::toLower(entry.get("kind", ""));
+        if (const auto words = kKindWords.find(kind); words != kKindWords.end())
+            for (const std::string& word : words->second) {
+                EXPECT_TRUE(flow.route(name, word)) << kind << " reports " << word;
+            }
+        const auto routes = flow.routes.find(name);
+        const bool routed = routes != flow.routes.end() && !routes->second.empty();
+        EXPECT_TRUE(routed || kKindsLeavingByThemselves.count(kind) || overlays.count(name))
+            << name << " (" << kind << ") has no way on or back";
+    }
+}
+
+TEST(ShippedFlow, EveryLoadingWindowIsReachedOnlyWhereItsRaceIsMade) {
+    const frontend::Flow flow = shippedFlow();
+    std::map<std::string, int> sources;
+    for (const auto& [name, entry] : flow.windows)
+        if (kLoadingKinds.count(core::toLower(entry.get("kind", ""))))
+            sources[name] = 0;
+    ASSERT_EQ(sources.size(), 3u);
+    for (const auto& [entry, routes] : flow.routes)
+        for (const auto& [word, route] : routes) {
+            const std::string target = core::toLower(route.target);
+            if (route.kind != 0 || !sources.count(target))
+                continue;
+            const std::string kind = kindOf(flow, entry);
+            EXPECT_TRUE(kRaceMadeOn.count({kind, word}))
+                << entry << " (" << kind << ") on " << word << " reaches " << target << ", where no race is made";
+            ++sources[target];
+        }
+    for (const auto& [name, count] : sources)
+        EXPECT_GT(count, 0) << name << " has no race source";
 }
 
 }  // namespace

@@ -574,4 +574,11 @@ TEST_F(CareerResultsTest, RaceIsBuiltFollowedAndJudgedFromItsFinishes) {
     EXPECT_EQ(screens->result.get(), judged);
 }
 
+TEST_F(CareerResultsTest, ANewMeetingDropsTheRaceBuiltForOneNeverRaced) {
+    screens->buildRace();
+    ASSERT_TRUE(screens->race);
+    screens->begin(career(), kSlot);
+    EXPECT_FALSE(screens->race) << "the loading window would start the old meeting's race";
+}
+
 }  // namespace

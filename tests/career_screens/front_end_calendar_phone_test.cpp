@@ -13,10 +13,12 @@
 #include "career/career_phone.h"
 #include "career/career_state.h"
 #include "career/car_rules.h"
+#include "career_screens/career_text.h"
 #include "tests/career_screens/front_end_career_fixture.h"
 #include "tests/career_screens/garage_screen_fixture.h"
 #include "tests/career_screens/info_screens_fixture.h"
 #include "tests/career_screens/race_day_fixture.h"
+#include "views/city_map_view.h"
 
 namespace {
 
@@ -124,10 +126,11 @@ TEST_F(FrontEndCareerPagesTest, TheAnswerListClosesOnEachAnswerUntilTheCallEnds)
         ASSERT_EQ(top(), "cmsmobilephonemenu");
         ASSERT_EQ(frontEnd->window("cmsmobilephonemenu").menus->find("MENU")->items.size(), 1u);
 
-        // The goodbye ends the call and the phone is put away.
+        // The goodbye ends the call and the phone is put away, the menu music back in full.
         step(UiCode::Select);
         steps(4);
         EXPECT_EQ(top(), c.top);
+        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
         EXPECT_EQ(frontEnd->eventIndex_ >= 0, c.booked);
         EXPECT_EQ(glue->events.meeting != nullptr, c.booked);
         if (!c.booked) {
@@ -209,6 +212,65 @@ TEST_F(FrontEndCareerPagesTest, TheCalendarRefusesToPassASpecialEventAndOffersTo
         frontEnd.reset();
         store->remove("Ann");
     }
+}
+
+TEST_F(FrontEndCareerPagesTest, TheCalendarsKeysFocusTheNextRaceOrPinkSlip) {
+    layout("hub", {menuElement("MENU", {"back"})});
+    layout("calendar", career_testing::calendarLayout().elements);
+    start(R"(
+[window.hub]
+kind = "menu"
+[window.calendar]
+kind = "careercalendar"
+commands = ["select4:event", "select5:pinkslip"]
+)",
+          "hub");
+    ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
+    game::career::Career& bound = open();
+    career_testing::arrangeClassFiveEntrant(bound);
+    bound.state.player.intro = 0;
+    bound.state.dayCount = 10;
+    bound.state.date = game::career::addDays({}, 10);
+    bound.state.events = {};
+    career_testing::rivalCircuit(bound, 3, 12);
+    career_testing::rivalCircuit(bound, 4, 13).pinkSlip = 1;
+    quietPhone(bound);
+    go("calendar");
+    ASSERT_EQ(top(), "calendar");
+    const auto press = [this](void (*down)(frontend::UiKeys&), UiCode code) {
+        frontend::UiKeys keys;
+        down(keys);
+        frontEnd->sounds_.clock += 1;
+        frontEnd->step(code, keys, true, true, front_end_testing::kMenuStep);
+    };
+    press([](frontend::UiKeys& keys) { keys.select5 = true; }, UiCode::Select5);
+    EXPECT_EQ(glue->hub.calendar->focusedEvent, 4);
+    press([](frontend::UiKeys& keys) { keys.select4 = true; }, UiCode::Select4);
+    EXPECT_EQ(glue->hub.calendar->focusedEvent, 3);
+    EXPECT_EQ(top(), "calendar");
+    EXPECT_EQ(shownMessage(), "");
+}
+
+TEST_F(FrontEndCareerPagesTest, APageClosedOverAnotherLeavesItsCashAndDateCurrent) {
+    layout("hub", {menuElement("MENU", {"back"}), textElement("CASH"), textElement("DATE")});
+    layout("over", {menuElement("MENU", {"back"})});
+    game::career::Career& bound = startOn(R"(
+[window.hub]
+kind = "menu"
+[window.over]
+kind = "menu"
+on.back = "close"
+)",
+                                          "hub");
+    openOver("over");
+    bound.state.player.money = 12345;
+    bound.state.date = game::career::addDays(bound.state.date, 3);
+    step(UiCode::Back);
+    steps(2);
+    ASSERT_EQ(top(), "hub");
+    EXPECT_EQ(frontEnd->window("hub").screen->state("CASH").text, tarnvale::careerMoney(12345));
+    EXPECT_EQ(frontEnd->window("hub").screen->state("DATE").text, tarnvale::careerDate(bound.state.date, lines));
+    endCase();
 }
 
 const char* const kPopupPagesFlow = R"(
@@ -350,6 +412,22 @@ TEST_F(FrontEndCareerPagesTest, TheInformationPagesGoBackAndTheOverviewOnToItsHe
         EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1.0f);
         endCase();
     }
+}
+
+TEST_F(FrontEndCareerPagesTest, AWidescreenChangeReachesTheCityMap) {
+    layout("map", career_testing::cityMapLayout());
+    layout("statsmenu", {menuElement("MENU", {"back"})});
+    writeViewArchives();
+    game::career::Career& bound = startOn(kInformationPagesFlow, "statsmenu");
+    quietPhone(bound);
+    go("map");
+    ASSERT_TRUE(glue->info.cityMap);
+    game::Options wide = options;
+    wide.widescreen = true;
+    frontEnd->applyDisplay(wide);
+    EXPECT_TRUE(glue->info.widescreen);
+    EXPECT_TRUE(glue->info.cityMap->widescreen);
+    endCase();
 }
 
 const char* const kCarListFlow = R"(

@@ -106,9 +106,10 @@ protected:
 
     // The front end on "home" with the race day's career and meeting handed to the career's
     // screens, the side bet begun with crew 2.
-    game::career::Career& startRaceDay(SideBet::By by = SideBet::By::rivalChallenge) {
+    game::career::Career& startRaceDay(SideBet::By by = SideBet::By::rivalChallenge,
+                                       const std::string& flowText = kWagerFlow) {
         meeting->bet.begin(*career, 2, by);
-        start(kWagerFlow, "home");
+        start(flowText, "home");
         glue->events.career = career.get();
         glue->events.eventIndex = kEventSlot;
         glue->events.meeting = std::move(meeting);
@@ -394,6 +395,40 @@ TEST_F(FrontEndRaceDayTest, LeavingTheGridWalkLeavesTheMeetingAndTheSlipReturnsT
     ASSERT_EQ(top(), "slip");
     step(UiCode::Select);
     EXPECT_EQ(shownMessage(), "career_slip_ask");
+
+    // Its yes books the stake and goes back to the walk, which shows it.
+    const int crew = glue->gridWalk.slipCrew;
+    const int cash = open().state.player.money;
+    glue->gridWalk.stake = 500;
+    answer(true);
+    steps(2);
+    EXPECT_EQ(top(), "cmsgridwalk");
+    EXPECT_EQ(held().stakes[static_cast<std::size_t>(crew)], 500);
+    EXPECT_EQ(open().state.player.money, cash - 500);
+    EXPECT_NE(frontEnd->window("cmsgridwalk").screen->state("2INFO2").text.find("500"), std::string::npos);
+}
+
+TEST_F(FrontEndRaceDayTest, TheStartKeyFocusesTheGridWalksGoWithoutStartingTheRace) {
+    std::string flowText = kWagerFlow;
+    const std::string kind = "kind = \"careergridwalk\"\n";
+    flowText.replace(flowText.find(kind), kind.size(), kind + "commands = [\"start:start\"]\n");
+    startRaceDay(SideBet::By::rivalChallenge, flowText);
+    held().bet = {};
+    held().playerDrives = false;
+    held().watching = true;
+    go("cmsgridwalk");
+    ASSERT_EQ(top(), "cmsgridwalk");
+    glue->gridWalk.focus->focus("2");
+    frontend::UiKeys keys;
+    keys.start = true;
+    frontEnd->step(UiCode::Select, keys, true, true, front_end_testing::kMenuStep);
+    steps(2);
+    EXPECT_TRUE(glue->gridWalk.focus->focused("GO"));
+    EXPECT_EQ(top(), "cmsgridwalk") << "the key is spent on the command";
+    EXPECT_FALSE(glue->events.race);
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(top(), "loading");
 }
 
 TEST_F(FrontEndRaceDayTest, ResultsGoThroughTheBetsAftermathOnlyWhenABetWasAgreed) {

@@ -324,6 +324,37 @@ TEST_F(FrontEndWorkshopPagesTest, ATestDriveIsMadeForTheCarAndItsLeadInCancelsOr
     }
 }
 
+TEST_F(FrontEndWorkshopPagesTest, TheTestDriveShowsTheEligibleCarsAndItsWearReachesTheGarageRows) {
+    const int second = addCar(0);
+    const int third = addCar(0);
+    game::career::Career& bound = startGarage();
+    bound.testDriveCars = {third, slot, second};
+    frontEnd->garageSlot_ = slot;
+    go("carsel");
+    choose("carsel", "testtrack");
+    ASSERT_EQ(top(), "testdrive");
+    // The scene shows these cars (up to four), as its own tests show.
+    EXPECT_EQ(glue->testDriveScene.eligible, (std::vector<std::int32_t>{third, slot, second}));
+
+    bound.garageRows.at(static_cast<std::size_t>(slot)).value = -1;
+    frontEnd->testDriveEnded(0.5f, 0.25f, 0);
+    EXPECT_FLOAT_EQ(bound.state.garage.at(static_cast<std::size_t>(slot)).tyreWear, 0.5f);
+    EXPECT_NE(bound.garageRows.at(static_cast<std::size_t>(slot)).value, -1) << "the garage rows are made again";
+    endGarage();
+}
+
+TEST_F(FrontEndWorkshopPagesTest, TheGarageCarsShowroomIsFreedBeforeARace) {
+    startCarPage();
+    ASSERT_TRUE(glue->carMenu.view);
+    glue->garagePreview.view = glue->carMenu.view.get();
+    glue->styling.showroom = glue->carMenu.view.get();
+    frontEnd->releaseForRace();
+    EXPECT_FALSE(glue->carMenu.view);
+    EXPECT_EQ(glue->garagePreview.view, nullptr);
+    EXPECT_EQ(glue->styling.showroom, nullptr);
+    endGarage();
+}
+
 TEST_F(FrontEndWorkshopPagesTest, AnExhaustLevelGoesToItsSuppliersAndTheChosenSupplierBackToTheExhaust) {
     game::career::Career& bound = startGarage();
     glue->garagePreview = tarnvale::GaragePreview{&bound, slot, nullptr, false, 0};

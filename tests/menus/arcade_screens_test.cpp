@@ -8,6 +8,10 @@
 
 #include "race/car_value.h"
 #include "tests/menus/race_screens_fixture.h"
+#include "tests/support/boh_node.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/small_prop.h"
+#include "tests/views/menu_view_game.h"
 #include "tests/support/log_capture.h"
 #include "views/route_preview.h"
 #include "views/turntable_view.h"
@@ -233,6 +237,28 @@ TEST_F(ArcadeScreensTest, PreviewShowsThePlayersCarOncePerRace) {
 
     screens->releaseViews();
     EXPECT_FALSE(screens->turntable_ || screens->routePreview_);
+}
+
+TEST_F(ArcadeScreensTest, TheRoutePreviewHoldsTheRoutesOfEverySeriesShownInOneVisit) {
+    makeScreens();
+    // Route models for a location of each of the first two series.
+    testing_support::DatWriter models;
+    for (const auto& [name, bytes] : testing_support::makeSmallProp().entries)
+        if (name.rfind("models\\", 0) != 0)
+            models.stored(name, bytes);
+    for (const std::string route : {"sp14", "nowhere"})
+        models.stored("models\\ui_" + route + "_gui.boh",
+                      testing_support::writeBoh(menu_view_testing::propTree(
+                          "ui_" + route + "_gui", {menu_view_testing::panelNode("outline")})));
+    models.write(dir, "models.dat");
+
+    openSeriesAt(0);
+    ASSERT_TRUE(screens->routePreview_);
+    EXPECT_TRUE(screens->routePreview_->routes.count("sp14"));
+    EXPECT_FALSE(screens->routePreview_->routes.count("nowhere"));
+    screens->progress_->unlockAll();
+    openSeriesAt(1);
+    EXPECT_TRUE(screens->routePreview_->routes.count("nowhere")) << "the second series' route is shown too";
 }
 
 TEST_F(ArcadeScreensTest, LoadingShowsTheTipAndResultsAnnounceWhatTheRaceOpened) {

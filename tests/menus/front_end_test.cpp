@@ -673,6 +673,101 @@ on.left = "goto left"
     }
 }
 
+TEST_F(FrontEndTest, AWindowTheGameLacksLeavesThePlayerWhereHeWasAndSaysSo) {
+    page("main", {"gone", "over", "swap", "cover"});
+    testing_support::LogCapture log;
+    opened(R"(
+[window.main]
+kind = "menu"
+on.gone = "goto nowhere"
+on.over = "open nowhere"
+on.swap = "replace nowhere"
+on.cover = "overlay nowhere"
+[message.window_missing]
+text = "missing"
+)");
+    for (int item = 0; item < 4; ++item) {
+        SCOPED_TRACE(item);
+        frontEnd->window("main").menus->find("MENU")->select(item);
+        step(UiCode::Select);
+        steps(3);
+        EXPECT_EQ(frontEnd->navigator_.stack(), std::vector<std::string>{"main"});
+        EXPECT_EQ(frontEnd->navigator_.overlay(), "");
+        EXPECT_EQ(shownMessage(), "window_missing");
+        EXPECT_EQ(log.count("config/frontend.toml names window nowhere, which the game cannot show", 3), item + 1);
+        step(UiCode::Select);
+        steps(2);
+        EXPECT_EQ(shownMessage(), "");
+        EXPECT_EQ(top(), "main");
+    }
+
+    // With no window open there is nothing to stay on.
+    frontEnd.reset();
+    flow = frontend::Flow();
+    start("[window.main]\nkind = \"menu\"\n", "nowhere");
+    step();
+    EXPECT_THROW(step(), std::runtime_error);
+}
+
+TEST_F(FrontEndTest, ALoadingWindowWithNoRaceToStartGoesBackAndSaysSo) {
+    struct Case {
+        const char* kind;
+        const char* back;  // the word it goes back by
+    };
+    const Case cases[] = {{"arcadeloading", "done"}, {"customloading", "done"}, {"careerloading", "left"}};
+    page("loading");
+    page("before");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.kind);
+        testing_support::LogCapture log;
+        flow = frontend::Flow();
+        start(std::string("[window.loading]\nkind = \"") + c.kind + "\"\non." + c.back +
+                  " = \"goto before\"\n[message.race_failed]\ntext = \"no race\"\n",
+              "loading");
+        frontEnd->setCareer(std::make_unique<HandOffCareer>());
+        // Nobody takes the request: the shell has nothing to start, or the career built nothing.
+        for (int i = 0; i < 200 && !frontEnd->returned_; ++i)
+            step();
+        ASSERT_TRUE(frontEnd->returned_) << "gone back within the bound";
+        frontEnd->window("loading").transitions->finish();
+        steps(6);
+        EXPECT_EQ(top(), "before");
+        EXPECT_EQ(shownMessage(), "race_failed");
+        EXPECT_FALSE(frontEnd->raceRequested_);
+        EXPECT_FALSE(frontEnd->returned_);
+        EXPECT_TRUE(log.has("front end: loading has no race to start", 3));
+        frontEnd.reset();
+    }
+}
+
+TEST_F(FrontEndTest, UnderAMessageBoxTheWindowsShowOnlyTheirFrames) {
+    page("main", {"back"}, {textElement("FRAME_CASH")});
+    page("over");
+    opened(R"(
+[window.main]
+kind = "menu"
+[window.over]
+kind = "menu"
+[message.hello]
+text = "hi"
+)");
+    frontEnd->navigator_.request(Move::Overlay, "over");
+    step();
+    const auto drawCount = [this] {
+        const std::size_t before = device.draws.size();
+        frontEnd->draw(device, 640, 480, 0, kMenuStep);
+        return device.draws.size() - before;
+    };
+    const std::size_t whole = drawCount();
+    frontEnd->showMessage("hello");
+    drawCount();
+    EXPECT_TRUE(frontEnd->window("main").screen->framesOnly);
+    EXPECT_TRUE(frontEnd->window("over").screen->framesOnly);
+    step(UiCode::Select);
+    EXPECT_EQ(drawCount(), whole) << "drawn whole again once the box is answered";
+    EXPECT_FALSE(frontEnd->window("main").screen->framesOnly);
+}
+
 class ArcadeFrontEndTest : public FrontEndTest {
 protected:
     void SetUp() override {
@@ -708,6 +803,8 @@ on.complete = "goto next"
 choices = "yesno"
 [message.save_failed]
 text = "not saved"
+[message.race_failed]
+text = "no race"
 )" + more,
               first);
         frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
@@ -919,6 +1016,42 @@ on.left = "goto left"
         frontEnd.reset();
         written.clear();
     }
+}
+
+TEST_F(ArcadeFrontEndTest, ARaceThatCouldNotBeSetUpRecordsNothingAndTheNextLoadingAsksAfresh) {
+    arcade("", "races");
+    frontEnd->profileName_ = "Ana";
+    frontEnd->arcade_.winAll_ = true;
+    chooseRace(0);
+    steps(9);
+    ASSERT_TRUE(frontEnd->raceRequested_);
+    ASSERT_TRUE(frontEnd->arcadeRace_);
+    frontEnd->raceFailed();
+    EXPECT_FALSE(frontEnd->raceRequested_);
+    EXPECT_FALSE(frontEnd->arcadeRace_);
+    EXPECT_FALSE(progress().completed(0, 0)) << "a race never run is not won, whatever the cheats";
+    EXPECT_TRUE(written.empty());
+    frontEnd->window("loading").transitions->finish();
+    steps(6);
+    EXPECT_EQ(top(), "races");
+    EXPECT_EQ(shownMessage(), "race_failed");
+    step(UiCode::Select);
+
+    // A race that ran is handed over once: a loading window whose race is gone asks for none.
+    frontEnd->arcade_.winAll_ = false;
+    chooseRace(2);
+    steps(9);
+    ASSERT_TRUE(frontEnd->arcadeRace_);
+    frontEnd->raceEnded({});
+    EXPECT_FALSE(frontEnd->arcadeRace_);
+    frontEnd->window("loading").transitions->finish();
+    steps(6);
+    ASSERT_EQ(top(), "races");
+    frontEnd->arcade_.selectedRace_ = 7;
+    frontEnd->navigator_.request(Move::Goto, "loading");
+    steps(12);
+    EXPECT_TRUE(frontEnd->raceRequested_);
+    EXPECT_FALSE(frontEnd->arcadeRace_) << "not the race before";
 }
 
 }  // namespace

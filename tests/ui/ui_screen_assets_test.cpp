@@ -60,7 +60,7 @@ TEST_F(UiScreenTest, MissingOrBadTexturesGiveZeroOnceLogged) {
     EXPECT_EQ(device.textures.size(), made);
 }
 
-TEST_F(UiScreenTest, FontsLoadPerTierWithOnePageTextureEachAndMissesAreLoggedOnce) {
+TEST_F(UiScreenTest, FontsLoadPerTierWithOnePageTextureEachStandInForMissingTiersAndMissesAreLoggedOnce) {
     assets::D8fFont font = testing_support::blockFont("ab", 3, 3, 3, 4);
     font.pages.push_back(testing_support::makeD8fPage(16, 8));
     game.font("title", 1024, font);
@@ -75,9 +75,15 @@ TEST_F(UiScreenTest, FontsLoadPerTierWithOnePageTextureEachAndMissesAreLoggedOnc
     EXPECT_EQ(device.textures.at(loaded->pages[1]).faces[0][0].size(), 16u * 8 * 4);
     EXPECT_EQ(screen->font("TITLE", 1024), loaded);
 
-    EXPECT_EQ(screen->font("Title", 800), nullptr);
-    EXPECT_EQ(screen->font("title", 800), nullptr);
-    EXPECT_EQ(log.count("ui font not found: title_800", 2), 1);
+    // A size the game lacks is stood in for by the nearest it has, which its users scale.
+    scene::UiScreen::Font* standIn = screen->font("Title", 800);
+    ASSERT_NE(standIn, nullptr);
+    EXPECT_EQ(standIn->tier, 1024);
+    EXPECT_EQ(screen->font("title", 800), standIn);
+    EXPECT_FLOAT_EQ(scene::UiScreen::tierScale(*standIn, 800), 800.0f / 1024);
+    EXPECT_EQ(screen->font("None", 800), nullptr);
+    EXPECT_EQ(screen->font("none", 800), nullptr);
+    EXPECT_EQ(log.count("ui font not found: none_800", 2), 1);
     EXPECT_EQ(screen->font("bad", 800), nullptr);
     EXPECT_EQ(log.count("bad_800"), 1);
 }

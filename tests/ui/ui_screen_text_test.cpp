@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "tests/support/d8f_font.h"
 #include "tests/ui/ui_screen_fixture.h"
@@ -282,6 +286,35 @@ TEST_F(UiScreenText, TextStepStretchesWithTheTierAndNeverShrinks) {
     EXPECT_FLOAT_EQ(screen->textStep(1920, 1080, "f", 12), 12 * 3);
     EXPECT_FLOAT_EQ(screen->textStep(1920, 1080, "none", 12), 12);
     EXPECT_FLOAT_EQ(screen->textStep(3840, 2160, "none", 12), 24);
+}
+
+TEST_F(UiScreenText, EverySizeDrawsThePageWithTheFontSizeItHasScaledToTheSizeItWants) {
+    // Only the 800 size of "f" exists (glyphs 10 high); every output size draws the same quads,
+    // the glyphs as high as the size tier it asks for would draw them.
+    screen = screenWith({uiElement("Text", "t", 0.1f, 0.1f, 0.5f, 0.1f, {"Font f"}),
+                         uiElement("Menu", "m", 0.1f, 0.3f, 0.5f, 0.5f,
+                                   {"Colour 0", "ItemHeight 0.05", "Font f", "HighFont f 255 255 0 0",
+                                    "additem 0 0 a 0", "additem 1 0 b 0"})},
+                        {"ab", "cd"});
+    screen->setText("t", "abc");
+    screen->draw(device, 1280, 720, 0);
+    const std::size_t full = takeDraws().size();
+    ASSERT_GE(full, 7u) << "three glyphs of the text, two rows of one glyph and the highlighted one";
+    const std::pair<float, float> sizes[] = {{640, 480}, {800, 600}, {1024, 576}, {1024, 768}, {1280, 1024},
+                                             {1920, 1080}, {3840, 2160}};
+    for (const auto& [width, height] : sizes) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        screen->draw(device, width, height, 0);
+        const std::vector<gfx::DrawCall> drawn = takeDraws();
+        EXPECT_EQ(drawn.size(), full);
+        // Half size below 720 pixels of height, whole multiples from 2160 up.
+        const float correction = height < 720 ? 2.0f : height >= 2160 ? 1 / std::floor(height / 1080) : 1.0f;
+        const float glyph = kLine * static_cast<float>(screen->nativeFontWidth(width, height)) / 800 / correction;
+        const auto high = std::count_if(drawn.begin(), drawn.end(), [&](const gfx::DrawCall& call) {
+            return std::fabs(pixelQuad(call, width, height).height - glyph) < 0.01f;
+        });
+        EXPECT_GE(high, 3) << "the text's glyphs at " << glyph << " pixels";
+    }
 }
 
 }  // namespace
