@@ -12,6 +12,7 @@ void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerScreens::Profil
     auto career = std::make_unique<tarnvale::FrontEndCareerScreens>(frontEnd.device_, frontEnd.settings_.gameFolder,
                                                                      frontEnd.lines_, frontEnd.settings_.widescreen);
     career->hub.profile = std::move(profile);
+    career->hub.names = frontEnd.settings_.names;
     frontEnd.setCareer(std::move(career));
 }
 

@@ -37,7 +37,7 @@ bool BetAftermath::won() const {
 }
 
 std::string BetAftermath::folder() const {
-    return leaderFolder(meeting.bet.rivalCrew);
+    return leaderFolder(*career.data, meeting.bet.rivalCrew);
 }
 
 std::int32_t BetAftermath::outcomeLine() const {

@@ -9,11 +9,6 @@ namespace game::career {
 
 namespace {
 
-// The folders of the rival crews' leaders' talk clips, by crew number. The names are those of
-// the installed game's clip folders, which this program cannot know: they stay empty, so the
-// clips are looked up under the bare clip names.
-const std::array<std::string, kCrewCount> kLeaders = {};
-
 constexpr std::int32_t kIntroStake = 2000;
 constexpr std::int32_t kOfferTenths[7] = {4, 6, 8, 10, 12, 14, 16};
 constexpr float kOfferAcceptance[7] = {0.3f, 0.6f, 0.9f, 1.0f, 0.9f, 0.6f, 0.3f};
@@ -36,8 +31,9 @@ const Meeting::GridEntry* leadCar(const Meeting& meeting, std::int32_t crew) {
 
 }  // namespace
 
-std::string leaderFolder(std::int32_t crew) {
-    return kLeaders[static_cast<std::size_t>(std::clamp(crew, 0, kCrewCount - 1))] + "\\";
+std::string leaderFolder(const CareerData& data, std::int32_t crew) {
+    // Crew 0 has no leader of its own: its folder is empty, as is one the game does not show.
+    return data.names.leaderFolders[static_cast<std::size_t>(std::clamp(crew, 0, kCrewCount - 1))] + "\\";
 }
 
 void resetImpatienceCycle() {
@@ -92,7 +88,7 @@ SideBet& BetTalk::bet() {
 }
 
 std::string BetTalk::folder() const {
-    return leaderFolder(meeting.bet.rivalCrew);
+    return leaderFolder(*career.data, meeting.bet.rivalCrew);
 }
 
 std::string BetTalk::pick3(const std::string& name) {

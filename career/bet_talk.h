@@ -11,8 +11,8 @@
 
 namespace game::career {
 
-// The clip folder of a crew's leader: its folder name and a backslash.
-std::string leaderFolder(std::int32_t crew);
+// The clip folder of a crew's leader: its folder name, as the game's movies have it, and a backslash.
+std::string leaderFolder(const CareerData& data, std::int32_t crew);
 // The impatient clips run one cycle for the whole program; tests start it afresh.
 void resetImpatienceCycle();
 // An idle clip of a leader waiting: one draw of 0 to 99.

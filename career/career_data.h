@@ -6,6 +6,7 @@
 
 #include "gamedata/car_collection.h"
 #include "gamedata/career_crews.h"
+#include "views/game_names.h"
 
 #include <array>
 #include <cstdint>
@@ -106,6 +107,8 @@ struct CareerData {
     std::int32_t vantzThirdAny = 0;
     PowerFunction power;
     std::map<std::string, std::int32_t> carIndexByName;
+    // The names the game's files carry for the crews' leaders, posters and districts.
+    play::GameNames names;
 
     // The model index of a car name, ignoring ASCII case; 0 when not in the table.
     std::int32_t carIndex(const std::string& name) const;
@@ -119,8 +122,9 @@ struct CareerData {
 // Builds the whole record for a game folder: the game's career files in "scripts.dat", the
 // program's "career.toml", "car-table.toml" and "record-routes.toml", the parts data and car
 // definitions. Throws std::runtime_error ("no <file> in scripts.dat", "no config/career.toml")
-// or the readers' core::ParseError; nothing partial is returned.
-std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder);
+// or the readers' core::ParseError; nothing partial is returned. `names` are those found when the
+// game folder was mounted.
+std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, const play::GameNames& names = {});
 
 // Fills the configuration fields from the text of "career.toml". Throws core::ParseError on a
 // syntax error or a bad unlock, naming the source and line.

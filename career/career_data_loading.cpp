@@ -127,8 +127,9 @@ struct PowerTable {
 
 }  // namespace
 
-std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder) {
+std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, const play::GameNames& names) {
     auto data = std::make_shared<CareerData>();
+    data->names = names;
     core::GameFiles files(gameFolder);
     files.mount("scripts.dat");
 

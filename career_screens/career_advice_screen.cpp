@@ -34,7 +34,7 @@ void CareerAdviceScreen::open(play::FrontEndWindow& window, game::career::Career
         screen.setVisible(id, crew >= 0);
     if (crew >= 0) {
         screen.setTexture("LOGO", bound.crewLogo(crew));
-        screen.setTexture("LEADER", careerLeaderTexture(crew));
+        screen.setTexture("LEADER", careerLeaderTexture(&bound, crew));
     }
 
     focus = std::make_unique<frontend::ButtonFocus>(screen.window);

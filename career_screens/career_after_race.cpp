@@ -142,7 +142,7 @@ void CareerAfterRace::showAward(play::FrontEndWindow& window) {
         for (const char* id : {"LOGO", "LEADER", "LEADERBORDER"})
             screen.setVisible(id, true);
         screen.setTexture("LOGO", career->crewLogo(shown.a));
-        screen.setTexture("LEADER", careerLeaderTexture(shown.a));
+        screen.setTexture("LEADER", careerLeaderTexture(career, shown.a));
         screen.setText("TYPE", line(538));
         screen.setText("COMMENT", line(539));
         break;
@@ -465,7 +465,7 @@ void CareerAfterRace::openPopup(play::FrontEndWindow& window, game::career::Care
     career = &bind;
     scene::UiScreen& screen = *window.screen;
     screen.setTexture("LOGO", career->crewLogo(changeCrew));
-    screen.setTexture("LEADER", careerLeaderTexture(changeCrew));
+    screen.setTexture("LEADER", careerLeaderTexture(career, changeCrew));
     screen.setText("TITLE", line(changeRest > 0 ? 533 : 534));
     screen.setText("COMMENT", changeComment);
     changeWait = kPopupWait;

@@ -11,6 +11,7 @@
 #include "core/text.h"
 #include "ui/menu.h"
 #include "views/front_end_window.h"
+#include "views/game_names.h"
 #include "views/movie_player.h"
 
 namespace tarnvale {
@@ -62,6 +63,14 @@ std::string CareerBetScene::line(int i) const {
     return careerLine(lines, i);
 }
 
+std::string CareerBetScene::rivalNameElement(const play::FrontEndWindow& window) const {
+    if (std::string found = play::findRivalNameElement(window.screen->window); !found.empty())
+        return found;
+    if (career && career->data && !career->data->names.betRivalName.empty())
+        return career->data->names.betRivalName;
+    return kBetRivalNameElement;
+}
+
 std::string CareerBetScene::leaderName(int crew) const {
     const auto& members = career->crewData(crew).file.members;
     return members.empty() ? std::string() : members.front().name;
@@ -105,7 +114,7 @@ void CareerBetScene::showCarViews(play::FrontEndWindow& window, const game::care
     const game::career::Meeting::GridEntry* rival = leadEntry(race, crew);
     const game::career::Meeting::GridEntry* player = leadEntry(race, 0);
     const auto& members = career->crewData(crew).file.members;
-    screen.setText(kBetRivalNameElement, members.empty() ? std::string() : members.front().shortName);
+    screen.setText(rivalNameElement(window), members.empty() ? std::string() : members.front().shortName);
     screen.setText("BOSSCAR", rival ? gridModelName(*career, rival->model) : std::string());
     const auto& name = career->state.crews[0].memberNames[0];
     screen.setText("YOURNAME", std::string(name.data(), std::find(name.begin(), name.end(), '\0')));
@@ -131,7 +140,8 @@ void CareerBetScene::showCarViews(play::FrontEndWindow& window, const game::care
 
 void CareerBetScene::showCars(play::FrontEndWindow& window) {
     carsShown = talk && talk->carsShown;
-    for (const char* id : {"CAR_CHARACTER", "CAR_PLAYER", "CARBOX", "YOURNAME", kBetRivalNameElement, "YOURCAR",
+    const std::string rivalName = rivalNameElement(window);
+    for (const char* id : {"CAR_CHARACTER", "CAR_PLAYER", "CARBOX", "YOURNAME", rivalName.c_str(), "YOURCAR",
                            "BOSSCAR"})
         window.screen->setVisible(id, carsShown);
 }

@@ -25,8 +25,9 @@ class MoviePlayer;
 
 namespace tarnvale {
 
-// The element of the wager window that shows the rival leader's name beside "BOSSCAR". The
-// program's own id: the game's layout may name it otherwise.
+// The element of the wager window that shows the rival leader's name beside "BOSSCAR" is found
+// in the window's layout; this id stands for it when neither the layout nor the configuration
+// shows one.
 inline constexpr const char* kBetRivalNameElement = "BOSSNAME";
 
 class CareerBetScene {
@@ -93,6 +94,8 @@ public:
     int introBill = 0;
 
 private:
+    // The id of the window's rival-name element.
+    std::string rivalNameElement(const play::FrontEndWindow& window) const;
     // The clip in "MOVIE" has played out, or could not be played, or none was given.
     bool clipDone(const play::MoviePlayer& player) const;
     void playClip(play::FrontEndWindow& window, std::string name);

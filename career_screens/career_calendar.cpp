@@ -198,7 +198,7 @@ void CareerCalendar::fillCrewPanel(play::FrontEndWindow& window, int crew) {
     screen.setVisible("CrewInfoBG", true);
 
     const game::career::CrewData& tables = career.crewData(crew);
-    screen.setTexture("CD_LEADER", careerLeaderTexture(crew));
+    screen.setTexture("CD_LEADER", careerLeaderTexture(&career, crew));
     screen.setText("CD_NAME", tables.file.members.empty() ? std::string() : tables.file.members.front().name);
     screen.setText("CD_CREW", line(108 + crew));
     const int district = tables.file.circuits.empty() ? 0 : career.data->districtOf(tables.file.circuits.front().label);

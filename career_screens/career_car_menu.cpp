@@ -103,7 +103,7 @@ void CareerCarMenu::open(play::FrontEndWindow& window, game::career::Career& bin
     const std::int32_t model = game::career::recordCar(car, data);
     view = std::make_unique<play::ShowroomView>(device, gameFolder, widescreen, play::ShowroomView::Garage,
                                                 data.cars[static_cast<std::size_t>(model)].name,
-                                                game::career::recordLook(car, data));
+                                                game::career::recordLook(car, data), data.names.garageScene);
     screen.setView("FRAME_CAR3D", [this](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
         if (view)
             view->draw(target, rect);

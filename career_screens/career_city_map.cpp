@@ -146,14 +146,16 @@ bool CareerInfoScreens::stepMap(play::FrontEndWindow& window, frontend::UiCode c
 }
 
 void CareerInfoScreens::animateMap(float dt) {
-    // The narration clip of the whole city and of each district 1 to 8. The game's own clip
-    // names are for its data to supply; these stand in for them and no game clip carries them.
-    static const char* const kNarration[9] = {"narrQA", "narrQB", "narrQC", "narrQD", "narrQE",
-                                              "narrQF", "narrQG", "narrQH", "narrQI"};
     if (cityMap)
         cityMap->step(dt);
-    if (mapDistrict >= 0 && narrationClock < kNarrationDelay && narrationClock + dt >= kNarrationDelay)
-        narration = kNarration[std::min(mapDistrict, 8)];
+    // The narration clips of the whole city and of each district 1 to 8, as the game's speech
+    // bank names them; a district whose clip is not known stays silent.
+    if (mapDistrict >= 0 && narrationClock < kNarrationDelay && narrationClock + dt >= kNarrationDelay && career &&
+        career->data) {
+        const std::string& clip = career->data->names.narration[static_cast<std::size_t>(std::min(mapDistrict, 8))];
+        if (!clip.empty())
+            narration = clip;
+    }
     narrationClock += dt;
 }
 

@@ -147,7 +147,7 @@ void CareerEventScreens::meetingPanel(play::FrontEndWindow& window) {
     const game::career::Event& e = event();
     const int crew = e.hostCrew;
     screen.setTexture("CREWLOGO", career->crewLogo(crew));
-    screen.setTexture("CD_LEADER", careerLeaderTexture(crew));
+    screen.setTexture("CD_LEADER", careerLeaderTexture(career, crew));
     screen.setText("CREW", crew == 0 && !career->crewName.empty() ? career->crewName : line(117 + crew));
 
     const int territory = std::min<int>(e.district, 8);

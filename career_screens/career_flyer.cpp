@@ -14,8 +14,8 @@ namespace tarnvale {
 namespace {
 
 // The rival crews' posters are "ui_flyer_" and a word formed from the crew's name, crews 1 to
-// 8 in order. The words are the game's own and are left for its data to supply: the entries
-// stay empty here.
+// 8 in order. The words are the game's own: the career's data has the posters as the game's
+// files show them, and these bare stems stand for any it lacks.
 const std::array<std::string, 9> kCrewPosters = {
     "ui_flyer_player1", "ui_flyer_", "ui_flyer_", "ui_flyer_", "ui_flyer_",
     "ui_flyer_",        "ui_flyer_", "ui_flyer_", "ui_flyer_",
@@ -105,6 +105,9 @@ void fillCareerFlyer(play::FrontEndWindow& window, game::career::Career& career,
 
     // 3 to 12: the poster, replaced by each mark in turn; the last one set wins.
     std::string poster = event.hostCrew >= 1 && event.hostCrew <= 8 ? kCrewPosters[event.hostCrew] : kCrewPosters[0];
+    if (event.hostCrew >= 1 && event.hostCrew <= 8 && career.data &&
+        !career.data->names.crewPosters[static_cast<std::size_t>(event.hostCrew)].empty())
+        poster = career.data->names.crewPosters[static_cast<std::size_t>(event.hostCrew)];
     if (event.sponsored != 0) {
         poster = "ui_flyer_PartSponsor";
         screen.setTexture("FLYERMOD", sponsoredPart(event.sponsorSlot));

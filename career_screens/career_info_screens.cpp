@@ -15,10 +15,6 @@ namespace tarnvale {
 
 namespace {
 
-// The crew leader named on the respect help page: two words in capitals. The name is the
-// game's own and is left for its data to supply; it stays empty here.
-constexpr const char* kCrewLeaderName = "";
-
 constexpr int kMateTimeLine = 1821;
 constexpr int kOverviewHelpLine = 1623;
 constexpr int kProgressLine = 338;
@@ -261,7 +257,8 @@ void CareerInfoScreens::openHelp(play::FrontEndWindow& window) {
     }
     screen.setText("HELP", line(kRespectHelpLine));
     screen.state("HELP").wrap = true;
-    screen.setText("LEADERTXT3", kCrewLeaderName);
+    // One rival leader's full name in capitals, as the career's game files give it.
+    screen.setText("LEADERTXT3", career->data ? career->data->names.leaderCaption : std::string());
 }
 
 // ---------------------------------------------------------------------------------------------

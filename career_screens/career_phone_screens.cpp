@@ -104,7 +104,7 @@ void CareerPhoneScreens::showModel(play::FrontEndWindow& face) {
 
 void CareerPhoneScreens::showPicture(play::FrontEndWindow& face, int kind, int number) {
     if (kind == 0 && number >= 0 && number < kLeaderCount) {
-        face.screen->setTexture("PIC_PICTURE", careerLeaderTexture(number));
+        face.screen->setTexture("PIC_PICTURE", careerLeaderTexture(career, number));
     } else if (kind == 2) {
         face.screen->setTexture("PIC_PICTURE", game::career::kDealerPicture);
     } else if (kind == 1) {
@@ -264,7 +264,7 @@ int CareerPhoneScreens::stepContacts(play::FrontEndWindow& list, play::FrontEndW
         if (static_cast<std::size_t>(index) < contacts.size()) {
             const int value = contacts[static_cast<std::size_t>(index)].value;
             if (value >= 0 && value < kLeaderCount)
-                face.screen->setTexture("PIC_PICTURE", careerLeaderTexture(value));
+                face.screen->setTexture("PIC_PICTURE", careerLeaderTexture(career, value));
         }
         if (code == frontend::UiCode::Select) {
             phone->dial(index);

@@ -56,7 +56,7 @@ bool CareerScreens::loadData() {
     if (data)
         return true;
     try {
-        data = game::career::loadCareerData(gameFolder);
+        data = game::career::loadCareerData(gameFolder, names);
         return true;
     } catch (const std::exception& error) {
         core::log(2, std::string("career: ") + error.what());

@@ -57,6 +57,8 @@ public:
     std::string gameFolder;
     const std::vector<std::string>& lines;
     Profile profile;
+    // The names found in the game's files at start-up, handed to the career's data.
+    play::GameNames names;
     std::shared_ptr<const game::career::CareerData> data;
     core::CrtRandom random;
     std::unique_ptr<game::career::Career> career;

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "career/career.h"
 #include "core/text.h"
 #include "gamedata/languages.h"
 
@@ -15,8 +16,8 @@ constexpr std::array<int, 8> kLow = {800, 700, 600, 500, 400, 300, 200, 0};
 constexpr std::array<int, 8> kHigh = {1200, 799, 699, 599, 499, 399, 299, 199};
 
 // The leaders' portraits are "ui_leader_" and the leader's first name in lower case, crews 1
-// to 8 in order. The names are the game's own and are left for its data to supply: the
-// entries stay empty here.
+// to 8 in order. The names are the game's own: the career's data has them as the game's files
+// show them, and these bare stems stand for any it lacks.
 const std::array<std::string, 9> kLeaders = {
     "ui_crewmember_00", "ui_leader_", "ui_leader_", "ui_leader_", "ui_leader_",
     "ui_leader_",       "ui_leader_", "ui_leader_", "ui_leader_",
@@ -90,6 +91,15 @@ const char* careerLeaderTexture(int crew) {
     if (crew < 0 || crew > 8)
         crew = 0;
     return kLeaders[static_cast<std::size_t>(crew)].c_str();
+}
+
+std::string careerLeaderTexture(const game::career::Career* career, int crew) {
+    if (career && career->data && crew >= 1 && crew <= 8) {
+        const std::string& found = career->data->names.leaderPortraits[static_cast<std::size_t>(crew)];
+        if (!found.empty())
+            return found;
+    }
+    return careerLeaderTexture(crew);
 }
 
 std::string careerMateTexture(int mate) {

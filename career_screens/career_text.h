@@ -10,6 +10,10 @@
 
 #include "career/career_state.h"
 
+namespace game::career {
+class Career;
+}
+
 namespace tarnvale {
 
 // Game text line `index`; empty when the index is negative or past the last line.
@@ -33,6 +37,8 @@ std::string careerDate(const game::career::Date& date, const std::vector<std::st
 // The portrait texture of a crew's leader; crew 0 and any number outside 1 to 8 give the
 // crew member's portrait.
 const char* careerLeaderTexture(int crew);
+// The same with the leader's name as the career's game files carry it, when they do.
+std::string careerLeaderTexture(const game::career::Career* career, int crew);
 
 // The portrait texture of crew mate `mate`: "ui_crewmember_" and the number in two digits.
 std::string careerMateTexture(int mate);

@@ -64,7 +64,8 @@ std::string typeWord(int type) {
 }  // namespace
 
 CustomScreens::CustomScreens(gfx::Device& device, const std::string& gameFolder, const std::vector<std::string>& lines,
-                             bool widescreen, const game::ArcadeProgress& progress, const assets::ArcadeRaces& races)
+                             bool widescreen, const game::ArcadeProgress& progress, const assets::ArcadeRaces& races,
+                             const std::vector<std::string>& foundDistricts)
     : device_(device), gameFolder_(gameFolder), lines_(lines), widescreen_(widescreen), progress_(progress),
       races_(races), uiFiles_(gameFolder) {
     choices_.paint = -1;
@@ -96,6 +97,8 @@ CustomScreens::CustomScreens(gfx::Device& device, const std::string& gameFolder,
         // An error, not a warning: the custom race is missing cars or districts.
         core::log(3, std::string("custom race: ") + error.what());
     }
+    if (districts_.empty())
+        districts_ = foundDistricts;
     lookSeed_ = static_cast<std::uint32_t>(random_());
     try {
         uiFiles_.mount("ui.dat");

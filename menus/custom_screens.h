@@ -54,9 +54,12 @@ public:
     };
 
     // Reads the car groups, the car definitions, the collection paints and the districts of
-    // "custom-race.toml"; a damaged file is logged and the screens go on with what was read.
+    // "custom-race.toml"; a damaged file is logged and the screens go on with what was read. When
+    // the file lists no district, the districts are `foundDistricts`, the tracks the game's files
+    // show as the crews' homes.
     CustomScreens(gfx::Device& device, const std::string& gameFolder, const std::vector<std::string>& lines,
-                  bool widescreen, const game::ArcadeProgress& progress, const assets::ArcadeRaces& races);
+                  bool widescreen, const game::ArcadeProgress& progress, const assets::ArcadeRaces& races,
+                  const std::vector<std::string>& foundDistricts = {});
     ~CustomScreens();
     CustomScreens(const CustomScreens&) = delete;
     CustomScreens& operator=(const CustomScreens&) = delete;

@@ -23,7 +23,8 @@ FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, fr
       audio_(settings.gameFolder),
       movies_(device, settings.gameFolder),
       arcade_(device, settings.gameFolder, lines_, settings.widescreen),
-      custom_(device, settings.gameFolder, lines_, settings.widescreen, *arcade_.progress_, arcade_.races_),
+      custom_(device, settings.gameFolder, lines_, settings.widescreen, *arcade_.progress_, arcade_.races_,
+              settings.names.customDistricts),
       // The loading tips draw from the C library's generator, as the game's own tips do.
       loadingTips_([] { return std::rand(); }),
       extras_(lines_, [this] { return recordsPath_ ? recordsPath_() : std::string(); }),

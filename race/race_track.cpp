@@ -48,6 +48,15 @@ std::optional<assets::TrackDefinition> readDefinition(const std::string& gameFol
     return assets::parseTdf(*bytes, name);
 }
 
+// The route names of one track archive: the definition's file names without their extension.
+std::vector<std::string> routeNames(const std::string& gameFolder, const std::string& track) {
+    std::vector<std::string> routes;
+    if (const auto definition = readDefinition(gameFolder, track))
+        for (const assets::TrackRoute& route : definition->routes)
+            routes.push_back(route.name.substr(0, route.name.rfind('.')));
+    return routes;
+}
+
 }  // namespace
 
 std::optional<RouteLocation> findRoute(const std::string& gameFolder, const std::string& routeName) {
@@ -70,16 +79,17 @@ std::string routeFileName(const RouteLocation& location, const std::string& exte
 }
 
 std::vector<std::string> trackRoutes(const std::string& gameFolder, const std::string& trackName) {
-    std::vector<std::string> routes;
-    for (const std::string& track : trackArchives(gameFolder)) {
-        if (!core::equalsIgnoringCase(track, trackName))
-            continue;
-        if (const auto definition = readDefinition(gameFolder, track))
-            for (const assets::TrackRoute& route : definition->routes)
-                routes.push_back(route.name.substr(0, route.name.rfind('.')));
-        break;
-    }
-    return routes;
+    for (const std::string& track : trackArchives(gameFolder))
+        if (core::equalsIgnoringCase(track, trackName))
+            return routeNames(gameFolder, track);
+    return {};
+}
+
+std::vector<std::pair<std::string, std::vector<std::string>>> routesByTrack(const std::string& gameFolder) {
+    std::vector<std::pair<std::string, std::vector<std::string>>> tracks;
+    for (const std::string& track : trackArchives(gameFolder))
+        tracks.emplace_back(track, routeNames(gameFolder, track));
+    return tracks;
 }
 
 RaceTrack loadRaceTrack(const std::string& gameFolder, const std::string& routeName) {

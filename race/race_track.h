@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace game {
@@ -38,6 +39,9 @@ std::string routeFileName(const RouteLocation& location, const std::string& exte
 // The route names (file names without their extension) of the first track archive whose name
 // matches ignoring case; empty when there is none.
 std::vector<std::string> trackRoutes(const std::string& gameFolder, const std::string& trackName);
+// Every track archive's name (without ".dat", case kept) with its route names, tracks in byte
+// order; a track whose archive holds no definition has no routes.
+std::vector<std::pair<std::string, std::vector<std::string>>> routesByTrack(const std::string& gameFolder);
 
 // The route's ".spl" and ".cld" from its track archive; throws std::runtime_error when the route
 // or one of the files is missing, and the readers' errors for bad data.

@@ -197,7 +197,8 @@ constexpr float kSweepEnd = 4;
 
 RaceOpening::RaceOpening(const std::string& gameFolder, const std::string& trackName, const std::string& routeName,
                          std::vector<assets::GridPoint> gridPoints, const physics::CollisionMesh* collision,
-                         Driver& raceDriver, game::Replay& raceReplay)
+                         Driver& raceDriver, game::Replay& raceReplay,
+                         const std::map<std::string, std::string>& trackDistricts)
     : grid(std::move(gridPoints)), mesh(collision), driver(&raceDriver), replay(&raceReplay) {
     core::GameFiles files(gameFolder);
     files.mount("scripts.dat");
@@ -216,6 +217,8 @@ RaceOpening::RaceOpening(const std::string& gameFolder, const std::string& track
         const std::map<std::string, std::string> districts = assets::readByTrack("districts.toml");
         if (const auto found = districts.find(core::toLower(trackName)); found != districts.end())
             district = found->second;
+        else if (const auto word = trackDistricts.find(core::toLower(trackName)); word != trackDistricts.end())
+            district = word->second;
     } catch (const std::exception& error) {
         core::log(3, std::string("race opening: ") + error.what());
         intro.reset();
@@ -226,9 +229,10 @@ RaceOpening::RaceOpening(const std::string& gameFolder, const std::string& track
 }
 
 RaceOpening::RaceOpening(const std::string& gameFolder, const std::string& trackName, const scene::TrackModel& track,
-                         const physics::CollisionMesh* collision, Driver& raceDriver, game::Replay& raceReplay)
+                         const physics::CollisionMesh* collision, Driver& raceDriver, game::Replay& raceReplay,
+                         const std::map<std::string, std::string>& trackDistricts)
     : RaceOpening(gameFolder, trackName, track.routeName, track.spline.gridPoints, collision, raceDriver,
-                  raceReplay) {}
+                  raceReplay, trackDistricts) {}
 
 void RaceOpening::end() {
     state = 0;

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,14 +93,17 @@ public:
     static constexpr float kCaptionSeconds = 10;
 
     // Reads the intro camera file `routeName` + "_intro.cam" of "scripts.dat", the caption line
-    // and the district of `trackName`. Without an intro file, or when it or the districts table
-    // is damaged (logged at level 3), it starts the countdown at once.
+    // and the district of `trackName`: that of "districts.toml", else the district word the game's
+    // route lines give the track in `trackDistricts` (by lower-cased track name). Without an intro
+    // file, or when it or the districts table is damaged (logged at level 3), it starts the
+    // countdown at once.
     RaceOpening(const std::string& gameFolder, const std::string& trackName, const std::string& routeName,
                 std::vector<assets::GridPoint> grid, const physics::CollisionMesh* mesh, Driver& driver,
-                game::Replay& replay);
+                game::Replay& replay, const std::map<std::string, std::string>& trackDistricts = {});
     // The same for a loaded track: its route name and grid points.
     RaceOpening(const std::string& gameFolder, const std::string& trackName, const scene::TrackModel& track,
-                const physics::CollisionMesh* mesh, Driver& driver, game::Replay& replay);
+                const physics::CollisionMesh* mesh, Driver& driver, game::Replay& replay,
+                const std::map<std::string, std::string>& trackDistricts = {});
 
     // True on the frame the opening ends.
     bool update(float dt, const input::Actions& driving, const input::Actions& menu);

@@ -162,7 +162,7 @@ void TrackSession::build() {
     }
     if (spec && !replay && config.playOpening && !kindIs(spec, "Solo"))
         opening = std::make_unique<RaceOpening>(config.gameFolder, config.trackName, *track, collision.get(),
-                                                *openingCars, liveReplay);
+                                                *openingCars, liveReplay, config.screenSettings.names.trackDistricts);
     if (spec && !replay && kindIs(spec, "Solo")) {
         driver->session.clock = -kSoloCountdown;
         driver->session.state = 0;

@@ -204,7 +204,8 @@ void TrackSession::restart(const game::Replay* replay, bool fromStart) {
         series = SprintSeries{};
         if (config.spec && !soloOrTest && config.playOpening)
             opening = std::make_unique<RaceOpening>(config.gameFolder, config.trackName, *track, collision.get(),
-                                                    *openingCars, liveReplay);
+                                                    *openingCars, liveReplay,
+                                                    config.screenSettings.names.trackDistricts);
     }
     hudInOpening = false;
     if (exposure) {

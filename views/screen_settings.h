@@ -5,6 +5,8 @@
 #include <array>
 #include <string>
 
+#include "views/game_names.h"
+
 namespace play {
 
 struct ScreenSettings {
@@ -33,6 +35,8 @@ struct ScreenSettings {
     bool kph = false;
     // The current profile's crew name; set in a race's copy only.
     std::string crewName = {};
+    // The names found in the game's files when the game folder was mounted.
+    GameNames names = {};
 };
 
 }  // namespace play

@@ -21,7 +21,7 @@ float stickX = 0;
 float stickY = 0;
 
 struct KindScene {
-    const char* model;
+    std::string model;
     const char* atmosphere;
 };
 
@@ -29,11 +29,11 @@ ShowroomView::Kind knownKind(ShowroomView::Kind kind) {
     return kind >= ShowroomView::Showroom && kind <= ShowroomView::RollingRoad ? kind : ShowroomView::Scrapyard;
 }
 
-KindScene sceneOf(ShowroomView::Kind kind) {
+KindScene sceneOf(ShowroomView::Kind kind, const std::string& garageScene) {
     switch (knownKind(kind)) {
     case ShowroomView::Showroom: return {"showroom2", "showroom"};
     case ShowroomView::Dealer: return {"showroom3", "dealer"};
-    case ShowroomView::Garage: return {kGarageScene, "garage"};
+    case ShowroomView::Garage: return {garageScene.empty() ? kGarageScene : garageScene, "garage"};
     case ShowroomView::RollingRoad: return {"rollingarage", "rolling"};
     default: return {"scrapyard", "scrapyard"};
     }
@@ -49,10 +49,10 @@ core::Mat4 turnAbout(const core::Mat4& turn, const core::Vec3& centre) {
 }  // namespace
 
 ShowroomView::ShowroomView(gfx::Device& device, const std::string& gameFolder, bool widescreen, Kind kind,
-                           const std::string& car, const assets::CarLook& look)
+                           const std::string& car, const assets::CarLook& look, const std::string& garageScene)
     : device(device), widescreen(widescreen), kind(knownKind(kind)), files(gameFolder), environment(device) {
     mountViewArchives(files, true);
-    const KindScene room = sceneOf(this->kind);
+    const KindScene room = sceneOf(this->kind, garageScene);
     try {
         scene = std::make_unique<scene::PropModel>(device, files, room.model);
         if (!ownRoom(this->kind)) {

@@ -24,8 +24,10 @@ class ShowroomView {
 public:
     enum Kind : int { Showroom = 0, Dealer = 1, Scrapyard = 2, Garage = 3, RollingRoad = 4 };
 
+    // `garageScene` is the scene model of `Garage` as the game's files name it; empty, the
+    // program's own setting `kGarageScene`.
     ShowroomView(gfx::Device& device, const std::string& gameFolder, bool widescreen, Kind kind,
-                 const std::string& car, const assets::CarLook& look);
+                 const std::string& car, const assets::CarLook& look, const std::string& garageScene = {});
     ~ShowroomView();
     ShowroomView(const ShowroomView&) = delete;
     ShowroomView& operator=(const ShowroomView&) = delete;
@@ -83,8 +85,8 @@ private:
     void takeLook(const assets::CarLook& look);
 };
 
-// The scene model of `Garage`: a character's first name followed by "_garage1". Which character's
-// garage the menus show is our setting; the game's own choice is not known here.
+// The scene model of `Garage`: a character's first name followed by "_garage1". The game's files
+// show which characters have one (the names found at start-up); this one stands in without them.
 extern const char* const kGarageScene;
 
 }  // namespace play

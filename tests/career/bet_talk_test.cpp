@@ -211,6 +211,18 @@ TEST_F(BetTalkTest, ImpatientClipsContinueAcrossTalks) {
     EXPECT_EQ(impatient, (std::vector<std::string>{"_IMPATIENT2", "_IMPATIENT1", "_IMPATIENT3", "_IMPATIENT2", "_IMPATIENT2"}));
 }
 
+// The clips are played from the rival leader's folder among the game's movies, as found there;
+// a leader whose folder is unknown plays the bare clip names.
+TEST_F(BetTalkTest, TalkAndAftermathPlayFromTheLeadersClipFolder) {
+    tables.data->names.leaderFolders[4] = "Kestra";
+    meeting->bet.begin(career, 4, SideBet::By::rivalChallenge);
+    EXPECT_EQ(BetTalk(career, *meeting).folder(), "Kestra\\");
+    EXPECT_EQ(BetAftermath(career, *meeting).folder(), "Kestra\\");
+    meeting->bet = {};
+    meeting->bet.begin(career, 8, SideBet::By::rivalChallenge);
+    EXPECT_EQ(BetTalk(career, *meeting).folder(), "\\");
+}
+
 TEST_F(BetTalkTest, AftermathPaysAWonCashBetAndSettlesPinkSlips) {
     meeting->bet = {};
     meeting->bet.placed = true;

@@ -26,6 +26,7 @@ protected:
     void SetUp() override {
         RaceDayTest::SetUp();
         layout("careerbet", testing_support::betTalkLayout(tarnvale::kBetRivalNameElement).elements);
+        layout("careerbet_tagged", testing_support::betTalkLayout("TAG_RIVAL").elements);
         window = open("careerbet");
         writeViewArchives();
         std::filesystem::create_directories(dir.path() / "movies");
@@ -111,6 +112,17 @@ TEST_F(CareerBetSceneTest, OpensOnTheRivalLeaderAndShowsTheCarsWhenTheTalkDoes) 
     EXPECT_FALSE(shown(*window, "PREF"));
     EXPECT_TRUE(shown(*window, "CAR_PLAYER"));
     EXPECT_EQ(text(*window, tarnvale::kBetRivalNameElement), "D3");
+}
+
+// A layout that calls its rival-name element otherwise: the element beside "BOSSCAR" is found in
+// it and gets the leader's name, shown with the cars.
+TEST_F(CareerBetSceneTest, TheRivalNameGoesToTheElementTheLayoutHasBesideBossCar) {
+    auto tagged = open("careerbet_tagged");
+    meeting->bet.begin(*career, 3, SideBet::By::pinkSlip);
+    scene->open(*tagged, *career, *meeting);
+    EXPECT_EQ(text(*tagged, "TAG_RIVAL"), "D3");
+    EXPECT_TRUE(shown(*tagged, "TAG_RIVAL"));
+    EXPECT_EQ(text(*tagged, tarnvale::kBetRivalNameElement), "");
 }
 
 TEST_F(CareerBetSceneTest, ClipsPlayOutOrAreSkippedAndMissingOnesPassAfterThreeSteps) {

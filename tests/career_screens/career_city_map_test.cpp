@@ -30,6 +30,8 @@ protected:
         data.crews[3].file.members = {{"Leader Three", "L3", 1, 1}, {"Second", "S", 1, 1}};
         data.crews[3].file.respectFactors = {0, 0, 5, 0, 0, 0, 0, 0, 0, 0};
         data.crews[4].file.members.clear();
+        // The speech clips the game's files give the city and its districts; crew 6's is unknown.
+        data.names.narration = {"narrTWN", "narrRK", "narrGLM", "narrHL", "narrMOR", "narrBY", "", "narrPTS", "narrVO"};
         career->state.crews[3].respect = 1200;
         career->state.crews[3].challengesWon = {0, 1, 0};
     }
@@ -99,7 +101,7 @@ TEST_F(CareerCityMapTest, FirstStepShowsTheCityAndNarrationFollowsFourSecondsLat
     EXPECT_TRUE(frames(3.9f).empty());
     const std::vector<std::string> city = frames(0.2f);
     ASSERT_EQ(city.size(), 1u);
-    EXPECT_EQ(city[0].rfind("narr", 0), 0u);
+    EXPECT_EQ(city[0], "narrTWN");
     EXPECT_TRUE(frames(10.0f).empty());  // asked once
 
     // Crew 3 for two seconds, then crew 4: "stop" each time, never crew 3's narration.
@@ -111,18 +113,29 @@ TEST_F(CareerCityMapTest, FirstStepShowsTheCityAndNarrationFollowsFourSecondsLat
     EXPECT_EQ(info.takeNarration(), "stop");
     const std::vector<std::string> four = frames(4.1f);
     ASSERT_EQ(four.size(), 1u);
-    EXPECT_NE(four[0], city[0]);
+    EXPECT_EQ(four[0], "narrMOR");
 
     // Crew 3 in full: a narration of its own.
     moveTo(3);
     info.takeNarration();
     const std::vector<std::string> three = frames(4.1f);
     ASSERT_EQ(three.size(), 1u);
-    EXPECT_NE(three[0], four[0]);
-    EXPECT_NE(three[0], city[0]);
+    EXPECT_EQ(three[0], "narrHL");
     // Staying on a district asks for nothing new.
     EXPECT_FALSE(moveTo(3));
     EXPECT_EQ(info.takeNarration(), "");
+}
+
+TEST_F(CareerCityMapTest, ADistrictWhoseClipTheGameDoesNotShowStaysSilent) {
+    info.openMap(*window);
+    info.stepMap(*window, UiCode::None, sounds);
+    moveTo(6);
+    EXPECT_EQ(info.takeNarration(), "stop");
+    EXPECT_TRUE(frames(6.0f).empty());
+    // The page goes on: the next district is narrated.
+    moveTo(7);
+    EXPECT_EQ(info.takeNarration(), "stop");
+    EXPECT_EQ(frames(4.1f), std::vector<std::string>{"narrPTS"});
 }
 
 TEST_F(CareerCityMapTest, SelectOpensTheCrewPanelAndBackClosesItBeforeLeaving) {

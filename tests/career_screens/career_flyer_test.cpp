@@ -209,4 +209,23 @@ TEST_F(CareerFlyerTest, ThePlayersOwnMeetingShowsItsOwnFieldsAndNoCarRules) {
     EXPECT_EQ(textColour("FlyerLaps"), (Rgba{255, 255, 255, 255}));
 }
 
+// The crews' posters as the game's files name them; a crew without one keeps the bare stem, and
+// a mark of the event still replaces the poster.
+TEST_F(CareerFlyerTest, ACrewsPosterIsTheOneTheGameFilesShow) {
+    hub->career->data = [&] {
+        auto data = std::make_shared<game::career::CareerData>(*hub->career->data);
+        data->names.crewPosters[2] = "ui_flyer_ironreach";
+        return std::shared_ptr<const game::career::CareerData>(data);
+    }();
+    fill();
+    EXPECT_EQ(at("FLYERMAIN").texture, "ui_flyer_ironreach");
+    e.hostCrew = 3;
+    fill();
+    EXPECT_EQ(at("FLYERMAIN").texture, "ui_flyer_");
+    e.hostCrew = 2;
+    e.pinkSlip = 1;
+    fill();
+    EXPECT_EQ(at("FLYERMAIN").texture, "ui_flyer_PinkSlip");
+}
+
 }  // namespace

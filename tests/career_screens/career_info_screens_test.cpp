@@ -243,6 +243,7 @@ TEST_F(CareerRespectPagesTest, HelpNamesWhatEachCrewRespectsMost) {
     };
     for (const Case& c : cases)
         tables.data->crews[static_cast<std::size_t>(c.crew)].file.respectFactors = c.factors;
+    tables.data->names.leaderCaption = "IVO RAN";
     info.openHelp(*help);
     for (const Case& c : cases) {
         const std::string id = "RESPECTTXT" + std::to_string(c.crew);
@@ -252,7 +253,7 @@ TEST_F(CareerRespectPagesTest, HelpNamesWhatEachCrewRespectsMost) {
     }
     EXPECT_EQ(help->screen->state("HELP").text, "L1969");
     EXPECT_TRUE(help->screen->state("HELP").wrap);
-    EXPECT_EQ(help->screen->state("LEADERTXT3").text, "");
+    EXPECT_EQ(help->screen->state("LEADERTXT3").text, "IVO RAN");
 }
 
 // Without a career every page opens to nothing and every step only leaves on back.

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include "career/career.h"
 #include "gamedata/languages.h"
+#include "tests/support/career_files.h"
 #include "tests/support/menu_screen_fixture.h"
 
 namespace {
@@ -77,6 +79,18 @@ TEST_F(CareerTextTest, ClassBandsAndLeaderPortraitsClampTheirIndex) {
     EXPECT_EQ(tarnvale::careerLine(lines, 0), "L0");
     EXPECT_EQ(tarnvale::careerLine(lines, -1), "");
     EXPECT_EQ(tarnvale::careerLine(lines, 2000), "");
+}
+
+// With a career, a leader's portrait is the one the game's files show for that crew.
+TEST_F(CareerTextTest, LeaderPortraitsComeFromTheCareersNames) {
+    auto tables = testing_support::careerTablesInCode({"alpha"});
+    tables.data->names.leaderPortraits[5] = "ui_leader_ysolde";
+    core::CrtRandom random;
+    const game::career::Career career(tables.data, random);
+    EXPECT_EQ(tarnvale::careerLeaderTexture(&career, 5), "ui_leader_ysolde");
+    for (int crew : {0, 4, 9})
+        EXPECT_EQ(tarnvale::careerLeaderTexture(&career, crew), tarnvale::careerLeaderTexture(crew)) << crew;
+    EXPECT_EQ(tarnvale::careerLeaderTexture(nullptr, 5), tarnvale::careerLeaderTexture(5));
 }
 
 }  // namespace

@@ -423,4 +423,20 @@ TEST_F(CustomScreensTest, ShippedConfigurationReadsBack) {
     EXPECT_EQ(shipped.flagFor("somewhere"), "ui_flag_japan");
 }
 
+// Without districts in "custom-race.toml" the custom race offers the tracks the game's crew
+// files give as the crews' homes; a list in the file wins.
+TEST_F(CustomScreensTest, DistrictsFoundInTheGameFillAnEmptyList) {
+    makeScreens();
+    CustomScreens listed(device, settings.gameFolder, lines, false, *progress, races, {"Quay"});
+    EXPECT_EQ(listed.districts_, (std::vector<std::string>{"Docks", "Harbour"}));
+
+    core::setLayers({TARNVALE_SOURCE_TREE, {}});
+    CustomScreens found(device, settings.gameFolder, lines, false, *progress, races, {"Harbour"});
+    EXPECT_EQ(found.districts_, std::vector<std::string>{"Harbour"});
+    screens = std::make_unique<CustomScreens>(device, settings.gameFolder, lines, false, *progress, races,
+                                              std::vector<std::string>{"Harbour"});
+    auto setup = openSetupFor(game::kCustomCircuit);
+    EXPECT_EQ(items(*setup, "MENU"), std::vector<std::string>{"L576"});
+}
+
 }  // namespace

@@ -78,10 +78,12 @@ protected:
         scripts.write(dir, folder + "/scripts.dat");
         return (dir.path() / folder).string();
     }
-    std::unique_ptr<play::RaceOpening> make(const std::optional<std::vector<assets::IntroShot>>& shots) {
+    std::unique_ptr<play::RaceOpening> make(const std::optional<std::vector<assets::IntroShot>>& shots,
+                                            const std::map<std::string, std::string>& trackDistricts = {}) {
         const std::string folder =
             writeGame(shots ? std::optional(testing_support::writeIntroCamera(*shots)) : std::nullopt);
-        return std::make_unique<play::RaceOpening>(folder, "Docks", kOpeningRoute, grid, nullptr, driver, replay);
+        return std::make_unique<play::RaceOpening>(folder, "Docks", kOpeningRoute, grid, nullptr, driver, replay,
+                                                   trackDistricts);
     }
     // One frame with these keys down on both sets.
     bool frame(play::RaceOpening& opening, float dt, std::initializer_list<Key> keys = {}) {
@@ -233,6 +235,16 @@ TEST_F(RaceOpeningTest, TheCaptionFadesInAndOutWithTheDistrictInQuotes) {
     EXPECT_EQ(short_->district, "Harbour Row");
     frame(*short_, 5);
     EXPECT_LT(short_->captionAlpha(), 0);
+}
+
+// A track "districts.toml" does not name takes the district word of the game's route lines.
+TEST_F(RaceOpeningTest, TheDistrictWordOfTheRouteLinesNamesATrackTheConfigurationLeavesOut) {
+    const std::vector<assets::IntroShot> shots = {{30, {makeIntroKey(1, 0, 0, 0)}}};
+    setDistricts("quays = \"Quay Side\"\n");
+    EXPECT_EQ(make(shots, {{"docks", "Wharfside"}})->district, "Wharfside");
+    EXPECT_EQ(make(shots, {{"quays", "Wharfside"}})->district, "");
+    setDistricts("docks = \"Harbour Row\"\n");
+    EXPECT_EQ(make(shots, {{"docks", "Wharfside"}})->district, "Harbour Row");
 }
 
 TEST_F(RaceOpeningTest, DamagedFilesCostOnlyTheOpening) {

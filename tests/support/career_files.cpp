@@ -12,8 +12,10 @@ std::string careerCrewsText(const std::vector<CareerCrewFixture>& crews) {
     for (const CareerCrewFixture& crew : crews) {
         text += "[BeginCrew] " + std::to_string(crew.number) + "\n";
         text += "  EntranceFee " + std::to_string(crew.fee) + "\n";
+        for (const auto& [name, shortName] : crew.drivers)
+            text += "  DriverName \"" + name + "\" 50 50\n  ShortDriverName \"" + shortName + "\"\n";
         for (const std::string& route : crew.circuits)
-            text += "  Circuit Area " + route + " 2.5 3\n";
+            text += "  Circuit " + crew.district + " " + route + " 2.5 3\n";
         if (!crew.carPref.empty())
             text += "  CarPref \"" + crew.carPref + "\"\n";
         text += "[EndCrew]\n";

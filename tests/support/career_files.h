@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace testing_support {
@@ -20,6 +21,10 @@ struct CareerCrewFixture {
     std::int32_t fee = 100;
     std::vector<std::string> circuits;  // route names; each line gets the length 2.5
     std::string carPref;
+    // The first word of every route line: the district the route lies in.
+    std::string district = "Area";
+    // Full and short driver names, the leader first.
+    std::vector<std::pair<std::string, std::string>> drivers = {};
 };
 
 // The texts of the career files and the other entries of the fixture "scripts.dat".

@@ -415,6 +415,23 @@ TEST(ShowroomView, StickPushDecaysThenTheOrbitDrifts) {
     }
 }
 
+// The garage is the scene the game's files hold for a character; without that name the
+// program's own stand-in, which this game lacks, leaves the room empty.
+TEST(ShowroomView, TheGarageIsTheSceneNamedByTheGamesFiles) {
+    MenuViewGame game;
+    game.addEveryProp();
+    game.addPanels("halden_garage1", {"wall"});
+    game.addAtmosphere("garage");
+    game.addCar("Vexa");
+    game.write();
+    RecordingDevice device;
+    play::ShowroomView named(device, game.folder(), false, play::ShowroomView::Garage, "Vexa", {}, "halden_garage1");
+    ASSERT_TRUE(named.scene);
+    EXPECT_EQ(named.scene->name, "halden_garage1");
+    play::ShowroomView unnamed(device, game.folder(), false, play::ShowroomView::Garage, "Vexa", {});
+    EXPECT_FALSE(unnamed.scene);
+}
+
 TEST(ShowroomView, PitchClampAndHeldOrbit) {
     FullMenuGame game;
     RecordingDevice device;

@@ -1,0 +1,213 @@
+// The names found in a game folder when it is mounted: leader portraits, clip folders, posters,
+// the leader caption, districts, narration clips, the garage scene and the wager window's
+// rival-name element; what matched nothing logged once, and the configuration's names used.
+#include "views/game_names.h"
+
+#include <gtest/gtest.h>
+
+#include "core/layers.h"
+#include "core/text.h"
+#include "gamedata/languages.h"
+#include "gamedata/ui_window.h"
+#include "tests/support/audio_bank.h"
+#include "tests/support/career_files.h"
+#include "tests/support/career_windows.h"
+#include "tests/support/dat_writer.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/track_definition.h"
+#include "tests/support/ui_game.h"
+#include "tests/support/ui_window.h"
+#include "ui/flow.h"
+
+namespace {
+
+using testing_support::uiElement;
+
+const std::string kNamesFlow = R"(
+[window.cmsbet]
+kind = "careerbet"
+
+[window.lostpage]
+kind = "menu"
+
+[window.renamed]
+kind = "menu"
+ui = "gonewindow"
+)";
+
+class GameNamesTest : public ::testing::Test {
+protected:
+    GameNamesTest() {
+        assets::setLanguage(assets::englishLanguage());
+        lines.assign(120, "");
+        lines[109] = "The Salt Herons";
+        lines[110] = "Quay Ravens";
+        lines[111] = "Fen Lot";
+        flow.add(kNamesFlow, "frontend.toml");
+        core::setLayers({(dir.path() / "program").string(), {}});
+    }
+    ~GameNamesTest() override { core::setLayers({}); }
+
+    // Three rival crews: the first two with a district, a poster, a portrait and a clip folder;
+    // the third with a leader whose portrait, poster and folder the game lacks.
+    std::string writeGame() {
+        std::vector<testing_support::CareerCrewFixture> crews(3);
+        const struct {
+            const char* route;
+            const char* district;
+            std::pair<std::string, std::string> leader;
+        } rivals[] = {{"marsh_a", "Saltmarsh", {"Tamsin Orly", "TO"}},
+                      {"quay_b", "QuayEnd", {"Brannoc Vey", "Vey"}},
+                      {"", "", {"Oda Fen", "Oda"}}};
+        for (std::size_t i = 0; i < crews.size(); ++i) {
+            crews[i].number = static_cast<std::int32_t>(i + 1);
+            if (*rivals[i].route)
+                crews[i].circuits = {rivals[i].route};
+            crews[i].district = rivals[i].district;
+            crews[i].drivers = {rivals[i].leader};
+        }
+        testing_support::DatWriter scripts;
+        scripts.stored("cmscrews.txt", testing_support::careerCrewsText(crews));
+        scripts.stored("cmscrewmates.txt", std::string("[BeginCrewMate] 0\nName \"Wren Hale\"\n[EndCrewMate]\n"));
+        scripts.write(dir, "game/scripts.dat");
+
+        testing_support::DatWriter ui;
+        for (const char* texture : {"ui_leader_tamsin", "ui_leader_brannoc", "ui_flyer_saltherons", "ui_flyer_ravens"})
+            ui.stored("textures\\" + std::string(texture) + ".ddt", std::string("texture"));
+        ui.stored("windows\\cmsbet.ui", testing_support::writeUiWindow(testing_support::betTalkLayout("BOSSNAME")));
+        ui.write(dir, "game/ui.dat");
+
+        testing_support::DatWriter models;
+        models.stored("models\\wren_garage1.boh", std::string("model"));
+        models.write(dir, "game/models.dat");
+
+        for (const char* folder : {"TO", "Brannoc", "Orly"})
+            dir.write("game/movies/" + std::string(folder) + "/_greet1.bik", std::string("clip"));
+        dir.write("game/audio/speech/uie/uie.dat",
+                  testing_support::writeStreamedBank({{"narrSAL", 0, 1}, {"narrQE", 1, 1}, {"narrCTY", 2, 1}, {"intro", 3, 1}}));
+
+        for (const auto& [track, route] : {std::pair{"Marshes", "marsh_a.wld"}, std::pair{"Quays", "quay_b.wld"}}) {
+            testing_support::DatWriter archive;
+            archive.stored(core::toLower(track) + ".tdf", testing_support::writeTdf({track, {{route, {}}}}));
+            archive.write(dir, "game/tracks/" + std::string(track) + ".dat");
+        }
+        return (dir.path() / "game").string();
+    }
+
+    testing_support::TempDir dir;
+    std::vector<std::string> lines;
+    frontend::Flow flow;
+};
+
+TEST_F(GameNamesTest, FindsEveryNameTheGameHolds) {
+    const std::string game = writeGame();
+    const play::GameNames names = play::findGameNames(game, lines, flow);
+
+    EXPECT_EQ(names.leaderPortraits[1], "ui_leader_tamsin");
+    EXPECT_EQ(names.leaderPortraits[2], "ui_leader_brannoc");
+    EXPECT_EQ(names.leaderPortraits[3], "");
+    // Crew 1's folder has two capitals (its leader's short name), the others the first name.
+    EXPECT_EQ(names.leaderFolders[1], "TO");
+    EXPECT_EQ(names.leaderFolders[2], "Brannoc");
+    EXPECT_EQ(names.leaderFolders[3], "");
+    EXPECT_EQ(names.crewPosters[1], "ui_flyer_saltherons");
+    EXPECT_EQ(names.crewPosters[2], "ui_flyer_ravens");
+    EXPECT_EQ(names.crewPosters[3], "");
+    EXPECT_EQ(names.leaderCaption, "ODA FEN");
+    EXPECT_EQ(names.narration[0], "narrCTY");
+    EXPECT_EQ(names.narration[1], "narrSAL");
+    EXPECT_EQ(names.narration[2], "narrQE");
+    EXPECT_EQ(names.narration[3], "");
+    EXPECT_EQ(names.garageScene, "wren_garage1");
+    EXPECT_EQ(names.trackDistricts, (std::map<std::string, std::string>{{"marshes", "Saltmarsh"}, {"quays", "QuayEnd"}}));
+    EXPECT_EQ(names.customDistricts, (std::vector<std::string>{"Marshes", "Quays"}));
+}
+
+TEST_F(GameNamesTest, EachNameThatMatchedNothingIsLoggedOnceAsAnError) {
+    const std::string game = writeGame();
+    testing_support::LogCapture log;
+    play::findGameNames(game, lines, flow);
+
+    const std::string notFound = ": not found in the game's files: ";
+    for (const std::string& line : {
+             "config/game-names.toml: leader-portraits (crew 3)" + notFound + "ui_leader_oda",
+             "config/game-names.toml: leader-folders (crew 3)" + notFound + "movies/Oda",
+             "config/game-names.toml: crew-posters (crew 3)" + notFound + "ui_flyer_fenlot",
+             "config/game-names.toml: narration (3)" + notFound + "narr + the code of crew 3's district",
+             "config/frontend.toml: window.lostpage" + notFound + "windows\\lostpage.ui",
+             "config/frontend.toml: window.renamed.ui" + notFound + "windows\\gonewindow.ui",
+         })
+        EXPECT_EQ(log.count(line, 3), 1) << line;
+    // What was found is not reported.
+    for (const char* found : {"(crew 1)", "(crew 2)", "narration (0)", "narration (1)", "narration (2)",
+                              "leader-caption", "garage-scene", "bet-rival-name", "window.cmsbet", "districts"})
+        for (const auto& [level, text] : log.lines())
+            EXPECT_FALSE(level == 3 && text.find(found) != std::string::npos) << text;
+}
+
+TEST_F(GameNamesTest, TheConfigurationGivesWhatTheGameLacksAndSilencesItsLine) {
+    dir.write("program/config/game-names.toml", "leader-portraits = ['', '', 'ui_leader_fenna']\n"
+                                                "leader-folders = ['', 'Vey', 'Fenna']\n"
+                                                "crew-posters = ['', '', 'ui_flyer_lot']\n"
+                                                "narration = ['', '', '', 'narrFL']\n"
+                                                "garage-scene = 'orly_garage1'\n");
+    const std::string game = writeGame();
+    testing_support::LogCapture log;
+    const play::GameNames names = play::findGameNames(game, lines, flow);
+
+    EXPECT_EQ(names.leaderPortraits[3], "ui_leader_fenna");
+    EXPECT_EQ(names.leaderPortraits[1], "ui_leader_tamsin");
+    EXPECT_EQ(names.leaderFolders[2], "Vey");
+    EXPECT_EQ(names.leaderFolders[3], "Fenna");
+    EXPECT_EQ(names.crewPosters[3], "ui_flyer_lot");
+    EXPECT_EQ(names.narration[3], "narrFL");
+    EXPECT_EQ(names.garageScene, "orly_garage1");
+    for (const char* configured : {"(crew 3)", "narration (3)", "garage-scene"})
+        for (const auto& [level, text] : log.lines())
+            EXPECT_FALSE(level == 3 && text.find(configured) != std::string::npos) << text;
+}
+
+TEST_F(GameNamesTest, AGameWithoutCrewsOrArchivesLogsEveryNameAndGivesNone) {
+    dir.write("game/scripts.dat", std::string("not an archive"));
+    testing_support::LogCapture log;
+    const play::GameNames names = play::findGameNames((dir.path() / "game").string(), lines, flow);
+
+    EXPECT_EQ(names.leaderPortraits, play::GameNames{}.leaderPortraits);
+    EXPECT_TRUE(names.garageScene.empty());
+    EXPECT_TRUE(names.customDistricts.empty());
+    EXPECT_EQ(log.count("leader-portraits (crew 8)", 3), 1);
+    EXPECT_EQ(log.count("config/custom-race.toml: districts", 3), 1);
+    EXPECT_EQ(log.count("config/frontend.toml: window.cmsbet", 3), 1);
+}
+
+TEST(GameNamesLayout, TheRivalNameIsTheCounterpartOfYourNameBesideBossCar) {
+    const auto text = [](const std::string& id, float x, float y) { return uiElement("Text", id, x, y, 0.2f, 0.04f); };
+    struct Case {
+        std::vector<assets::UiElement> elements;
+        std::string expected;
+    } cases[] = {
+        // Named as a name: taken wherever it lies.
+        {{text("YOURNAME", 0.1f, 0.8f), text("YOURCAR", 0.1f, 0.85f), text("BOSSCAR", 0.6f, 0.85f),
+          text("DRIVERNAME2", 0.9f, 0.1f), text("CAPTION", 0.6f, 0.8f)},
+         "DRIVERNAME2"},
+        // Otherwise the text where "YOURNAME" stands from "YOURCAR", moved to "BOSSCAR".
+        {{text("YOURNAME", 0.1f, 0.8f), text("YOURCAR", 0.1f, 0.85f), text("BOSSCAR", 0.6f, 0.85f),
+          text("LABEL_A", 0.6f, 0.9f), text("LABEL_B", 0.6f, 0.8f)},
+         "LABEL_B"},
+        // Without "YOURNAME", the text nearest "BOSSCAR"; known texts, arrows and bet boxes never.
+        {{text("BOSSCAR", 0.6f, 0.85f), text("CASH", 0.6f, 0.85f), text("BETBOX", 0.6f, 0.85f),
+          text("LABEL_C", 0.5f, 0.5f), text("LABEL_D", 0.1f, 0.1f)},
+         "LABEL_C"},
+        // Not a text element, or no "BOSSCAR": nothing.
+        {{text("BOSSCAR", 0.6f, 0.85f), uiElement("Box", "RIVALNAME", 0.6f, 0.8f, 0.1f, 0.1f)}, ""},
+        {{text("RIVALNAME", 0.6f, 0.8f)}, ""},
+    };
+    for (const Case& c : cases) {
+        assets::UiWindow layout;
+        layout.elements = c.elements;
+        EXPECT_EQ(play::findRivalNameElement(layout), c.expected) << c.expected;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,57 @@
+// Names that the game's own files carry but no text of the game spells out: the rival leaders'
+// portraits and talk-clip folders, the crews' posters, the leader's name on the respect help
+// page, the tracks' districts, the city map's narration clips, the garage scene and the wager
+// window's rival-name element. They are found once, when the game folder is mounted, from the
+// crews' data and route lines, the archives' directories, the loose folders and the window
+// layouts; "config/game-names.toml" gives those the game's files do not show.
+#pragma once
+
+#include <array>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace assets {
+struct UiWindow;
+}
+
+namespace frontend {
+class Flow;
+}
+
+namespace play {
+
+inline constexpr int kNamedCrews = 9;
+
+// Every name is empty where neither the game's files nor the configuration give it.
+struct GameNames {
+    // Indexed by crew; entry 0, the player's crew, stays empty.
+    std::array<std::string, kNamedCrews> leaderPortraits = {};
+    std::array<std::string, kNamedCrews> leaderFolders = {};
+    std::array<std::string, kNamedCrews> crewPosters = {};
+    // One rival leader's full name in capitals.
+    std::string leaderCaption;
+    // The speech clips of the whole city (0) and of crew 1..8's district.
+    std::array<std::string, kNamedCrews> narration = {};
+    std::string garageScene;
+    // The wager window's rival-name element, for a layout in which none is found.
+    std::string betRivalName;
+    // The district word of each track (lower-cased track name) from the crews' route lines.
+    std::map<std::string, std::string> trackDistricts;
+    // The tracks of the rival crews' home districts, crew 1's first, each once.
+    std::vector<std::string> customDistricts;
+};
+
+// Finds the names in the game folder, `lines` being the game's UI text lines (the crews' names)
+// and `flow` the screen flow (its windows and the wager window's layout). Logs one error line for
+// every window of the flow that "ui.dat" lacks and every name found neither in the game's files
+// nor in the configuration, naming the configuration file, its key and the name looked for.
+GameNames findGameNames(const std::string& gameFolder, const std::vector<std::string>& lines,
+                        const frontend::Flow& flow);
+
+// The id of the wager layout's text element that names the rival: the counterpart of "YOURNAME"
+// beside "BOSSCAR" (placed from "BOSSCAR" as "YOURNAME" is from "YOURCAR", or nearest to it);
+// empty when the layout has no "BOSSCAR" or no such element.
+std::string findRivalNameElement(const assets::UiWindow& layout);
+
+}  // namespace play
