@@ -1,5 +1,6 @@
 #include "career/car_rules.h"
 
+#include "core/math.h"
 #include "gamedata/car_defs.h"
 #include "race/car_damage.h"
 #include "race/race_entry.h"
@@ -239,7 +240,7 @@ std::vector<GarageRow> garageRows(const std::vector<CarRecord>& garage, const Ca
         const float damage = bodyDamage(car);
         row.damaged = damage > 0.0f;
         row.prototype = prototypeParts(car.parts, data) >= 4;
-        row.power = static_cast<std::int32_t>(car.power);
+        row.power = core::truncateToInt(car.power);
         row.sellValue = sellValue(car, data, repairCost(car, data, damage));
         row.cornering = data.cars[static_cast<std::size_t>(row.model)].cornering;
         rows.push_back(row);

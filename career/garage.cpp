@@ -3,6 +3,7 @@
 #include "career/career.h"
 
 #include "career/car_rules.h"
+#include "core/math.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,7 @@ StockCar Career::makeStockCar(std::int32_t model) {
     }
     std::array<std::int8_t, kSlotCount> none;
     none.fill(-1);
-    car.power = static_cast<std::int32_t>(data->power(model, none, 1.0f));
+    car.power = core::truncateToInt(data->power(model, none, 1.0f));
     return car;
 }
 

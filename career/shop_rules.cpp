@@ -1,6 +1,7 @@
 #include "career/shop_rules.h"
 
 #include "career/car_rules.h"
+#include "core/math.h"
 #include "core/text.h"
 #include "race/race_parts.h"
 
@@ -187,7 +188,7 @@ std::vector<TuningPack> tuningPacks(const CarRecord& record, const CareerData& d
     const std::int32_t curE = fittedLevel(data, record, kExhaust);
     const std::int32_t curT = fittedLevel(data, record, kTurbo);
     const std::int32_t curN = fittedLevel(data, record, kNitro);
-    const auto p0 = static_cast<std::int32_t>(record.power);
+    const std::int32_t p0 = core::truncateToInt(record.power);
 
     struct Candidate {
         bool valid = false;

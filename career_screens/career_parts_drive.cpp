@@ -10,6 +10,7 @@
 #include "career_screens/career_parts_shop.h"
 #include "career_screens/career_text.h"
 #include "career_screens/workshop.h"
+#include "core/math.h"
 #include "core/text.h"
 #include "ui/menu.h"
 #include "views/front_end_window.h"
@@ -84,7 +85,7 @@ void CareerPartsShop::openDrive(const std::string& kind, play::FrontEndWindow& w
         slider = (record.chip - 1.0f) * 10.0f + 0.5f;
         const std::int32_t model = game::career::recordCar(record, data);
         basePower = data.power(model, record.parts, 1.0f);
-        currentBhp = static_cast<int>(data.power(model, record.parts, record.chip));
+        currentBhp = core::truncateToInt(data.power(model, record.parts, record.chip));
     } else if (kind == "careergears") {
         price = kGearsPrice;
         slider = openingValue = record.gearTuning;
@@ -138,7 +139,7 @@ int CareerPartsShop::stepDrive(const std::string& kind, play::FrontEndWindow& wi
 
     if (kind == "careerchip") {
         const float factor = (slider - 0.5f) * kChipSpan + 1.0f;
-        const long bhp = std::lround(basePower * factor);
+        const std::int32_t bhp = core::truncateToInt(std::round(basePower * factor));
         screen.setText("NEWBHP", std::to_string(bhp));
         if (select) {
             if (bhp == currentBhp)

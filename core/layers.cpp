@@ -186,9 +186,15 @@ std::vector<Mod> findMods(const std::string& modsFolder, std::vector<std::string
     if (!isFolder(modsFolder))
         return mods;
 
-    // A load order that cannot be read as a file (a folder of that name) counts as none.
-    if (const auto loadOrder = readTextFile(fs::path(modsFolder) / "load-order.txt")) {
-        for (std::string line : splitLines(*loadOrder)) {
+    // A load order that is there but cannot be read (a folder of that name, a file without read
+    // permission) enables no mod: the player chose an order, so every mod the scan would find is
+    // not what was asked for.
+    const fs::path loadOrderPath = fs::path(modsFolder) / "load-order.txt";
+    if (entryExists(loadOrderPath)) {
+        const auto loadOrder = readTextFile(loadOrderPath);
+        if (!loadOrder)
+            report("load-order.txt: cannot be read; no mod is enabled");
+        for (std::string line : splitLines(loadOrder.value_or(std::string()))) {
             if (const auto hash = line.find('#'); hash != std::string::npos)
                 line.erase(hash);
             line = trim(line);

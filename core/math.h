@@ -1,10 +1,21 @@
 // The small vector and matrix types shared by the readers and the drawing code.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
 namespace core {
+
+// A figure worked out from a file's values as a 32-bit integer, truncated toward zero: held at
+// +-2e9 beyond that and 0 for not-a-number, so a damaged or modded value cannot make the
+// conversion undefined.
+inline std::int32_t truncateToInt(float value) {
+    if (std::isnan(value))
+        return 0;
+    return static_cast<std::int32_t>(std::clamp(std::trunc(value), -2.0e9f, 2.0e9f));
+}
 
 struct Vec3 {
     float x = 0;

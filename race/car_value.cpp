@@ -11,13 +11,20 @@
 namespace game {
 namespace {
 
+constexpr float kSampleRpm = 250.0f;
+// No engine turns anywhere near this: a curve spanning more samples (an end at 1e30 or "inf" in
+// a damaged or modded dynamics text) counts as degenerate rather than being walked for ever.
+constexpr float kMaxSamples = 100000.0f;
+
 // The largest power sampled every 250 rpm along the curve, or nothing for a curve that has no
-// points or does not rise in rpm.
+// points, does not rise in rpm or spans more rpm than any engine.
 std::optional<float> largestPower(const assets::CarDynamics& dynamics, float boost) {
     const std::vector<float>& x = dynamics.torqueCurveX;
     const std::vector<float>& y = dynamics.torqueCurveY;
     const std::size_t m = std::min(x.size(), y.size());
     if (m == 0 || !(x[0] < x[m - 1]))
+        return std::nullopt;
+    if (!std::isfinite(x[0]) || !((x[m - 1] - x[0]) / kSampleRpm <= kMaxSamples))
         return std::nullopt;
     const auto torque = [&](float r) {
         if (r <= x[0])
@@ -31,7 +38,7 @@ std::optional<float> largestPower(const assets::CarDynamics& dynamics, float boo
     float largest = 0;
     // Counted in steps rather than by adding 250 so that a huge curve cannot stall the float.
     for (long step = 0;; ++step) {
-        const float r = x[0] + 250.0f * static_cast<float>(step);
+        const float r = x[0] + kSampleRpm * static_cast<float>(step);
         if (!(r < x[m - 1]))
             break;
         largest = std::max(largest, r * 0.10471976f * (torque(r) * boost * dynamics.maxTorque) * 2.8f);

@@ -1,5 +1,6 @@
 #include "race/collision_mesh.h"
 
+#include "core/byte_reader.h"
 #include "race/vec_math.h"
 
 #include <algorithm>
@@ -11,6 +12,14 @@ namespace {
 // A corrupt or huge route must not allocate without bound: the grid keeps at most this many
 // cells along each axis and widens its cells instead. Hits stay the same, only cells hold more.
 constexpr int kMaxCellsPerAxis = 4096;
+// Nor may a few far-flung triangles ask for a grid, or a cell list, out of all proportion to
+// the file: the cells are widened until their number fits what the triangles and walls can use,
+// and a file whose triangles and walls would still fill more (cell, item) entries than this is
+// refused. Real routes fill a few entries per triangle.
+constexpr std::size_t kMinCells = 65536;
+constexpr std::size_t kCellsPerItem = 16;
+constexpr std::uint64_t kMinCellEntries = 262144;
+constexpr std::uint64_t kCellEntriesPerItem = 32;
 constexpr float kDeterminantEpsilon = 1e-9f;
 constexpr float kLinkMin = 0.9999f;
 constexpr float kLinkMax = 1.0001f;
@@ -49,7 +58,7 @@ void sortUnique(std::vector<std::uint32_t>& values) {
 
 }  // namespace
 
-CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsked)
+CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsked, const std::string& name)
     : surfaces(std::move(collision.surfaces)),
       vertices(std::move(collision.vertices)),
       triangles(std::move(collision.triangles)),
@@ -71,6 +80,18 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
     cellSize = usableCellSize(cellSizeAsked, extentX, extentZ);
     columns = cellCount(float(extentX), cellSize);
     rows = cellCount(float(extentZ), cellSize);
+    const std::size_t items = triangles.size() + edges.size();
+    const std::size_t cellLimit = std::max(kMinCells, kCellsPerItem * items);
+    while (static_cast<std::size_t>(columns) * rows > cellLimit) {
+        cellSize *= 2.0f;
+        columns = cellCount(float(extentX), cellSize);
+        rows = cellCount(float(extentZ), cellSize);
+    }
+    const std::uint64_t filled = cellEntries();
+    if (filled > std::max(kMinCellEntries, kCellEntriesPerItem * items))
+        throw core::ParseError(name + ": " + std::to_string(triangles.size()) + " triangles and " +
+                               std::to_string(edges.size()) + " wall points would fill " + std::to_string(filled) +
+                               " grid entries, more than a collision file of this size can use");
     triangleCells.resize(static_cast<std::size_t>(columns) * rows);
 
     for (std::uint32_t i = 0; i < triangles.size(); ++i) {
@@ -127,6 +148,30 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
             for (int cx = c0; cx <= c1; ++cx)
                 wallCells[static_cast<std::size_t>(rz) * columns + cx].push_back(index);
     }
+}
+
+std::uint64_t CollisionMesh::cellEntries() const {
+    std::uint64_t entries = 0;
+    const auto add = [&](float minX, float minZ, float maxX, float maxZ) {
+        int c0, r0, c1, r1;
+        cellRange(minX, minZ, maxX, maxZ, c0, r0, c1, r1);
+        entries += static_cast<std::uint64_t>(c1 - c0 + 1) * static_cast<std::uint64_t>(r1 - r0 + 1);
+    };
+    for (const auto& t : triangles) {
+        const auto& p = vertices[t.a];
+        const auto& q = vertices[t.b];
+        const auto& r = vertices[t.c];
+        add(std::min({p[0], q[0], r[0]}), std::min({p[2], q[2], r[2]}), std::max({p[0], q[0], r[0]}),
+            std::max({p[2], q[2], r[2]}));
+    }
+    for (std::size_t i = 1; i < edges.size(); ++i) {
+        const auto& a = edges[i - 1];
+        const auto& b = edges[i].point;
+        if (a.link >= kLinkMin && a.link <= kLinkMax)
+            add(std::min(a.point[0], b[0]), std::min(a.point[2], b[2]), std::max(a.point[0], b[0]),
+                std::max(a.point[2], b[2]));
+    }
+    return entries;
 }
 
 void CollisionMesh::buildSubCells() {

@@ -8,6 +8,7 @@
 #include "gamedata/track_collision.h"
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace physics {
@@ -29,7 +30,9 @@ struct RayHit {
 
 class CollisionMesh {
 public:
-    CollisionMesh(assets::TrackCollision collision, float cellSize);
+    // Throws core::ParseError, naming the file, for triangles and walls that would fill far more
+    // grid entries than a file of their number can use.
+    CollisionMesh(assets::TrackCollision collision, float cellSize, const std::string& name = "collision");
 
     // The clamped grid cells of a rectangle; values outside the grid fall into border cells.
     void cellRange(float minX, float minZ, float maxX, float maxZ, int& firstColumn, int& firstRow, int& lastColumn,
@@ -84,6 +87,8 @@ private:
     // The sub-cell of a coordinate inside the cell starting at cellOrigin, clamped to the cell.
     // Entries and queries both use it, so an entry overlapping a query shares a sub-cell with it.
     int subCell(float value, float cellOrigin) const;
+    // How many (cell, triangle) and (cell, wall) entries the grid's lists would hold.
+    std::uint64_t cellEntries() const;
     void buildSubCells();
     // True when the ray meets the entry's triangle no farther than limit (and, at the same
     // distance as the best hit so far, with a higher index); writes the distance.

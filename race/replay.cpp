@@ -13,6 +13,10 @@
 namespace game {
 namespace {
 
+// Races count down at most a few seconds; this leaves room without reaching the integers'
+// limits when the countdown is shown in whole seconds.
+constexpr float kMaxCountdown = 60.0f;
+
 constexpr unsigned char kMagic[4] = {'D', 'R', 'P', 'L'};
 constexpr std::uint32_t kVersion = 3;
 constexpr std::size_t kRunBytes = 12;
@@ -140,6 +144,10 @@ std::optional<Replay> Replay::load(const std::string& path, std::string* error) 
     const std::uint32_t rawSize = header.u32();
     if (version >= 2)
         replay.countdown = header.f32();
+    // The countdown becomes the race clock's start and whole seconds on the screen: a value no
+    // race uses (not a number, negative, or minutes long) marks a damaged file.
+    if (!(replay.countdown >= 0.0f && replay.countdown <= kMaxCountdown))
+        return refuse("damaged");
     if (version == 3) {
         const std::uint32_t flags = header.u32();
         replay.aiDrove = (flags & 1u) != 0;

@@ -1,10 +1,13 @@
 #include "race/route_line.h"
 
+#include "core/log.h"
 #include "race/race_progress.h"
 #include "race/vec_math.h"
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <string>
 
 namespace game {
 namespace {
@@ -20,6 +23,10 @@ constexpr float kMinKnot = 0.001f;
 constexpr float kDirectionEpsilon = 1.1920929e-7f;  // 2^-23
 constexpr float kBendAngle = 0.1f;
 constexpr float kBendMaxLength = 15000.0f;
+// 2000 pieces of 500 units make a span of 10 km, and a line of a million points a route of
+// 5000 km: beyond either, the spline's points are damaged, not far apart.
+constexpr int kMaxSpanPieces = 2000;
+constexpr std::uint64_t kMaxLinePoints = 1u << 20;
 
 Vec3 toVec(const assets::SplinePoint& p) { return {p.x, p.y, p.z}; }
 
@@ -55,18 +62,36 @@ RouteLine::RouteLine(const assets::RouteSpline& spline, const std::string& lineN
         return;
     const int n = static_cast<int>(chosen->size());
     const auto at = [&](int i) { return toVec((*chosen)[((i % n) + n) % n]); };
+    // Pieces of about 500 units along each span; far or non-finite points in a damaged or
+    // modded spline would ask for billions, so each span and the whole line are bounded.
+    std::vector<int> pieces(static_cast<std::size_t>(n));
+    std::uint64_t total = 0;
+    for (int i = 0; i < n; ++i) {
+        const float wanted = physics::length(at(i + 1) - at(i)) / kPieceLength;
+        // A span too long to measure (not finite) gains nothing from pieces: it stays one.
+        if (!(wanted > 1.0f) || !std::isfinite(wanted))
+            pieces[i] = 1;
+        else
+            pieces[i] = wanted < float(kMaxSpanPieces) ? static_cast<int>(std::ceil(wanted)) : kMaxSpanPieces;
+        total += static_cast<std::uint64_t>(pieces[i]);
+    }
+    if (total > kMaxLinePoints) {
+        core::log(1, "route: the line's points lie too far apart for " + std::to_string(kMaxLinePoints) +
+                         " line points; its pieces are made longer");
+        for (int& p : pieces)
+            p = std::max<int>(1, static_cast<int>(static_cast<std::uint64_t>(p) * kMaxLinePoints / total));
+    }
     for (int i = 0; i < n; ++i) {
         splineStarts.push_back(static_cast<int>(points.size()));
         const Vec3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-        const int pieces = std::max(1, static_cast<int>(std::ceil(physics::length(p2 - p1) / kPieceLength)));
         float k[4];
         k[0] = 0.0f;
         k[1] = k[0] + std::max(kMinKnot, std::sqrt(physics::length(p1 - p0)));
         k[2] = k[1] + std::max(kMinKnot, std::sqrt(physics::length(p2 - p1)));
         k[3] = k[2] + std::max(kMinKnot, std::sqrt(physics::length(p3 - p2)));
         points.push_back(p1);
-        for (int j = 1; j < pieces; ++j) {
-            const float t = k[1] + (static_cast<float>(j) / static_cast<float>(pieces)) * (k[2] - k[1]);
+        for (int j = 1; j < pieces[i]; ++j) {
+            const float t = k[1] + (static_cast<float>(j) / static_cast<float>(pieces[i])) * (k[2] - k[1]);
             points.push_back(centripetal(p0, p1, p2, p3, k, t));
         }
     }

@@ -53,34 +53,57 @@ bool crossingInterval(const Triangle& tri, const float d[3], Vec3 line, float& l
     return true;
 }
 
-void walk(const assets::CollisionShape& shape, int node, const Triangle& triangle, std::vector<unsigned char>& visited,
-          std::vector<HullHit>& hits) {
-    // The node flags follow the triangle flags; a cyclic tree ends at the first node seen twice.
-    const std::size_t nodeFlag = shape.triangles.size() + static_cast<std::size_t>(node);
-    if (visited[nodeFlag])
-        return;
-    visited[nodeFlag] = 1;
-    const auto& n = shape.nodes[node];
-    // A sibling run is at most as long as the node list, however its links loop.
+// One node of the sphere tree being walked: the child its sibling run goes on with and how many
+// siblings that run has taken so far.
+struct WalkFrame {
+    int node = 0;
+    int child = -1;
     std::size_t siblings = 0;
-    for (int child = n.firstChild; child >= 0 && static_cast<std::size_t>(child) < shape.nodes.size() &&
-                                   siblings < shape.nodes.size();
-         child = shape.nodes[child].next, ++siblings) {
-        const auto& c = shape.nodes[child];
-        if (sphereTouchesTriangle(toVec(c.centre), c.radius, triangle))
-            walk(shape, child, triangle, visited, hits);
-    }
-    for (std::int32_t i = 0; i < n.indexCount; ++i) {
-        const std::size_t entry = static_cast<std::size_t>(n.firstIndex) + i;
-        if (entry >= shape.triangleIndices.size())
-            break;
-        const std::uint32_t index = shape.triangleIndices[entry];
-        if (index >= shape.triangles.size() || visited[index])
+};
+
+// Depth first: each node's touching children, each with its whole subtree, then the node's own
+// triangles. The stack is explicit because a damaged or modded shape can chain thousands of
+// nodes, deeper than a worker thread's stack allows for calls.
+void walk(const assets::CollisionShape& shape, const Triangle& triangle, std::vector<unsigned char>& visited,
+          std::vector<HullHit>& hits) {
+    // Kept per thread so that the physics step allocates nothing once the stack has grown.
+    thread_local std::vector<WalkFrame> stack;
+    stack.clear();
+    // The node flags follow the triangle flags; a cyclic tree ends at the first node seen twice.
+    const std::size_t nodeFlags = shape.triangles.size();
+    const auto enter = [&](int node) {
+        visited[nodeFlags + static_cast<std::size_t>(node)] = 1;
+        stack.push_back({node, shape.nodes[static_cast<std::size_t>(node)].firstChild, 0});
+    };
+    enter(0);
+    while (!stack.empty()) {
+        WalkFrame& frame = stack.back();
+        // A sibling run is at most as long as the node list, however its links loop.
+        if (frame.child >= 0 && static_cast<std::size_t>(frame.child) < shape.nodes.size() &&
+            frame.siblings < shape.nodes.size()) {
+            const int child = frame.child;
+            const auto& c = shape.nodes[static_cast<std::size_t>(child)];
+            frame.child = c.next;
+            ++frame.siblings;
+            if (sphereTouchesTriangle(toVec(c.centre), c.radius, triangle) &&
+                !visited[nodeFlags + static_cast<std::size_t>(child)])
+                enter(child);
             continue;
-        visited[index] = 1;
-        HullHit hit;
-        if (trianglesCross(shapeTriangle(shape, index), triangle, hit.point, hit.depth))
-            hits.push_back(hit);
+        }
+        const auto& n = shape.nodes[static_cast<std::size_t>(frame.node)];
+        stack.pop_back();
+        for (std::int32_t i = 0; i < n.indexCount; ++i) {
+            const std::size_t entry = static_cast<std::size_t>(n.firstIndex) + i;
+            if (entry >= shape.triangleIndices.size())
+                break;
+            const std::uint32_t index = shape.triangleIndices[entry];
+            if (index >= shape.triangles.size() || visited[index])
+                continue;
+            visited[index] = 1;
+            HullHit hit;
+            if (trianglesCross(shapeTriangle(shape, index), triangle, hit.point, hit.depth))
+                hits.push_back(hit);
+        }
     }
 }
 
@@ -135,7 +158,7 @@ void hullAgainstTriangle(const assets::CollisionShape& shape, const Triangle& tr
     if (shape.minY > triangle.a.y && shape.minY > triangle.b.y && shape.minY > triangle.c.y)
         return;
     visited.assign(shape.triangles.size() + shape.nodes.size(), 0);
-    walk(shape, 0, triangle, visited, hits);
+    walk(shape, triangle, visited, hits);
 }
 
 HullBox HullBox::of(const assets::CollisionShape& shape) {

@@ -124,23 +124,37 @@ std::vector<int> parseCellList(const std::string& text) {
 }
 
 // The playlist syntax: runs "a-b", repeats "a*n" and single cells, cell numbers from 1.
-void parsePlaylist(const std::string& text, std::vector<int>& out) {
+// A playlist longer than this is cut there: a few characters such as "1*1000000," ask for a
+// million entries, and a damaged or modded property can repeat them hundreds of times. At 60
+// cells a second the bound is still over eighteen minutes without a repeat.
+constexpr std::size_t kMaxPlaylist = 65536;
+
+// Fills `out`; false when the text asked for more than kMaxPlaylist entries and was cut.
+bool parsePlaylist(const std::string& text, std::vector<int>& out) {
     constexpr long kCap = 1000000;
     long first = 0, second = 0;
     char op = 0;
     bool digits = false;
+    bool cut = false;
+    const auto append = [&](long cell) {
+        if (out.size() < kMaxPlaylist) out.push_back(static_cast<int>(cell));
+        else cut = true;
+    };
     const auto flush = [&] {
         if (digits && first >= 1) {
             if (op == '*' && second >= 1) {
-                out.insert(out.end(), static_cast<std::size_t>(second), static_cast<int>(first - 1));
+                const std::size_t room = kMaxPlaylist - std::min(kMaxPlaylist, out.size());
+                const auto count = static_cast<std::size_t>(second);
+                out.insert(out.end(), std::min(count, room), static_cast<int>(first - 1));
+                cut = cut || count > room;
             } else if (op == '-' && second >= 1) {
                 const long step = second >= first ? 1 : -1;
-                for (long c = first - 1;; c += step) {
-                    out.push_back(static_cast<int>(c));
+                for (long c = first - 1; !cut; c += step) {
+                    append(c);
                     if (c == second - 1) break;
                 }
             } else {
-                out.push_back(static_cast<int>(first - 1));
+                append(first - 1);
             }
         }
         first = second = 0;
@@ -159,6 +173,7 @@ void parsePlaylist(const std::string& text, std::vector<int>& out) {
         }
     }
     flush();
+    return !cut;
 }
 
 void cellAnimation(const assets::TrackMaterial& record, TrackModel::Material& m, bool playlistSyntax) {
@@ -166,8 +181,10 @@ void cellAnimation(const assets::TrackMaterial& record, TrackModel::Material& m,
     m.cellRows = numberProperty(record, 1, 1);
     m.cellRate = floatProperty(record, 2, 0);
     const std::string text = textProperty(record, 3);
-    if (playlistSyntax) parsePlaylist(text, m.playlist);
-    else m.playlist = parseCellList(text);
+    if (!playlistSyntax) m.playlist = parseCellList(text);
+    else if (!parsePlaylist(text, m.playlist))
+        core::log(1, "track: a material's playlist asks for more than " + std::to_string(kMaxPlaylist) +
+                         " cells; it is cut there");
 }
 
 std::optional<assets::DdtTexture> parsePooled(const assets::TrackTexture& entry, const std::vector<unsigned char>& pool,

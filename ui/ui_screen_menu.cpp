@@ -161,12 +161,15 @@ void UiScreen::drawMenu(gfx::Device& target, const assets::UiElement& element, S
         std::vector<std::uint32_t> run = codePoints(item.caption);
         if (s.fitCaptions && font && widthOf(*font, scale, run) > w) {
             const std::vector<std::uint32_t> dots(3, '.');
+            // An empty caption has nothing to shorten, however narrow the menu.
             std::vector<std::uint32_t> kept = run;
-            do {
+            while (!kept.empty()) {
                 kept.pop_back();
                 run = kept;
                 run.insert(run.end(), dots.begin(), dots.end());
-            } while (!kept.empty() && widthOf(*font, scale, run) > w);
+                if (widthOf(*font, scale, run) <= w)
+                    break;
+            }
         }
         const float width = font ? widthOf(*font, scale, run) : 0;
 

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 namespace {
 
 using game::career::Career;
@@ -113,6 +116,27 @@ TEST_F(GarageTest, AStockCarAlwaysCostsSomething) {
     career.state.player.money = 500;
     EXPECT_EQ(career.buyCar(0), 0);
     EXPECT_EQ(career.state.player.money, 499);
+}
+
+TEST_F(GarageTest, PowerFiguresBeyondAnIntegerAreHeldAtItsBounds) {
+    // A dynamics text with "MaxTorque 1e30" makes a figure no integer holds; a damaged save
+    // carries any float as a car's power.
+    const float inf = std::numeric_limits<float>::infinity();
+    const struct {
+        float figure;
+        std::int32_t power;
+    } cases[] = {{1e30f, 2000000000}, {inf, 2000000000}, {-inf, -2000000000}, {std::nanf(""), 0}, {812.7f, 812}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.figure);
+        fixture.data->power = [&](std::int32_t, const std::array<std::int8_t, 10>&, float) { return c.figure; };
+        EXPECT_EQ(career.makeStockCar(1).power, c.power);
+        game::career::CarRecord record;
+        record.setId("alpha");
+        record.power = c.figure;
+        const auto rows = game::career::garageRows({record}, *fixture.data);
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0].power, c.power);
+    }
 }
 
 TEST_F(GarageTest, RepairNeedsTheWholeBill) {

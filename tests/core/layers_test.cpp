@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+
 namespace {
 
 using testing_support::TempDir;
@@ -61,7 +64,7 @@ TEST(FindMods, FoldersWhereFilesBelongReadAsEmpty) {
         const char* loadOrder;  // written as a file when not null
         Texts enabled;
     } cases[] = {
-        {"load order", {"mods/load-order.txt", "mods/b/mod.toml/x", "mods/a/data"}, nullptr, {"b"}},
+        {"manifest", {"mods/b/mod.toml/x", "mods/a/data"}, nullptr, {"b"}},
         {"manifest in the scan", {"mods/m/mod.toml"}, nullptr, {"m"}},
         {"manifest in the load order", {"mods/m/mod.toml"}, "m\n", {"m"}},
     };
@@ -75,6 +78,29 @@ TEST(FindMods, FoldersWhereFilesBelongReadAsEmpty) {
         Texts messages;
         EXPECT_EQ(idsOf(core::findMods((dir.path() / "mods").string(), &messages)), c.enabled);
         EXPECT_TRUE(messages.empty());
+    }
+}
+
+TEST(FindMods, LoadOrderThatCannotBeReadEnablesNoMod) {
+    // A folder named load-order.txt, and a file of that name that cannot be opened (when this
+    // user is one that permissions stop): the player chose an order, so the scan is not used.
+    for (const bool folder : {true, false}) {
+        SCOPED_TRACE(folder ? "folder" : "unreadable file");
+        TempDir dir;
+        dir.write("mods/a/mod.toml", "");
+        dir.write("mods/b/mod.toml", "");
+        const auto loadOrder = dir.path() / "mods/load-order.txt";
+        if (folder) {
+            std::filesystem::create_directories(loadOrder);
+        } else {
+            dir.write("mods/load-order.txt", "a\n");
+            std::filesystem::permissions(loadOrder, std::filesystem::perms::none);
+            if (std::ifstream(loadOrder).is_open())
+                continue;
+        }
+        Texts messages;
+        EXPECT_TRUE(core::findMods((dir.path() / "mods").string(), &messages).empty());
+        EXPECT_EQ(messages, Texts{"load-order.txt: cannot be read; no mod is enabled"});
     }
 }
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <limits>
 #include <random>
 
 namespace {
@@ -31,6 +32,18 @@ TEST(CarPower, LargestPowerAlongTheCurve) {
     const float for19 = (1.9f + 0.5f) / 0.00048103448f / (1000 * 0.10471976f * 2.8f);
     EXPECT_EQ(game::carBhp(curve({1000, 2000}, {1, 0}, for09), 1), 0);
     EXPECT_EQ(game::carBhp(curve({1000, 2000}, {1, 0}, for19), 1), 1);
+}
+
+TEST(CarPower, CurvesReachingBeyondAnyEngineAreDegenerate) {
+    // Damaged or modded dynamics texts: each would otherwise be sampled every 250 rpm for ever.
+    const float inf = std::numeric_limits<float>::infinity();
+    const std::vector<float> ends[] = {{1000, inf}, {1000, 1e30f}, {-inf, 1000}, {-1e30f, 1e30f}, {0, 3e7f}};
+    for (const auto& x : ends) {
+        EXPECT_EQ(game::carPower(curve(x, {1, 1}, 300), 1), -0.5f) << x[0] << ".." << x[1];
+        EXPECT_EQ(game::carBhp(curve(x, {1, 1}, 300), 1), 0) << x[0] << ".." << x[1];
+    }
+    // Twenty million rpm is still walked.
+    EXPECT_GT(game::carBhp(curve({0, 2e7f}, {1, 1}, 1), 1), 0);
 }
 
 TEST(LoadingTips, KindsPickTheirTipAndBothCyclesAdvance) {

@@ -1,5 +1,8 @@
 #include "race/collision_mesh.h"
 
+#include "gamedata/track_collision.h"
+#include "tests/support/allocation_watch.h"
+#include "tests/support/parse_error_text.h"
 #include "tests/support/track_collision.h"
 
 #include <gtest/gtest.h>
@@ -239,6 +242,40 @@ TEST(CollisionMesh, HugeExtentsAndBadCellSizesGetLargerCells) {
         ASSERT_TRUE(mesh.groundHeight(50, -50, 100, height, 1000));
         EXPECT_EQ(height, 0.0f);
     }
+}
+
+// `count` copies of one triangle whose corners lie `span` units apart, read back from a file.
+assets::TrackCollision wideTriangles(int count, float span) {
+    assets::TrackCollision c;
+    c.surfaces.resize(1);
+    c.vertices = {{0, 0, 0}, {span, 0, 0}, {0, 0, span}};
+    c.triangles.assign(static_cast<std::size_t>(count), {0, 2, 1, {0, 1, 0}, 0});
+    return assets::parseTrackCollision(testing_support::writeTrackCollision(c), "wide.cld");
+}
+
+TEST(CollisionMesh, OneWideTriangleGetsAGridOfItsOwnSize) {
+    // A million units at 1000 a cell would be a million cells, each listing the triangle.
+    std::unique_ptr<physics::CollisionMesh> mesh;
+    const std::size_t largest = testing_support::largestAllocationDuring(
+        [&] { mesh = std::make_unique<physics::CollisionMesh>(wideTriangles(1, 1e6f), 1000.0f, "wide.cld"); });
+    if (testing_support::allocationsVisible()) {
+        EXPECT_LT(largest, 8u << 20);
+    }
+    EXPECT_LE(static_cast<std::size_t>(mesh->columns) * mesh->rows, 65536u);
+    float height = 1;
+    ASSERT_TRUE(mesh->groundHeight(250000, 250000, 100, height, 1000));
+    EXPECT_EQ(height, 0.0f);
+    EXPECT_FALSE(mesh->groundHeight(900000, 900000, 100, height, 1000));
+}
+
+TEST(CollisionMesh, TrianglesCoveringFarMoreCellsThanTheFileCanUseAreRefused) {
+    // Forty triangles over 200 x 200 cells each: 1.6 million list entries from 40 triangles.
+    const auto refused = [] { physics::CollisionMesh(wideTriangles(40, 2e5f), 1000.0f, "wide.cld"); };
+    EXPECT_EQ(testing_support::parseErrorText(refused),
+              "wide.cld: 40 triangles and 0 wall points would fill 1616040 grid entries, more than a collision file "
+              "of this size can use");
+    // The same triangles at a cell size that keeps the entries near their number are fine.
+    EXPECT_NO_THROW(physics::CollisionMesh(wideTriangles(40, 2e5f), 20000.0f, "wide.cld"));
 }
 
 }  // namespace

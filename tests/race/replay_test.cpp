@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <fstream>
+#include <limits>
 
 namespace {
 
@@ -149,7 +151,17 @@ TEST(Replay, RefusesBadFilesWithTheirReason) {
     auto boastful = handMade(3, 5, {5});
     boastful[16] = 0xff;  // a raw size no stream of this length inflates to
     boastful[17] = 0xff;
+    // The race clock starts at minus the countdown and the screen shows it in whole seconds.
+    const auto counting = [](float countdown) {
+        auto bytes = handMade(3, 5, {5});
+        std::memcpy(bytes.data() + 20, &countdown, 4);
+        return bytes;
+    };
     const std::pair<std::vector<unsigned char>, std::string> cases[] = {
+        {counting(std::nanf("")), "damaged"},
+        {counting(-1.0f), "damaged"},
+        {counting(1e30f), "damaged"},
+        {counting(std::numeric_limits<float>::infinity()), "damaged"},
         {handMade(4, 5, {5}), "replay version 4"},
         {shortFile, "not a replay"},
         {{'D', 'R', 'P', 'X', 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a replay"},

@@ -1,6 +1,7 @@
 #include "race/race_progress.h"
 #include "race/route_line.h"
 
+#include "tests/support/log_capture.h"
 #include "tests/support/route_spline.h"
 
 #include <gtest/gtest.h>
@@ -50,6 +51,31 @@ TEST(RouteLine, ResamplesTheChosenLineIntoAClosedLoop) {
     EXPECT_EQ(single.directionAt(50).z, 1.0f);
     int hint = -1;
     EXPECT_EQ(single.project({1, 2, 3}, hint, {}), 0.0f);
+}
+
+TEST(RouteLine, FarSplinePointsGiveABoundedLine) {
+    testing_support::LogCapture log;
+    // Read from a route's spline text as a race reads it: points a thousand million metres apart,
+    // points at the float's limit, and a long line of points a hundred kilometres apart.
+    const auto read = [](std::vector<assets::SplinePoint> points) {
+        return assets::parseRouteSpline(testing_support::writeRouteSpline(splineWith("FAST", std::move(points))));
+    };
+    const game::RouteLine far(read({{0, 0, 0}, {1e12f, 0, 0}, {0, 0, 1e12f}}), "FAST");
+    EXPECT_EQ(far.points.size(), 3u * 2000u);
+    EXPECT_FALSE(log.has("route:"));
+    const game::RouteLine limit(read({{0, 0, 0}, {3e38f, 0, 0}, {-3e38f, 0, 0}}), "FAST");
+    EXPECT_LE(limit.points.size(), 2u * 2000u + 1u);
+    std::vector<assets::SplinePoint> zigzag;
+    for (int i = 0; i < 600; ++i)
+        zigzag.push_back({static_cast<float>(i % 2) * 1e7f, 0, static_cast<float>(i) * 100});
+    const game::RouteLine many(read(zigzag), "FAST");
+    EXPECT_LE(many.points.size(), 1u << 20);
+    EXPECT_GE(many.points.size(), 600u * 1000u);
+    EXPECT_EQ(many.splineStarts.size(), 600u);
+    EXPECT_EQ(log.count("route: the line's points lie too far apart for 1048576 line points; its pieces are made "
+                        "longer",
+                        1),
+              1);
 }
 
 TEST(RouteLine, ProgressFollowsTheCarAcrossTheStart) {

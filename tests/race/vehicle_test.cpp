@@ -1,7 +1,9 @@
 #include "race/collision_mesh.h"
 #include "race/vehicle.h"
 
+#include "core/thread.h"
 #include "tests/support/car_dynamics_text.h"
+#include "tests/support/collision_shape.h"
 #include "tests/support/track_collision.h"
 
 #include <gtest/gtest.h>
@@ -517,6 +519,39 @@ TEST(VehicleCollision, CyclicSphereTreesEnd) {
     const physics::Triangle ground{{-5000, 35, -5000}, {0, 35, 5000}, {5000, 35, -5000}, {0, 1, 0}};
     physics::hullAgainstTriangle(hull, ground, visited, hits);
     EXPECT_EQ(hits.size(), 16u);  // each of the four sides' 2 x 2 squares, two triangles each
+}
+
+TEST(VehicleCollision, DeepSphereTreesWalkOnAWorkerStack) {
+    // A shape file whose tree is a chain of 6000 nodes, each the only child of the one before,
+    // the box's triangles on the last: walked on a worker thread's stack like the race step.
+    const auto box = testing_support::makeBoxCollisionShape(100, 50, 200);
+    auto chain = box;
+    const auto root = box.nodes[0];
+    chain.nodes.assign(6000, root);
+    for (std::size_t i = 0; i < chain.nodes.size(); ++i) {
+        chain.nodes[i].next = -1;
+        chain.nodes[i].firstChild = i + 1 < chain.nodes.size() ? static_cast<std::int32_t>(i + 1) : -1;
+        chain.nodes[i].indexCount = 0;
+    }
+    chain.nodes.back().indexCount = root.indexCount;
+    chain.nodes.back().firstIndex = root.firstIndex;
+    const auto shape = assets::parseCollisionShape(testing_support::writeCollisionShape(chain), "deep.shp");
+    const physics::Triangle ground{{-5000, -10, -5000}, {0, -10, 5000}, {5000, -10, -5000}, {0, 1, 0}};
+    std::vector<physics::HullHit> deep, shallow;
+    core::Thread worker(
+        [&] {
+            std::vector<unsigned char> visited;
+            physics::hullAgainstTriangle(shape, ground, visited, deep);
+            physics::hullAgainstTriangle(box, ground, visited, shallow);
+        },
+        core::CoreUse::Jobs, core::kThreadStackBytes);
+    worker.join();
+    ASSERT_FALSE(shallow.empty());
+    ASSERT_EQ(deep.size(), shallow.size());
+    for (std::size_t i = 0; i < deep.size(); ++i) {
+        EXPECT_EQ(deep[i].point, shallow[i].point) << i;
+        EXPECT_EQ(deep[i].depth, shallow[i].depth) << i;
+    }
 }
 
 TEST(ContactResponse, ImpulsesFromTheWorkedExamples) {

@@ -401,6 +401,24 @@ TEST(TrackMaterial, CellListsAndPlaylists) {
     EXPECT_EQ(fixed[1].cellRows, 1);
 }
 
+TEST(TrackMaterial, PlaylistsAreCutAtWhatAPlaylistCanUse) {
+    // One 4 KB property asking for 400 million entries, a long range, and a list just at the bound.
+    std::string repeats;
+    while (repeats.size() < 4000)
+        repeats += "2*1000000,";
+    testing_support::LogCapture log;
+    Materials m({{33, {real(4), real(2), real(1), text(repeats)}, {}},
+                 {33, {real(4), real(2), real(1), text("3-1000000")}, {}},
+                 {33, {real(4), real(2), real(1), text("1*65535,7")}, {}}});
+    ASSERT_EQ(m[0].playlist.size(), 65536u);
+    EXPECT_EQ(m[0].playlist.back(), 1);
+    ASSERT_EQ(m[1].playlist.size(), 65536u);
+    EXPECT_EQ(m[1].playlist.back(), 65537);
+    ASSERT_EQ(m[2].playlist.size(), 65536u);
+    EXPECT_EQ(m[2].playlist.back(), 6);
+    EXPECT_EQ(log.count("track: a material's playlist asks for more than 65536 cells; it is cut there", 1), 2);
+}
+
 TEST(TrackMaterial, FileFloatsBecomeIntegersOnlyInRange) {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     Materials m({

@@ -158,6 +158,15 @@ TEST_F(UiScreenMenu, CaptionsFitWithDotsAndDisabledItemsAreGreyBlue) {
     EXPECT_FLOAT_EQ(drawAt(0)[6].tint[3], 0.5f);
 }
 
+TEST_F(UiScreenMenu, EmptyCaptionsInAMenuOfNegativeWidthHaveNothingToShorten) {
+    // Odd layout data: a line past the text gives an empty caption, and no width fits anything.
+    menu({"ItemHeight 0.1", "Font f", "HighFont f", "additem 9 0 a 0", "additem 3 0 b 0"}, 0.45f, -0.05f);
+    screen->state("m").fitCaptions = true;
+    screen->setMenuView("m", view(0, 0));
+    const auto draws = drawAt(0);
+    EXPECT_EQ(draws.size(), 3u);  // the second caption shortened to its dots
+}
+
 TEST_F(UiScreenMenu, WithoutAHighFontTheSelectedCaptionIsNotShown) {
     menu(with({"ItemHeight 0.05", "Font f 128 255 255 255"}, kThreeItems));
     const auto draws = drawAt(0);
