@@ -65,15 +65,29 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
       edges(std::move(collision.edges)) {
     if (vertices.empty())
         return;
-    float maxX = vertices[0][0];
-    float maxZ = vertices[0][2];
+    // The grid spans the triangles' corners: a vertex no triangle uses (a stray point of a
+    // damaged or modded file) must not stretch the cells over empty space. Without triangles it
+    // spans every vertex.
+    const auto& start = triangles.empty() ? vertices[0] : vertices[triangles[0].a];
+    float maxX = start[0];
+    float maxZ = start[2];
     originX = maxX;
     originZ = maxZ;
-    for (const auto& v : vertices) {
+    const auto span = [&](const std::array<float, 3>& v) {
         originX = std::min(originX, v[0]);
         originZ = std::min(originZ, v[2]);
         maxX = std::max(maxX, v[0]);
         maxZ = std::max(maxZ, v[2]);
+    };
+    if (triangles.empty()) {
+        for (const auto& v : vertices)
+            span(v);
+    } else {
+        for (const auto& t : triangles) {
+            span(vertices[t.a]);
+            span(vertices[t.b]);
+            span(vertices[t.c]);
+        }
     }
     const double extentX = double(maxX) - double(originX);
     const double extentZ = double(maxZ) - double(originZ);

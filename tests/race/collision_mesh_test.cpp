@@ -268,6 +268,21 @@ TEST(CollisionMesh, OneWideTriangleGetsAGridOfItsOwnSize) {
     EXPECT_FALSE(mesh->groundHeight(900000, 900000, 100, height, 1000));
 }
 
+TEST(CollisionMesh, AStrayVertexDoesNotStretchTheGrid) {
+    // A point no triangle uses, a thousand kilometres off: the grid keeps its cells of 1000.
+    auto square = makeFlatSquare(5000);
+    square.vertices.push_back({1e8f, 0, -1e8f});
+    const physics::CollisionMesh mesh(square, 1000, "stray.cld");
+    EXPECT_EQ(mesh.cellSize, 1000.0f);
+    EXPECT_EQ(mesh.originX, -5000.0f);
+    EXPECT_EQ(mesh.originZ, -5000.0f);
+    EXPECT_EQ(mesh.columns, 11);
+    EXPECT_EQ(mesh.rows, 11);
+    float height = 1;
+    ASSERT_TRUE(mesh.groundHeight(100, 100, 100, height, 1000));
+    EXPECT_EQ(height, 0.0f);
+}
+
 TEST(CollisionMesh, TrianglesCoveringFarMoreCellsThanTheFileCanUseAreRefused) {
     // Forty triangles over 200 x 200 cells each: 1.6 million list entries from 40 triangles.
     const auto refused = [] { physics::CollisionMesh(wideTriangles(40, 2e5f), 1000.0f, "wide.cld"); };
