@@ -1,5 +1,6 @@
 #include "app/front_end_hooks.h"
 
+#include <filesystem>
 #include <utility>
 
 #include "core/log.h"
@@ -71,6 +72,14 @@ tarnvale::CareerScreens::Profile makeCareerProfile(ShellProfile& shell) {
     };
     profile.writeCareer = [&shell](const Bytes& bytes) {
         return !shell.current.empty() && shell.store.writeCareer(shell.current, bytes);
+    };
+    profile.keepDamagedCareer = [&shell](const Bytes& bytes) -> std::optional<std::string> {
+        if (shell.current.empty())
+            return std::nullopt;
+        const std::optional<std::filesystem::path> kept = shell.store.keepDamagedCareer(shell.current, bytes);
+        if (!kept)
+            return std::nullopt;
+        return kept->string();
     };
     profile.playerName = [&shell] { return shell.current.empty() ? std::string("Player") : shell.current; };
     // The store answers for no profile too (the game's default crew).

@@ -475,7 +475,7 @@ void CareerEventScreens::buildRace() {
                      std::to_string(race->entries.size()) + " cars");
     respect.reset();
     if (game::career::RaceRespect::runs(*meeting))
-        respect = std::make_shared<game::career::RaceRespect>(*career, *meeting, lines, career->crewName);
+        respect = std::make_shared<game::career::RaceRespect>(*career, *meeting, lines, career->playerName);
 }
 
 int CareerEventScreens::spectated() const {

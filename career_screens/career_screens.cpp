@@ -66,6 +66,7 @@ bool CareerScreens::loadData() {
 
 std::unique_ptr<game::career::Career> CareerScreens::freshCareer() {
     auto made = std::make_unique<game::career::Career>(data, random);
+    made->playerName = profile.playerName ? profile.playerName() : std::string();
     if (profile.crew) {
         const game::career::PlayerCrew crew = profile.crew();
         made->crewName = crew.name;
@@ -95,8 +96,19 @@ int CareerScreens::enter() {
                 if (pastIntro)
                     return kContinued;
             } catch (const std::exception& error) {
-                core::log(2,
-                          std::string("career: the profile's career cannot be read: ") + error.what());
+                core::log(3, std::string("career: the profile's career cannot be read: ") + error.what());
+                // The new career's first save replaces the section: its bytes are kept aside
+                // before that can happen, or no new career starts.
+                if (profile.keepDamagedCareer) {
+                    const std::optional<std::string> kept = profile.keepDamagedCareer(*bytes);
+                    if (!kept) {
+                        core::log(3, "career: the damaged career could not be kept aside; it stays in the profile");
+                        calendar.reset();
+                        career.reset();
+                        return kFailed;
+                    }
+                    damagedCareer = *kept;
+                }
             }
         }
     }
@@ -128,7 +140,7 @@ bool CareerScreens::cheat(const std::function<void(game::career::Career&, const 
         try {
             made->load(game::career::readCareerSave(*bytes));
         } catch (const std::exception& error) {
-            core::log(2, std::string("cheats: the career could not be read: ") + error.what());
+            core::log(3, std::string("cheats: the career could not be read: ") + error.what());
             return false;
         }
         makeCareer(std::move(made));

@@ -40,6 +40,10 @@ public:
         std::function<game::career::PlayerCrew()> crew;
         std::function<std::optional<std::vector<std::uint8_t>>()> readCrewScheme;
         std::function<bool(const std::vector<std::uint8_t>&)> writeCrewScheme;
+        // Keeps the bytes of a career section that cannot be read in a file beside the profile's
+        // save, where no save replaces them; the file's path, or nothing when they could not be
+        // kept.
+        std::function<std::optional<std::string>(const std::vector<std::uint8_t>&)> keepDamagedCareer;
     };
 
     // Seeds the generator from "TARNVALE_CAREER_SEED", else from the steady clock.
@@ -67,6 +71,9 @@ public:
     // Counts the careers made, so that a family bound to a career tells a new one apart from
     // the old even when the new one takes the old one's address. 0 before the first.
     std::uint64_t careerSerial = 0;
+    // Where the last entry kept the bytes of the profile's career that could not be read; empty
+    // when none were. The front end tells the player and clears it.
+    std::string damagedCareer;
 
 private:
     // A fresh career with the profile's crew, made the open one with a new calendar.

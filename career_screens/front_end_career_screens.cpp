@@ -10,6 +10,7 @@
 #include "career_screens/career_text.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "gamedata/port_text.h"
 #include "views/city_map_view.h"
 #include "views/front_end_window.h"
 #include "views/showroom_view.h"
@@ -283,6 +284,12 @@ void FrontEndCareerScreens::opened(FrontEnd& fe, const std::string& name, const 
             fe.showMessage("career_phone_host_rights");
     }
     openShop(fe, name, kind, window);
+    // The player learns of a career that could not be read on the first page after the entry
+    // that kept its bytes aside.
+    if (!hub.damagedCareer.empty() && !fe.messageBox_) {
+        fe.showMessage("career_damaged");
+        hub.damagedCareer.clear();
+    }
 }
 
 void FrontEndCareerScreens::refuse(FrontEnd& fe, int messageLine) {
@@ -1179,6 +1186,18 @@ int FrontEndCareerScreens::enter() {
     return entered;
 }
 
+// The career tables, the generator and the cheats' mode of play belong to the run, not to a
+// profile: the generator runs on across every career of the run. The profile hooks follow the current profile themselves.
+std::unique_ptr<FrontEndCareer> FrontEndCareerScreens::forAnotherProfile() {
+    auto next = std::make_unique<FrontEndCareerScreens>(events.device, hub.gameFolder, lines, events.widescreen);
+    next->hub.profile = hub.profile;
+    next->hub.data = hub.data;
+    next->hub.random = hub.random;
+    next->hub.careerSerial = hub.careerSerial;
+    next->events.winAll = events.winAll;
+    return next;
+}
+
 void FrontEndCareerScreens::cheat(const std::string& effect) {
     if (effect == "win-all") {
         events.winAll = true;
@@ -1346,6 +1365,8 @@ std::string FrontEndCareerScreens::text(const FrontEnd& fe, const std::string& n
     auto validLine = [&](int number) { return number > 0 ? line(number) : std::string(); };
     if (name == "fee")
         return events.feeText();
+    if (name == "damaged_career")
+        return assets::portText("message.career_damaged") + "\n" + hub.damagedCareer;
     if (name == "repair")
         return " " + careerMoney(events.repairCost());
     if (name == "bet_ask") {

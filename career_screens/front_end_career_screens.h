@@ -68,6 +68,7 @@ public:
     int enter() override;
     bool save() override { return hub.save(); }
     void cheat(const std::string& effect) override;
+    std::unique_ptr<FrontEndCareer> forAnotherProfile() override;
     void releaseViews() override;
     void setWidescreen(bool widescreen) override;
     bool testDrivePending() const override { return testDrive.has_value(); }

@@ -251,13 +251,40 @@ void FrontEnd::setMusicPlayer(play::MusicPlayer* player) {
 }
 
 void FrontEnd::loadArcadeSave(const assets::ArcadeSave& save) {
+    // The progress held so far is the former profile's: it never stays for the next one, not
+    // even when this save is refused.
+    clearArcadeProgress();
     if (!arcade_.progress_->load(save)) {
-        core::log(2, "arcade progress: the save's series are not arcaderaces.txt's");
+        core::log(3, "arcade progress: the save's series are not arcaderaces.txt's; the progress starts afresh");
         return;
     }
     arcadeSave_ = save;
     custom_.arcadeSave_ = &*arcadeSave_;
     core::log(1, "arcade progress: from the game's profile");
+}
+
+void FrontEnd::clearArcadeProgress() {
+    *arcade_.progress_ = game::ArcadeProgress(arcade_.races_);
+    custom_.arcadeSave_ = nullptr;
+    arcadeSave_.reset();
+}
+
+void FrontEnd::leaveProfile() {
+    // The open career and what the career's pages hold of it go unsaved: they are the former
+    // profile's, and the next entry or cheat reads the current profile's own career.
+    if (career_)
+        if (std::unique_ptr<FrontEndCareer> next = career_->forAnotherProfile())
+            setCareer(std::move(next));
+    testDriveReturned_ = false;
+    testDriveSlot_ = -1;
+    garageSlot_ = 0;
+    carMenuFromStats_ = false;
+    introBill_ = 0;
+    careerRacePending_ = false;
+    careerSavePending_ = false;
+    leaveAfterSave_ = false;
+    calendarOpened_ = false;
+    eventIndex_ = -1;
 }
 
 bool FrontEnd::saveArcadeProgress() {

@@ -118,8 +118,14 @@ public:
     void setCareer(std::unique_ptr<FrontEndCareer> career);
     void setMusicPlayer(play::MusicPlayer* player);
 
-    // Makes a profile's arcade save the current progress, unless its series do not fit the races.
+    // Makes a profile's arcade save the current progress; a save whose series do not fit the
+    // races leaves a fresh progress.
     void loadArcadeSave(const assets::ArcadeSave& save);
+    // A fresh progress with no save held, as a new profile's.
+    void clearArcadeProgress();
+    // The current profile changed: the open career and the career pages' state are dropped
+    // unsaved, so that nothing of one profile is ever written into another.
+    void leaveProfile();
     // Stores the arcade progress and its unlocks in the current profile; false when it cannot.
     // Without a current profile nothing is written.
     bool saveArcadeProgress();

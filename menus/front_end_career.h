@@ -4,6 +4,7 @@
 // show their layouts, steps stay, entering fails and saving writes nothing.
 #pragma once
 
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -66,6 +67,9 @@ public:
     // Applies one cheat effect ("money", "respect", "all-cars", "full-crew", "all", "unlock-cars",
     // "win-all").
     virtual void cheat(const std::string& /*effect*/) {}
+    // For a change of the current profile: a career mode with nothing of this one's open career
+    // or pages, sharing only what belongs to no profile; null when there is nothing to drop.
+    virtual std::unique_ptr<FrontEndCareer> forAnotherProfile() { return nullptr; }
     // Frees the 3D views of the career's pages before a race.
     virtual void releaseViews() {}
     virtual void setWidescreen(bool /*widescreen*/) {}

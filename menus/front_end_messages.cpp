@@ -103,8 +103,11 @@ void FrontEnd::stepMessage(frontend::UiCode code, float dt) {
             return;
         }
         const bool removed = profileActions_.remove && profileActions_.remove(chosenProfile_);
-        if (removed && core::equalsIgnoringCase(chosenProfile_, profileName_))
+        if (removed && core::equalsIgnoringCase(chosenProfile_, profileName_)) {
             profileName_.clear();
+            leaveProfile();
+            clearArcadeProgress();
+        }
         profileNames_ = profileActions_.names ? profileActions_.names() : std::vector<std::string>();
         showMessage(removed ? "profile_deleted" : "profile_delete_failed");
     } else if (name == "profile_deleted" || name == "profile_delete_failed") {

@@ -99,6 +99,7 @@ void FrontEnd::stepProfiles(play::FrontEndWindow& window, frontend::UiCode code)
     if (profile) {
         if (profileActions_.select && profileActions_.select(name)) {
             profileName_ = name;
+            leaveProfile();
             showMessage("profile_loaded");
         } else {
             showMessage("profile_load_failed");
@@ -164,6 +165,7 @@ void FrontEnd::saveNewProfile() {
     if (profileActions_.create &&
         profileActions_.create(typed.name, typed.crewName, typed.logo, typed.phone, save)) {
         profileName_ = typed.name;
+        leaveProfile();
         profileNames_ = profileActions_.names ? profileActions_.names() : std::vector<std::string>();
         showMessage("profile_saved");
         return;

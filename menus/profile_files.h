@@ -12,5 +12,7 @@ inline constexpr const char* kArcadeSection = "ArcadeUnlock.sav";
 inline constexpr const char* kHelpSection = "UIHelp.sav";
 inline constexpr const char* kCareerSection = "CMSGlobal.sav";
 inline constexpr const char* kSettingsSection = "settings.dat";
+// Where the bytes of a career section that could not be read are kept.
+inline constexpr const char* kDamagedCareerFile = "CMSGlobal.sav.damaged";
 
 }  // namespace tarnvale

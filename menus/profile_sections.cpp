@@ -227,6 +227,35 @@ bool ProfileStore::writeCareer(const std::string& name, const std::vector<unsign
     return written;
 }
 
+std::optional<fs::path> ProfileStore::keepDamagedCareer(const std::string& name,
+                                                       const std::vector<unsigned char>& bytes) const {
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return std::nullopt;
+    // The game's folder is never written: a game profile's bytes go where its copy will be.
+    const fs::path folder = profile->own ? profile->folder : ownFolder() / profile->folder.filename();
+    std::error_code error;
+    fs::create_directories(folder, error);
+    constexpr int kMostKept = 100;
+    for (int number = 1; number <= kMostKept; ++number) {
+        fs::path path = folder / kDamagedCareerFile;
+        if (number > 1)
+            path += "-" + std::to_string(number);
+        if (fs::exists(path, error)) {
+            // The same bytes kept by an earlier entry are not kept twice.
+            if (core::readFile(path) == bytes)
+                return path;
+            continue;
+        }
+        if (!writeFile(path, bytes))
+            break;
+        core::log(1, "profile " + name + ": the career that cannot be read kept in " + path.string());
+        return path;
+    }
+    core::log(3, "profile " + name + ": cannot keep the career that cannot be read in " + folder.string());
+    return std::nullopt;
+}
+
 ProfileStore::Crew ProfileStore::crew(const std::string& name) const {
     Crew crew;
     if (const std::optional<assets::SaveSet> sections = read(name))

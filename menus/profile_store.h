@@ -66,6 +66,12 @@ public:
     // The bytes of "CMSGlobal.sav", passed through untouched.
     std::optional<std::vector<unsigned char>> readCareer(const std::string& name) const;
     bool writeCareer(const std::string& name, const std::vector<unsigned char>& bytes) const;
+    // Keeps the bytes of a career section that cannot be read in "CMSGlobal.sav.damaged" beside
+    // the profile's save (for a game profile, in its own copy's folder), where no save replaces
+    // them; a file of other bytes there already is kept too, the new one numbered after it.
+    // The file's path; nothing when the bytes could not be written.
+    std::optional<std::filesystem::path> keepDamagedCareer(const std::string& name,
+                                                           const std::vector<unsigned char>& bytes) const;
     Crew crew(const std::string& name) const;
     // The crew car scheme: 68 bytes, 17 little-endian words.
     std::optional<std::vector<unsigned char>> crewScheme(const std::string& name) const;

@@ -529,8 +529,12 @@ TEST_F(CareerEventTest, TurntableTakesEachHighlightedGarageCarOnceAndTheSpecShee
 
 TEST_F(CareerResultsTest, RaceIsBuiltFollowedAndJudgedFromItsFinishes) {
     EXPECT_EQ(screens->spectated(), 0);  // no race yet
+    career().playerName = "Ann";
+    career().crewName = "Night Owls";
     screens->buildRace();
     ASSERT_TRUE(screens->race);
+    ASSERT_TRUE(screens->respect);
+    EXPECT_EQ(screens->respect->playerName, "Ann") << "the live remarks name the player, not the crew";
     const auto& slots = screens->race->gridSlots;
     ASSERT_EQ(screens->race->entries.size(), screens->meeting->grid.size());
     EXPECT_TRUE(log.has("career race: " + screens->race->spec.type + " " + screens->race->spec.location + ", " +

@@ -91,6 +91,7 @@ TEST_F(CareerHubTest, EnterStartsOrGoesOnWithTheProfilesCareer) {
     wireProfile(hub);
     EXPECT_EQ(hub.enter(), tarnvale::CareerScreens::kStarted);
     EXPECT_EQ(firstMemberName(*hub.career), "Ann");
+    EXPECT_EQ(hub.career->playerName, "Ann");
     EXPECT_EQ(hub.career->crewName, "Night Owls");
     EXPECT_EQ(hub.career->playerLogo, 3);
 
@@ -117,7 +118,7 @@ TEST_F(CareerHubTest, EnterStartsOrGoesOnWithTheProfilesCareer) {
     // Unreadable bytes: logged, and a new career.
     ASSERT_TRUE(store->writeCareer("Ann", {1, 2, 3}));
     EXPECT_EQ(hub.enter(), tarnvale::CareerScreens::kStarted);
-    EXPECT_TRUE(log.has("career: the profile's career cannot be read: ", 2));
+    EXPECT_TRUE(log.has("career: the profile's career cannot be read: ", 3));
 }
 
 TEST_F(CareerHubTest, EachNewCareerHasItsOwnSerial) {
@@ -175,7 +176,7 @@ TEST_F(CareerHubTest, CheatsLoadTheSavedCareerAndSaveIt) {
     ASSERT_TRUE(store->writeCareer("Ann", {9}));
     EXPECT_FALSE(other.cheat(effect));
     EXPECT_FALSE(other.career);
-    EXPECT_TRUE(log.has("cheats: the career could not be read: ", 2));
+    EXPECT_TRUE(log.has("cheats: the career could not be read: ", 3));
 }
 
 TEST_F(CareerHubTest, HubHeaderAndWorkshopFollowTheGarage) {

@@ -241,7 +241,7 @@ TEST_F(FrontEndCareerFailureTest, ADamagedCareerInTheProfileStartsANewCareerAtTh
                 error = e.what();
             }
             ASSERT_FALSE(error.empty());
-            EXPECT_TRUE(log.has("career: the profile's career cannot be read: " + error, 2));
+            EXPECT_TRUE(log.has("career: the profile's career cannot be read: " + error, 3));
             EXPECT_EQ(open().state.garageOpen, 0) << "a new career in its introduction";
             EXPECT_EQ(open().state.player.intro, 1);
             EXPECT_NE(open().state.player.money, 77777);

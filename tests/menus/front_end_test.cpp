@@ -910,16 +910,33 @@ TEST_F(ArcadeFrontEndTest, ProgressSavesOnlyWithAProfileAndAFailedSaveIsShownAft
     }
 }
 
-TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesTheProgress) {
+TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesAFreshProgressNotTheFormerProfiles) {
     testing_support::LogCapture log;
     arcade("", "series");
-    progress().series[0].races[0].completed = true;
+    // The former profile's progress and save.
+    assets::ArcadeSave former;
+    former.series.resize(1);
+    former.series[0][0].completed = true;
+    former.lockedCars.assign(53, false);
+    frontEnd->loadArcadeSave(former);
+    ASSERT_TRUE(progress().completed(0, 0));
+
+    // The next profile's save has another series count: it is refused, and nothing of the
+    // former profile stays to be written into the next one.
     assets::ArcadeSave other;
     other.series.resize(3);
     frontEnd->loadArcadeSave(other);
-    EXPECT_TRUE(progress().completed(0, 0));
+    EXPECT_FALSE(progress().completed(0, 0));
+    EXPECT_FALSE(progress().locked(0, 0));
+    EXPECT_TRUE(progress().locked(0, 4));
     EXPECT_FALSE(frontEnd->arcadeSave_);
-    EXPECT_TRUE(log.has("arcade progress: the save's series are not arcaderaces.txt's", 2));
+    EXPECT_EQ(frontEnd->custom_.arcadeSave_, nullptr);
+    EXPECT_TRUE(log.has("arcade progress: the save's series are not arcaderaces.txt's", 3));
+    frontEnd->profileName_ = "Bo";
+    ASSERT_TRUE(frontEnd->saveArcadeProgress());
+    ASSERT_EQ(written.size(), 1u);
+    EXPECT_FALSE(written[0].series[0][0].completed);
+    EXPECT_NE(written[0].lockedCars, former.lockedCars);
 
     assets::ArcadeSave fitting;
     fitting.series.resize(1);
