@@ -16,10 +16,11 @@ constexpr int kDefaultWidth = 1280;
 constexpr int kDefaultHeight = 720;
 
 // Makes `name` current and remembers it in the stored options.
-void makeCurrent(ShellProfile& shell, const std::string& name) {
+void makeCurrent(ShellProfile& shell, const std::string& name, const std::function<void()>& optionsNotSaved) {
     shell.current = name;
     shell.options.profile = name;
-    tarnvale::saveOptions(shell.userFolder, shell.options);
+    if (!tarnvale::saveOptions(shell.userFolder, shell.options) && optionsNotSaved)
+        optionsNotSaved();
 }
 
 }  // namespace
@@ -32,31 +33,32 @@ std::string startingProfile(const game::Options& options, const tarnvale::Profil
 }
 
 tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
-                                                      std::function<void(const assets::ArcadeSave&)> loadSave) {
+                                                      std::function<void(const assets::ArcadeSave&)> loadSave,
+                                                      std::function<void()> optionsNotSaved) {
     tarnvale::FrontEnd::ProfileActions actions;
     actions.names = [&shell] { return shell.store.names(); };
-    actions.select = [&shell, loadSave](const std::string& name) {
+    actions.select = [&shell, loadSave, optionsNotSaved](const std::string& name) {
         const std::optional<assets::ArcadeSave> save = shell.store.readArcade(name);
         if (!save)
             return false;
         loadSave(*save);
-        makeCurrent(shell, name);
+        makeCurrent(shell, name, optionsNotSaved);
         return true;
     };
     actions.exists = [&shell](const std::string& name) { return shell.store.exists(name); };
-    actions.create = [&shell, loadSave](const std::string& name, const std::string& crew, int logo, int phone,
-                                        const assets::ArcadeSave& save) {
+    actions.create = [&shell, loadSave, optionsNotSaved](const std::string& name, const std::string& crew, int logo,
+                                                         int phone, const assets::ArcadeSave& save) {
         const tarnvale::ProfileStore::NewProfile profile{.name = name, .crew = crew, .logo = logo, .phone = phone};
         if (!shell.store.create(profile, save))
             return false;
         loadSave(save);
-        makeCurrent(shell, name);
+        makeCurrent(shell, name, optionsNotSaved);
         return true;
     };
-    actions.remove = [&shell](const std::string& name) {
+    actions.remove = [&shell, optionsNotSaved](const std::string& name) {
         const bool removed = shell.store.remove(name);
         if (removed && !shell.current.empty() && core::equalsIgnoringCase(name, shell.current))
-            makeCurrent(shell, {});
+            makeCurrent(shell, {}, optionsNotSaved);
         return removed;
     };
     return actions;
@@ -80,6 +82,12 @@ tarnvale::CareerScreens::Profile makeCareerProfile(ShellProfile& shell) {
         if (!kept)
             return std::nullopt;
         return kept->string();
+    };
+    profile.readHostRightsTold = [&shell] {
+        return !shell.current.empty() && shell.store.hostRightsTold(shell.current);
+    };
+    profile.writeHostRightsTold = [&shell](bool told) {
+        return !shell.current.empty() && shell.store.writeHostRightsTold(shell.current, told);
     };
     profile.playerName = [&shell] { return shell.current.empty() ? std::string("Player") : shell.current; };
     // The store answers for no profile too (the game's default crew).

@@ -32,9 +32,11 @@ std::string startingProfile(const game::Options& options, const tarnvale::Profil
 
 // The profile store as the front end's profile screens use it. `loadSave` hands a profile's
 // arcade save to the front end when the profile becomes current. Every change of the current
-// profile is written to the options' `profile` and the options are stored at once.
+// profile is written to the options' `profile` and the options are stored at once; when they
+// cannot be, `optionsNotSaved` is called.
 tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
-                                                      std::function<void(const assets::ArcadeSave&)> loadSave);
+                                                      std::function<void(const assets::ArcadeSave&)> loadSave,
+                                                      std::function<void()> optionsNotSaved = {});
 
 // The current profile as the career sees it: without one the player is "Player", the reads give
 // nothing and the writes fail, so a career cannot be saved without a profile.

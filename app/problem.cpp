@@ -86,4 +86,12 @@ Problem problemFrom(const std::exception& e) {
     return problem;
 }
 
+Problem noUserFolderProblem() {
+    Problem problem;
+    problem.title = {"title_no_user_folder"};
+    problem.what = {{"what_no_user_folder"}};
+    problem.todo = {{"todo_no_user_folder"}};
+    return problem;
+}
+
 }  // namespace play

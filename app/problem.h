@@ -47,6 +47,9 @@ public:
 // The "stopped" problem for an exception nobody expected.
 Problem problemFrom(const std::exception& e);
 
+// No per-user folder for the settings and profiles could be found or made.
+Problem noUserFolderProblem();
+
 // The message's text in one language; missing keys and placeholders never fail.
 std::string formatMessage(const Message& message, const ErrorLanguage& language);
 

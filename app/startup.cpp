@@ -135,12 +135,20 @@ WindowPlan planWindow(const Args& args, const game::Options& options) {
     return plan;
 }
 
-void settleLanguage(game::Options& options, bool firstRun, const std::string& userFolder) {
+void settleLanguage(game::Options& options, bool madeWithoutProfile, const std::string& userFolder) {
     assets::setLanguage(chooseLanguage(options));
-    if (firstRun && assets::language().id != "english") {
+    if (madeWithoutProfile && assets::language().id != "english") {
         options.kph = true;
         tarnvale::saveOptions(userFolder, options);
     }
+}
+
+game::Options loadStartOptions(const std::string& userFolder) {
+    // Set only by a first run that took nothing from the game's profile.
+    bool madeWithoutProfile = false;
+    game::Options options = tarnvale::loadOptions(userFolder, &madeWithoutProfile);
+    settleLanguage(options, madeWithoutProfile, userFolder);
+    return options;
 }
 
 bool parseArgs(int argc, const char* const* argv, Args& args) {
@@ -180,8 +188,11 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     audio::muted().store(args.muted);
 
     const std::string userFolder = platform::findSettingsFolder(args.settingsFolder);
-    if (!userFolder.empty())
-        core::setLogFile(core::inFolder(userFolder, "tarnvale.log"));
+    // Without a folder of the player's own, the settings and profiles would land wherever the
+    // program happened to be started: it stops and says so instead.
+    if (userFolder.empty())
+        throw ProblemError(noUserFolderProblem());
+    core::setLogFile(core::inFolder(userFolder, "tarnvale.log"));
     readDevSettings(userFolder, args);
 
     const std::string programFolder = programFolderOf(argc, argv);
@@ -204,11 +215,7 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
         flow.add(text.text, text.source);
     core::log(1, "user folder: " + userFolder);
 
-    // The options file exists after loading; its absence before tells a first run. It is looked
-    // for as the loader reads it: a former copy left by an interrupted save is the player's own.
-    const bool firstRun =
-        !userFolder.empty() && !tarnvale::readSavedFile(core::inFolder(userFolder, "settings.toml"));
-    game::Options options = tarnvale::loadOptions(userFolder, nullptr);
+    game::Options options = loadStartOptions(userFolder);
 
     const WindowPlan plan = planWindow(args, options);
     args.width = plan.width;
@@ -233,8 +240,6 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     core::GameFiles gameFiles(settings.gameFolder);
     gameFiles.mount("scripts.dat");
 
-    settleLanguage(options, firstRun, userFolder);
-
     std::vector<std::string> lines = assets::readGameText(gameFiles);
     std::vector<input::ActionMap> maps =
         input::loadControls(gameFiles, input::userControlsFile({}, userFolder), assets::language().letter);
@@ -251,8 +256,15 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
 
     auto controls = std::make_unique<ControlsScreen>(gameFiles, userFolder, window->devices(), lines,
                                                      options.controlsPreset);
-    const auto saveTheOptions = [&userFolder, &options] { tarnvale::saveOptions(userFolder, options); };
+    // A failed save is shown in the menus (once the front end exists), as a failed career save is.
+    tarnvale::FrontEnd* frontEndShown = nullptr;
+    const auto saveTheOptions = [&userFolder, &options, &frontEndShown] {
+        if (!tarnvale::saveOptions(userFolder, options) && frontEndShown)
+            frontEndShown->optionsNotSaved();
+    };
     tarnvale::FrontEnd frontEnd(*device, settings, std::move(flow), lines, args.startScreen, options, saveTheOptions);
+    frontEndShown = &frontEnd;
+    const ScopeExit frontEndGone([&frontEndShown] { frontEndShown = nullptr; });
     frontEnd.controls_ = std::move(controls);
     frontEnd.setPromptPad(tracker.device.pad);
 
@@ -280,7 +292,9 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
         if (const std::optional<assets::ArcadeSave> save = store.readArcade(currentProfile))
             frontEnd.loadArcadeSave(*save);
     frontEnd.setProfiles(
-        makeProfileActions(shellProfile, [&frontEnd](const assets::ArcadeSave& save) { frontEnd.loadArcadeSave(save); }),
+        makeProfileActions(
+            shellProfile, [&frontEnd](const assets::ArcadeSave& save) { frontEnd.loadArcadeSave(save); },
+            [&frontEnd] { frontEnd.optionsNotSaved(); }),
         currentProfile);
     frontEnd.recordsPath_ = [&store] { return store.recordsPath(); };
     frontEnd.writeArcade_ = [&shellProfile](const assets::ArcadeSave& save) {

@@ -46,10 +46,13 @@ struct WindowPlan {
 };
 WindowPlan planWindow(const Args& args, const game::Options& options);
 
-// Makes the options' language current, else the game's own, else English. On the first run (the
-// options file was just made) in another language than English, the options switch to
-// kilometres and are stored once more.
-void settleLanguage(game::Options& options, bool firstRun, const std::string& userFolder);
+// Makes the options' language current, else the game's own, else English. When the first run's
+// import took nothing from the game's profile (`madeWithoutProfile`, as loadOptions reports it)
+// and the language is not English, the options switch to kilometres and are stored once more.
+void settleLanguage(game::Options& options, bool madeWithoutProfile, const std::string& userFolder);
+// The options a start runs with (loadOptions, which on a first run assembles and writes them),
+// with their language settled.
+game::Options loadStartOptions(const std::string& userFolder);
 
 // A way into a run from inside the process, for measuring it: called after each presented menu
 // frame; false ends the loop as closing the window does.

@@ -184,6 +184,9 @@ public:
     std::string playerName;
     std::int32_t playerLogo = -1;
     std::string crewName;  // the profile's crew name, may be empty
+    // The phone has told of the right to host races; once per career. The program's own state,
+    // kept with the profile: the game's career section has no word for it.
+    std::int32_t hostRightsTold = 0;
     std::vector<CrewCar> pool;
     std::vector<CrewCar> garageRows;
     std::vector<CarRecord> poolRecords;

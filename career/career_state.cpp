@@ -509,7 +509,7 @@ CareerState readCareerSave(const std::vector<unsigned char>& bytes) {
     readBytes(in, state.contacts);
     state.contactCount = in.i32();
     state.phoneModel = in.i32();
-    state.hostRightsTold = in.i32();
+    state.phoneReserved = in.i32();
 
     readBytes(in, state.stockTable);
     const std::uint32_t stockCount = readCount(in, "stock car", kStockMost);
@@ -569,7 +569,7 @@ std::vector<unsigned char> writeCareerSave(const CareerState& state) {
     out.bytes(state.contacts.data(), state.contacts.size());
     out.i32(state.contactCount);
     out.i32(state.phoneModel);
-    out.i32(state.hostRightsTold);
+    out.i32(state.phoneReserved);
 
     std::array<std::uint8_t, kStockMost * kStockEntrySize> table = state.stockTable;
     const std::size_t stockCount = std::min(state.stock.size(), kStockMost);

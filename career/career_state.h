@@ -186,7 +186,7 @@ struct CareerState {
     std::array<std::uint8_t, kContactMost * kContactSize> contacts = {};
     std::int32_t contactCount = 0;
     std::int32_t phoneModel = 0;
-    std::int32_t hostRightsTold = 0;  // the phone has told of the hosting right
+    std::int32_t phoneReserved = 0;  // the word after the phone model, kept as read
     std::array<std::uint8_t, kStockMost * kStockEntrySize> stockTable = {};
     std::vector<StockCar> stock;  // at most 159
     std::int32_t dealerTier = 0;

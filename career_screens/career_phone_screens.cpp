@@ -305,8 +305,8 @@ bool CareerPhoneScreens::openAnswers(play::FrontEndWindow& answers) {
         mateSlot = call.contactValue;
         return false;
     }
-    if (call.topic == kHostRightsCall && career && career->state.hostRightsTold == 0) {
-        career->state.hostRightsTold = 1;
+    if (call.topic == kHostRightsCall && career && career->hostRightsTold == 0) {
+        career->hostRightsTold = 1;
         return true;
     }
     return false;

@@ -93,8 +93,10 @@ int CareerScreens::enter() {
                 game::career::CareerState state = game::career::readCareerSave(*bytes);
                 const bool pastIntro = state.garageOpen != 0;
                 career->load(std::move(state));
-                if (pastIntro)
+                if (pastIntro) {
+                    readOwnState(*career);
                     return kContinued;
+                }
             } catch (const std::exception& error) {
                 core::log(3, std::string("career: the profile's career cannot be read: ") + error.what());
                 // The new career's first save replaces the section: its bytes are kept aside
@@ -120,13 +122,28 @@ void CareerScreens::newGame() {
     if (!career)
         return;
     career->startNew(profile.playerName ? profile.playerName() : std::string("Player"));
+    career->hostRightsTold = 0;
     core::log(1, "career: a new career");
+}
+
+void CareerScreens::readOwnState(game::career::Career& opened) const {
+    opened.hostRightsTold = profile.readHostRightsTold && profile.readHostRightsTold() ? 1 : 0;
+}
+
+bool CareerScreens::writeCareer() {
+    if (!profile.writeCareer(game::career::writeCareerSave(career->state)))
+        return false;
+    // The flag follows the section it belongs to; a failure to store it only repeats the
+    // phone's message.
+    if (profile.writeHostRightsTold && !profile.writeHostRightsTold(career->hostRightsTold != 0))
+        core::log(3, "career: the hosting-rights flag was not saved");
+    return true;
 }
 
 bool CareerScreens::save() {
     if (!career || !profile.writeCareer)
         return false;
-    return profile.writeCareer(game::career::writeCareerSave(career->state));
+    return writeCareer();
 }
 
 bool CareerScreens::cheat(const std::function<void(game::career::Career&, const std::string&)>& effect) {
@@ -139,6 +156,7 @@ bool CareerScreens::cheat(const std::function<void(game::career::Career&, const 
         std::unique_ptr<game::career::Career> made = freshCareer();
         try {
             made->load(game::career::readCareerSave(*bytes));
+            readOwnState(*made);
         } catch (const std::exception& error) {
             core::log(3, std::string("cheats: the career could not be read: ") + error.what());
             return false;

@@ -44,6 +44,10 @@ public:
         // save, where no save replaces them; the file's path, or nothing when they could not be
         // kept.
         std::function<std::optional<std::string>(const std::vector<std::uint8_t>&)> keepDamagedCareer;
+        // The program's own flag of the profile's career that its phone has told of the right
+        // to host races, kept beside the career section.
+        std::function<bool()> readHostRightsTold;
+        std::function<bool(bool)> writeHostRightsTold;
     };
 
     // Seeds the generator from "TARNVALE_CAREER_SEED", else from the steady clock.
@@ -79,6 +83,10 @@ private:
     // A fresh career with the profile's crew, made the open one with a new calendar.
     void makeCareer(std::unique_ptr<game::career::Career> made);
     std::unique_ptr<game::career::Career> freshCareer();
+    // What the program keeps of an opened saved career beside its section.
+    void readOwnState(game::career::Career& opened) const;
+    // Writes the open career's section, then the program's own state of it.
+    bool writeCareer();
 };
 
 }  // namespace tarnvale

@@ -1187,7 +1187,8 @@ int FrontEndCareerScreens::enter() {
 }
 
 // The career tables, the generator and the cheats' mode of play belong to the run, not to a
-// profile: the generator runs on across every career of the run. The profile hooks follow the current profile themselves.
+// profile: the generator runs on across every career of the run. The profile hooks follow the
+// current profile themselves.
 std::unique_ptr<FrontEndCareer> FrontEndCareerScreens::forAnotherProfile() {
     auto next = std::make_unique<FrontEndCareerScreens>(events.device, hub.gameFolder, lines, events.widescreen);
     next->hub.profile = hub.profile;

@@ -95,9 +95,9 @@ void replaceFile(const fs::path& path, std::string_view bytes, FileSteps& steps)
         if (const std::error_code error = steps.rename(old, path))
             throw FileWriteError("cannot replace " + path.string() + ": " + error.message());
     }
-    if (steps.write(fresh, bytes)) {
+    if (const std::error_code error = steps.write(fresh, bytes)) {
         steps.remove(fresh);
-        throw FileWriteError("cannot write " + fresh.string());
+        throw FileWriteError("cannot write " + fresh.string() + ": " + error.message());
     }
     const std::error_code direct = steps.rename(fresh, path);
     if (!direct)

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <memory>
@@ -53,6 +54,13 @@ struct FlushAtExit {
 
 }  // namespace
 
+std::string previousLogPath(const std::string& path) {
+    const std::filesystem::path file(path);
+    std::filesystem::path previous = file;
+    previous.replace_filename(file.stem().string() + "-previous" + file.extension().string());
+    return previous.string();
+}
+
 void log(LogLevel level, const std::string& text) {
     std::shared_ptr<const LogObserver> watching;
     {
@@ -80,6 +88,12 @@ bool setLogFile(const std::string& path) {
         writeWaiting();
         logFile.reset();
     }
+    // The log a player is asked to attach after a failure must outlive the next start: the
+    // former run's file is kept beside the new one (only a file; a folder there stays).
+    std::error_code error;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, error)) &&
+        std::filesystem::file_size(path, error) > 0 && !error)
+        std::filesystem::rename(path, previousLogPath(path), error);
     auto file = std::make_unique<std::ofstream>(path, std::ios::out | std::ios::trunc | std::ios::binary);
     written = 0;
     if (!file->is_open())

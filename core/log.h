@@ -11,7 +11,11 @@ namespace core {
 using LogLevel = int;
 
 void log(LogLevel level, const std::string& text);
+// Starts an empty log at the path; a log file already there is first moved to
+// `previousLogPath`, replacing the one before it.
 bool setLogFile(const std::string& path);
+// Where the former run's log is kept: "tarnvale.log" gives "tarnvale-previous.log".
+std::string previousLogPath(const std::string& path);
 
 // Sees every line with its level, the quiet levels 0-2 included, before the file's own filter.
 // Tests install one to check what was said; the program installs none. An empty function

@@ -113,6 +113,10 @@ void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pr
     if (navigator_.leavingStarted)
         return;
 
+    if (optionsNotSaved_ && !navigator_.message()) {
+        optionsNotSaved_ = false;
+        showMessage("save_failed");
+    }
     if (navigator_.message()) {
         stepMessage(code, dt);
         code = frontend::UiCode::None;
@@ -330,6 +334,10 @@ void FrontEnd::applyDisplay(const game::Options& options) {
         career_->setWidescreen(options.widescreen);
     if (displayHook_)
         displayHook_(options);
+}
+
+void FrontEnd::optionsNotSaved() {
+    optionsNotSaved_ = true;
 }
 
 void FrontEnd::openCareerLoading(play::FrontEndWindow& window) {

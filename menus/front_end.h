@@ -130,6 +130,8 @@ public:
     // Without a current profile nothing is written.
     bool saveArcadeProgress();
     void applyDisplay(const game::Options& options);
+    // The options could not be stored: "save_failed" is shown once no other message is up.
+    void optionsNotSaved();
     void openCareerLoading(play::FrontEndWindow& window);
 
     // The race hand-off.
@@ -195,6 +197,7 @@ public:
     std::unique_ptr<play::SoundtrackScreen> soundtrack_;
     bool windowMoved_ = false;
     std::function<void()> onOptionsChanged_;
+    bool optionsNotSaved_ = false;
     frontend::UiKeys keys_;
     frontend::UiSounds sounds_;
     bool quit_ = false;

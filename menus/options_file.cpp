@@ -70,7 +70,7 @@ bool saveOptions(const std::string& userFolder, const game::Options& options, co
     const std::string text = game::writeOptions(options);
     if (writeFileSafely(path, std::vector<unsigned char>(text.begin(), text.end()), steps))
         return true;
-    core::log(2, "cannot write " + path.string());
+    core::log(3, "options: cannot write " + path.string());
     return false;
 }
 
@@ -80,9 +80,22 @@ game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfil
         try {
             return game::parseOptions(std::string(bytes->begin(), bytes->end()), path.string(), game::Options{});
         } catch (const core::ParseError& error) {
-            core::log(2, std::string(error.what()) + "; the default options");
+            // The file stays until the options are next saved; a copy beside it keeps the
+            // player's settings after that.
+            fs::path kept = path;
+            kept += ".bad";
+            const bool keptAside = writeFileSafely(kept, *bytes);
+            core::log(3, std::string(error.what()) + "; the default options" +
+                             (keptAside ? "; the file is kept as " : "; cannot keep a copy as ") + kept.string());
             return game::Options{};
         }
+    }
+    // Only a missing file makes a first run: one that is there but cannot be read is no
+    // reason to assemble the options anew and write over it.
+    std::error_code error;
+    if (fs::exists(fs::symlink_status(path, error))) {
+        core::log(3, "options: cannot read " + path.string() + "; the default options");
+        return game::Options{};
     }
     bool withoutProfile = true;
     game::Options options = importOptions(userFolder, withoutProfile);

@@ -53,8 +53,10 @@ bool ProfileStore::submitRecord(const std::string& route, const std::string& car
     std::vector<assets::LapRecord> records;
     try {
         records = assets::parseHighScores(bytes);
-    } catch (const std::exception&) {
+    } catch (const std::exception& error) {
         // A missing or damaged table starts afresh; its other records are lost with it.
+        if (!bytes.empty())
+            core::log(3, "lap records: " + path + ": " + error.what() + "; a fresh table");
         bytes = assets::emptyHighScores(routes);
         records = assets::parseHighScores(bytes);
     }
@@ -71,7 +73,7 @@ bool ProfileStore::submitRecord(const std::string& route, const std::string& car
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !writeFile(own, bytes)) {
-        core::log(2, "lap records: cannot write " + own.string());
+        core::log(3, "lap records: cannot write " + own.string());
         return false;
     }
     char figure[64];

@@ -12,6 +12,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <sstream>
 #include <string_view>
 
@@ -32,6 +33,9 @@ constexpr std::size_t kSchemeSize = 0x44;
 constexpr std::size_t kSchemeWords = kSchemeSize / 4;
 constexpr std::size_t kSchemeMinimum = kSchemeAt + kSchemeSize;  // 649
 const char* const kSchemeKey = "crew-scheme";
+// The program's own flag that the open career's phone has told of the right to host races:
+// the game's career section has no word of its own for it.
+const char* const kHostRightsKey = "career-host-rights-told";
 
 const std::vector<unsigned char>* sectionOf(const assets::SaveSet& sections, const char* name, std::size_t minimum) {
     const auto found = sections.find(name);
@@ -101,11 +105,18 @@ ProfileStore::Crew crewOf(const toml::table& table) {
     return crew;
 }
 
-// What the store reads of a "profile.toml": the crew's name, the logo and the crew scheme.
+bool hostRightsOf(const toml::table& table) {
+    const toml::node* node = table.get(kHostRightsKey);
+    return node && wholeNumber(*node).value_or(0) != 0;
+}
+
+// What the store reads of a "profile.toml": the crew's name, the logo, the crew scheme and the
+// hosting-rights flag.
 bool sameReading(const toml::table& a, const toml::table& b) {
     const ProfileStore::Crew crewA = crewOf(a);
     const ProfileStore::Crew crewB = crewOf(b);
-    return crewA.name == crewB.name && crewA.logo == crewB.logo && schemeOf(a) == schemeOf(b);
+    return crewA.name == crewB.name && crewA.logo == crewB.logo && schemeOf(a) == schemeOf(b) &&
+           hostRightsOf(a) == hostRightsOf(b);
 }
 
 // True when the text parses and the store reads from it what it reads from `values`.
@@ -117,7 +128,65 @@ bool readsAs(const std::string& text, const toml::table& values) {
     }
 }
 
+using FileWrite = std::function<bool(const fs::path&, const std::vector<unsigned char>&)>;
+
+// Sets one key of the "profile.toml" in a profile's own folder, written through `write`; what
+// is saved is named in the log lines of a failure.
+bool writeProfileValue(const FileWrite& write, const std::string& name, const fs::path& folder, const char* key,
+                       const std::function<void(toml::table&)>& set, const std::string& line, const std::string& what) {
+    // A file that is not TOML at all is left as it is. A replacement cut off between its
+    // renames is put back first, or its crew, logo and phone lines would be written over.
+    const std::vector<unsigned char> formerBytes =
+        readSavedFile(folder / kProfileFile).value_or(std::vector<unsigned char>{});
+    const std::string former(formerBytes.begin(), formerBytes.end());
+    toml::table values;
+    try {
+        values = core::parseConfig(former, kProfileFile);
+    } catch (const std::exception& error) {
+        core::log(3, "profile " + name + ": " + what + " not saved: " + error.what());
+        return false;
+    }
+    // Every line but the key's old one stays, in order; the key's line goes at the end.
+    const std::size_t keyLength = std::strlen(key);
+    std::string kept;
+    for (std::size_t at = 0; at < former.size();) {
+        std::size_t end = former.find('\n', at);
+        end = end == std::string::npos ? former.size() : end + 1;
+        const std::string_view text(former.data() + at, end - at);
+        if (text.substr(0, keyLength) != key)
+            kept.append(text);
+        at = end;
+    }
+    if (!kept.empty() && kept.back() != '\n')
+        kept += '\n';
+    std::string text = kept + line;
+    // The file must read afterwards as before, with the new value. A hand-edited one may not
+    // by these lines alone: a table opened before the appended line takes the key, a value
+    // spread over several lines leaves its rest behind, a multi-line text loses a line. Such a
+    // file is written anew from its values with the key set (its comments are lost, its values
+    // kept).
+    set(values);
+    if (!readsAs(text, values)) {
+        std::ostringstream out;
+        out << values << '\n';
+        text = out.str();
+        if (!readsAs(text, values)) {
+            core::log(3, "profile " + name + ": " + what + " not saved: " + (folder / kProfileFile).string());
+            return false;
+        }
+    }
+    if (!write(folder / kProfileFile, std::vector<unsigned char>(text.begin(), text.end()))) {
+        core::log(3, "profile " + name + ": " + what + " not saved: cannot write " + (folder / kProfileFile).string());
+        return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+std::function<bool(const fs::path&, const std::vector<unsigned char>&)> ProfileStore::fileWrite() const {
+    return [this](const fs::path& path, const std::vector<unsigned char>& bytes) { return writeFile(path, bytes); };
+}
 
 std::optional<assets::SaveSet> ProfileStore::read(const std::string& name) const {
     const std::optional<Profile> profile = find(name);
@@ -125,12 +194,17 @@ std::optional<assets::SaveSet> ProfileStore::read(const std::string& name) const
         return std::nullopt;
     const fs::path container = profile->folder / kContainerFile;
     const auto bytes = profile->own ? readSavedFile(container) : core::readFile(container);
-    if (!bytes)
+    if (!bytes) {
+        std::error_code error;
+        if (fs::exists(container, error))
+            core::log(3, "profile " + profile->folder.filename().string() + ": cannot read " + container.string());
         return std::nullopt;
+    }
     try {
         return assets::parseSaveSet(*bytes);
     } catch (const std::exception& error) {
-        core::log(2, "profile " + profile->folder.filename().string() + ": " + error.what());
+        const std::string folder = profile->folder.filename().string();
+        core::log(3, "profile " + folder + ": " + error.what() + " (" + container.string() + ")");
         return std::nullopt;
     }
 }
@@ -157,7 +231,7 @@ std::optional<fs::path> ProfileStore::target(const Profile& profile, bool& made)
         if (!existed)
             core::removeFolder(copy);
     }
-    core::log(2, "profile " + profile.name + ": cannot make Tarnvale's copy in " + copy.string());
+    core::log(3, "profile " + profile.name + ": cannot make Tarnvale's copy in " + copy.string());
     return std::nullopt;
 }
 
@@ -169,7 +243,7 @@ bool ProfileStore::writeContainer(const Profile& profile, const assets::SaveSet&
     const fs::path path = *folder / kContainerFile;
     if (writeFile(path, assets::writeSaveSet(sections)))
         return true;
-    core::log(2, "profile " + profile.name + ": cannot write " + path.string());
+    core::log(3, "profile " + profile.name + ": cannot write " + path.string());
     // A copy without its container would shadow the game's profile and hide its save.
     if (made)
         core::removeFolder(*folder);
@@ -198,7 +272,7 @@ std::optional<assets::ArcadeSave> ProfileStore::readArcade(const std::string& na
     try {
         return assets::parseArcadeSave(found->second);
     } catch (const std::exception& error) {
-        core::log(2, std::string("profile: ") + error.what());
+        core::log(3, std::string("profile: ") + error.what() + " (the arcade progress of " + name + ")");
         return std::nullopt;
     }
 }
@@ -315,64 +389,51 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
             return false;
         folder = *copy;
         if (!writeFile(folder / kContainerFile, assets::writeSaveSet(*sections))) {
-            core::log(2, "profile " + name + ": cannot write " + (folder / kContainerFile).string());
+            core::log(3, "profile " + name + ": cannot write " + (folder / kContainerFile).string());
             core::removeFolder(folder);
             return false;
         }
     }
-    // A copy made for this write goes again when the write fails.
-    const auto giveUp = [&] {
-        if (made)
-            core::removeFolder(folder);
-        return false;
-    };
-    // A file that is not TOML at all is left as it is.
-    const std::string former = core::readTextFile(folder / kProfileFile).value_or("");
-    toml::table values;
-    try {
-        values = core::parseConfig(former, kProfileFile);
-    } catch (const std::exception& error) {
-        core::log(2, "profile " + name + ": crew scheme not saved: " + error.what());
-        return giveUp();
-    }
-    // Every line but the old scheme stays, in order; the scheme line goes at the end.
-    std::string kept;
-    for (std::size_t at = 0; at < former.size();) {
-        std::size_t end = former.find('\n', at);
-        end = end == std::string::npos ? former.size() : end + 1;
-        const std::string_view line(former.data() + at, end - at);
-        if (line.substr(0, std::strlen(kSchemeKey)) != kSchemeKey)
-            kept.append(line);
-        at = end;
-    }
-    if (!kept.empty() && kept.back() != '\n')
-        kept += '\n';
-    std::string text = kept + "crew-scheme = [";
-    for (std::size_t i = 0; i < kSchemeWords; ++i)
-        text += (i ? ", " : "") + std::to_string(wordAt(bytes, i * 4));
-    text += "]  # the crew car scheme (settings.dat's 0x44 bytes at 0x245)\n";
-    // The file must read afterwards as before, with the new scheme. A hand-edited one may not
-    // by these lines alone: a table opened before the appended line takes the key, a scheme
-    // spread over several lines leaves its rest behind, a multi-line text loses a line. Such a
-    // file is written anew from its values with the scheme set (its comments are lost, its
-    // values kept).
     toml::array words;
     for (std::size_t i = 0; i < kSchemeWords; ++i)
         words.push_back(static_cast<std::int64_t>(wordAt(bytes, i * 4)));
-    values.insert_or_assign(kSchemeKey, std::move(words));
-    if (!readsAs(text, values)) {
-        std::ostringstream out;
-        out << values << '\n';
-        text = out.str();
-        if (!readsAs(text, values)) {
-            core::log(2, "profile " + name + ": crew scheme not saved: " + (folder / kProfileFile).string());
-            return giveUp();
-        }
+    std::string line = "crew-scheme = [";
+    for (std::size_t i = 0; i < kSchemeWords; ++i)
+        line += (i ? ", " : "") + std::to_string(wordAt(bytes, i * 4));
+    line += "]  # the crew car scheme (settings.dat's 0x44 bytes at 0x245)\n";
+    const auto setScheme = [&](toml::table& values) { values.insert_or_assign(kSchemeKey, std::move(words)); };
+    if (!writeProfileValue(fileWrite(), name, folder, kSchemeKey, setScheme, line, "crew scheme")) {
+        // A copy made for this write goes again when the write fails.
+        if (made)
+            core::removeFolder(folder);
+        return false;
     }
-    if (!writeFile(folder / kProfileFile, std::vector<unsigned char>(text.begin(), text.end())))
-        return giveUp();
     core::log(1, "profile " + name + ": crew scheme saved");
     return true;
+}
+
+bool ProfileStore::hostRightsTold(const std::string& name) const {
+    const std::optional<Profile> profile = find(name);
+    if (!profile)
+        return false;
+    const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
+    return table && hostRightsOf(*table);
+}
+
+bool ProfileStore::writeHostRightsTold(const std::string& name, bool told) const {
+    const std::optional<Profile> profile = find(name);
+    // Only an own profile has a "profile.toml"; a game profile becomes one with its first
+    // career save, which comes first.
+    if (!profile || !profile->own)
+        return false;
+    const std::optional<toml::table> table = profileToml(profile->folder, true);
+    if (table && hostRightsOf(*table) == told)
+        return true;
+    const std::string line = std::string(kHostRightsKey) + " = " + (told ? "true" : "false") +
+                             "  # the career's phone has told of the right to host races\n";
+    const auto setFlag = [told](toml::table& values) { values.insert_or_assign(kHostRightsKey, told); };
+    return writeProfileValue(fileWrite(), name, profile->folder, kHostRightsKey, setFlag, line,
+                             "the hosting-rights flag");
 }
 
 }  // namespace tarnvale

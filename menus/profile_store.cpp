@@ -63,8 +63,10 @@ bool writeFileSafely(const fs::path& path, const std::vector<unsigned char>& byt
     try {
         core::replaceFile(path, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), steps);
         return true;
-    } catch (const core::FileWriteError&) {
-        return false;  // the callers log, naming what they were saving
+    } catch (const core::FileWriteError& error) {
+        // The reason; the callers log what they were saving.
+        core::log(3, error.what());
+        return false;
     }
 }
 
@@ -113,7 +115,7 @@ std::vector<std::string> ProfileStore::hidden() const {
             for (std::string& name : core::configList(*node))
                 names.push_back(core::toLower(std::move(name)));
     } catch (const std::exception& error) {
-        core::log(2, std::string("profiles: ") + error.what());
+        core::log(3, std::string("profiles: ") + error.what() + "; every game profile is listed");
         names.clear();
     }
     return names;
@@ -189,7 +191,7 @@ bool ProfileStore::create(const NewProfile& profile, const assets::ArcadeSave& a
     // whose name differs from the new one only in spaces and underscores. Anything else there
     // (the remains of an earlier profile) is cleared.
     if (holdsProfile(folder)) {
-        core::log(2, "profile " + profile.name + ": " + folder.string() + " holds another profile");
+        core::log(3, "profile " + profile.name + ": " + folder.string() + " holds another profile");
         return false;
     }
     std::error_code error;
@@ -197,7 +199,7 @@ bool ProfileStore::create(const NewProfile& profile, const assets::ArcadeSave& a
         core::removeFolder(folder);
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) {
-        core::log(2, "profile " + profile.name + ": cannot make " + folder.string());
+        core::log(3, "profile " + profile.name + ": cannot make " + folder.string());
         return false;
     }
 
@@ -215,7 +217,7 @@ bool ProfileStore::create(const NewProfile& profile, const assets::ArcadeSave& a
     if (!written) {
         // A half-made profile would list without its save; the folder was made here, so it goes.
         core::removeFolder(folder);
-        core::log(2, "profile " + profile.name + ": cannot write " + folder.string());
+        core::log(3, "profile " + profile.name + ": cannot write " + folder.string());
         return false;
     }
     core::log(1, "profile " + profile.name + ": made in " + folder.string());
@@ -230,7 +232,7 @@ bool ProfileStore::remove(const std::string& name) const {
         if (profile->folder.parent_path() != ownFolder())
             return false;
         if (!core::removeFolder(profile->folder)) {
-            core::log(2, "profile " + name + ": cannot delete " + profile->folder.string());
+            core::log(3, "profile " + name + ": cannot delete " + profile->folder.string());
             return false;
         }
         core::log(1, "profile " + name + ": Tarnvale's copy deleted");

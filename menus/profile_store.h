@@ -11,6 +11,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -76,6 +77,11 @@ public:
     // The crew car scheme: 68 bytes, 17 little-endian words.
     std::optional<std::vector<unsigned char>> crewScheme(const std::string& name) const;
     bool writeCrewScheme(const std::string& name, const std::vector<unsigned char>& bytes) const;
+    // The program's own flag, kept in "profile.toml", that the profile's career has been told
+    // of the right to host races; false without one. The write leaves a file that holds the
+    // value already as it is, and takes only an own profile.
+    bool hostRightsTold(const std::string& name) const;
+    bool writeHostRightsTold(const std::string& name, bool told) const;
 
     // The lap-record file to read: the own one once written, else the game's; empty when none.
     std::string recordsPath() const;
@@ -86,6 +92,8 @@ public:
 private:
     std::filesystem::path gameSaves() const;
     bool writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) const;
+    // writeFile, for the helpers of the store's files.
+    std::function<bool(const std::filesystem::path&, const std::vector<unsigned char>&)> fileWrite() const;
     // The folder a profile's files are written to: its own, or for a game profile a fresh own
     // copy holding its "USERDATA"; nothing when no copy can be made. `made` tells that the copy
     // was made by this call.

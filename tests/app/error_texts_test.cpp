@@ -20,6 +20,7 @@ const std::pair<const char*, std::set<std::string>> kKeys[] = {
     {"example_command", {"{0}"}}, {"todo_desktop_put", {}},        {"todo_desktop_game", {"{0}"}},
     {"todo_desktop_own", {}},    {"todo_console_copy", {"{0}"}},   {"todo_console_own", {}},
     {"todo_copy_missing", {"{0}"}}, {"todo_stopped_check", {}},    {"todo_stopped_report", {}},
+    {"title_no_user_folder", {}}, {"what_no_user_folder", {}},     {"todo_no_user_folder", {}},
     {"footer_log", {"{0}"}},     {"footer_quit", {}},
 };
 

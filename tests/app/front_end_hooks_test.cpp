@@ -5,14 +5,19 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/layers.h"
 #include "gamedata/languages.h"
 #include "menus/options_file.h"
+#include "platform/window.h"
+#include "tests/support/game_settings.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/test_window.h"
+#include "tests/support/wine_registry.h"
 
 namespace {
 
@@ -91,6 +96,20 @@ TEST(ShellProfile, RemovingTheCurrentProfileInOtherCaseClearsItAnotherChangesNot
     EXPECT_EQ(shell.current, "");
     EXPECT_EQ(shell.options.profile, "");
     EXPECT_EQ(shell.storedProfile(), "");
+}
+
+TEST(ShellProfile, AProfileChangeWhoseOptionsCannotBeStoredIsReported) {
+    HookShell shell({"Ann"});
+    std::filesystem::create_directories(shell.userFolder + "settings.toml");  // a folder: no save
+    int notSaved = 0;
+    const tarnvale::FrontEnd::ProfileActions actions = play::makeProfileActions(
+        shell.shell, [](const assets::ArcadeSave&) {}, [&notSaved] { ++notSaved; });
+    ASSERT_TRUE(actions.select("Ann"));
+    EXPECT_EQ(shell.current, "Ann") << "the profile is current all the same";
+    EXPECT_EQ(notSaved, 1);
+    ASSERT_TRUE(actions.create("Cy", "Owls", 3, 1, {}));
+    ASSERT_TRUE(actions.remove("Cy"));
+    EXPECT_EQ(notSaved, 3);
 }
 
 TEST(CareerProfile, WithoutAProfileNothingIsReadOrWritten) {
@@ -234,6 +253,36 @@ letter = "f"
         if (c.stored) {
             EXPECT_TRUE(tarnvale::loadOptions(userFolder, nullptr).kph);
         }
+    }
+    assets::setLanguage(assets::englishLanguage());
+    core::setLayers({});
+}
+
+TEST(StartOptions, AnotherLanguageGivesKilometresOnlyWhenTheGamesProfileGaveNoUnit) {
+    const TempDir dir;
+    dir.write("program/config/languages.toml", std::string("[[language]]\nid = \"english\"\n[[language]]\n"
+                                                           "id = \"french\"\nletter = \"f\"\n"));
+    dir.write("program/config/defaults/" + platform::target() + ".toml",
+              std::string("[game]\nlanguage = \"french\"\n"));
+    core::setLayers({.folder = (dir.path() / "program").string(), .mods = {}});
+    // Nothing of the machine's own game is seen.
+    const testing_support::EnvironmentScope appData{"APPDATA", std::nullopt};
+    std::filesystem::create_directories(dir.path() / "prefix");
+    const testing_support::WinePrefixScope wine{dir.path() / "prefix"};
+    for (const bool withProfile : {false, true}) {
+        SCOPED_TRACE(withProfile ? "the game's profile says miles" : "no game profile");
+        const std::string userFolder = (dir.path() / (withProfile ? "with" : "without")).string() + "/";
+        if (withProfile) {
+            const tarnvale::ProfileStore store(userFolder);
+            ASSERT_TRUE(store.create({"Ann", "crew", 1, 2}, {}));
+            testing_support::GameSettingsFixture miles;
+            miles.units = 1;
+            ASSERT_TRUE(store.writeSection("Ann", "settings.dat", testing_support::gameSettingsSection(miles)));
+        }
+        const game::Options options = play::loadStartOptions(userFolder);
+        EXPECT_EQ(assets::language().id, "french");
+        EXPECT_EQ(options.kph, !withProfile);
+        EXPECT_EQ(tarnvale::loadOptions(userFolder, nullptr).kph, !withProfile) << "as stored";
     }
     assets::setLanguage(assets::englishLanguage());
     core::setLayers({});

@@ -19,6 +19,7 @@
 #include "menus/profile_files.h"
 #include "tests/career_screens/career_screen_fixture.h"
 #include "tests/career_screens/front_end_career_fixture.h"
+#include "tests/support/profile_folders.h"
 
 namespace {
 
@@ -45,17 +46,7 @@ on.ok = "goto main"
 career_text = "damaged_career"
 )";
 
-// Every file under a folder by its path below it.
 using FolderBytes = std::map<std::string, std::vector<unsigned char>>;
-
-FolderBytes folderBytes(const fs::path& folder) {
-    FolderBytes files;
-    for (const fs::directory_entry& entry : fs::recursive_directory_iterator(folder))
-        if (entry.is_regular_file())
-            files[fs::relative(entry.path(), folder).string()] = core::readFile(entry.path()).value_or(
-                std::vector<unsigned char>{});
-    return files;
-}
 
 class ProfileSwitchTest : public career_testing::FrontEndCareerFixture<career_testing::CareerScreenTest> {
 protected:
@@ -94,7 +85,8 @@ protected:
         start(kSwitchRoads, "main");
         glue->hub.profile = play::makeCareerProfile(*shell);
         frontEnd->setProfiles(
-            play::makeProfileActions(*shell, [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
+            play::makeProfileActions(*shell,
+                                     [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
             current);
         frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
             return !current.empty() && store->writeArcade(current, save);
@@ -147,8 +139,8 @@ TEST_F(ProfileSwitchTest, EachProfilesFilesChangeOnlyByItsOwnCareer) {
     makeProfile("Bo", boCareer, false);
     const fs::path annFolder = profileFolder("Ann");
     const fs::path boFolder = profileFolder("Bo");
-    const FolderBytes annBefore = folderBytes(annFolder);
-    const FolderBytes boBefore = folderBytes(boFolder);
+    const FolderBytes annBefore = testing_support::folderSnapshot(annFolder);
+    const FolderBytes boBefore = testing_support::folderSnapshot(boFolder);
 
     // Ann enters her career and leaves it; then Bo becomes current and enters a cash cheat.
     startShell();
@@ -159,8 +151,8 @@ TEST_F(ProfileSwitchTest, EachProfilesFilesChangeOnlyByItsOwnCareer) {
     EXPECT_FALSE(glue->hub.career) << "Ann's career is closed with her profile";
     frontEnd->applyCheat("money");
 
-    EXPECT_EQ(folderBytes(annFolder), annBefore) << "Ann's files are hers alone";
-    const FolderBytes boAfter = folderBytes(boFolder);
+    EXPECT_EQ(testing_support::folderSnapshot(annFolder), annBefore) << "Ann's files are hers alone";
+    const FolderBytes boAfter = testing_support::folderSnapshot(boFolder);
     for (const auto& [file, bytes] : boBefore)
         if (file != tarnvale::kContainerFile) {
             EXPECT_EQ(boAfter.at(file), bytes) << file;
@@ -183,7 +175,7 @@ TEST_F(ProfileSwitchTest, EachProfilesFilesChangeOnlyByItsOwnCareer) {
     EXPECT_EQ(open().state.player.money, kAnnMoney) << "Ann's career, not the one open before";
     go("main");
     frontEnd->applyCheat("money");
-    EXPECT_EQ(folderBytes(boFolder), boAfter);
+    EXPECT_EQ(testing_support::folderSnapshot(boFolder), boAfter);
     const std::vector<unsigned char> annCheated =
         assets::parseSaveSet(*core::readFile(annFolder / tarnvale::kContainerFile)).at(tarnvale::kCareerSection);
     EXPECT_EQ(withMoney(annCheated, kAnnMoney), withMoney(annCareer, kAnnMoney));
@@ -229,7 +221,7 @@ TEST_F(ProfileSwitchTest, ACareerCutByOneByteIsKeptAndToldOfBeforeTheNewCareerSa
     ASSERT_TRUE(store->writeCareer("Ann", cut));
     enterCareer();
     EXPECT_EQ(shownMessage(), "career_damaged");
-    const FolderBytes files = folderBytes(profileFolder());
+    const FolderBytes files = testing_support::folderSnapshot(profileFolder());
     EXPECT_EQ(files.count(std::string(tarnvale::kDamagedCareerFile) + "-2"), 0u);
     EXPECT_EQ(files.at(tarnvale::kDamagedCareerFile), cut);
 }

@@ -220,4 +220,21 @@ TEST_F(StartupTest, FoldersWhereFilesBelongLetStartUpGoOn) {
     }
 }
 
+TEST_F(StartupTest, WithoutAFolderOfItsOwnTheProgramStopsAndSaysSo) {
+    const TempDir dir;
+    // The system's place for per-user files lies inside a file: it cannot be made.
+    dir.write("blocked", std::string("a file where a folder would go"));
+    ProgramRun run;
+    run.program = program_.string();
+    run.environment = {{"DISPLAY", std::nullopt},
+                       {"WAYLAND_DISPLAY", std::nullopt},
+                       {"XDG_DATA_HOME", (dir.path() / "blocked" / "data").string()},
+                       {"HOME", (dir.path() / "blocked").string()}};
+    const ProgramResult result = testing_support::runProgram(run);
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 1) << result.err;
+    EXPECT_NE(result.err.find("Tarnvale has no folder for your settings"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(programFolder_->path() / "settings.toml"));
+}
+
 }  // namespace

@@ -121,6 +121,34 @@ TEST_F(CareerHubTest, EnterStartsOrGoesOnWithTheProfilesCareer) {
     EXPECT_TRUE(log.has("career: the profile's career cannot be read: ", 3));
 }
 
+TEST_F(CareerHubTest, TheHostingRightsFlagIsKeptWithTheProfileAndTheSectionsWordAsRead) {
+    // A saved career whose word after the phone model holds what the game wrote there.
+    tarnvale::CareerScreens maker(folder, lines);
+    maker.enter();
+    maker.career->state.garageOpen = 1;
+    maker.career->state.phoneReserved = 0x12345678;
+    wireProfile(maker);
+    ASSERT_TRUE(maker.save());
+    EXPECT_FALSE(store->hostRightsTold("Ann"));
+
+    tarnvale::CareerScreens hub(folder, lines);
+    wireProfile(hub);
+    ASSERT_EQ(hub.enter(), tarnvale::CareerScreens::kContinued);
+    EXPECT_EQ(hub.career->hostRightsTold, 0);
+    hub.career->hostRightsTold = 1;  // the phone told of the right
+    ASSERT_TRUE(hub.save());
+    EXPECT_EQ(game::career::readCareerSave(*store->readCareer("Ann")).phoneReserved, 0x12345678);
+    EXPECT_TRUE(store->hostRightsTold("Ann"));
+    ASSERT_EQ(hub.enter(), tarnvale::CareerScreens::kContinued);
+    EXPECT_EQ(hub.career->hostRightsTold, 1) << "told once per career";
+
+    // A new career is told again.
+    hub.newGame();
+    EXPECT_EQ(hub.career->hostRightsTold, 0);
+    ASSERT_TRUE(hub.save());
+    EXPECT_FALSE(store->hostRightsTold("Ann"));
+}
+
 TEST_F(CareerHubTest, EachNewCareerHasItsOwnSerial) {
     tarnvale::CareerScreens hub(folder, lines);
     EXPECT_EQ(hub.careerSerial, 0u);

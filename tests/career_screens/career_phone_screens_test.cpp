@@ -341,7 +341,7 @@ TEST_F(CareerPhoneScreensTest, HostingRightsMessageIsDueOncePerCareer) {
     EXPECT_TRUE(screens.openAnswers(*answers));
     EXPECT_EQ(answers->screen->state("MENU").items, (std::vector<std::string>{"L105", "L106"}));
     EXPECT_FALSE(screens.openAnswers(*answers));
-    EXPECT_EQ(career.state.hostRightsTold, 1);
+    EXPECT_EQ(career.hostRightsTold, 1);
 }
 
 TEST_F(CareerPhoneScreensTest, BookedEventAndRespectChangeAreTakenOnce) {

@@ -89,7 +89,7 @@ protected:
         return dir.path().string();
     }
 
-    // Makes the profile and wires the hub's six hooks to it through the store.
+    // Makes the profile and wires the hub's profile hooks to it through the store.
     void wireProfile(tarnvale::CareerScreens& hub, const std::string& name = "Ann") {
         if (!store->exists(name)) {
             ASSERT_TRUE(store->create({name, "Night Owls", 3, 0}, {}));
@@ -107,6 +107,8 @@ protected:
         hub.profile.writeCrewScheme = [this, name](const std::vector<std::uint8_t>& bytes) {
             return store->writeCrewScheme(name, bytes);
         };
+        hub.profile.readHostRightsTold = [this, name] { return store->hostRightsTold(name); };
+        hub.profile.writeHostRightsTold = [this, name](bool told) { return store->writeHostRightsTold(name, told); };
     }
     // The 3D views' archives with no scene in them (the views log what they miss) and the small
     // car under the name "alpha", so that the views build their car. Given a dynamics text,

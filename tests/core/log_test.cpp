@@ -25,6 +25,24 @@ TEST(Log, OnlyErrorsAreWrittenAndEarlyLinesComeFirst) {
     EXPECT_EQ(content.find("warning"), std::string::npos);
 }
 
+TEST(Log, TheFormerRunsLogIsKeptBesideTheNewOne) {
+    testing_support::TempDir dir;
+    const auto file = dir.path() / "tarnvale.log";
+    const auto previous = dir.path() / "tarnvale-previous.log";
+    EXPECT_EQ(core::previousLogPath(file.string()), previous.string());
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    core::log(3, "first run");
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    core::log(3, "second run");
+    EXPECT_EQ(readFileText(file), "error: second run\n");
+    EXPECT_EQ(readFileText(previous), "error: first run\n");
+    // An empty log keeps the one before it.
+    ASSERT_TRUE(core::setLogFile((dir.path() / "other.log").string()));
+    std::filesystem::resize_file(file, 0);
+    ASSERT_TRUE(core::setLogFile(file.string()));
+    EXPECT_EQ(readFileText(previous), "error: first run\n");
+}
+
 TEST(Log, CapCutsTheLineThatPassesItAndStops) {
     testing_support::TempDir dir;
     const auto file = dir.path() / "tarnvale.log";

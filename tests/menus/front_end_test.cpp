@@ -178,6 +178,28 @@ text = "done"
     EXPECT_EQ(shownMessage(), "tell");
 }
 
+TEST_F(FrontEndTest, OptionsThatCouldNotBeSavedAreToldOnceNoOtherMessageIsUp) {
+    page("main");
+    opened(R"(
+[message.profile_loaded]
+text = "loaded"
+[message.save_failed]
+text = "not saved"
+)");
+    // The profile's message comes first; the failed save of the options that remember the
+    // profile is shown after it.
+    frontEnd->showMessage("profile_loaded");
+    frontEnd->optionsNotSaved();
+    step();
+    EXPECT_EQ(shownMessage(), "profile_loaded");
+    step(UiCode::Select);
+    step();
+    EXPECT_EQ(shownMessage(), "save_failed");
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(shownMessage(), "") << "told once";
+}
+
 TEST_F(FrontEndTest, DisplayKeepRevertsUnlessKeptAndAlwaysSavesTheOptions) {
     struct Case {
         const char* timeout;  // the message's setting, empty for none

@@ -91,7 +91,15 @@ TEST_F(LapRecordsTest, AFailedWriteKeepsTheFormerTable) {
     steps.failedWrites = {1};
     EXPECT_FALSE(tarnvale::ProfileStore((dir.path() / "user").string(), steps).submitRecord("Hill Climb", "ALPHA", 50.0f, "Bo"));
     EXPECT_EQ(testing_support::readFileBytes(ownRecords), before);
-    EXPECT_TRUE(log.has("lap records: cannot write " + ownRecords.string(), 2));
+    EXPECT_TRUE(log.has("lap records: cannot write " + ownRecords.string(), 3));
+    EXPECT_TRUE(log.has("cannot write " + ownRecords.string() + ".new: ", 3)) << "the reason";
+
+    // A damaged table is replaced by a fresh one, and the player's log says so.
+    const std::vector<unsigned char> cut(before.begin(), before.end() - 1);
+    dir.write(fs::relative(ownRecords, dir.path()).string(), cut);
+    ASSERT_TRUE(store.submitRecord("Hill Climb", "ALPHA", 50.0f, "Bo"));
+    EXPECT_TRUE(log.has("lap records: " + ownRecords.string() + ": ", 3));
+    EXPECT_TRUE(log.has("; a fresh table", 3));
 }
 
 }  // namespace

@@ -76,7 +76,7 @@ TEST_F(OptionsLoadingTest, ASaveCutOffBetweenItsRenamesIsNoFirstRun) {
     EXPECT_EQ(settingsText(), "[audio]\nmusic = 0.2\n");
 }
 
-TEST_F(OptionsLoadingTest, ABadFileGivesTheDefaultsAndStaysAsItIs) {
+TEST_F(OptionsLoadingTest, ABadFileGivesTheDefaultsStaysAsItIsAndIsKeptPastTheNextSave) {
     std::ofstream(user / "settings.toml") << "[audio]\nmusic = 0.2\nnot toml\n";
     const std::string before = settingsText();
     bool withoutProfile = false;
@@ -85,9 +85,25 @@ TEST_F(OptionsLoadingTest, ABadFileGivesTheDefaultsAndStaysAsItIs) {
     EXPECT_EQ(settingsText(), before);
     const auto lines = log.lines();
     ASSERT_FALSE(lines.empty());
-    EXPECT_EQ(lines.back().first, 2);
+    EXPECT_EQ(lines.back().first, 3);
     EXPECT_NE(lines.back().second.find("settings.toml line 3: "), std::string::npos) << lines.back().second;
-    EXPECT_TRUE(lines.back().second.ends_with("; the default options")) << lines.back().second;
+    EXPECT_TRUE(lines.back().second.ends_with("; the default options; the file is kept as " +
+                                              (user / "settings.toml.bad").string()))
+        << lines.back().second;
+
+    // The next save replaces the file; the player's copy stays.
+    ASSERT_TRUE(tarnvale::saveOptions(user.string(), Options{}));
+    EXPECT_EQ(settingsText(), game::writeOptions(Options{}));
+    EXPECT_EQ(testing_support::readFileText(user / "settings.toml.bad"), before);
+}
+
+TEST_F(OptionsLoadingTest, AFileThatCannotBeReadIsNoFirstRun) {
+    fs::create_directories(user / "settings.toml");
+    bool withoutProfile = false;
+    EXPECT_EQ(load(&withoutProfile), Options{});
+    EXPECT_FALSE(withoutProfile) << "no import";
+    EXPECT_TRUE(fs::is_directory(user / "settings.toml"));
+    EXPECT_TRUE(log.has("options: cannot read " + (user / "settings.toml").string() + "; the default options", 3));
 }
 
 TEST_F(OptionsLoadingTest, PlatformDefaultsOfEveryLayerApplyInOrderAndABadLayerIsSkipped) {
@@ -175,7 +191,7 @@ TEST(OptionsSaving, FailedSaveKeepsTheFormerFileAndSaysWhich) {
     steps.failedWrites = {1};
     EXPECT_FALSE(tarnvale::saveOptions(user, options, steps));
     EXPECT_EQ(testing_support::readFileText(fs::path(user) / "settings.toml"), before);
-    EXPECT_TRUE(log.has("cannot write " + (fs::path(user) / "settings.toml").string(), 2));
+    EXPECT_TRUE(log.has("options: cannot write " + (fs::path(user) / "settings.toml").string(), 3));
 }
 
 TEST(OptionsSaving, ShippedPlatformDefaultsParse) {

@@ -94,7 +94,7 @@ TEST_F(ProfileStoreTest, HiddenListWithQuotesReadsBackAndADamagedOneIsReported) 
     EXPECT_EQ(store.hidden(), names);
     std::ofstream(user / "profiles" / "hidden.toml") << "hidden = [";
     EXPECT_TRUE(store.hidden().empty());
-    EXPECT_TRUE(log.has("profiles: hidden.toml line", 2));
+    EXPECT_TRUE(log.has("profiles: hidden.toml line", 3));
 }
 
 TEST_F(ProfileStoreTest, CreateMakesExactlyTheThreeFilesOfANewProfile) {
@@ -144,7 +144,7 @@ TEST_F(ProfileStoreTest, CreateFailingPartWayRemovesTheFolderItMade) {
         steps.failedWrites = {failed};
         EXPECT_FALSE(ProfileStore(user.string(), steps).create({"Ann", "crew", 0, 0}, {})) << failed;
         EXPECT_FALSE(fs::exists(user / "profiles" / "PAnn")) << failed;
-        EXPECT_TRUE(log.has("profile Ann: cannot write ", 2));
+        EXPECT_TRUE(log.has("profile Ann: cannot write ", 3));
     }
 }
 
@@ -223,11 +223,33 @@ TEST_F(ProfileStoreTest, DamagedContainerGivesNoSectionsAndTakesNoWrites) {
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 
     EXPECT_FALSE(store.read("Ann"));
-    EXPECT_TRUE(log.has("profile PAnn: save: wrong checksum", 2));
+    EXPECT_TRUE(log.has("profile PAnn: save: wrong checksum", 3));
+    EXPECT_TRUE(log.has(" (" + container.string() + ")", 3)) << "the file";
     EXPECT_FALSE(store.writeArcade("Ann", {}));
     EXPECT_FALSE(store.writeCareer("Ann", {1}));
     EXPECT_FALSE(store.readCareer("Ann"));
     EXPECT_EQ(testing_support::readFileBytes(container), bytes);
+}
+
+TEST_F(ProfileStoreTest, FailedReadsAndWritesAreErrorsNamingTheFileAndTheReason) {
+    ownProfile("PAnn", "Ann", kGameSections);
+    ownProfile("PBo", "Bo", {{"ArcadeUnlock.sav", {1, 2, 3}}});
+    const fs::path container = user / "profiles" / "PAnn" / "drovey.dat";
+
+    FailingFileSteps steps;
+    steps.failedWrites = {1};
+    EXPECT_FALSE(ProfileStore(user.string(), steps).writeCareer("Ann", {1}));
+    EXPECT_TRUE(log.has("cannot write " + container.string() + ".new: ", 3));
+    EXPECT_TRUE(log.has("profile Ann: cannot write " + container.string(), 3));
+
+    EXPECT_FALSE(store.readArcade("Bo"));
+    EXPECT_TRUE(log.has(" (the arcade progress of Bo)", 3));
+
+    // A container that is there but cannot be read.
+    fs::remove(container);
+    fs::create_directories(container);
+    EXPECT_FALSE(store.read("Ann"));
+    EXPECT_TRUE(log.has("profile PAnn: cannot read " + container.string(), 3));
 }
 
 TEST_F(ProfileStoreTest, GameCopyNeverLandsInAnotherProfilesFolderAndGoesWhenItsSaveFails) {
@@ -235,7 +257,7 @@ TEST_F(ProfileStoreTest, GameCopyNeverLandsInAnotherProfilesFolderAndGoesWhenIts
     gameProfile("PAnn_Lee", "Ann_Lee", kGameSections);
     const auto before = testing_support::folderSnapshot(dir.path());
     EXPECT_FALSE(store.writeCareer("Ann_Lee", {1}));
-    EXPECT_TRUE(log.has("profile Ann_Lee: cannot make Tarnvale's copy in ", 2));
+    EXPECT_TRUE(log.has("profile Ann_Lee: cannot make Tarnvale's copy in ", 3));
     EXPECT_EQ(testing_support::folderSnapshot(dir.path()), before);
 
     gameProfile("PBob", "Bob", kGameSections);
@@ -308,6 +330,41 @@ TEST_F(ProfileStoreTest, CrewSchemeLivesInSettingsDatFromItsSixHundredFortyNinth
     fs::remove(user / "profiles" / "POwn" / "drovey.dat");
     std::ofstream(toml) << "crew-scheme = [1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17]\n";
     EXPECT_FALSE(store.crewScheme("Own"));
+}
+
+TEST_F(ProfileStoreTest, TheHostingRightsFlagIsALineOfProfileTomlWrittenOnlyWhenItChanges) {
+    ASSERT_TRUE(store.create({"Own", "Night Owls", 7, 2}, {}));
+    gameProfile("PBob", "Bob", kGameSections);
+    const fs::path toml = user / "profiles" / "POwn" / "profile.toml";
+    const std::string made = testing_support::readFileText(toml);
+    EXPECT_FALSE(store.hostRightsTold("Own"));
+    ASSERT_TRUE(store.writeHostRightsTold("Own", false));
+    EXPECT_EQ(testing_support::readFileText(toml), made) << "nothing to change";
+    ASSERT_TRUE(store.writeHostRightsTold("Own", true));
+    EXPECT_TRUE(store.hostRightsTold("Own"));
+    ASSERT_TRUE(store.writeHostRightsTold("Own", false));
+    EXPECT_FALSE(store.hostRightsTold("Own"));
+    const std::string text = testing_support::readFileText(toml);
+    EXPECT_TRUE(text.starts_with(made)) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), std::count(made.begin(), made.end(), '\n') + 1);
+    EXPECT_EQ(store.crew("Own").name, "Night Owls");
+    // The game's folder is never written.
+    EXPECT_FALSE(store.writeHostRightsTold("Bob", true));
+    EXPECT_FALSE(fs::exists(gameSaves / "PBob" / "profile.toml"));
+}
+
+TEST_F(ProfileStoreTest, CrewSchemeWriteAfterACutOffReplacementKeepsTheCrewLines) {
+    ASSERT_TRUE(store.create({"Own", "Night Owls", 7, 2}, {}));
+    const fs::path toml = user / "profiles" / "POwn" / "profile.toml";
+    // A replacement cut off between its renames left the file aside as ".old".
+    fs::rename(toml, fs::path(toml.string() + ".old"));
+    ASSERT_TRUE(store.writeCrewScheme("Own", Bytes(68, 1)));
+    const std::string text = testing_support::readFileText(toml);
+    EXPECT_NE(text.find("crew = \"Night Owls\"\nlogo = 7  # 0..18\nphone = 2  # 0..5\ncrew-scheme = ["),
+              std::string::npos)
+        << text;
+    EXPECT_EQ(store.crew("Own").name, "Night Owls");
+    EXPECT_EQ(store.crewScheme("Own"), Bytes(68, 1));
 }
 
 TEST_F(ProfileStoreTest, CrewSchemeWrittenIntoAHandEditedProfileTomlReadsBackWithItsCrew) {
