@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include <chrono>
+#include <exception>
 #include <optional>
 #include <vector>
 
@@ -166,7 +167,14 @@ bool MainLoopPasses::startRace() {
     frontEnd.audio_.stopMusic();
     frontEnd.releaseForRace();
     race_.reset();
-    race_ = std::make_unique<RaceRun>(shell_.device, shell_.window, config);
+    try {
+        race_ = std::make_unique<RaceRun>(shell_.device, shell_.window, config);
+    } catch (const std::exception& error) {
+        // A race whose files cannot be read goes back to the menus, which say so.
+        core::log(3, std::string("race: cannot start: ") + error.what());
+        failedSetUp();
+        return true;
+    }
     lastTime_ = now();
     return true;
 }

@@ -1,7 +1,8 @@
 // A seeded random walk through the whole front end in one process: the program's own screen flow
 // over the generated playable game, set up as the shell sets it up (profile store in a temporary
 // user folder, career, music player, controls page), driven by the shell's own main loop with
-// random menu keys. Races started on the way run under autopilot to their end. After every step
+// random menu keys; a second walk goes through the career's pages on the career walk's game. Races
+// started on the way run under autopilot to their end. After every step
 // the walk checks that no loading window has waited beyond its bound and that every profile on
 // disk still reads; the sanitizers watch the rest. The same seed walks the same way; the seed is
 // named on failure, and TARNVALE_WALK_SEED and TARNVALE_WALK_STEPS replay a walk or run a longer
@@ -10,9 +11,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <exception>
 #include <iostream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -29,6 +32,7 @@
 #include "menus/front_end.h"
 #include "menus/profile_store.h"
 #include "session/track_session.h"
+#include "tests/app/career_walk_fixture.h"
 #include "tests/app/shell_loop.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/recording_device.h"
@@ -73,6 +77,17 @@ protected:
         assets::setLanguage(assets::englishLanguage());
         core::setLayers({TARNVALE_SOURCE_TREE, {}});
         gameFolder = testing_support::writePlayableGame(gameDir);
+        flow = programFlow();
+    }
+    // The career walk's game instead: the career's windows and data over the race game, the
+    // career's own configuration, a profile of the player's, the walk from the main menu.
+    void useCareerGame() {
+        career_walk::writeCareerWalkProgram(programDir);
+        core::setLayers({(programDir.path() / "program").string(), {}});
+        gameFolder = career_walk::writeCareerWalkGame(careerGameDir);
+        flow = career_walk::shippedFlow();
+        start = "mainmenu";
+        profileName = career_walk::kWalkProfile;
     }
     void TearDown() override {
         stopProgram();
@@ -93,10 +108,13 @@ protected:
         settings.gameFolder = gameFolder;
         settings.width = 320;
         settings.height = 180;
-        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, programFlow(), lines, "disclaimer", options,
-                                                        [] {});
+        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, lines, start, options, [] {});
         shell = std::make_unique<app_testing::ShellLoop>(*frontEnd, device, options, gameFolder, userFolder,
                                                          std::string(TARNVALE_SOURCE_TREE));
+        if (!profileName.empty()) {
+            ASSERT_TRUE(shell->store.create({profileName, "Night Owls", 3, 0}, {}));
+            shell->currentProfile = profileName;
+        }
         frontEnd->controls_ = std::make_unique<play::ControlsScreen>(shell->gameFiles, userFolder,
                                                                      shell->window.devices(), lines,
                                                                      options.controlsPreset);
@@ -149,6 +167,20 @@ protected:
         }
     }
 
+    // The walk of the test command, or of TARNVALE_WALK_SEED and TARNVALE_WALK_STEPS, with what it
+    // reached.
+    void randomWalk() {
+        const std::uint32_t seed = fromEnvironment("TARNVALE_WALK_SEED", kWalkSeed);
+        const int count = static_cast<int>(fromEnvironment("TARNVALE_WALK_STEPS", kWalkSteps));
+        const std::vector<std::string> tops = walk(seed, count, (userDir.path() / "user").string());
+        const std::set<std::string> reached(tops.begin(), tops.end());
+        std::cout << "walk seed " << seed << ": " << tops.size() << " steps, " << races << " races, "
+                  << reached.size() << " windows:";
+        for (const std::string& name : reached)
+            std::cout << " " << name;
+        std::cout << "\n";
+    }
+
     // The walk: `count` random key presses from the start screen. Returns the window on top
     // after each step.
     std::vector<std::string> walk(std::uint32_t seed, int count, const std::string& userFolder) {
@@ -157,22 +189,30 @@ protected:
         std::srand(seed);
         core::CrtRandom random{seed};
         startProgram(userFolder);
+        if (HasFailure())
+            return {};
         std::vector<std::string> tops;
         int waiting = 0;
         for (int step = 0; step < count && !HasFailure(); ++step) {
             SCOPED_TRACE("step " + std::to_string(step) + " on " + frontEnd->navigator_.top());
             const platform::Key key = kWalkKeys[static_cast<std::size_t>(random.next()) % std::size(kWalkKeys)];
             const int settle = 1 + random.next() % 4;
-            shell->window.scriptKey(key, true);
-            shell->pass();
-            shell->window.scriptKey(key, false);
-            for (int i = 0; i < settle; ++i)
+            // What would stop the program ends the walk, naming the step.
+            try {
+                shell->window.scriptKey(key, true);
                 shell->pass();
-            // Quitting ends the program; the walk goes on from where it was.
-            frontEnd->quit_ = false;
-            if (shell->passes.race()) {
-                finishRace();
-                waiting = 0;
+                shell->window.scriptKey(key, false);
+                for (int i = 0; i < settle; ++i)
+                    shell->pass();
+                // Quitting ends the program; the walk goes on from where it was.
+                frontEnd->quit_ = false;
+                if (shell->passes.race()) {
+                    finishRace();
+                    waiting = 0;
+                }
+            } catch (const std::exception& error) {
+                ADD_FAILURE() << "the program stops on " << frontEnd->navigator_.top() << ": " << error.what();
+                break;
             }
             const frontend::Flow::Entry* entry = frontEnd->flow_.window(frontEnd->navigator_.top());
             const std::string kind = entry ? core::toLower(entry->get("kind", "")) : std::string();
@@ -186,6 +226,11 @@ protected:
     }
 
     testing_support::TempDir gameDir;
+    testing_support::TempDir careerGameDir;
+    testing_support::TempDir programDir;
+    frontend::Flow flow;
+    std::string start = "disclaimer";
+    std::string profileName;
     testing_support::TempDir userDir;
     std::string gameFolder;
     testing_support::RecordingDevice device;
@@ -198,10 +243,13 @@ protected:
 };
 
 TEST_F(FrontEndWalk, RandomKeysNeverLockTheFrontEndOrDamageAProfile) {
-    const std::uint32_t seed = fromEnvironment("TARNVALE_WALK_SEED", kWalkSeed);
-    const int count = static_cast<int>(fromEnvironment("TARNVALE_WALK_STEPS", kWalkSteps));
-    const std::vector<std::string> tops = walk(seed, count, (userDir.path() / "user").string());
-    std::cout << "walk seed " << seed << ": " << tops.size() << " steps, " << races << " races\n";
+    randomWalk();
+}
+
+// The same over the career's pages, until the generated game holds the career's data as well.
+TEST_F(FrontEndWalk, RandomKeysThroughTheCareerNeverLockItOrDamageTheProfile) {
+    useCareerGame();
+    randomWalk();
 }
 
 TEST_F(FrontEndWalk, TheSameSeedWalksTheSameWay) {

@@ -192,6 +192,20 @@ TEST_F(MainLoopTest, ARaceWithoutItsRouteReturnsToTheMenusAtOnceWithNoResults) {
     EXPECT_TRUE(log.has("no route nowhere", 3));
 }
 
+TEST_F(MainLoopTest, ARaceWhoseCarCannotBeReadReturnsToTheMenusThatSaySo) {
+    start("main");
+    askArcadeRace("loop2");
+    frontEnd->arcadeRace_->cars.push_back(frontEnd->arcadeRace_->cars.front());
+    frontEnd->arcadeRace_->cars.back().car = "";
+    frontEnd->arcadeRace_->cars.back().driver = 1;
+    EXPECT_NO_THROW(shell->pass());
+    EXPECT_FALSE(race());
+    EXPECT_FALSE(frontEnd->raceRequested_);
+    EXPECT_TRUE(frontEnd->returned_);
+    EXPECT_TRUE(frontEnd->raceFailed_) << "the loading window goes back with race_failed";
+    EXPECT_TRUE(log.has("race: cannot start: ", 3));
+}
+
 TEST_F(MainLoopTest, APulledPadInUseShowsItsMessageOrPausesTheRace) {
     struct Case {
         const char* name;
