@@ -1,6 +1,8 @@
 // Loading a large generated track through a device that only counts, against reading the same
 // archive entries and loose files through the game files alone: the model's own work on top of
-// the reading should stay within three times the reading.
+// the reading should stay within three times the reading. The track places 256,000 vertices
+// (20 layers of 40 objects of 32 vertices, 10 instances each); the opaque ones, about 154,000,
+// are merged.
 #include <benchmark/benchmark.h>
 
 #include "bench/counting_device.h"
@@ -55,13 +57,14 @@ void TrackModelLoadAgainstReading(benchmark::State& state) {
     const LargeTrack& large = largeTrack();
     using Clock = std::chrono::steady_clock;
     double loading = 0, reading = 0;
-    std::size_t draws = 0;
+    std::size_t draws = 0, merged = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         CountingDevice device;
         {
             scene::TrackModel model(device, large.dir.path().string(), large.track.name, 0, "noon", false, "");
             draws = model.draws.size();
+            merged = model.batches.mergedVertices;
         }
         const auto loaded = Clock::now();
         benchmark::DoNotOptimize(readTrackFiles(large));
@@ -74,6 +77,7 @@ void TrackModelLoadAgainstReading(benchmark::State& state) {
     state.counters["read_ms"] = reading / runs;
     state.counters["ratio"] = reading > 0 ? loading / reading : 0;
     state.counters["draws"] = static_cast<double>(draws);
+    state.counters["merged_vertices"] = static_cast<double>(merged);
 }
 BENCHMARK(TrackModelLoadAgainstReading)->Unit(benchmark::kMillisecond);
 

@@ -2,6 +2,7 @@
 
 #include "core/log.h"
 
+#include <atomic>
 #include <utility>
 
 namespace core {
@@ -116,6 +117,22 @@ void Jobs::run() {
         }
         next.state->cv.notify_all();
     }
+}
+
+void shareWork(Jobs& pool, std::size_t count, const std::function<void(std::size_t)>& work) {
+    if (count == 0)
+        return;
+    std::atomic<std::size_t> next{0};
+    const auto take = [&] {
+        for (std::size_t i = next.fetch_add(1, std::memory_order_relaxed); i < count;
+             i = next.fetch_add(1, std::memory_order_relaxed))
+            work(i);
+    };
+    // The helper's writes are seen here once its ticket says done; with no worker it runs
+    // every item inside start.
+    Jobs::Ticket helper = count > 1 ? pool.start(take) : Jobs::Ticket();
+    take();
+    helper.wait();
 }
 
 Jobs& jobs() {

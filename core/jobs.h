@@ -76,4 +76,12 @@ private:
 // The process-wide pool with one worker, made on first use and finished at process exit.
 Jobs& jobs();
 
+// Calls work(i) once for every i below count, on the calling thread and one job of the pool
+// together: each takes the next item nobody has taken yet, so items may finish in any order and
+// on either thread. Returns when every item is done; an exception from an item passes to the
+// caller, and items not yet taken are then left undone. Work that must come out in a fixed
+// order keeps its results by item and is put in order by the caller afterwards. Not for use
+// inside a job of the same pool, whose worker would never reach the helping job.
+void shareWork(Jobs& pool, std::size_t count, const std::function<void(std::size_t)>& work);
+
 }  // namespace core

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <utility>
 
+#include "core/jobs.h"
+
 namespace scene {
 
 namespace {
@@ -142,59 +144,89 @@ void TrackBatches::build(std::vector<Member> members, const std::vector<gfx::Dra
         order[i] = {std::uint64_t(members[i].prototype) << 32 | cellOrder(members[i].centre), i};
     sortByKey(order);
 
-    Batch current;
-    std::vector<gfx::Vertex> vertices;
-    std::vector<std::uint16_t> indices;
-    vertices.reserve(kBatchVertices);
-    // Room for every member's indices, or for two triangles a vertex of a full batch when that
-    // is less, so that the list seldom grows while a batch is filled.
-    std::size_t memberIndices = 0;
-    for (const auto& m : members) memberIndices += m.source->indices.size();
-    indices.reserve(std::min(memberIndices, 6 * kBatchVertices));
-    const auto flush = [&] {
-        if (current.placed.size() >= 2) {
-            current.call.mesh = device->createMesh(vertices, indices);
-            current.call.model = core::Mat4{};
-            current.call.firstIndex = 0;
-            current.call.indexCount = static_cast<std::uint32_t>(indices.size());
-            for (const auto& p : current.placed) batchOf.at(p.draw) = static_cast<int>(list.size());
-            mergedDraws += current.placed.size();
-            mergedVertices += vertices.size();
-            list.push_back(std::move(current));
-        }
-        current = Batch{};
-        vertices.clear();
-        indices.clear();
+    // Which members go together is worked out first from their sizes alone: a batch is a run
+    // of the sorted members (skipped ones left out) of one prototype and at most 65536
+    // vertices, and only a run of two members or more becomes a batch.
+    struct Planned {
+        std::size_t prototype = 0;
+        std::vector<std::size_t> members;
+        std::size_t vertices = 0;
+        std::size_t indices = 0;
     };
-
+    std::vector<Planned> planned;
+    Planned current;
+    const auto close = [&] {
+        if (current.members.size() >= 2) planned.push_back(std::move(current));
+        current = Planned{};
+    };
     const Member* previous = nullptr;
     for (const auto& [key, at] : order) {
         const Member& m = members[at];
         const std::size_t n = m.source->vertices.size();
         if (n == 0 || n > kBatchVertices) continue;
-        if (current.placed.empty()) {
-            current.call = prototypes.at(m.prototype);
-        } else if (previous->prototype != m.prototype || vertices.size() + n > kBatchVertices) {
-            flush();
-            current.call = prototypes.at(m.prototype);
-        }
+        if (!current.members.empty() &&
+            (previous->prototype != m.prototype || current.vertices + n > kBatchVertices))
+            close();
         previous = &m;
-        // Each member's vertices and indices are written in place: its vertices moved by its
-        // matrix into the batch's space, its shadow coordinates into its atlas place, its
-        // indices past the vertices already in the batch.
-        const std::size_t base = vertices.size();
-        vertices.resize(base + n);
-        placeVertices(m, m.source->vertices.data(), vertices.data() + base, n);
-        const std::size_t count = m.source->indices.size();
-        const auto first = static_cast<std::uint32_t>(indices.size());
-        indices.resize(first + count);
-        const std::uint16_t* sourceIndex = m.source->indices.data();
-        std::uint16_t* index = indices.data() + first;
-        const auto offset = static_cast<std::uint16_t>(base);
-        for (std::size_t k = 0; k < count; ++k) index[k] = static_cast<std::uint16_t>(sourceIndex[k] + offset);
-        current.placed.push_back({m.draw, first, static_cast<std::uint32_t>(count)});
+        if (current.members.empty()) current.prototype = m.prototype;
+        current.members.push_back(at);
+        current.vertices += n;
+        current.indices += m.source->indices.size();
     }
-    if (!current.placed.empty()) flush();
+    close();
+
+    // Then each batch's mesh is filled in one pass over its members, the batches shared with
+    // the job pool's worker a group at a time, and the meshes are made here in batch order:
+    // every member's vertices moved by its matrix into the batch's space, its shadow
+    // coordinates into its atlas place, its indices past the vertices before it.
+    constexpr std::size_t kBatchesAtOnce = 4;
+    std::vector<Source> meshes(kBatchesAtOnce);
+    std::vector<std::vector<Placed>> placed(kBatchesAtOnce);
+    for (std::size_t begin = 0; begin < planned.size(); begin += kBatchesAtOnce) {
+        const std::size_t count = std::min(kBatchesAtOnce, planned.size() - begin);
+        // The buffers are emptied but keep their memory from group to group.
+        for (auto& mesh : meshes) {
+            mesh.vertices.clear();
+            mesh.indices.clear();
+        }
+        core::shareWork(core::jobs(), count, [&](std::size_t b) {
+            const Planned& plan = planned[begin + b];
+            auto& [vertices, indices] = meshes[b];
+            // A member's vertices and indices are appended as they are and then changed where
+            // they lie, still in the nearest cache, rather than written twice over the batch.
+            vertices.reserve(plan.vertices);
+            indices.reserve(plan.indices);
+            placed[b].reserve(plan.members.size());
+            std::size_t base = 0, first = 0;
+            for (std::size_t at : plan.members) {
+                const Member& m = members[at];
+                const std::size_t n = m.source->vertices.size();
+                vertices.insert(vertices.end(), m.source->vertices.begin(), m.source->vertices.end());
+                placeVertices(m, m.source->vertices.data(), vertices.data() + base, n);
+                const std::size_t indexCount = m.source->indices.size();
+                indices.insert(indices.end(), m.source->indices.begin(), m.source->indices.end());
+                std::uint16_t* index = indices.data() + first;
+                const auto offset = static_cast<std::uint16_t>(base);
+                for (std::size_t k = 0; k < indexCount; ++k) index[k] = static_cast<std::uint16_t>(index[k] + offset);
+                placed[b].push_back({m.draw, static_cast<std::uint32_t>(first), static_cast<std::uint32_t>(indexCount)});
+                base += n;
+                first += indexCount;
+            }
+        });
+        for (std::size_t b = 0; b < count; ++b) {
+            Batch batch;
+            batch.call = prototypes.at(planned[begin + b].prototype);
+            batch.call.mesh = device->createMesh(meshes[b].vertices, meshes[b].indices);
+            batch.call.model = core::Mat4{};
+            batch.call.firstIndex = 0;
+            batch.call.indexCount = static_cast<std::uint32_t>(meshes[b].indices.size());
+            batch.placed = std::move(placed[b]);
+            for (const auto& p : batch.placed) batchOf.at(p.draw) = static_cast<int>(list.size());
+            mergedDraws += batch.placed.size();
+            mergedVertices += meshes[b].vertices.size();
+            list.push_back(std::move(batch));
+        }
+    }
 }
 
 void TrackBatches::beginPass() const { drawn.assign(list.size(), 0); }

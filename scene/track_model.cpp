@@ -9,6 +9,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
+#include "core/jobs.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "gamedata/dds_texture.h"
@@ -32,6 +33,7 @@ constexpr std::uint32_t kVariantNight = 4;
 
 constexpr unsigned kBuildingsCubeSize = 128;
 constexpr std::size_t kMergeSourceVertices = 2048;
+constexpr std::size_t kNodeDrawsRoom = 4096;
 constexpr float kCullingMargin = 200;
 constexpr float kLargestBoundedRadius = 10000;
 constexpr float kMirrorRadiusFactor = 5000;
@@ -284,6 +286,26 @@ ObjectHeader headerOf(const assets::LayerObject& object) {
 
 bool isBlended(gfx::BlendMode mode) { return mode == gfx::Blend || mode == gfx::AlphaAdd || mode == gfx::Add; }
 
+// A layer object's vertices and the index list it is drawn with; no indices when there is
+// nothing to draw (and then no vertices either).
+TrackBatches::Source meshOf(const assets::LayerObject& object) {
+    TrackBatches::Source mesh;
+    if (object.hasIndices) {
+        mesh.indices = assets::triangleList(object.indices.data(), object.indices.size(), object.primitive);
+    } else if (object.vertexCount >= 2) {
+        // Without an index list the object is a strip of lines through its vertices.
+        const std::size_t count = std::min<std::size_t>(object.vertexCount, 65536);
+        for (std::size_t v = 0; v + 1 < count; ++v) {
+            mesh.indices.push_back(static_cast<std::uint16_t>(v));
+            mesh.indices.push_back(static_cast<std::uint16_t>(v + 1));
+        }
+    }
+    if (!mesh.indices.empty())
+        mesh.vertices = convertVertices(object.elements, object.stride, object.vertexCount, object.vertices.data(),
+                                        object.vertices.size());
+    return mesh;
+}
+
 bool endsWithIgnoringCase(const std::string& text, const std::string& suffix) {
     return text.size() >= suffix.size() && core::toLower(text.substr(text.size() - suffix.size())) == suffix;
 }
@@ -390,27 +412,50 @@ void TrackModel::load(const std::string& gameFolder, std::uint64_t route, const 
         core::log(2, track + ": no atmosphere " + atmosphereName);
     }
 
+    // Every layer's file is read here in the route's order. Parsing the files and converting
+    // their objects' meshes is shared with the job pool's worker; what a layer logs is logged
+    // afterwards, layer by layer in the same order.
     std::vector<Layer> layers;
-    std::size_t instances = 0;
+    struct LayerFile {
+        std::string name;
+        std::optional<std::vector<unsigned char>> bytes;
+        bool found = false;
+        std::optional<std::string> error;  // why it did not parse
+    };
+    std::vector<LayerFile> layerFiles;
     for (const auto& entry : entries.files) {
         if (!endsWithIgnoringCase(entry.name, ".lyr")) continue;
-        Layer layer;
+        Layer& layer = layers.emplace_back();
         layer.name = entry.name.substr(0, entry.name.size() - 4);
         layer.shown = !(entry.excludeMask & variant);
         layer.mirrored = (entry.secondMask & variant) != 0;
-        layer.firstInstance = instances;
-        const std::string name = track + "_" + layer.name + ".d8g";
-        if (const auto bytes = files.readLoose(trackFolder + name)) {
-            try {
-                layer.objects = assets::parseD8g(*bytes, name);
-            } catch (const std::exception& error) {
-                core::log(2, error.what());
-            }
-        } else {
-            core::log(2, "layer not found: " + name);
+        LayerFile& file = layerFiles.emplace_back();
+        file.name = track + "_" + layer.name + ".d8g";
+        file.bytes = files.readLoose(trackFolder + file.name);
+        file.found = file.bytes.has_value();
+    }
+    core::shareWork(core::jobs(), layers.size(), [&](std::size_t i) {
+        LayerFile& file = layerFiles[i];
+        if (!file.found) return;
+        Layer& layer = layers[i];
+        try {
+            layer.objects = assets::parseD8g(*file.bytes, file.name);
+        } catch (const std::exception& error) {
+            file.error = error.what();
         }
-        for (const auto& object : layer.objects) instances += object.instances.size();
-        layers.push_back(std::move(layer));
+        file.bytes.reset();
+        // Hidden layers only count their instances.
+        if (!layer.shown) return;
+        layer.meshes.reserve(layer.objects.size());
+        for (const auto& object : layer.objects)
+            layer.meshes.push_back(object.instances.empty() ? TrackBatches::Source{} : meshOf(object));
+    });
+    std::size_t instances = 0;
+    for (std::size_t i = 0; i < layers.size(); ++i) {
+        if (!layerFiles[i].found) core::log(2, "layer not found: " + layerFiles[i].name);
+        else if (layerFiles[i].error) core::log(2, *layerFiles[i].error);
+        layers[i].firstInstance = instances;
+        for (const auto& object : layers[i].objects) instances += object.instances.size();
     }
 
     std::vector<int> shadowValues;
@@ -429,18 +474,26 @@ void TrackModel::load(const std::string& gameFolder, std::uint64_t route, const 
     if (shadowValues.empty() || shadowDirectory.empty()) core::log(2, track + ": no shadow maps " + shadowSet);
 
     // Blended layer draws wait aside until the drawing order is fixed, so that the opaque ones
-    // are made in their final places and only the blended ones move once.
-    draws.reserve(instances);
+    // are made in their final places and only the blended ones move once. The room made here
+    // also holds the node files' draws, which are not known before their files are read: the
+    // draws are large, and moving them all into a bigger list would cost more than the layers'
+    // own loading, and room never written costs little more than its addresses.
+    draws.reserve(instances + instances / 4 + kNodeDrawsRoom);
     holdingBlended_ = true;
-    for (const auto& layer : layers)
+    for (auto& layer : layers)
         if (layer.shown) addLayer(layer, shadowValues);
     holdingBlended_ = false;
     layerDrawsEnd_ = draws.size();
     mirrorDistance = std::sqrt(mirrorDistance);
 
+    // The node files are read in order, parsed together with the job pool's worker, and placed
+    // in order.
+    std::vector<NodeFile> nodeFiles;
     for (const auto& entry : entries.files)
         if (endsWithIgnoringCase(entry.name, ".dlh") && !(entry.excludeMask & variant))
-            addNodes(track + "_" + entry.name, timeOfDay);
+            nodeFiles.push_back(readNodeFile(track + "_" + entry.name));
+    core::shareWork(core::jobs(), nodeFiles.size(), [&](std::size_t i) { parseNodeFile(nodeFiles[i]); });
+    for (const auto& file : nodeFiles) addNodes(file, timeOfDay);
 
     sortDraws();
     mergeDraws();
@@ -464,19 +517,45 @@ std::optional<std::vector<unsigned char>> TrackModel::readRouteFile(const std::s
 unsigned TrackModel::roadNoise() { return effectsTexture(kRoadNoise); }
 
 void TrackModel::addNodes(const std::string& name, const std::string& timeOfDay) {
-    const auto bytes = files.readLoose(trackFolder + name);
-    if (!bytes) {
-        core::log(2, "not found: " + name);
+    NodeFile file = readNodeFile(name);
+    parseNodeFile(file);
+    addNodes(file, timeOfDay);
+}
+
+TrackModel::NodeFile TrackModel::readNodeFile(const std::string& name) const {
+    NodeFile file;
+    file.name = name;
+    file.bytes = files.readLoose(trackFolder + name);
+    file.found = file.bytes.has_value();
+    return file;
+}
+
+void TrackModel::parseNodeFile(NodeFile& file) {
+    if (!file.found) return;
+    try {
+        file.parsed = assets::parseDlh(*file.bytes, file.name);
+    } catch (const std::exception& error) {
+        file.error = error.what();
+    }
+    file.bytes.reset();
+}
+
+void TrackModel::addNodes(const NodeFile& file, const std::string& timeOfDay) {
+    if (!file.found) {
+        core::log(2, "not found: " + file.name);
+        return;
+    }
+    if (!file.parsed) {
+        core::log(1, "skipped: " + file.error);
         return;
     }
     try {
-        const assets::DlhFile file = assets::parseDlh(*bytes, name);
-        for (const auto& placement : file.roots) {
-            const auto& node = file.nodes.at(placement.node);
+        for (const auto& placement : file.parsed->roots) {
+            const auto& node = file.parsed->nodes.at(placement.node);
             if (node.type == 5 && core::toLower(node.name.substr(0, 13)) != "centre_spline")
-                addMover(file, placement, timeOfDay);
+                addMover(*file.parsed, placement, timeOfDay);
             else
-                addPlacement(file, placement, timeOfDay, -1);
+                addPlacement(*file.parsed, placement, timeOfDay, -1);
         }
     } catch (const std::exception& error) {
         core::log(1, std::string("skipped: ") + error.what());
@@ -1035,7 +1114,7 @@ void TrackModel::addDrawCalls(const assets::D8mMesh& mesh, const core::Mat4& tra
 
 // ---- layers ----
 
-void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValues) {
+void TrackModel::addLayer(Layer& layer, const std::vector<int>& shadowValues) {
     if (layer.mirrored) {
         float largestRadius = 0, largestMirror = 0;
         for (const auto& object : layer.objects) {
@@ -1048,7 +1127,8 @@ void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValu
 
     std::size_t unusedObjects = 0;
     std::size_t first = layer.firstInstance;
-    for (const auto& object : layer.objects) {
+    for (std::size_t objectIndex = 0; objectIndex < layer.objects.size(); ++objectIndex) {
+        const auto& object = layer.objects[objectIndex];
         const std::size_t i0 = first;
         first += object.instances.size();
         if (object.instances.empty()) continue;
@@ -1057,26 +1137,15 @@ void TrackModel::addLayer(const Layer& layer, const std::vector<int>& shadowValu
             ++unusedObjects;
             continue;
         }
-        std::vector<std::uint16_t> indices;
-        if (object.hasIndices) {
-            indices = assets::triangleList(object.indices.data(), object.indices.size(), object.primitive);
-        } else {
-            // Without an index list the object is a strip of lines through its vertices.
-            if (object.vertexCount < 2) continue;
-            const std::size_t count = std::min<std::size_t>(object.vertexCount, 65536);
-            for (std::size_t v = 0; v + 1 < count; ++v) {
-                indices.push_back(static_cast<std::uint16_t>(v));
-                indices.push_back(static_cast<std::uint16_t>(v + 1));
-            }
-        }
+        TrackBatches::Source converted =
+            objectIndex < layer.meshes.size() ? std::move(layer.meshes[objectIndex]) : meshOf(object);
+        const auto& [vertices, indices] = converted;
         if (indices.empty()) continue;
-        auto vertices = convertVertices(object.elements, object.stride, object.vertexCount, object.vertices.data(),
-                                        object.vertices.size());
         const unsigned handle = device->createMesh(vertices, indices);
         meshes.push_back(handle);
         const auto indexCount = static_cast<std::uint32_t>(indices.size());
         if (g_merging && vertices.size() <= kMergeSourceVertices)
-            mergeSources.emplace_back(handle, TrackBatches::Source{std::move(vertices), std::move(indices)});
+            mergeSources.emplace_back(handle, std::move(converted));
 
         const ObjectHeader h = headerOf(object);
         // One draw holds what the object's instances share; each instance is a copy of it with

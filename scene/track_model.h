@@ -98,6 +98,10 @@ public:
         bool mirrored = false;
         std::size_t firstInstance = 0;  // instances of all earlier layers, shown or not
         std::vector<assets::LayerObject> objects;
+        // The objects' meshes converted ahead of adding the layer, one per object: the vertices
+        // and the index list it is drawn with (no indices: nothing to draw). Empty when the
+        // meshes are converted as the layer is added.
+        std::vector<TrackBatches::Source> meshes;
     };
 
     // One drawn instance of a layer object or one group of a placed mesh.
@@ -211,8 +215,9 @@ public:
     static void setUpTree(gfx::DrawCall& call, const Material& material);
     // One draw per drawable group of a placed mesh.
     void addDrawCalls(const assets::D8mMesh& mesh, const core::Mat4& transform);
-    // The draws of one shown layer, instance i taking shadowValues[firstInstance + i].
-    void addLayer(const Layer& layer, const std::vector<int>& shadowValues);
+    // The draws of one shown layer, instance i taking shadowValues[firstInstance + i]. The
+    // layer's converted meshes are taken.
+    void addLayer(Layer& layer, const std::vector<int>& shadowValues);
     // Loads one node file of the track's folder.
     void addNodes(const std::string& name, const std::string& timeOfDay);
 
@@ -317,6 +322,18 @@ private:
     // Gives every GPU object back to the device.
     void release();
     void sortDraws();
+    // A node file of the track's folder as read, then parsed, before its placements are made.
+    struct NodeFile {
+        std::string name;
+        std::optional<std::vector<unsigned char>> bytes;  // nothing: the file is missing
+        bool found = false;
+        std::optional<assets::DlhFile> parsed;
+        std::string error;  // why it did not parse
+    };
+    NodeFile readNodeFile(const std::string& name) const;
+    // Parses a read node file; touches nothing but the record, so it may run on any thread.
+    static void parseNodeFile(NodeFile& file);
+    void addNodes(const NodeFile& file, const std::string& timeOfDay);
 
     bool effectsMounted_ = false;
     // While the layers are added: their blended draws, in the order made, and where the opaque

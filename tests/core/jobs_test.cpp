@@ -136,6 +136,44 @@ TEST(Jobs, JobThatThrowsOnTheWorkerIsLoggedAndItsTicketDone) {
     EXPECT_NE(text.find("error: a job failed: dropped\n"), std::string::npos) << text;
 }
 
+TEST(Jobs, SharedWorkRunsEveryItemOnceWithOrWithoutTheWorker) {
+    for (int workers : {0, 1}) {
+        core::Jobs pool(workers);
+        for (std::size_t count : {0u, 1u, 2u, 1000u}) {
+            std::vector<std::atomic<int>> runs(count);
+            core::shareWork(pool, count, [&](std::size_t i) { ++runs[i]; });
+            for (std::size_t i = 0; i < count; ++i) ASSERT_EQ(runs[i].load(), 1) << workers << " " << count << " " << i;
+        }
+        // An item's exception reaches the caller.
+        EXPECT_THROW(core::shareWork(pool, 50,
+                                     [&](std::size_t i) {
+                                         if (i == 7) throw std::runtime_error("item 7");
+                                     }),
+                     std::runtime_error);
+    }
+}
+
+TEST(Jobs, SharedWorkGoesOnWhileTheWorkerIsBusy) {
+    core::Jobs pool(1);
+    Gate gate;
+    core::Jobs::Ticket busy = pool.start([&] { gate.pass(); });
+    // The caller does every item while the worker waits at the gate, opened only once all are done.
+    std::atomic<int> done{0};
+    std::atomic<int> elsewhere{0};
+    const auto caller = std::this_thread::get_id();
+    std::thread opener([&] {
+        while (done.load() < 100) std::this_thread::yield();
+        gate.release();
+    });
+    core::shareWork(pool, 100, [&](std::size_t) {
+        if (std::this_thread::get_id() != caller) ++elsewhere;
+        ++done;
+    });
+    opener.join();
+    EXPECT_EQ(done.load(), 100);
+    EXPECT_EQ(elsewhere.load(), 0);
+}
+
 TEST(Jobs, ProcessWidePoolIsOneObjectWithAWorker) {
     EXPECT_EQ(&core::jobs(), &core::jobs());
     std::atomic<bool> onOtherThread{false};

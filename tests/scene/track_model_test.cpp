@@ -256,14 +256,33 @@ TEST(TrackModel, MissingOptionalFilesAreLoggedAndPassedOver) {
     track.archiveEntries.erase("docks_circuit.spl");
     track.archiveEntries["docks_1.sqh"] = {9, 9};
     track.gameArchives.erase("effects.dat");
+    // A node file that does not parse, before the missing one.
+    auto definition = assets::parseTdf(track.archiveEntries.at("docks.tdf"), "docks.tdf");
+    auto& routeFiles = definition.routes[0].files;
+    routeFiles.insert(routeFiles.end() - 1, {0, 0, "broken.dlh"});
+    track.archiveEntries["docks.tdf"] = testing_support::writeTdf(definition);
+    track.looseFiles["tracks/docks/docks_broken.dlh"] = {1, 2, 3};
     Game game(track);
     RecordingDevice device;
     LogCapture log;
     auto model = game.load(device);
-    for (const char* line : {"docks: texture pool docks.d8t not found; drawing untextured",
-                             "layer not found: docks_harbour.d8g", "docks_road.d8g", "not found: docks_props.dlh",
-                             "docks: no route spline docks_circuit.spl", "docks_1.sqh"})
-        EXPECT_TRUE(log.has(line, 2)) << line;
+    // Each line once, in the order of loading, whichever thread parsed the files.
+    const std::pair<const char*, int> expected[] = {
+        {"docks: texture pool docks.d8t not found; drawing untextured", 2},
+        {"docks_1.sqh", 2},
+        {"docks_road.d8g", 2},
+        {"layer not found: docks_harbour.d8g", 2},
+        {"skipped: docks_broken.dlh", 1},
+        {"not found: docks_props.dlh", 2},
+        {"docks: no route spline docks_circuit.spl", 2},
+    };
+    const auto lines = log.lines();
+    std::size_t at = 0;
+    for (const auto& [text, level] : expected) {
+        EXPECT_EQ(log.count(text, level), 1) << text;
+        while (at < lines.size() && lines[at].second.find(text) == std::string::npos) ++at;
+        EXPECT_LT(at, lines.size()) << text << " comes too early";
+    }
     EXPECT_EQ(model->spline.finishIndex, -1);
     EXPECT_FALSE(model->surfaceMap.has_value());
     // Only the hidden layer's file was whole, and it is not shown.
