@@ -57,7 +57,7 @@ void TrackModelLoadAgainstReading(benchmark::State& state) {
     const LargeTrack& large = largeTrack();
     using Clock = std::chrono::steady_clock;
     double loading = 0, reading = 0;
-    std::size_t draws = 0, merged = 0;
+    std::size_t draws = 0, merged = 0, readBytes = 0;
     for (auto _ : state) {
         const auto start = Clock::now();
         CountingDevice device;
@@ -67,7 +67,8 @@ void TrackModelLoadAgainstReading(benchmark::State& state) {
             merged = model.batches.mergedVertices;
         }
         const auto loaded = Clock::now();
-        benchmark::DoNotOptimize(readTrackFiles(large));
+        readBytes = readTrackFiles(large);
+        benchmark::DoNotOptimize(readBytes);
         const auto read = Clock::now();
         loading += std::chrono::duration<double, std::milli>(loaded - start).count();
         reading += std::chrono::duration<double, std::milli>(read - loaded).count();
@@ -78,6 +79,7 @@ void TrackModelLoadAgainstReading(benchmark::State& state) {
     state.counters["ratio"] = reading > 0 ? loading / reading : 0;
     state.counters["draws"] = static_cast<double>(draws);
     state.counters["merged_vertices"] = static_cast<double>(merged);
+    state.counters["read_bytes"] = static_cast<double>(readBytes);
 }
 BENCHMARK(TrackModelLoadAgainstReading)->Unit(benchmark::kMillisecond);
 
