@@ -2,7 +2,8 @@
 // career window does when it opens, is stepped and closes, and how each family's outcome becomes
 // a route, a message, a sound or a move of the screen flow; the phone's unasked calls, the
 // advice's outcomes, the pages after a career race and the hand-off of a career race or test
-// drive to the shell and of its outcome back.
+// drive to the shell and of its outcome back. The glue of each family of pages is a file of its
+// own (front_end_career_hub, _race_day, _workshop, _phone and _info .cpp).
 #pragma once
 
 #include <memory>
@@ -118,32 +119,77 @@ public:
     std::optional<game::career::CareerRace> testDrive;
 
 private:
-    bool stepEvents(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
-                    frontend::UiCode code, float dt);
-    bool stepShops(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
-                   frontend::UiCode code, float dt);
-    void openShop(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window);
-    bool stepWorkshop(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
-                      frontend::UiCode code, float dt);
-    // Shows "career_part_box" with that UI text line.
-    void refuse(FrontEnd& fe, int line);
+    // Shared by the families (front_end_career_screens.cpp).
+    // Binds the spec sheet to a copy of a garage car; false when the slot is outside the garage.
+    bool bindSpec(int slot);
+    void bindSpec(const game::career::CarRecord& car, bool own);
+    // A line of the text table, with a newline and line 86 ("Are you sure?") after it.
+    std::string withConfirm(const std::string& text) const;
+    std::string line(int number) const;
+    // The line when the number is one; empty for 0 and below.
+    std::string textLine(int number) const;
+
+    // Hub and calendar (front_end_career_hub.cpp). Each family's step, answer and text says
+    // whether the window, message or text was one of its own.
+    void openHubPage(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window);
+    bool stepHubPage(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                     frontend::UiCode code);
+    bool hubCommand(const std::string& kind, play::FrontEndWindow& window, const std::string& command);
+    void animateHub(FrontEnd& fe, const std::string& top, const std::string& topKind, float dt);
+    std::optional<std::string> hubMenuWord(FrontEnd& fe, const std::string& word);
+    bool answerHub(FrontEnd& fe, const std::string& message, int answered);
+    std::optional<std::string> hubText(const std::string& name) const;
+
+    // Race day (front_end_career_race_day.cpp).
+    void openRaceDayPage(FrontEnd& fe, const std::string& name, const std::string& kind,
+                         play::FrontEndWindow& window);
+    bool stepRaceDayPage(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                         frontend::UiCode code, float dt);
     // The wager talk and, after the race, its aftermath.
     void stepBet(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code, float dt);
     void stepBetAftermath(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code);
     // Back from a wager page: the menu music returns and movies play at the effects volume.
     void restoreAfterBet(FrontEnd& fe);
-    void stepCarMenu(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code);
-    // Binds the spec sheet to a copy of a garage car; false when the slot is outside the garage.
-    bool bindSpec(int slot);
-    void bindSpec(const game::career::CarRecord& car, bool own);
+    bool raceDayCommand(const std::string& kind, play::FrontEndWindow& window, const std::string& command);
+    void animateRaceDay(FrontEnd& fe, const std::string& top, const std::string& topKind, float dt);
+    std::optional<std::string> meetingMenuWord(FrontEnd& fe, const std::string& word);
+    bool answerRaceDay(FrontEnd& fe, const std::string& message, int answered);
+    std::optional<std::string> raceDayText(const FrontEnd& fe, const std::string& name) const;
     // The "leave" message of the race day's pages.
     std::string leaveMessage() const;
+
+    // Workshop and shops (front_end_career_workshop.cpp).
+    void openWorkshopPage(FrontEnd& fe, const std::string& name, const std::string& kind,
+                          play::FrontEndWindow& window);
+    void openShop(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window);
+    bool stepWorkshopPage(FrontEnd& fe, const std::string& name, const std::string& kind,
+                          play::FrontEndWindow& window, frontend::UiCode code, float dt);
+    void stepCarMenu(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code);
+    // The workshop's parts, paint, styling and scheme pages.
+    bool stepWorkshop(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window,
+                      frontend::UiCode code, float dt);
+    // Shows "career_part_box" with that UI text line.
+    void refuse(FrontEnd& fe, int line);
     // Notes the cash as the shop-entry cash and saves the career; "save_failed" when that fails,
     // and the cash mark cleared so that the next departure saves again.
     void saveAtShopExit(FrontEnd& fe, bool always);
-    // A line of the text table, with a newline and line 86 ("Are you sure?") after it.
-    std::string withConfirm(const std::string& text) const;
-    std::string line(int number) const;
+    void animateWorkshop(FrontEnd& fe, const std::string& top, const std::string& topKind, float dt);
+    bool answerWorkshop(FrontEnd& fe, const std::string& message, int answered);
+    std::optional<std::string> workshopText(const FrontEnd& fe, const std::string& name) const;
+
+    // Phone (front_end_career_phone.cpp).
+    // An unasked call rings in on one of the career's main pages; true when it opened the phone.
+    bool deliverCall(FrontEnd& fe, const std::string& name, const std::string& kind, float dt);
+    void openPhonePage(FrontEnd& fe, const std::string& kind, play::FrontEndWindow& window);
+    void closePhonePage(FrontEnd& fe, const std::string& kind);
+    bool answerPhone(FrontEnd& fe, const std::string& message, int answered);
+    std::optional<std::string> phoneText(const std::string& name) const;
+
+    // Information pages (front_end_career_info.cpp).
+    void openInfoPage(FrontEnd& fe, const std::string& name, const std::string& kind, play::FrontEndWindow& window);
+    void stepFlyby(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window, frontend::UiCode code,
+                   float dt);
+    void animateInfo(FrontEnd& fe, const std::string& topKind, float dt);
 };
 
 }  // namespace tarnvale
