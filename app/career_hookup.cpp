@@ -17,7 +17,7 @@ void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerScreens::Profil
 }
 
 tarnvale::FrontEndCareerScreens* careerScreens(const tarnvale::FrontEnd& frontEnd) {
-    return dynamic_cast<tarnvale::FrontEndCareerScreens*>(frontEnd.career_.get());
+    return dynamic_cast<tarnvale::FrontEndCareerScreens*>(frontEnd.career());
 }
 
 }  // namespace play

@@ -31,8 +31,8 @@ std::size_t padCount(const platform::Devices& devices) { return devices.gamepads
 PendingRaces pendingRaces(const tarnvale::FrontEnd& frontEnd) {
     PendingRaces pending;
     // The career's races are built by its screens; until they hand them over they are waited for.
-    pending.testDrive = frontEnd.career_ && frontEnd.career_->testDrivePending();
-    pending.careerEvent = frontEnd.careerRacePending_;
+    pending.testDrive = frontEnd.career() && frontEnd.career()->testDrivePending();
+    pending.careerEvent = frontEnd.careerPlace().careerRacePending;
     if (const tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd)) {
         // The career screens hand over the test drive before the meeting's race.
         if (pending.testDrive)
@@ -193,7 +193,7 @@ void MainLoopPasses::completeConfig(TrackSession::Config& config, bool careerEve
         const tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd);
         tarnvale::careerRaceConfig(*careerRace_, careerEvent && career ? &career->events : nullptr, config);
     }
-    config.career = frontEnd.careerRacePending_ && frontEnd.raceRequested_;
+    config.career = frontEnd.careerPlace().careerRacePending && frontEnd.raceRequested_;
 
     config.screenSettings = shell_.settings;
     config.screenSettings.recordsFile = shell_.store.recordsPath();
@@ -232,10 +232,10 @@ void MainLoopPasses::endRace() {
     tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
     const std::vector<game::ArcadeProgress::Result> results = race_->arcadeResults();
     tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd);
-    if (frontEnd.raceRequested_ && frontEnd.careerRacePending_) {
+    if (frontEnd.raceRequested_ && frontEnd.careerPlace().careerRacePending) {
         if (career)
             tarnvale::careerRaceEnded(career->events, *race_->session);
-    } else if (frontEnd.raceRequested_ && frontEnd.career_ && frontEnd.career_->testDrivePending()) {
+    } else if (frontEnd.raceRequested_ && frontEnd.career() && frontEnd.career()->testDrivePending()) {
         const std::vector<TrackSession::CarFinish> finishes = race_->carFinishes();
         if (!finishes.empty())
             frontEnd.testDriveEnded(finishes.front().tyreWear, finishes.front().brakeWear,

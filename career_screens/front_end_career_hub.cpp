@@ -22,16 +22,16 @@ void FrontEndCareerScreens::openHubPage(FrontEnd& fe, const std::string&, const 
                                         play::FrontEndWindow& window) {
     game::career::Career* c = career();
     if (kind == "careerhub") {
-        fe.testDriveReturned_ = false;
+        fe.careerPlace().testDriveReturned = false;
         if (hub.openHub(window) > 0)
             fe.showMessage("career_notice");
     } else if (kind == "careercalendar") {
-        if (hub.calendar && hub.calendar->open(window, !fe.calendarOpened_)) {
+        if (hub.calendar && hub.calendar->open(window, !fe.careerPlace().calendarOpened)) {
             fe.showMessage("career_complete");
             fe.arcade_.progress_->openExtreme();
             fe.saveArcadeProgress();
         }
-        fe.calendarOpened_ = true;
+        fe.careerPlace().calendarOpened = true;
         if (c && hub.calendar && c->adviceShown != 0) {
             c->adviceShown = 0;
             hub.calendar->focusEvent(window, c->adviceEvent);
@@ -163,7 +163,7 @@ std::optional<std::string> FrontEndCareerScreens::hubMenuWord(FrontEnd& fe, cons
     } else if (word == "save") {
         // The saving window the hub's save opens writes the career with the arcade progress;
         // without this it would report a save the career never had.
-        fe.careerSavePending_ = true;
+        fe.careerPlace().careerSavePending = true;
     }
     return word;
 }
@@ -175,14 +175,14 @@ bool FrontEndCareerScreens::answerHub(FrontEnd& fe, const std::string& message, 
 
     if (message == "career_go_to_event") {
         if (yes && hub.calendar) {
-            fe.eventIndex_ = hub.calendar->goToEvent();
-            if (fe.eventIndex_ >= 0 && c)
-                events.begin(*c, fe.eventIndex_);
+            fe.careerPlace().eventIndex = hub.calendar->goToEvent();
+            if (fe.careerPlace().eventIndex >= 0 && c)
+                events.begin(*c, fe.careerPlace().eventIndex);
         }
         route();
     } else if (message == "career_new_game") {
         if (yes) {
-            fe.calendarOpened_ = false;
+            fe.careerPlace().calendarOpened = false;
             hub.newGame();
             if (c)
                 events.beginIntro(*c);

@@ -85,8 +85,8 @@ void FrontEndCareerScreens::stepInfo(FrontEnd& fe, const std::string& name, cons
     } else {
         const int result = info.stepCars(window, code, sounds);
         if (result == 2) {
-            fe.garageSlot_ = info.chosenCar;
-            fe.carMenuFromStats_ = true;
+            fe.careerPlace().garageSlot = info.chosenCar;
+            fe.careerPlace().carMenuFromStats = true;
             fe.followWord(name, "modcar");
         } else if (result == 1) {
             fe.followWord(name, "back");

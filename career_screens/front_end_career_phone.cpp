@@ -72,7 +72,7 @@ void FrontEndCareerScreens::closePhonePage(FrontEnd& fe, const std::string& kind
         game::career::CareerPhone::RespectChange change;
         if (booked >= 0 && c) {
             c->travelTo(booked);
-            fe.eventIndex_ = booked;
+            fe.careerPlace().eventIndex = booked;
             events.begin(*c, booked);
             fe.navigator_.request(Move::Goto, "cmsatmeeting");
         } else if (phone.takeRespectChange(change)) {

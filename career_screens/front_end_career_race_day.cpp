@@ -264,7 +264,7 @@ void FrontEndCareerScreens::stepBetAftermath(FrontEnd& fe, const std::string& na
                                              frontend::UiCode code) {
     const bool done = bet.stepAftermath(window, fe.movies_, code, fe.sounds_);
     if (const int bill = std::exchange(bet.introBill, 0); bill > 0) {
-        fe.introBill_ = bill;
+        fe.careerPlace().introBill = bill;
         fe.showMessage("career_intro_bill");
     }
     if (!done)
@@ -358,7 +358,7 @@ bool FrontEndCareerScreens::answerRaceDay(FrontEnd& fe, const std::string& messa
         if (yes && c) {
             const int created = host.create();
             if (created >= 0) {
-                fe.eventIndex_ = created;
+                fe.careerPlace().eventIndex = created;
                 events.begin(*c, created);
                 fe.followWord("cmshostmeetingsummary", "created");
             }
@@ -393,7 +393,7 @@ std::optional<std::string> FrontEndCareerScreens::raceDayText(const FrontEnd& fe
     if (name == "bet_note")
         return bet.message;
     if (name == "intro_bill")
-        return careerMoney(fe.introBill_);
+        return careerMoney(fe.careerPlace().introBill);
     if (name == "grid_leave")
         return textLine(gridWalk.leaveLine());
     if (name == "host_refusal")
@@ -423,7 +423,7 @@ void FrontEndCareerScreens::careerNext(FrontEnd& fe, const std::string& name) {
         }
         c->commitRespect();
     }
-    fe.testDriveReturned_ = true;
+    fe.careerPlace().testDriveReturned = true;
     if (!hub.save())
         fe.showMessage("save_failed");
 
@@ -442,9 +442,9 @@ void FrontEndCareerScreens::careerNext(FrontEnd& fe, const std::string& name) {
             if (entry.slot == 0 && shown < 0)
                 shown = entry.car;
         }
-        fe.garageSlot_ = shown >= 0 ? shown : crewFirst >= 0 ? crewFirst : 0;
-        fe.carMenuFromStats_ = false;
-        if (static_cast<std::size_t>(fe.garageSlot_) < c->state.garage.size())
+        fe.careerPlace().garageSlot = shown >= 0 ? shown : crewFirst >= 0 ? crewFirst : 0;
+        fe.careerPlace().carMenuFromStats = false;
+        if (static_cast<std::size_t>(fe.careerPlace().garageSlot) < c->state.garage.size())
             word = "garage";
     }
     if (c && word != "continue")

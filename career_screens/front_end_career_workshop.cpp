@@ -61,7 +61,7 @@ void FrontEndCareerScreens::openWorkshopPage(FrontEnd& fe, const std::string&, c
         dealer.openBuy(window);
     } else if (kind == "careercarmenu") {
         if (c) {
-            carMenu.open(window, *c, fe.garageSlot_, fe.testDriveReturned_);
+            carMenu.open(window, *c, fe.careerPlace().garageSlot, fe.careerPlace().testDriveReturned);
             if (!carMenu.needsRepair)
                 fe.switchToSoundtrack();
         }
@@ -72,7 +72,7 @@ void FrontEndCareerScreens::openWorkshopPage(FrontEnd& fe, const std::string&, c
         spec.openLogos(window);
     } else if (kind == "careerdyno") {
         if (c) {
-            dyno.open(window, *c, fe.garageSlot_, imperial, fe.options_.sfx);
+            dyno.open(window, *c, fe.careerPlace().garageSlot, imperial, fe.options_.sfx);
             fe.audio_.setMusicShare(0);
             fe.soundtrackTarget_ = 0.25f;
         }
@@ -80,7 +80,7 @@ void FrontEndCareerScreens::openWorkshopPage(FrontEnd& fe, const std::string&, c
         if (c) {
             // The cars eligible for the meeting looked at last drive out with the tested one.
             testDriveScene.eligible = c->testDriveCars;
-            testDriveScene.open(window, *c, fe.testDriveSlot_, fe.options_.sfx);
+            testDriveScene.open(window, *c, fe.careerPlace().testDriveSlot, fe.options_.sfx);
         }
     } else if (kind == "careertuningshop") {
         if (c && carMenu.slot >= 0)
@@ -149,8 +149,8 @@ bool FrontEndCareerScreens::stepWorkshopPage(FrontEnd& fe, const std::string& na
             fe.followWord(name, "buy");
             break;
         case CareerDealer::kListOpen:
-            fe.garageSlot_ = dealer.chosen;
-            fe.carMenuFromStats_ = false;
+            fe.careerPlace().garageSlot = dealer.chosen;
+            fe.careerPlace().carMenuFromStats = false;
             fe.followWord(name, "open");
             break;
         case CareerDealer::kListSpec:
@@ -240,10 +240,12 @@ void FrontEndCareerScreens::stepCarMenu(FrontEnd& fe, const std::string& name, p
                                         frontend::UiCode code) {
     game::career::Career* c = career();
     switch (carMenu.step(window, code, fe.sounds_)) {
-    case CareerCarMenu::kLeave:
-        fe.followWord(name, fe.carMenuFromStats_ ? "stats" : fe.testDriveReturned_ ? "hub" : "back");
+    case CareerCarMenu::kLeave: {
+        const CareerPlace& place = fe.careerPlace();
+        fe.followWord(name, place.carMenuFromStats ? "stats" : place.testDriveReturned ? "hub" : "back");
         saveAtShopExit(fe, false);
         break;
+    }
     case CareerCarMenu::kDetails:
         bindSpec(carMenu.slot);
         carMenu.hideMenu(window);
@@ -287,7 +289,7 @@ void FrontEndCareerScreens::stepCarMenu(FrontEnd& fe, const std::string& name, p
     case CareerCarMenu::kTestTrack:
         if (c) {
             testDrive = game::career::testDriveRace(*c, carMenu.slot);
-            fe.testDriveSlot_ = carMenu.slot;
+            fe.careerPlace().testDriveSlot = carMenu.slot;
             fe.followWord(name, "testdrive");
         }
         break;

@@ -145,8 +145,8 @@ void FrontEnd::draw(gfx::Device& device, float width, float height, float clock,
         arcade_.stepRaceViews(window(navigator_.top()), dt);
     if (topKind == "customsetup" || topKind == "customcar")
         custom_.stepViews(window(navigator_.top()), dt);
-    if (career_)
-        career_->animate(*this, topKind, dt);
+    if (profile_.career)
+        profile_.career->animate(*this, topKind, dt);
 
     // Under an open message box the windows show only their frames.
     const bool underMessage = messageBox_ != nullptr;
@@ -163,7 +163,7 @@ void FrontEnd::draw(gfx::Device& device, float width, float height, float clock,
     if (messageBox_)
         messageBox_->window.draw(device, movies_, width, height, clock, dt);
     if (topKind == "careertestdrivescene")
-        fade_.draw(career_ ? career_->testDriveFade() : 0.0f);
+        fade_.draw(profile_.career ? profile_.career->testDriveFade() : 0.0f);
 }
 
 void FrontEnd::follow(const frontend::Flow::Route& route) {
@@ -241,9 +241,9 @@ void FrontEnd::setProfiles(ProfileActions actions, std::string current) {
 }
 
 void FrontEnd::setCareer(std::unique_ptr<FrontEndCareer> career) {
-    career_ = std::move(career);
-    if (career_)
-        career_->setWidescreen(settings_.widescreen);
+    profile_.career = std::move(career);
+    if (profile_.career)
+        profile_.career->setWidescreen(settings_.widescreen);
 }
 
 void FrontEnd::setMusicPlayer(play::MusicPlayer* player) {
@@ -262,52 +262,53 @@ void FrontEnd::loadArcadeSave(const assets::ArcadeSave& save) {
         core::log(3, "arcade progress: the save's series are not arcaderaces.txt's; the progress starts afresh");
         return;
     }
-    arcadeSave_ = save;
-    custom_.arcadeSave_ = &*arcadeSave_;
+    profile_.arcadeSave = save;
+    custom_.arcadeSave_ = &*profile_.arcadeSave;
     core::log(1, "arcade progress: from the game's profile");
 }
 
 void FrontEnd::clearArcadeProgress() {
     *arcade_.progress_ = game::ArcadeProgress(arcade_.races_);
     custom_.arcadeSave_ = nullptr;
-    arcadeSave_.reset();
+    profile_.arcadeSave.reset();
 }
 
 void FrontEnd::leaveProfile() {
-    // The open career and what the career's pages hold of it go unsaved: they are the former
-    // profile's, and the next entry or cheat reads the current profile's own career.
-    if (career_)
-        if (std::unique_ptr<FrontEndCareer> next = career_->forAnotherProfile())
-            setCareer(std::move(next));
-    testDriveReturned_ = false;
-    testDriveSlot_ = -1;
-    garageSlot_ = 0;
-    carMenuFromStats_ = false;
-    introBill_ = 0;
-    careerRacePending_ = false;
-    careerSavePending_ = false;
-    leaveAfterSave_ = false;
-    calendarOpened_ = false;
-    eventIndex_ = -1;
+    // The profile's state is made anew: the open career and what the career's pages hold of it
+    // go unsaved, being the former profile's, and the next entry or cheat reads the current
+    // profile's own career. Only the arcade save is kept, which the profile store's hook has just
+    // made the current profile's.
+    FrontEndProfile next;
+    next.arcadeSave = std::move(profile_.arcadeSave);
+    if (profile_.career)
+        next.career = profile_.career->forAnotherProfile();
+    // A career mode that holds nothing of a profile stays as it is.
+    if (!next.career)
+        next.career = std::move(profile_.career);
+    else
+        next.career->setWidescreen(settings_.widescreen);
+    profile_ = std::move(next);
+    custom_.arcadeSave_ = profile_.arcadeSave ? &*profile_.arcadeSave : nullptr;
 }
 
 bool FrontEnd::saveArcadeProgress() {
     if (!writeArcade_)
         return false;
-    assets::ArcadeSave save = arcadeSave_.value_or(assets::ArcadeSave{});
+    assets::ArcadeSave save = profile_.arcadeSave.value_or(assets::ArcadeSave{});
     arcade_.progress_->store(save);
     const std::vector<std::string> cars = assets::readNumberedList("car-table.toml");
     const std::vector<std::string> routes = assets::readRouteList();
     const game::ArcadeUnlocks unlocks =
-        arcadeSave_ ? game::ArcadeUnlocks(*arcade_.progress_, arcade_.races_, *arcadeSave_, cars, routes)
-                    : game::ArcadeUnlocks(*arcade_.progress_, arcade_.races_);
+        profile_.arcadeSave
+            ? game::ArcadeUnlocks(*arcade_.progress_, arcade_.races_, *profile_.arcadeSave, cars, routes)
+            : game::ArcadeUnlocks(*arcade_.progress_, arcade_.races_);
     unlocks.store(save, cars, routes);
-    arcadeSave_ = std::move(save);
-    custom_.arcadeSave_ = &*arcadeSave_;
+    profile_.arcadeSave = std::move(save);
+    custom_.arcadeSave_ = &*profile_.arcadeSave;
     // Without a current profile there is nowhere to write to, which is no failure.
     if (profileName_.empty())
         return true;
-    if (writeArcade_(*arcadeSave_))
+    if (writeArcade_(*profile_.arcadeSave))
         return true;
     core::log(3, "arcade progress: cannot save profile " + profileName_);
     return false;
@@ -330,8 +331,8 @@ void FrontEnd::applyDisplay(const game::Options& options) {
         custom_.turntable_->widescreen = options.widescreen;
     if (custom_.routePreview_)
         custom_.routePreview_->widescreen = options.widescreen;
-    if (career_)
-        career_->setWidescreen(options.widescreen);
+    if (profile_.career)
+        profile_.career->setWidescreen(options.widescreen);
     if (displayHook_)
         displayHook_(options);
 }
@@ -342,8 +343,8 @@ void FrontEnd::optionsNotSaved() {
 
 void FrontEnd::openCareerLoading(play::FrontEndWindow& window) {
     game::LoadingTips::Race race;
-    if (career_)
-        race = career_->loadingRace();
+    if (profile_.career)
+        race = profile_.career->loadingRace();
     race.career = true;
     const int tip = loadingTips_.pick(race);
     if (tip >= 0 && static_cast<std::size_t>(tip) < lines_.size())
@@ -352,8 +353,8 @@ void FrontEnd::openCareerLoading(play::FrontEndWindow& window) {
 }
 
 void FrontEnd::releaseForRace() {
-    if (career_)
-        career_->releaseViews();
+    if (profile_.career)
+        profile_.career->releaseViews();
     arcade_.releaseViews();
     custom_.releaseViews();
     for (auto cached = windows_.begin(); cached != windows_.end();) {
@@ -368,7 +369,7 @@ void FrontEnd::raceEnded(const std::vector<game::ArcadeProgress::Result>& result
     raceRequested_ = false;
     raceFailed_ = false;
     bool saveFailed = false;
-    if (careerRacePending_ || (career_ && career_->testDrivePending())) {
+    if (profile_.place.careerRacePending || (profile_.career && profile_.career->testDrivePending())) {
         returned_ = true;
     } else if (customRacePending_) {
         news_ = false;
@@ -401,8 +402,8 @@ void FrontEnd::raceFailed() {
 }
 
 void FrontEnd::testDriveEnded(float a, float b, float c) {
-    if (career_ && testDriveSlot_ >= 0)
-        career_->testDriveEnded(testDriveSlot_, a, b, c);
+    if (profile_.career && profile_.place.testDriveSlot >= 0)
+        profile_.career->testDriveEnded(profile_.place.testDriveSlot, a, b, c);
 }
 
 void MenuStats::lap(Part) {}

@@ -21,6 +21,7 @@
 #include "menus/custom_screens.h"
 #include "menus/extras_screens.h"
 #include "menus/front_end_career.h"
+#include "menus/front_end_profile.h"
 #include "menus/options.h"
 #include "menus/options_screens.h"
 #include "menus/profile_screens.h"
@@ -123,9 +124,15 @@ public:
     void loadArcadeSave(const assets::ArcadeSave& save);
     // A fresh progress with no save held, as a new profile's.
     void clearArcadeProgress();
-    // The current profile changed: the open career and the career pages' state are dropped
-    // unsaved, so that nothing of one profile is ever written into another.
+    // The current profile changed: the profile's state is replaced whole, the open career and the
+    // career pages' state dropped unsaved, so that nothing of one profile is ever written into
+    // another; the arcade save the profile store's hook made current is kept.
     void leaveProfile();
+    // The career mode; null without one.
+    FrontEndCareer* career() const { return profile_.career.get(); }
+    // The career pages' slots and flags of the current profile.
+    CareerPlace& careerPlace() { return profile_.place; }
+    const CareerPlace& careerPlace() const { return profile_.place; }
     // Stores the arcade progress and its unlocks in the current profile; false when it cannot.
     // Without a current profile nothing is written.
     bool saveArcadeProgress();
@@ -160,19 +167,10 @@ public:
     CustomScreens custom_;
     game::LoadingTips loadingTips_;
     ExtrasScreens extras_;
-    std::unique_ptr<FrontEndCareer> career_;
+    // Everything of the current profile; a change of profile replaces it whole.
+    FrontEndProfile profile_;
     play::ScreenFade fade_;
     int messageLine_ = 0;
-    bool testDriveReturned_ = false;
-    int testDriveSlot_ = -1;
-    int garageSlot_ = 0;
-    bool carMenuFromStats_ = false;
-    int introBill_ = 0;
-    bool careerRacePending_ = false;
-    bool careerSavePending_ = false;
-    bool leaveAfterSave_ = false;
-    bool calendarOpened_ = false;
-    int eventIndex_ = -1;
     ProfileScreens profileScreens_;
     std::optional<game::RaceSpec> arcadeRace_;
     bool customRacePending_ = false;
@@ -190,7 +188,6 @@ public:
     float displayKeepClock_ = 0;
     std::function<std::string()> recordsPath_;
     std::vector<std::string> vexLines_;
-    std::optional<assets::ArcadeSave> arcadeSave_;
     play::OptionsScreens optionsScreens_;
     // The shell makes the controls page, which needs the input devices.
     std::unique_ptr<play::ControlsScreen> controls_;

@@ -113,7 +113,7 @@ void FrontEnd::opened(const std::string& name) {
         } else if (kind == "chooselogo") {
             profileScreens_.openLogo(shown);
         } else if (kind == "choosephone") {
-            if (!(career_ && career_->phoneOpenedByPlayer()))
+            if (!(profile_.career && profile_.career->phoneOpenedByPlayer()))
                 profileScreens_.openPhone(shown);
         } else if (kind == "saveprofile") {
             if (profileActions_.exists && profileActions_.exists(profileScreens_.name))
@@ -141,8 +141,8 @@ void FrontEnd::opened(const std::string& name) {
                 displayBackup_ = options_;
             optionsScreens_.openPage(kind, shown);
         }
-        if (career_)
-            career_->opened(*this, name, kind, shown);
+        if (profile_.career)
+            profile_.career->opened(*this, name, kind, shown);
 
         const std::string open = entry->get("open", "");
         if (!open.empty())
@@ -178,8 +178,8 @@ void FrontEnd::closed(const std::string& name) {
     }
     if (core::toLower(entry->get("music", "")) == "after")
         audio_.startMusic();
-    if (career_)
-        career_->closed(*this, name, kind);
+    if (profile_.career)
+        profile_.career->closed(*this, name, kind);
 }
 
 void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool pressed, bool held, float dt) {
@@ -191,9 +191,10 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
     const std::string kind = core::toLower(entry->get("kind", ""));
     const std::string next = entry->get("next", "");
     play::FrontEndWindow& shown = window(name);
-    if (pressed && career_ && runCommand(name, kind, *entry, shown))
+    if (pressed && profile_.career && runCommand(name, kind, *entry, shown))
         code = frontend::UiCode::None;
-    auto careerStep = [&](int place) { return career_ && career_->step(*this, place, name, kind, shown, code, dt); };
+    FrontEndCareer* career = profile_.career.get();
+    auto careerStep = [&](int place) { return career && career->step(*this, place, name, kind, shown, code, dt); };
     auto gotoNext = [&] {
         if (!next.empty())
             navigator_.request(Move::Goto, next);
@@ -210,7 +211,7 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
     if (oneOf(kind, {"careerhub", "careercalendar"}) && careerStep(3))
         return;
     if (oneOf(kind, {"careerphone", "careerphonecontacts", "careerphonemenu"}) ||
-        (kind == "choosephone" && career_ && career_->phoneOpenedByPlayer())) {
+        (kind == "choosephone" && profile_.career && profile_.career->phoneOpenedByPlayer())) {
         careerStep(4);
         return;
     }
@@ -326,7 +327,7 @@ bool FrontEnd::runCommand(const std::string& name, const std::string& kind, cons
         const std::string key = core::toLower(binding.substr(0, colon));
         const bool down = std::any_of(std::begin(keys), std::end(keys),
                                       [&](const auto& held) { return held.second && key == held.first; });
-        if (down && career_->command(*this, name, kind, shown, core::toLower(binding.substr(colon + 1))))
+        if (down && profile_.career->command(*this, name, kind, shown, core::toLower(binding.substr(colon + 1))))
             return true;
     }
     return false;
@@ -362,18 +363,18 @@ void FrontEnd::stepSaving(const Screen& screen, const frontend::Flow::Entry& ent
         return;
     arcadeSavePending_ = false;
     bool ok = saveArcadeProgress();
-    if (careerSavePending_) {
-        careerSavePending_ = false;
+    if (profile_.place.careerSavePending) {
+        profile_.place.careerSavePending = false;
         // The career is saved even when the arcade progress could not be.
-        const bool careerSaved = career_ && career_->save();
+        const bool careerSaved = profile_.career && profile_.career->save();
         ok = ok && careerSaved;
     }
-    if (ok && leaveAfterSave_) {
-        leaveAfterSave_ = false;
+    if (ok && profile_.place.leaveAfterSave) {
+        profile_.place.leaveAfterSave = false;
         followWord("cmsmainmenu", "left");
         return;
     }
-    leaveAfterSave_ = false;
+    profile_.place.leaveAfterSave = false;
     navigator_.request(Move::Close, "");
     if (!ok)
         showMessage("save_failed");
@@ -383,7 +384,7 @@ bool FrontEnd::giveUpWaiting(const std::string& name, const Screen& screen) {
     if (screen.clock <= kRaceWaitLimit)
         return false;
     core::log(3, "front end: " + name + " has no race to start");
-    careerRacePending_ = false;
+    profile_.place.careerRacePending = false;
     customRacePending_ = false;
     raceFailed();
     return true;
@@ -421,25 +422,25 @@ void FrontEnd::stepCareerLoading(const std::string& name) {
         if (screen.clock < kReturnAfter || transitionsRunning(name))
             return;
         returned_ = false;
-        careerRacePending_ = false;
+        profile_.place.careerRacePending = false;
         audio_.startMusic();
-        if (career_ && career_->testDrivePending()) {
-            career_->testDriveDone();
-            testDriveReturned_ = true;
+        if (profile_.career && profile_.career->testDrivePending()) {
+            profile_.career->testDriveDone();
+            profile_.place.testDriveReturned = true;
             followWord(name, "garage");
         } else {
-            followWord(name, career_ && career_->raceResult() ? "done" : "left");
+            followWord(name, profile_.career && profile_.career->raceResult() ? "done" : "left");
         }
         showRaceFailure();
         return;
     }
-    if (screen.clock <= kRequestAfter || giveUpWaiting(name, screen) || !career_)
+    if (screen.clock <= kRequestAfter || giveUpWaiting(name, screen) || !profile_.career)
         return;
-    if (career_->testDrivePending()) {
+    if (profile_.career->testDrivePending()) {
         raceRequested_ = true;
-    } else if (career_->raceBuilt()) {
+    } else if (profile_.career->raceBuilt()) {
         raceRequested_ = true;
-        careerRacePending_ = true;
+        profile_.place.careerRacePending = true;
     }
 }
 
@@ -485,14 +486,14 @@ void FrontEnd::stepMenu(const std::string& name, const std::string& kind, const 
         word = item->action;
     }
     sounds_.play("CLICK");
-    if ((kind == "careerhub" || kind == "careermeeting") && career_) {
-        const std::optional<std::string> routed = career_->menuWord(*this, kind, word);
+    if ((kind == "careerhub" || kind == "careermeeting") && profile_.career) {
+        const std::optional<std::string> routed = profile_.career->menuWord(*this, kind, word);
         if (!routed)
             return;
         word = *routed;
     }
     if (core::toLower(word) == "cmshub") {
-        const int entered = career_ ? career_->enter() : 2;
+        const int entered = profile_.career ? profile_.career->enter() : 2;
         word = entered == 0 ? "career_continue" : entered == 1 ? "career_new" : "career_failed";
     }
     const auto route = flow_.route(name, word);

@@ -123,12 +123,12 @@ void FrontEnd::stepMessage(frontend::UiCode code, float dt) {
             followCustom(top, custom_.answerMod(window(top), yes));
     } else if (name == "career_leave") {
         if (yes) {
-            careerSavePending_ = true;
-            leaveAfterSave_ = true;
+            profile_.place.careerSavePending = true;
+            profile_.place.leaveAfterSave = true;
             arcadeSavePending_ = true;
         }
         route();
-    } else if (career_ && career_->answer(*this, name, answer)) {
+    } else if (profile_.career && profile_.career->answer(*this, name, answer)) {
         return;
     } else {
         route();
@@ -139,11 +139,12 @@ std::string FrontEnd::text(const frontend::Flow::Entry& entry) const {
     std::string result = entry.get("text", "");
     appendLines(result, lines_, entry.list("lines", platform::target()), false);
     const std::string careerText = entry.get("career_text", "");
-    if (!careerText.empty() && career_)
-        result += career_->text(*this, careerText);
+    if (!careerText.empty() && profile_.career)
+        result += profile_.career->text(*this, careerText);
     appendLines(result, lines_, entry.list("then_lines"), true);
-    if (entry.get("career_line", "") == "yes" && career_)
-        if (const std::string* line = career_->messageLine() > 0 ? lineAt(lines_, career_->messageLine()) : nullptr) {
+    const int careerLine = profile_.career ? profile_.career->messageLine() : 0;
+    if (entry.get("career_line", "") == "yes" && profile_.career)
+        if (const std::string* line = careerLine > 0 ? lineAt(lines_, careerLine) : nullptr) {
             if (!result.empty())
                 result += '\n';
             result += *line;

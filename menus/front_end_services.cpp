@@ -209,25 +209,25 @@ bool FrontEnd::applyCheat(const std::string& effect) {
     static const char* const kCareerEffects[] = {"money", "respect", "all-cars", "full-crew", "unlock-cars"};
     for (const char* careerEffect : kCareerEffects)
         if (effect == careerEffect) {
-            if (career_)
-                career_->cheat(effect);
+            if (profile_.career)
+                profile_.career->cheat(effect);
             return true;
         }
     if (effect == "win-all") {
         arcade_.winAll_ = true;
-        if (career_)
-            career_->cheat(effect);
+        if (profile_.career)
+            profile_.career->cheat(effect);
         return true;
     }
     if (effect != "all" && effect != "unlock-arcade")
         return true;
-    if (effect == "all" && career_)
-        career_->cheat(effect);
+    if (effect == "all" && profile_.career)
+        profile_.career->cheat(effect);
     arcade_.progress_->unlockAll();
-    assets::ArcadeSave save = arcadeSave_.value_or(assets::ArcadeSave{});
+    assets::ArcadeSave save = profile_.arcadeSave.value_or(assets::ArcadeSave{});
     save.lockedCars.assign(kCarFlags, false);
     save.lockedRoutes.assign(kRouteFlags, false);
-    arcadeSave_ = std::move(save);
+    profile_.arcadeSave = std::move(save);
     // The unlocked progress is the player's to keep: a save that fails is reported, not
     // passed off as applied.
     if (saveArcadeProgress() || profileName_.empty())

@@ -287,7 +287,7 @@ protected:
             return !current.empty() && store.writeArcade(current, save);
         };
         play::installCareer(*frontEnd, play::makeCareerProfile(shell));
-        glue = static_cast<tarnvale::FrontEndCareerScreens*>(frontEnd->career_.get());
+        glue = static_cast<tarnvale::FrontEndCareerScreens*>(frontEnd->career());
         // Every save of the career is followed by a copy of the profile's container as it then is.
         glue->hub.profile.writeCareer = [this, write = glue->hub.profile.writeCareer](
                                             const std::vector<std::uint8_t>& bytes) {
@@ -457,7 +457,7 @@ protected:
         press(kSelect);
         if (bill > 0) {
             ASSERT_EQ(shownMessage(), "career_intro_bill");
-            EXPECT_EQ(frontEnd->introBill_, bill);
+            EXPECT_EQ(frontEnd->careerPlace().introBill, bill);
             EXPECT_TRUE(onTop("cmsbetafter")) << "the bill keeps the aftermath open";
             press(kSelect);
             press(kSelect);
@@ -592,7 +592,7 @@ protected:
         ASSERT_TRUE(reach("cmsworkshop"));
         press(kSelect);  // the garage's first car
         ASSERT_TRUE(reach("carsel"));
-        EXPECT_EQ(frontEnd->garageSlot_, 0);
+        EXPECT_EQ(frontEnd->careerPlace().garageSlot, 0);
 
         // The race's wear keeps the shops shut until the car is repaired.
         if (glue->carMenu.needsRepair) {
@@ -806,7 +806,7 @@ protected:
     // The career race the event screens built, run on the recording device with every car under
     // autopilot until the player's car finishes, its outcome handed back as the shell hands it.
     void runCareerRace() {
-        ASSERT_TRUE(frontEnd->careerRacePending_);
+        ASSERT_TRUE(frontEnd->careerPlace().careerRacePending);
         const game::career::CareerRace* race = glue->pendingRace();
         ASSERT_NE(race, nullptr);
         play::TrackSession::Config config;

@@ -104,7 +104,7 @@ TEST_F(MainLoopTest, ACareerRaceIsWaitedForThenRunsAndItsResultReachesTheResults
 
     // Asked for before the career has built it, the race is waited for while the menus run on.
     frontEnd->raceRequested_ = true;
-    frontEnd->careerRacePending_ = true;
+    frontEnd->careerPlace().careerRacePending = true;
     const double menuClock = frontEnd->clock_;
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(shell->pass());
@@ -148,7 +148,7 @@ TEST_F(MainLoopTest, ATestDriveRunsTheGarageCarAloneAndTheCarKeepsItsWear) {
     glue->hub.career = std::move(career);
     glue->testDrive = game::career::testDriveRace(open, 0);
     glue->testDrive->spec.location = "loop2";
-    frontEnd->testDriveSlot_ = 0;
+    frontEnd->careerPlace().testDriveSlot = 0;
     frontEnd->raceRequested_ = true;
     shell->pass();
     ASSERT_TRUE(race());

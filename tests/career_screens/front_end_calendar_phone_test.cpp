@@ -131,7 +131,7 @@ TEST_F(FrontEndCareerPagesTest, TheAnswerListClosesOnEachAnswerUntilTheCallEnds)
         steps(4);
         EXPECT_EQ(top(), c.top);
         EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
-        EXPECT_EQ(frontEnd->eventIndex_ >= 0, c.booked);
+        EXPECT_EQ(frontEnd->careerPlace().eventIndex >= 0, c.booked);
         EXPECT_EQ(glue->events.meeting != nullptr, c.booked);
         if (!c.booked) {
             EXPECT_EQ(glue->afterRace.changeCrew, 2) << "the declined leader's respect change pops up";
@@ -206,7 +206,7 @@ TEST_F(FrontEndCareerPagesTest, TheCalendarRefusesToPassASpecialEventAndOffersTo
         EXPECT_EQ(shownMessage(), "");
         EXPECT_EQ(top(), c.top);
         // Going travels to the event's day and begins its meeting.
-        EXPECT_EQ(frontEnd->eventIndex_, c.yes ? kFocused : -1);
+        EXPECT_EQ(frontEnd->careerPlace().eventIndex, c.yes ? kFocused : -1);
         EXPECT_EQ(glue->events.meeting != nullptr && glue->events.eventIndex == kFocused, c.yes);
         EXPECT_EQ(bound.state.dayCount, c.yes ? 15 : 10);
         frontEnd.reset();
@@ -469,7 +469,7 @@ protected:
 TEST_F(FrontEndCarListTest, AListedCarOpensItsGaragePageWhichLeavesBackToTheList) {
     game::career::Career& bound = startOn(kCarListFlow, "statsmenu");
     bound.moneyAtSave = bound.state.player.money;
-    frontEnd->garageSlot_ = 0;
+    frontEnd->careerPlace().garageSlot = 0;
     go("statscars");
     ASSERT_EQ(top(), "statscars");
     frontEnd->window("statscars").menus->find("DATAMENU")->select(0);
@@ -478,8 +478,8 @@ TEST_F(FrontEndCarListTest, AListedCarOpensItsGaragePageWhichLeavesBackToTheList
     EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
     steps(2);
     ASSERT_EQ(top(), "carsel");
-    EXPECT_EQ(frontEnd->garageSlot_, 1);
-    EXPECT_TRUE(frontEnd->carMenuFromStats_);
+    EXPECT_EQ(frontEnd->careerPlace().garageSlot, 1);
+    EXPECT_TRUE(frontEnd->careerPlace().carMenuFromStats);
     EXPECT_EQ(glue->carMenu.slot, 1) << "the car page shows the car chosen on the list";
 
     step(UiCode::Back);
@@ -490,7 +490,7 @@ TEST_F(FrontEndCarListTest, AListedCarOpensItsGaragePageWhichLeavesBackToTheList
     EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
     steps(2);
     EXPECT_EQ(top(), "statsmenu");
-    EXPECT_EQ(frontEnd->garageSlot_, 1);
+    EXPECT_EQ(frontEnd->careerPlace().garageSlot, 1);
 }
 
 TEST_F(FrontEndCarListTest, TheGarageCarPageLeavesForTheListBeforeTheHubAfterATestDrive) {
@@ -508,9 +508,9 @@ TEST_F(FrontEndCarListTest, TheGarageCarPageLeavesForTheListBeforeTheHubAfterATe
         SCOPED_TRACE(testing::Message() << c.fromList << c.testDriven);
         game::career::Career& bound = startOn(kCarListFlow, "statsmenu");
         bound.moneyAtSave = bound.state.player.money;
-        frontEnd->garageSlot_ = 1;
-        frontEnd->carMenuFromStats_ = c.fromList;
-        frontEnd->testDriveReturned_ = c.testDriven;
+        frontEnd->careerPlace().garageSlot = 1;
+        frontEnd->careerPlace().carMenuFromStats = c.fromList;
+        frontEnd->careerPlace().testDriveReturned = c.testDriven;
         go("carsel");
         ASSERT_EQ(top(), "carsel");
         step(UiCode::Back);

@@ -78,7 +78,7 @@ TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDeal
     for (int i = 0; i < 8 && !frontEnd->raceRequested_; ++i)
         step();
     ASSERT_TRUE(frontEnd->raceRequested_);
-    EXPECT_TRUE(frontEnd->careerRacePending_);
+    EXPECT_TRUE(frontEnd->careerPlace().careerRacePending);
 
     // The shell plays the race and hands its outcome back.
     frontEnd->releaseForRace();
@@ -89,7 +89,7 @@ TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDeal
     for (int i = 0; i < 8 && top() != "results"; ++i)
         step();
     ASSERT_EQ(top(), "results");
-    EXPECT_FALSE(frontEnd->careerRacePending_);
+    EXPECT_FALSE(frontEnd->careerPlace().careerRacePending);
 
     open().notes.clear();
     open().awards.clear();
@@ -200,7 +200,7 @@ TEST_F(FrontEndCareerTest, AfterTheResultsTheAwardsRespectIntroPinkSlipAndGarage
         career.pendingRespect[3] = 40;
         if (c.saveFails)
             glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
-        frontEnd->garageSlot_ = -1;
+        frontEnd->careerPlace().garageSlot = -1;
 
         glue->careerNext(*frontEnd, "after");
         EXPECT_EQ(shownMessage(), c.saveFails ? "save_failed" : "");
@@ -208,9 +208,9 @@ TEST_F(FrontEndCareerTest, AfterTheResultsTheAwardsRespectIntroPinkSlipAndGarage
             step(UiCode::Select);
         steps(2);
         EXPECT_EQ(top(), c.route);
-        EXPECT_EQ(frontEnd->garageSlot_, c.garageSlot);
+        EXPECT_EQ(frontEnd->careerPlace().garageSlot, c.garageSlot);
         EXPECT_EQ(career.state.crews[3].respect == 40, c.committed);
-        EXPECT_EQ(frontEnd->testDriveReturned_, c.committed);
+        EXPECT_EQ(frontEnd->careerPlace().testDriveReturned, c.committed);
         EXPECT_EQ(store->readCareer("Ann").has_value(), c.committed && !c.saveFails);
         if (c.committed && std::string(c.route) != "continue") {
             EXPECT_EQ(career.moneyAtSave, career.state.player.money);
@@ -340,7 +340,7 @@ text = "not saved"
     frontEnd->setMusicPlayer(&player);
     addCar(200);
     glue->hub.career = std::move(career);
-    frontEnd->garageSlot_ = 0;
+    frontEnd->careerPlace().garageSlot = 0;
 
     frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "carsel");
     steps(2);
@@ -358,7 +358,7 @@ text = "not saved"
     EXPECT_EQ(frontEnd->soundtrackTarget_, 1.0f);
 
     // A test drive has been run: the cash mark forces a save, and the page leaves for the hub.
-    frontEnd->testDriveReturned_ = true;
+    frontEnd->careerPlace().testDriveReturned = true;
     open().moneyAtSave = -1;
     select("carsel", "MENU", menu.find("leave"));
     steps(2);

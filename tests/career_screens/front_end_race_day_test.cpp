@@ -298,7 +298,7 @@ void FrontEndRaceDayTest::endAftermath(bool intro) {
     step(UiCode::Select);
     if (intro) {
         ASSERT_EQ(shownMessage(), "career_intro_bill");
-        EXPECT_EQ(frontEnd->introBill_, bill);
+        EXPECT_EQ(frontEnd->careerPlace().introBill, bill);
         EXPECT_EQ(glue->bet.introBill, 0) << "the bill is announced once";
         EXPECT_EQ(messageText(), tarnvale::careerMoney(bill));
         step(UiCode::Select);
@@ -479,7 +479,7 @@ TEST_F(FrontEndRaceDayTest, TheAwardsAndTheRespectTallyLeadOnToTheGarageAndSaveT
     EXPECT_TRUE(career.notes.empty());
     EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
     EXPECT_EQ(career.state.crews[3].respect, 40);
-    EXPECT_EQ(frontEnd->garageSlot_, 0);
+    EXPECT_EQ(frontEnd->careerPlace().garageSlot, 0);
     const std::optional<std::vector<std::uint8_t>> stored = store->readCareer("Ann");
     ASSERT_TRUE(stored);
     EXPECT_EQ(game::career::readCareerSave(*stored).crews[3].respect, 40);

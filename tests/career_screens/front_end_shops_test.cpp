@@ -162,15 +162,15 @@ TEST_F(FrontEndShopsTest, LeavingTheCarListSavesTheCareerOnlyWhenTheCashChanged)
 
     // A garage car chosen on the list becomes the car the garage pages work on.
     startShops();
-    frontEnd->garageSlot_ = -1;
-    frontEnd->carMenuFromStats_ = true;
+    frontEnd->careerPlace().garageSlot = -1;
+    frontEnd->careerPlace().carMenuFromStats = true;
     go("garagelist");
     frontEnd->window("garagelist").menus->find("CARMENU")->select(0);
     step(UiCode::Select);
     steps(2);
     EXPECT_EQ(top(), "home");
-    EXPECT_EQ(frontEnd->garageSlot_, slot);
-    EXPECT_FALSE(frontEnd->carMenuFromStats_);
+    EXPECT_EQ(frontEnd->careerPlace().garageSlot, slot);
+    EXPECT_FALSE(frontEnd->careerPlace().carMenuFromStats);
 }
 
 TEST_F(FrontEndShopsTest, TheSponsorsColourGoesOnToThePaintChartForTheSponsorLayer) {

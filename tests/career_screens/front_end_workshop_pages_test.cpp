@@ -131,7 +131,7 @@ protected:
     // ... and on the garage car's page.
     game::career::Career& startCarPage() {
         game::career::Career& bound = startGarage();
-        frontEnd->garageSlot_ = slot;
+        frontEnd->careerPlace().garageSlot = slot;
         go("carsel");
         EXPECT_EQ(top(), "carsel");
         return bound;
@@ -304,12 +304,12 @@ TEST_F(FrontEndWorkshopPagesTest, ATestDriveIsMadeForTheCarAndItsLeadInCancelsOr
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         game::career::Career& bound = startGarage();
-        frontEnd->garageSlot_ = slot;
+        frontEnd->careerPlace().garageSlot = slot;
         go("carsel");
         choose("carsel", "testtrack");
         ASSERT_EQ(top(), "testdrive");
         ASSERT_TRUE(glue->testDrive.has_value());
-        EXPECT_EQ(frontEnd->testDriveSlot_, slot);
+        EXPECT_EQ(frontEnd->careerPlace().testDriveSlot, slot);
         const game::career::CareerRace expected = game::career::testDriveRace(bound, slot);
         ASSERT_EQ(expected.entries.size(), 1u);
         EXPECT_EQ(glue->testDrive->spec.type, expected.spec.type);
@@ -329,7 +329,7 @@ TEST_F(FrontEndWorkshopPagesTest, TheTestDriveShowsTheEligibleCarsAndItsWearReac
     const int third = addCar(0);
     game::career::Career& bound = startGarage();
     bound.testDriveCars = {third, slot, second};
-    frontEnd->garageSlot_ = slot;
+    frontEnd->careerPlace().garageSlot = slot;
     go("carsel");
     choose("carsel", "testtrack");
     ASSERT_EQ(top(), "testdrive");

@@ -191,8 +191,8 @@ TEST_F(FrontEndWorkshopRowsTest, TheCarListsGoToAPurchaseASpecSheetOrARepairQues
         game::career::Career& bound = startRows();
         bound.state.player.money = cash;
         bound.moneyAtSave = cash;
-        frontEnd->garageSlot_ = -1;
-        frontEnd->carMenuFromStats_ = true;
+        frontEnd->careerPlace().garageSlot = -1;
+        frontEnd->careerPlace().carMenuFromStats = true;
         go(c.list);
         ASSERT_EQ(top(), c.list);
         settleList(c.list);
@@ -218,8 +218,8 @@ TEST_F(FrontEndWorkshopRowsTest, TheCarListsGoToAPurchaseASpecSheetOrARepairQues
             EXPECT_EQ(glue->dealer.chosen, 0) << "the purchase page shows the chosen stock car";
         }
         // Only the car page's own choice moves the garage pages' car; nothing was spent.
-        EXPECT_EQ(frontEnd->garageSlot_, -1);
-        EXPECT_TRUE(frontEnd->carMenuFromStats_);
+        EXPECT_EQ(frontEnd->careerPlace().garageSlot, -1);
+        EXPECT_TRUE(frontEnd->careerPlace().carMenuFromStats);
         EXPECT_EQ(bound.moneyAtSave, cash);
         EXPECT_EQ(bound.state.player.money, cash);
         EXPECT_FALSE(store->readCareer("Ann"));
@@ -258,7 +258,7 @@ TEST_F(FrontEndWorkshopRowsTest, EachItemOfTheGarageCarPageRoutesOrAsks) {
         game::career::Career& bound = startRows();
         bound.state.player.money = c.cash;
         bound.moneyAtSave = c.cash;
-        frontEnd->garageSlot_ = slot;
+        frontEnd->careerPlace().garageSlot = slot;
         go("carsel");
         ASSERT_EQ(top(), "carsel");
         played.clear();
@@ -298,11 +298,11 @@ TEST_F(FrontEndWorkshopRowsTest, EachItemOfTheGarageCarPageRoutesOrAsks) {
         }
         // A test drive of the page's car waits for the shell.
         EXPECT_EQ(glue->testDrive.has_value(), item == "testtrack");
-        EXPECT_EQ(frontEnd->testDriveSlot_, item == "testtrack" ? slot : -1);
+        EXPECT_EQ(frontEnd->careerPlace().testDriveSlot, item == "testtrack" ? slot : -1);
 
         // Nothing of these leaves the page: no save, the same car, the cash as it was.
-        EXPECT_EQ(frontEnd->garageSlot_, slot);
-        EXPECT_FALSE(frontEnd->carMenuFromStats_);
+        EXPECT_EQ(frontEnd->careerPlace().garageSlot, slot);
+        EXPECT_FALSE(frontEnd->careerPlace().carMenuFromStats);
         EXPECT_EQ(bound.state.player.money, c.cash);
         EXPECT_FALSE(store->readCareer("Ann"));
         endRows();

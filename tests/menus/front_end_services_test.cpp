@@ -269,7 +269,7 @@ TEST_F(FrontEndProfilesTest, UnlockArcadeStoresClearedFlagsThenTheUnlocksAndRepo
     profiles("P0");
     assets::ArcadeSave noFlags;
     noFlags.series.resize(1);
-    frontEnd->arcadeSave_ = noFlags;
+    frontEnd->profile_.arcadeSave = noFlags;
 
     EXPECT_TRUE(frontEnd->applyCheat("no-such-effect"));
     EXPECT_TRUE(frontEnd->arcade_.progress_->locked(0, 4)) << "an unknown word does nothing";

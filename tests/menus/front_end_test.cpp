@@ -670,11 +670,11 @@ on.left = "goto left"
         handOff.built = c.built;
         handOff.result = c.result;
         frontEnd->setCareer(std::move(career));
-        frontEnd->testDriveSlot_ = 2;
+        frontEnd->careerPlace().testDriveSlot = 2;
         steps(10);
         EXPECT_TRUE(frontEnd->window("loading").screen->state("TIP_MSG").wrap);
         EXPECT_EQ(frontEnd->raceRequested_, c.requested);
-        EXPECT_EQ(frontEnd->careerRacePending_, c.built);
+        EXPECT_EQ(frontEnd->careerPlace().careerRacePending, c.built);
         if (!c.requested) {
             frontEnd.reset();
             continue;
@@ -688,8 +688,8 @@ on.left = "goto left"
         frontEnd->window("loading").transitions->finish();
         steps(5);
         EXPECT_EQ(top(), c.route);
-        EXPECT_FALSE(frontEnd->careerRacePending_);
-        EXPECT_EQ(frontEnd->testDriveReturned_, c.testDrive);
+        EXPECT_FALSE(frontEnd->careerPlace().careerRacePending);
+        EXPECT_EQ(frontEnd->careerPlace().testDriveReturned, c.testDrive);
         EXPECT_FALSE(handOff.testDrive);
         frontEnd.reset();
     }
@@ -951,7 +951,7 @@ TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesAFreshProgressNotTheFormerPro
     EXPECT_FALSE(progress().completed(0, 0));
     EXPECT_FALSE(progress().locked(0, 0));
     EXPECT_TRUE(progress().locked(0, 4));
-    EXPECT_FALSE(frontEnd->arcadeSave_);
+    EXPECT_FALSE(frontEnd->profile_.arcadeSave);
     EXPECT_EQ(frontEnd->custom_.arcadeSave_, nullptr);
     EXPECT_TRUE(log.has("arcade progress: the save's series are not arcaderaces.txt's", 3));
     frontEnd->profileName_ = "Bo";
@@ -966,7 +966,7 @@ TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesAFreshProgressNotTheFormerPro
     frontEnd->loadArcadeSave(fitting);
     EXPECT_TRUE(progress().completed(0, 4));
     EXPECT_FALSE(progress().completed(0, 0));
-    ASSERT_TRUE(frontEnd->arcadeSave_);
+    ASSERT_TRUE(frontEnd->profile_.arcadeSave);
     EXPECT_TRUE(log.has("arcade progress: from the game's profile", 1));
 }
 
@@ -1040,13 +1040,13 @@ on.left = "goto left"
                "races");
         frontEnd->profileName_ = "Ana";
         writeFails = c.fails;
-        frontEnd->leaveAfterSave_ = c.leave;
+        frontEnd->careerPlace().leaveAfterSave = c.leave;
         frontEnd->navigator_.request(Move::Open, "saving");
         steps(100);
         EXPECT_TRUE(written.empty()) << "held for 2 s";
         steps(30);
         EXPECT_EQ(written.size(), 1u);
-        EXPECT_FALSE(frontEnd->leaveAfterSave_);
+        EXPECT_FALSE(frontEnd->careerPlace().leaveAfterSave);
         EXPECT_EQ(shownMessage(), c.message);
         if (*c.message)
             step(UiCode::Select);
