@@ -9,10 +9,10 @@ namespace play {
 // The career's screens are made on the front end's device and game folder and read its text
 // table in place, so a language change reaches them; they keep the profile's hooks.
 void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerScreens::Profile profile) {
-    auto career = std::make_unique<tarnvale::FrontEndCareerScreens>(frontEnd.device_, frontEnd.settings_.gameFolder,
-                                                                     frontEnd.lines_, frontEnd.settings_.widescreen);
+    auto career = std::make_unique<tarnvale::FrontEndCareerScreens>(frontEnd.device(), frontEnd.settings().gameFolder,
+                                                                     frontEnd.lines(), frontEnd.settings().widescreen);
     career->hub.profile = std::move(profile);
-    career->hub.names = frontEnd.settings_.names;
+    career->hub.names = frontEnd.settings().names;
     frontEnd.setCareer(std::move(career));
 }
 

@@ -40,11 +40,9 @@ PendingRaces pendingRaces(const tarnvale::FrontEnd& frontEnd) {
         else if (pending.careerEvent)
             pending.careerRace = career->pendingRace();
     }
-    pending.custom = frontEnd.customRacePending_;
-    if (frontEnd.customRacePending_)
-        pending.customSpec = frontEnd.custom_.pending_.get();
-    if (frontEnd.arcadeRace_)
-        pending.arcadeSpec = &*frontEnd.arcadeRace_;
+    pending.custom = frontEnd.customRacePending();
+    pending.customSpec = frontEnd.pendingCustomRace();
+    pending.arcadeSpec = frontEnd.pendingArcadeRace();
     return pending;
 }
 
@@ -79,7 +77,7 @@ bool MainLoopPasses::pass() {
     Clock::time_point passTime = now();
     float dt = frameSeconds(passTime - lastTime_);
     // Building a race, or failing to, resets the clock: the loading time is no frame time.
-    if (!race_ && shell_.frontEnd.raceRequested_ && startRace()) {
+    if (!race_ && shell_.frontEnd.raceRequested() && startRace()) {
         passTime = lastTime_;
         dt = 0;
     }
@@ -88,7 +86,7 @@ bool MainLoopPasses::pass() {
     else
         menuFrame(input, devices, dt);
     lastTime_ = passTime;
-    return !shell_.frontEnd.quit_ && !stopped_;
+    return !shell_.frontEnd.quitRequested() && !stopped_;
 }
 
 void MainLoopPasses::raceFrame(const platform::InputState& input, float dt) {
@@ -164,7 +162,7 @@ bool MainLoopPasses::startRace() {
     if (shell_.raceSetUp)
         shell_.raceSetUp(config);
 
-    frontEnd.audio_.stopMusic();
+    frontEnd.audio().stopMusic();
     frontEnd.releaseForRace();
     race_.reset();
     try {
@@ -193,7 +191,7 @@ void MainLoopPasses::completeConfig(TrackSession::Config& config, bool careerEve
         const tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd);
         tarnvale::careerRaceConfig(*careerRace_, careerEvent && career ? &career->events : nullptr, config);
     }
-    config.career = frontEnd.careerPlace().careerRacePending && frontEnd.raceRequested_;
+    config.career = frontEnd.careerPlace().careerRacePending && frontEnd.raceRequested();
 
     config.screenSettings = shell_.settings;
     config.screenSettings.recordsFile = shell_.store.recordsPath();
@@ -211,8 +209,8 @@ void MainLoopPasses::completeConfig(TrackSession::Config& config, bool careerEve
         return std::make_unique<OptionsScreens>(options, lines, std::move(changed));
     };
     config.optionsApplied = [&frontEnd, &options = shell_.options] {
-        frontEnd.audio_.setVolumes(options.music, options.sfx);
-        frontEnd.audio_.speechVolume = options.speech;
+        frontEnd.audio().setVolumes(options.music, options.sfx);
+        frontEnd.audio().speechVolume = options.speech;
     };
     config.saveOptions = shell_.saveOptions;
     config.moneyText = [](int amount) { return tarnvale::careerMoney(amount); };
@@ -220,22 +218,19 @@ void MainLoopPasses::completeConfig(TrackSession::Config& config, bool careerEve
                               const std::string& route, const std::string& car, float time) {
         store.submitRecord(route, car, time, current);
     };
-    config.uiSound = [&frontEnd](const std::string& name) { frontEnd.audio_.play(name); };
-    if (const frontend::Flow::Entry* notYet = frontEnd.flow_.message("not_yet")) {
-        const std::string text = frontEnd.text(*notYet);
-        if (!text.empty())
-            config.notYet = text;
-    }
+    config.uiSound = [&frontEnd](const std::string& name) { frontEnd.audio().play(name); };
+    if (const std::string text = frontEnd.messageText("not_yet"); !text.empty())
+        config.notYet = text;
 }
 
 void MainLoopPasses::endRace() {
     tarnvale::FrontEnd& frontEnd = shell_.frontEnd;
     const std::vector<game::ArcadeProgress::Result> results = race_->arcadeResults();
     tarnvale::FrontEndCareerScreens* career = careerScreens(frontEnd);
-    if (frontEnd.raceRequested_ && frontEnd.careerPlace().careerRacePending) {
+    if (frontEnd.raceRequested() && frontEnd.careerPlace().careerRacePending) {
         if (career)
             tarnvale::careerRaceEnded(career->events, *race_->session);
-    } else if (frontEnd.raceRequested_ && frontEnd.career() && frontEnd.career()->testDrivePending()) {
+    } else if (frontEnd.raceRequested() && frontEnd.career() && frontEnd.career()->testDrivePending()) {
         const std::vector<TrackSession::CarFinish> finishes = race_->carFinishes();
         if (!finishes.empty())
             frontEnd.testDriveEnded(finishes.front().tyreWear, finishes.front().brakeWear,

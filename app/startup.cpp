@@ -265,18 +265,17 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     tarnvale::FrontEnd frontEnd(*device, settings, std::move(flow), lines, args.startScreen, options, saveTheOptions);
     frontEndShown = &frontEnd;
     const ScopeExit frontEndGone([&frontEndShown] { frontEndShown = nullptr; });
-    frontEnd.controls_ = std::move(controls);
+    frontEnd.setControls(std::move(controls));
     frontEnd.setPromptPad(tracker.device.pad);
 
     int desktopWidth = 0;
     int desktopHeight = 0;
     platform::desktopSize(desktopWidth, desktopHeight);
-    frontEnd.optionsScreens_.desktopWidth = desktopWidth;
-    frontEnd.optionsScreens_.desktopHeight = desktopHeight;
-    frontEnd.displayHook_ = [&window, &args, &settings](const game::Options& chosen) {
+    frontEnd.setDesktopSize(desktopWidth, desktopHeight);
+    frontEnd.setDisplayHook([&window, &args, &settings](const game::Options& chosen) {
         applyDisplay(*window, chosen, args, settings);
-    };
-    frontEnd.optionsScreens_.languages = assets::installedLanguages(gameFiles);
+    });
+    frontEnd.setLanguages(assets::installedLanguages(gameFiles));
 
     tarnvale::ProfileStore store(userFolder);
     std::string currentProfile = startingProfile(options, store);
@@ -284,9 +283,9 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     // The hooks refer to the store and the current name: they go before them, also on unwinding.
     const ScopeExit hooks([&frontEnd] {
         frontEnd.setProfiles({}, {});
-        frontEnd.recordsPath_ = nullptr;
-        frontEnd.writeArcade_ = nullptr;
-        frontEnd.displayHook_ = nullptr;
+        frontEnd.setRecordsPath(nullptr);
+        frontEnd.setArcadeWriter(nullptr);
+        frontEnd.setDisplayHook(nullptr);
     });
     if (!currentProfile.empty())
         if (const std::optional<assets::ArcadeSave> save = store.readArcade(currentProfile))
@@ -296,10 +295,10 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
             shellProfile, [&frontEnd](const assets::ArcadeSave& save) { frontEnd.loadArcadeSave(save); },
             [&frontEnd] { frontEnd.optionsNotSaved(); }),
         currentProfile);
-    frontEnd.recordsPath_ = [&store] { return store.recordsPath(); };
-    frontEnd.writeArcade_ = [&shellProfile](const assets::ArcadeSave& save) {
+    frontEnd.setRecordsPath([&store] { return store.recordsPath(); });
+    frontEnd.setArcadeWriter([&shellProfile](const assets::ArcadeSave& save) {
         return !shellProfile.current.empty() && shellProfile.store.writeArcade(shellProfile.current, save);
-    };
+    });
     installCareer(frontEnd, makeCareerProfile(shellProfile));
     // The career keeps the profile's hooks: it goes before the store and the profile do.
     const ScopeExit careerGone([&frontEnd] { frontEnd.setCareer(nullptr); });

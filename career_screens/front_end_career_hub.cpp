@@ -28,8 +28,7 @@ void FrontEndCareerScreens::openHubPage(FrontEnd& fe, const std::string&, const 
     } else if (kind == "careercalendar") {
         if (hub.calendar && hub.calendar->open(window, !fe.careerPlace().calendarOpened)) {
             fe.showMessage("career_complete");
-            fe.arcade_.progress_->openExtreme();
-            fe.saveArcadeProgress();
+            fe.openExtremeSeries();
         }
         fe.careerPlace().calendarOpened = true;
         if (c && hub.calendar && c->adviceShown != 0) {
@@ -46,7 +45,7 @@ void FrontEndCareerScreens::openHubPage(FrontEnd& fe, const std::string&, const 
 
 bool FrontEndCareerScreens::stepHubPage(FrontEnd& fe, const std::string& name, const std::string& kind,
                                         play::FrontEndWindow& window, frontend::UiCode code) {
-    frontend::UiSounds& sounds = fe.sounds_;
+    frontend::UiSounds& sounds = fe.sounds();
     game::career::Career* c = career();
     if (kind == "careercalendar") {
         if (!hub.calendar)
@@ -78,11 +77,11 @@ bool FrontEndCareerScreens::stepHubPage(FrontEnd& fe, const std::string& name, c
         }
     } else if (kind == "careeradvice") {
         if (advice.step(window, code, sounds))
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
     } else if (kind == "careerkey") {
         if (code == UiCode::Select) {
             sounds.play("CLICK");
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
         }
     } else {
         return false;
@@ -92,13 +91,13 @@ bool FrontEndCareerScreens::stepHubPage(FrontEnd& fe, const std::string& name, c
 
 bool FrontEndCareerScreens::stepAdvice(FrontEnd& fe, const std::string& name, const std::string& kind) {
     game::career::Career* c = career();
-    if (!c || fe.messageBox_ || fe.navigator_.pending())
+    if (!c || fe.messageBox() || fe.navigator().pending())
         return false;
     if (c->phoneYes != 0) {
         c->phoneYes = 0;
         phone.use(c, hub.careerSerial);
         phone.openByPlayer();
-        fe.navigator_.request(Move::Open, "cmsmobilephone");
+        fe.requestMove(Move::Open, "cmsmobilephone");
         return true;
     }
     if (kind == "careerhub") {
@@ -123,7 +122,7 @@ bool FrontEndCareerScreens::stepAdvice(FrontEnd& fe, const std::string& name, co
         return true;
     }
     if (game::career::advice::opensByItself(*c)) {
-        fe.navigator_.request(Move::Open, "cmsadvice");
+        fe.requestMove(Move::Open, "cmsadvice");
         return true;
     }
     return false;

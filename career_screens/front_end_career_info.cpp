@@ -18,7 +18,7 @@ using namespace career_pages;
 void FrontEndCareerScreens::openInfoPage(FrontEnd& fe, const std::string& name, const std::string& kind,
                                          play::FrontEndWindow& window) {
     game::career::Career* c = career();
-    const frontend::Flow::Entry* entry = fe.flow_.window(name);
+    const frontend::Flow::Entry* entry = fe.flow().window(name);
     if (kind == "careerflyby") {
         core::Vec3 pivot{};
         const std::vector<std::string> numbers = entry ? entry->list("pivot") : std::vector<std::string>();
@@ -26,13 +26,13 @@ void FrontEndCareerScreens::openInfoPage(FrontEnd& fe, const std::string& name, 
             pivot = {std::strtof(numbers[0].c_str(), nullptr), std::strtof(numbers[1].c_str(), nullptr),
                      std::strtof(numbers[2].c_str(), nullptr)};
         flyby.open(window, pivot);
-        fe.audio_.setMusicShare(entry ? entry->number("music", 1.0f) : 1.0f);
+        fe.audio().setMusicShare(entry ? entry->number("music", 1.0f) : 1.0f);
     } else if (isOneOf(kind, {"careercrew", "careerstats", "careerstatsmenu", "careerrespecthelp",
                               "careerrespectoverview", "careerstatscars", "careercitymap"})) {
         info.career = c;
         if (kind == "careercitymap") {
             info.openMap(window);
-            fe.audio_.setMusicShare(0.25f);
+            fe.audio().setMusicShare(0.25f);
         } else if (kind == "careercrew") {
             info.openCrew(window);
         } else if (kind == "careerrespectoverview") {
@@ -51,7 +51,7 @@ void FrontEndCareerScreens::openInfoPage(FrontEnd& fe, const std::string& name, 
 
 void FrontEndCareerScreens::stepInfo(FrontEnd& fe, const std::string& name, const std::string& kind,
                                      play::FrontEndWindow& window, frontend::UiCode code, float dt) {
-    frontend::UiSounds& sounds = fe.sounds_;
+    frontend::UiSounds& sounds = fe.sounds();
     if (kind == "careercrew") {
         if (info.stepCrew(window, code, sounds))
             fe.followWord(name, "back");
@@ -60,8 +60,8 @@ void FrontEndCareerScreens::stepInfo(FrontEnd& fe, const std::string& name, cons
             fe.followWord(name, "back");
     } else if (kind == "careercitymap") {
         if (info.stepMap(window, code, sounds)) {
-            fe.audio_.stopSpeech();
-            fe.audio_.setMusicShare(1);
+            fe.audio().stopSpeech();
+            fe.audio().setMusicShare(1);
             fe.followWord(name, "back");
         }
     } else if (kind == "careerstatsmenu") {
@@ -96,17 +96,17 @@ void FrontEndCareerScreens::stepInfo(FrontEnd& fe, const std::string& name, cons
 
 void FrontEndCareerScreens::stepFlyby(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window,
                                       frontend::UiCode code, float dt) {
-    const int result = flyby.step(window, code, dt, fe.audio_.speechPlaying());
+    const int result = flyby.step(window, code, dt, fe.audio().speechPlaying());
     if (result == CareerFlyby::kShown) {
-        const frontend::Flow::Entry* flowEntry = fe.flow_.window(name);
+        const frontend::Flow::Entry* flowEntry = fe.flow().window(name);
         const std::string narration = flowEntry ? flowEntry->get("narration", "") : std::string();
         if (!narration.empty())
-            fe.audio_.playSpeech(narration);
+            fe.audio().playSpeech(narration);
     } else if (result == CareerFlyby::kSkipped || result == CareerFlyby::kDone) {
         if (result == CareerFlyby::kSkipped)
-            fe.sounds_.play("CLICK");
-        fe.audio_.stopSpeech();
-        fe.audio_.setMusicShare(1);
+            fe.sounds().play("CLICK");
+        fe.audio().stopSpeech();
+        fe.audio().setMusicShare(1);
         fe.followWord(name, "done");
     }
 }
@@ -116,9 +116,9 @@ void FrontEndCareerScreens::animateInfo(FrontEnd& fe, const std::string& topKind
         info.animateMap(dt);
         const std::string narration = info.takeNarration();
         if (narration == "stop")
-            fe.audio_.stopSpeech();
+            fe.audio().stopSpeech();
         else if (!narration.empty())
-            fe.audio_.playSpeech(narration);
+            fe.audio().playSpeech(narration);
     } else if (topKind == "careerflyby") {
         flyby.animate(dt);
     }

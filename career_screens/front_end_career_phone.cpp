@@ -29,30 +29,30 @@ bool FrontEndCareerScreens::phoneOpenedByPlayer() const {
 
 bool FrontEndCareerScreens::deliverCall(FrontEnd& fe, const std::string& name, const std::string& kind, float dt) {
     if (!std::any_of(std::begin(kPhonePages), std::end(kPhonePages), [&](const char* k) { return kind == k; }) ||
-        fe.messageBox_ || fe.navigator_.pending())
+        fe.messageBox() || fe.navigator().pending())
         return false;
     phone.use(career(), hub.careerSerial);
     if (!phone.deliver(dt, name))
         return false;
-    fe.navigator_.request(Move::Open, "cmsmobilephone");
+    fe.requestMove(Move::Open, "cmsmobilephone");
     return true;
 }
 
 void FrontEndCareerScreens::openPhonePage(FrontEnd& fe, const std::string& kind, play::FrontEndWindow& window) {
     game::career::Career* c = career();
-    const bool imperial = !fe.options_.kph;
+    const bool imperial = !fe.options().kph;
     if (kind == "careerphone") {
         phone.use(c, hub.careerSerial);
         phone.miles = imperial;
         phone.speech = [&fe](int speechLine) {
             if (speechLine < 0)
-                fe.audio_.stopSpeech();
+                fe.audio().stopSpeech();
             else
-                fe.audio_.playSpeech(speechLine);
+                fe.audio().playSpeech(speechLine);
         };
-        fe.audio_.setMusicShare(0.25f);
+        fe.audio().setMusicShare(0.25f);
         if (phone.openPhone(window))
-            fe.navigator_.request(Move::Open, "cmsmobilephonecontacts");
+            fe.requestMove(Move::Open, "cmsmobilephonecontacts");
     } else if (kind == "careerphonecontacts") {
         phone.openContacts(window);
     } else if (kind == "careerphonemenu") {
@@ -66,44 +66,44 @@ void FrontEndCareerScreens::closePhonePage(FrontEnd& fe, const std::string& kind
     if (kind == "careerphone") {
         // The phone is put away: the menu music comes back and the caller falls silent; a booked
         // meeting is travelled to, else a respect change of the call is shown.
-        fe.audio_.setMusicShare(1);
-        fe.audio_.stopSpeech();
+        fe.audio().setMusicShare(1);
+        fe.audio().stopSpeech();
         const int booked = phone.takeBooked();
         game::career::CareerPhone::RespectChange change;
         if (booked >= 0 && c) {
             c->travelTo(booked);
             fe.careerPlace().eventIndex = booked;
             events.begin(*c, booked);
-            fe.navigator_.request(Move::Goto, "cmsatmeeting");
+            fe.requestMove(Move::Goto, "cmsatmeeting");
         } else if (phone.takeRespectChange(change)) {
             const int amount = static_cast<int>(change.amount);
             afterRace.setPopup(change.crew, static_cast<int>(change.value) - amount, amount, std::string());
-            fe.navigator_.request(Move::Open, "cmsrespectmsg");
+            fe.requestMove(Move::Open, "cmsrespectmsg");
         }
     }
 }
 
 void FrontEndCareerScreens::stepPhone(FrontEnd& fe, const std::string&, const std::string& kind,
                                       play::FrontEndWindow& window, frontend::UiCode code, float dt) {
-    frontend::UiSounds& sounds = fe.sounds_;
+    frontend::UiSounds& sounds = fe.sounds();
     if (kind == "careerphone") {
         const int result = phone.stepPhone(window, code, sounds, dt);
         if (result == CareerPhoneScreens::kPhoneAnswers) {
-            fe.navigator_.request(Move::Open, "cmsmobilephonemenu");
+            fe.requestMove(Move::Open, "cmsmobilephonemenu");
         } else if (result == CareerPhoneScreens::kPhoneClose) {
             if (game::career::Career* c = career())
                 game::career::advice::phoneClosed(*c);
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
         }
     } else if (kind == "careerphonecontacts") {
         const int result = phone.stepContacts(window, fe.window("cmsmobilephone"), code, sounds);
         if (result == CareerPhoneScreens::kContactsDialled || result == CareerPhoneScreens::kContactsLeave)
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
         else if (result == CareerPhoneScreens::kContactsChoose)
-            fe.navigator_.request(Move::Open, "cmsmobilechoose");
+            fe.requestMove(Move::Open, "cmsmobilechoose");
     } else if (kind == "careerphonemenu") {
         if (phone.stepAnswers(window, fe.window("cmsmobilephone"), code, sounds))
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
     } else {
         const int result = phone.stepChoose(window, code, sounds);
         if (result == CareerPhoneScreens::kChooseNoCash)
@@ -111,7 +111,7 @@ void FrontEndCareerScreens::stepPhone(FrontEnd& fe, const std::string&, const st
         else if (result == CareerPhoneScreens::kChooseBuy)
             fe.showMessage("career_phone_buy");
         else if (result == CareerPhoneScreens::kChooseClose)
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
     }
 }
 
@@ -120,7 +120,7 @@ bool FrontEndCareerScreens::answerPhone(FrontEnd& fe, const std::string& message
         return false;
     if (answered == 1) {
         phone.buy();
-        fe.navigator_.request(Move::Close, "");
+        fe.requestMove(Move::Close, "");
     }
     return true;
 }

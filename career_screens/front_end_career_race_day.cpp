@@ -22,14 +22,13 @@ std::string FrontEndCareerScreens::leaveMessage() const {
 void FrontEndCareerScreens::openRaceDayPage(FrontEnd& fe, const std::string& name, const std::string& kind,
                                             play::FrontEndWindow& window) {
     game::career::Career* c = career();
-    const bool imperial = !fe.options_.kph;
+    const bool imperial = !fe.options().kph;
     if (kind == "careermeeting") {
         events.openMeeting(window);
     } else if (kind == "careercars") {
         events.openCars(window);
         if (events.askTutorial()) {
-            fe.tutorialReturn_ = name;
-            fe.showMessage("showoff_tutorial");
+            fe.offerTutorial(name);
         }
     } else if (kind == "careerdrivers") {
         events.openDrivers(window);
@@ -47,8 +46,8 @@ void FrontEndCareerScreens::openRaceDayPage(FrontEnd& fe, const std::string& nam
                 bet.open(window, *c, *events.meeting);
             else
                 bet.openAftermath(window, *c, *events.meeting);
-            fe.audio_.setMusicShare(0);
-            fe.audio_.setMovieVolume(fe.options_.speech);
+            fe.audio().setMusicShare(0);
+            fe.audio().setMovieVolume(fe.options().speech);
         }
     } else if (kind == "careersummary") {
         if (c)
@@ -57,12 +56,12 @@ void FrontEndCareerScreens::openRaceDayPage(FrontEnd& fe, const std::string& nam
         if (c) {
             afterRace.voice = [&fe](int speechLine) {
                 if (speechLine < 0)
-                    fe.audio_.stopSpeech();
+                    fe.audio().stopSpeech();
                 else
-                    fe.audio_.playSpeech(speechLine);
+                    fe.audio().playSpeech(speechLine);
             };
             afterRace.openRespect(window, *c);
-            fe.audio_.setMusicShare(0.25f);
+            fe.audio().setMusicShare(0.25f);
         }
     } else if (kind == "careerrespectmsg") {
         if (c)
@@ -81,7 +80,7 @@ void FrontEndCareerScreens::openRaceDayPage(FrontEnd& fe, const std::string& nam
 
 bool FrontEndCareerScreens::stepRaceDayPage(FrontEnd& fe, const std::string& name, const std::string& kind,
                                             play::FrontEndWindow& window, frontend::UiCode code, float dt) {
-    frontend::UiSounds& sounds = fe.sounds_;
+    frontend::UiSounds& sounds = fe.sounds();
     game::career::Career* c = career();
     if (kind == "careercars") {
         switch (events.stepCars(window, code, sounds)) {
@@ -153,7 +152,7 @@ bool FrontEndCareerScreens::stepRaceDayPage(FrontEnd& fe, const std::string& nam
         else if (result == CareerHostScreens::kCreate)
             fe.showMessage("career_host_create");
     } else if (kind == "careerslip") {
-        const int result = gridWalk.stepSlip(window, code, fe.keys_, dt, sounds);
+        const int result = gridWalk.stepSlip(window, code, fe.keys(), dt, sounds);
         if (result == CareerGridWalk::kSlipCancel) {
             fe.followWord(name, "back");
             gridWalk.refresh(fe.window("cmsgridwalk"));
@@ -190,12 +189,12 @@ bool FrontEndCareerScreens::stepRaceDayPage(FrontEnd& fe, const std::string& nam
         if (afterRace.stepRespect(window, code, sounds)) {
             if (game::career::Career* c = career())
                 c->notes.clear();
-            fe.audio_.setMusicShare(1);
+            fe.audio().setMusicShare(1);
             careerNext(fe, name);
         }
     } else if (kind == "careerrespectmsg") {
         if (afterRace.stepPopup(window, code, sounds))
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
     } else {
         return false;
     }
@@ -203,14 +202,14 @@ bool FrontEndCareerScreens::stepRaceDayPage(FrontEnd& fe, const std::string& nam
 }
 
 void FrontEndCareerScreens::restoreAfterBet(FrontEnd& fe) {
-    fe.audio_.setMusicShare(1);
-    fe.audio_.setMovieVolume(fe.options_.sfx);
+    fe.audio().setMusicShare(1);
+    fe.audio().setMovieVolume(fe.options().sfx);
 }
 
 void FrontEndCareerScreens::stepBet(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window,
                                     frontend::UiCode code, float dt) {
     game::career::Career* c = career();
-    switch (bet.step(window, fe.movies_, code, fe.sounds_, dt)) {
+    switch (bet.step(window, fe.movies(), code, fe.sounds(), dt)) {
     case CareerBetScene::kAsk:
         fe.showMessage("career_bet_ask");
         break;
@@ -245,7 +244,7 @@ void FrontEndCareerScreens::stepBet(FrontEnd& fe, const std::string& name, play:
         const int ending = bet.talk ? bet.talk->outcome : 0;
         bet.close();
         window.setMovie("MOVIE", "", false);
-        fe.movies_.stop();
+        fe.movies().stop();
         restoreAfterBet(fe);
         if (ending == 1) {
             gridWalk.close();
@@ -262,7 +261,7 @@ void FrontEndCareerScreens::stepBet(FrontEnd& fe, const std::string& name, play:
 
 void FrontEndCareerScreens::stepBetAftermath(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window,
                                              frontend::UiCode code) {
-    const bool done = bet.stepAftermath(window, fe.movies_, code, fe.sounds_);
+    const bool done = bet.stepAftermath(window, fe.movies(), code, fe.sounds());
     if (const int bill = std::exchange(bet.introBill, 0); bill > 0) {
         fe.careerPlace().introBill = bill;
         fe.showMessage("career_intro_bill");
@@ -327,7 +326,7 @@ std::optional<std::string> FrontEndCareerScreens::meetingMenuWord(FrontEnd& fe, 
 bool FrontEndCareerScreens::answerRaceDay(FrontEnd& fe, const std::string& message, int answered) {
     const bool yes = answered == 1;
     game::career::Career* c = career();
-    const std::string top = fe.navigator_.top();
+    const std::string top = fe.navigator().top();
     auto route = [&] { fe.followWord(message, yes ? "yes" : answered == 2 ? "no" : "ok"); };
 
     if (message == "career_enter_fee") {

@@ -92,7 +92,7 @@ void FrontEndCareerScreens::opened(FrontEnd& fe, const std::string& name, const 
     openShop(fe, name, kind, window);
     // The player learns of a career that could not be read on the first page after the entry
     // that kept its bytes aside.
-    if (!hub.damagedCareer.empty() && !fe.messageBox_) {
+    if (!hub.damagedCareer.empty() && !fe.messageBox()) {
         fe.showMessage("career_damaged");
         hub.damagedCareer.clear();
     }
@@ -104,7 +104,7 @@ void FrontEndCareerScreens::closed(FrontEnd& fe, const std::string&, const std::
     else
         closePhonePage(fe, kind);
     // The page now on top shows the cash and date that the closed one may have changed.
-    const std::string top = fe.navigator_.top();
+    const std::string top = fe.navigator().top();
     if (!top.empty() && career())
         hub.showHeader(fe.window(top));
 }
@@ -160,7 +160,7 @@ bool FrontEndCareerScreens::answer(FrontEnd& fe, const std::string& message, int
 }
 
 std::string FrontEndCareerScreens::text(const FrontEnd& fe, const std::string& name) const {
-    for (std::optional<std::string> found : {hubText(name), raceDayText(fe, name), workshopText(fe, name), phoneText(name)})
+    for (std::optional<std::string> found : {hubText(name), raceDayText(fe, name), workshopText(name), phoneText(name)})
         if (found)
             return std::move(*found);
     return {};
@@ -182,7 +182,7 @@ std::unique_ptr<FrontEndCareer> FrontEndCareerScreens::forAnotherProfile() {
 // Frames -----------------------------------------------------------------------------------------
 
 void FrontEndCareerScreens::animate(FrontEnd& fe, const std::string& topKind, float dt) {
-    const std::string top = fe.navigator_.top();
+    const std::string top = fe.navigator().top();
     if (top.empty())
         return;
     animateHub(fe, top, topKind, dt);

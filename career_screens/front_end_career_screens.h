@@ -117,6 +117,8 @@ public:
     CareerSchemeScreen scheme;
     GaragePreview garagePreview;
     std::optional<game::career::CareerRace> testDrive;
+    // The UI text line that the message "career_part_box" shows.
+    int partBoxLine = 0;
 
 private:
     // Shared by the families (front_end_career_screens.cpp).
@@ -175,7 +177,7 @@ private:
     void saveAtShopExit(FrontEnd& fe, bool always);
     void animateWorkshop(FrontEnd& fe, const std::string& top, const std::string& topKind, float dt);
     bool answerWorkshop(FrontEnd& fe, const std::string& message, int answered);
-    std::optional<std::string> workshopText(const FrontEnd& fe, const std::string& name) const;
+    std::optional<std::string> workshopText(const std::string& name) const;
 
     // Phone (front_end_career_phone.cpp).
     // An unasked call rings in on one of the career's main pages; true when it opened the phone.

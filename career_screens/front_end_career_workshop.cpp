@@ -53,7 +53,7 @@ void FrontEndCareerScreens::saveAtShopExit(FrontEnd& fe, bool always) {
 void FrontEndCareerScreens::openWorkshopPage(FrontEnd& fe, const std::string&, const std::string& kind,
                                              play::FrontEndWindow& window) {
     game::career::Career* c = career();
-    const bool imperial = !fe.options_.kph;
+    const bool imperial = !fe.options().kph;
     if (kind == "careerdealer" || kind == "careerworkshop") {
         if (c)
             dealer.openList(window, *c, kind == "careerdealer" ? CareerDealer::kStock : CareerDealer::kGarage);
@@ -67,20 +67,20 @@ void FrontEndCareerScreens::openWorkshopPage(FrontEnd& fe, const std::string&, c
         }
     } else if (kind == "careercarspec") {
         if (spec.open(window))
-            fe.navigator_.request(Move::Overlay, "car_statslogos");
+            fe.requestMove(Move::Overlay, "car_statslogos");
     } else if (kind == "careercarspeclogos") {
         spec.openLogos(window);
     } else if (kind == "careerdyno") {
         if (c) {
-            dyno.open(window, *c, fe.careerPlace().garageSlot, imperial, fe.options_.sfx);
-            fe.audio_.setMusicShare(0);
-            fe.soundtrackTarget_ = 0.25f;
+            dyno.open(window, *c, fe.careerPlace().garageSlot, imperial, fe.options().sfx);
+            fe.audio().setMusicShare(0);
+            fe.fadeSoundtrackTo(0.25f);
         }
     } else if (kind == "careertestdrivescene") {
         if (c) {
             // The cars eligible for the meeting looked at last drive out with the tested one.
             testDriveScene.eligible = c->testDriveCars;
-            testDriveScene.open(window, *c, fe.careerPlace().testDriveSlot, fe.options_.sfx);
+            testDriveScene.open(window, *c, fe.careerPlace().testDriveSlot, fe.options().sfx);
         }
     } else if (kind == "careertuningshop") {
         if (c && carMenu.slot >= 0)
@@ -89,7 +89,7 @@ void FrontEndCareerScreens::openWorkshopPage(FrontEnd& fe, const std::string&, c
 }
 
 void FrontEndCareerScreens::refuse(FrontEnd& fe, int messageLine) {
-    fe.messageLine_ = messageLine;
+    partBoxLine = messageLine;
     fe.showMessage("career_part_box");
 }
 
@@ -100,10 +100,10 @@ void FrontEndCareerScreens::openShop(FrontEnd& fe, const std::string& name, cons
         // One visit of the workshop: every shop shows its changes on the garage car page's car.
         garagePreview = GaragePreview{c, carMenu.slot, carMenu.view.get(), false, GaragePreview::kRebuildGap};
         parts.preview = &garagePreview;
-        styling.use(*c, carMenu.slot, carMenu.view.get(), &garagePreview, !fe.options_.kph);
+        styling.use(*c, carMenu.slot, carMenu.view.get(), &garagePreview, !fe.options().kph);
         paint.use(*c, carMenu.slot, &garagePreview);
         paint.beginVisit();
-        styling.hornPlayer = [&fe](const std::string& sound) { fe.audio_.playStoppable(sound); };
+        styling.hornPlayer = [&fe](const std::string& sound) { fe.audio().playStoppable(sound); };
         if (carMenu.view)
             carMenu.view->hold = false;
     }
@@ -129,16 +129,16 @@ void FrontEndCareerScreens::openShop(FrontEnd& fe, const std::string& name, cons
         parts.preview = &garagePreview;
         parts.openDrive(kind, window, fe.window("carsel"));
         if (kind == "careergears" || kind == "careerexhaust")
-            fe.navigator_.request(Move::Overlay, "performance");
+            fe.requestMove(Move::Overlay, "performance");
     } else if (kind == "careerpartmakers") {
         parts.openMakers(window);
-        fe.navigator_.request(Move::Overlay, "performance");
+        fe.requestMove(Move::Overlay, "performance");
     }
 }
 
 bool FrontEndCareerScreens::stepWorkshopPage(FrontEnd& fe, const std::string& name, const std::string& kind,
                                              play::FrontEndWindow& window, frontend::UiCode code, float dt) {
-    frontend::UiSounds& sounds = fe.sounds_;
+    frontend::UiSounds& sounds = fe.sounds();
     if (kind == "careerdealer" || kind == "careerworkshop") {
         switch (dealer.stepList(window, code, sounds)) {
         case CareerDealer::kListBack:
@@ -201,16 +201,16 @@ bool FrontEndCareerScreens::stepWorkshopPage(FrontEnd& fe, const std::string& na
         }
     } else if (kind == "careerdyno") {
         if (dyno.step(window, code, sounds, dt)) {
-            fe.audio_.setMusicShare(1);
+            fe.audio().setMusicShare(1);
             fe.followWord(name, "back");
         }
     } else if (kind == "careertuningshop") {
         switch (tuning.step(window, code, sounds, dt)) {
         case CareerTuningShop::kBack:
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
             break;
         case CareerTuningShop::kNoPacks:
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
             fe.showMessage("career_shop_none");
             break;
         case CareerTuningShop::kAsk:
@@ -225,11 +225,11 @@ bool FrontEndCareerScreens::stepWorkshopPage(FrontEnd& fe, const std::string& na
     } else if (kind == "careercarspec") {
         const int result = spec.step(code, sounds);
         if (result == CareerCarSpec::kBack)
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
         else if (result == CareerCarSpec::kShowLogos)
-            fe.navigator_.request(Move::Overlay, "car_statslogos");
+            fe.requestMove(Move::Overlay, "car_statslogos");
         else if (result == CareerCarSpec::kHideLogos)
-            fe.navigator_.request(Move::CloseOverlay, "");
+            fe.requestMove(Move::CloseOverlay, "");
     } else {
         return stepWorkshop(fe, name, kind, window, code, dt);
     }
@@ -239,7 +239,7 @@ bool FrontEndCareerScreens::stepWorkshopPage(FrontEnd& fe, const std::string& na
 void FrontEndCareerScreens::stepCarMenu(FrontEnd& fe, const std::string& name, play::FrontEndWindow& window,
                                         frontend::UiCode code) {
     game::career::Career* c = career();
-    switch (carMenu.step(window, code, fe.sounds_)) {
+    switch (carMenu.step(window, code, fe.sounds())) {
     case CareerCarMenu::kLeave: {
         const CareerPlace& place = fe.careerPlace();
         fe.followWord(name, place.carMenuFromStats ? "stats" : place.testDriveReturned ? "hub" : "back");
@@ -303,9 +303,9 @@ void FrontEndCareerScreens::stepCarMenu(FrontEnd& fe, const std::string& name, p
 
 bool FrontEndCareerScreens::stepWorkshop(FrontEnd& fe, const std::string& name, const std::string& kind,
                                          play::FrontEndWindow& window, frontend::UiCode code, float dt) {
-    frontend::UiSounds& sounds = fe.sounds_;
+    frontend::UiSounds& sounds = fe.sounds();
     play::FrontEndWindow& frame = fe.window("carsel");
-    const std::string overlay = fe.navigator_.overlay();
+    const std::string overlay = fe.navigator().overlay();
     if (kind == "careerscheme") {
         const int result = scheme.step(window, code, sounds);
         if (result == CareerSchemeScreen::kAlike || result == CareerSchemeScreen::kNoCash)
@@ -315,7 +315,7 @@ bool FrontEndCareerScreens::stepWorkshop(FrontEnd& fe, const std::string& name, 
         else if (result == CareerSchemeScreen::kBack)
             fe.followWord(name, "back");
     } else if (driveKind(kind)) {
-        parts.keys = fe.keys_;
+        parts.keys = fe.keys();
         parts.stepTime = dt;
         const int result = parts.stepDrive(kind, window, frame, code, sounds);
         if (!overlay.empty() && kind == "careerexhaust")
@@ -331,7 +331,7 @@ bool FrontEndCareerScreens::stepWorkshop(FrontEnd& fe, const std::string& name, 
         else if (result == CareerPartsShop::kAskGears)
             fe.showMessage("career_gears_ask");
     } else if (paintKind(kind)) {
-        paint.keys = fe.keys_;
+        paint.keys = fe.keys();
         paint.stepTime = dt;
         const int result = paint.step(kind, window, frame, code, sounds);
         if (result == CareerPaintShop::kBack || result == CareerPaintShop::kRoute) {
@@ -348,14 +348,14 @@ bool FrontEndCareerScreens::stepWorkshop(FrontEnd& fe, const std::string& name, 
             }
         }
     } else if (stylingKind(kind)) {
-        styling.keys = fe.keys_;
+        styling.keys = fe.keys();
         styling.stepTime = dt;
         const int result = styling.step(kind, window, frame, code, sounds);
         auto leave = [&](const std::string& word) {
             styling.close(kind, frame);
             // The neon page keeps what it showed in its window; the next visit starts afresh.
             if (kind == "careerneon")
-                fe.stale_.insert(core::toLower(name));
+                fe.reloadOnOpen(name);
             fe.followWord(name, word);
         };
         if (result == CareerStylingShop::kBack) {
@@ -433,7 +433,7 @@ void FrontEndCareerScreens::animateWorkshop(FrontEnd& fe, const std::string& top
     else if (topKind == "careercarbuy")
         dealer.animateBuy(dt);
     // The garage car turns on under the shops opened over its page.
-    const std::vector<std::string>& stack = fe.navigator_.stack();
+    const std::vector<std::string>& stack = fe.navigator().stack();
     if (std::find(stack.begin(), stack.end(), "carsel") != stack.end())
         carMenu.animate(dt);
     garagePreview.sinceBuild += dt;
@@ -447,7 +447,7 @@ void FrontEndCareerScreens::animateWorkshop(FrontEnd& fe, const std::string& top
 bool FrontEndCareerScreens::answerWorkshop(FrontEnd& fe, const std::string& message, int answered) {
     const bool yes = answered == 1;
     game::career::Career* c = career();
-    const std::string top = fe.navigator_.top();
+    const std::string top = fe.navigator().top();
 
     if (message == "career_buy_ask") {
         if (yes && !top.empty() && dealer.buy(fe.window(top)))
@@ -464,7 +464,7 @@ bool FrontEndCareerScreens::answerWorkshop(FrontEnd& fe, const std::string& mess
         if (yes) {
             const bool prototype = tuning.buy();
             carMenu.refresh(fe.window("carsel"));
-            fe.navigator_.request(Move::Close, "");
+            fe.requestMove(Move::Close, "");
             if (prototype)
                 fe.showMessage("career_now_prototype");
         }
@@ -483,12 +483,12 @@ bool FrontEndCareerScreens::answerWorkshop(FrontEnd& fe, const std::string& mess
             else
                 parts.buyGears();
             parts.closeMakers(fe.window("carsel"));
-            fe.navigator_.request(Move::Replace, "tuningmenu");
+            fe.requestMove(Move::Replace, "tuningmenu");
         }
     } else if (message == "career_part_remove") {
         if (yes) {
             parts.remove();
-            fe.navigator_.request(Move::Replace, "tuningmenu");
+            fe.requestMove(Move::Replace, "tuningmenu");
         }
     } else if (message == "career_paint_ask") {
         if (paint.answer(yes) == 2) {
@@ -500,12 +500,12 @@ bool FrontEndCareerScreens::answerWorkshop(FrontEnd& fe, const std::string& mess
         const int result = styling.answer(yes);
         const std::string word = result == 3 ? "done" : result == 1 ? "back" : "";
         if (!word.empty() && !top.empty()) {
-            const frontend::Flow::Entry* entry = fe.flow_.window(top);
+            const frontend::Flow::Entry* entry = fe.flow().window(top);
             const std::string kind = entry ? core::toLower(entry->get("kind", "")) : std::string();
             styling.close(kind, fe.window("carsel"));
             // A neon page left by its answer loads afresh next time, whatever the flow names it.
             if (kind == "careerneon")
-                fe.stale_.insert(core::toLower(top));
+                fe.reloadOnOpen(top);
             fe.followWord(top, word);
         }
     } else if (message == "career_scheme_ask") {
@@ -525,7 +525,7 @@ bool FrontEndCareerScreens::answerWorkshop(FrontEnd& fe, const std::string& mess
     return true;
 }
 
-std::optional<std::string> FrontEndCareerScreens::workshopText(const FrontEnd& fe, const std::string& name) const {
+std::optional<std::string> FrontEndCareerScreens::workshopText(const std::string& name) const {
     if (name == "buy")
         return withConfirm(" " + dealer.price());
     if (name == "carmenu_sell")
@@ -545,7 +545,7 @@ std::optional<std::string> FrontEndCareerScreens::workshopText(const FrontEnd& f
     if (name == "paint_ask")
         return paint.askText();
     if (name == "part_box")
-        return textLine(fe.messageLine_);
+        return textLine(partBoxLine);
     if (name == "shop_none")
         return tuning.noPacksText();
     if (name == "shop_buy")

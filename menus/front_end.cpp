@@ -406,6 +406,57 @@ void FrontEnd::testDriveEnded(float a, float b, float c) {
         profile_.career->testDriveEnded(profile_.place.testDriveSlot, a, b, c);
 }
 
+const game::RaceSpec* FrontEnd::pendingCustomRace() const {
+    return customRacePending_ ? custom_.pending_.get() : nullptr;
+}
+
+void FrontEnd::requestArcadeRace(const game::RaceSpec& race) {
+    arcadeRace_ = race;
+    raceRequested_ = true;
+}
+
+void FrontEnd::setControls(std::unique_ptr<play::ControlsScreen> controls) { controls_ = std::move(controls); }
+
+void FrontEnd::setDesktopSize(int width, int height) {
+    optionsScreens_.desktopWidth = width;
+    optionsScreens_.desktopHeight = height;
+}
+
+void FrontEnd::setLanguages(std::vector<assets::Language> languages) {
+    optionsScreens_.languages = std::move(languages);
+}
+
+void FrontEnd::setDisplayHook(std::function<void(const game::Options&)> hook) { displayHook_ = std::move(hook); }
+
+void FrontEnd::setRecordsPath(std::function<std::string()> path) { recordsPath_ = std::move(path); }
+
+void FrontEnd::setArcadeWriter(std::function<bool(const assets::ArcadeSave&)> write) {
+    writeArcade_ = std::move(write);
+}
+
+std::string FrontEnd::messageText(const std::string& message) const {
+    const frontend::Flow::Entry* entry = flow_.message(message);
+    return entry ? text(*entry) : std::string();
+}
+
+void FrontEnd::requestMove(frontend::Navigator::Move move, const std::string& window) {
+    navigator_.request(move, window);
+}
+
+void FrontEnd::reloadOnOpen(const std::string& window) { stale_.insert(core::toLower(window)); }
+
+void FrontEnd::offerTutorial(const std::string& returnTo) {
+    tutorialReturn_ = returnTo;
+    showMessage("showoff_tutorial");
+}
+
+void FrontEnd::fadeSoundtrackTo(float level) { soundtrackTarget_ = level; }
+
+void FrontEnd::openExtremeSeries() {
+    arcade_.progress_->openExtreme();
+    saveArcadeProgress();
+}
+
 void MenuStats::lap(Part) {}
 
 void MenuStats::frame(int, const gfx::Device::Cost&) {}

@@ -149,6 +149,66 @@ public:
     // back with the message "race_failed".
     void raceFailed();
     void testDriveEnded(float a, float b, float c);
+    // A loading window asked for its race; the shell takes the pending one.
+    bool raceRequested() const { return raceRequested_; }
+    // The pending arcade race, and the custom race when it is the pending one; null when none.
+    const game::RaceSpec* pendingArcadeRace() const { return arcadeRace_ ? &*arcadeRace_ : nullptr; }
+    const game::RaceSpec* pendingCustomRace() const;
+    bool customRacePending() const { return customRacePending_; }
+    // Asks the shell for the pending race, or for this arcade race, as a loading window does.
+    void requestRace() { raceRequested_ = true; }
+    void requestArcadeRace(const game::RaceSpec& race);
+    // A race has been handed back and the loading window has not yet moved on.
+    bool raceHandedBack() const { return returned_; }
+    // The player chose to leave the program.
+    bool quitRequested() const { return quit_; }
+
+    // What the shell installs.
+    void setControls(std::unique_ptr<play::ControlsScreen> controls);
+    // The desktop's size and the installed languages, which the options pages offer.
+    void setDesktopSize(int width, int height);
+    void setLanguages(std::vector<assets::Language> languages);
+    // Applies display options to the program's window.
+    void setDisplayHook(std::function<void(const game::Options&)> hook);
+    // The lap records file's path, read by the records page.
+    void setRecordsPath(std::function<std::string()> path);
+    // Writes the current profile's arcade section.
+    void setArcadeWriter(std::function<bool(const assets::ArcadeSave&)> write);
+
+    // What the front end shares with the shell and the career's glue.
+    gfx::Device& device() const { return device_; }
+    const play::ScreenSettings& settings() const { return settings_; }
+    // The game's UI text lines in the current language; one vector, kept in place across a
+    // change of language, so that whoever holds a reference reads the new lines.
+    const std::vector<std::string>& lines() const { return lines_; }
+    const game::Options& options() const { return options_; }
+    const frontend::Flow& flow() const { return flow_; }
+    // The menu sounds and music, speech and movie sound; the career pages set the music's share.
+    play::FrontEndAudio& audio() { return audio_; }
+    const play::FrontEndAudio& audio() const { return audio_; }
+    play::MoviePlayer& movies() { return movies_; }
+    frontend::UiSounds& sounds() { return sounds_; }
+    // The keys of the current step.
+    const frontend::UiKeys& keys() const { return keys_; }
+    // Seconds of menu steps since construction.
+    double clock() const { return clock_; }
+    // The composed text of a flow message; empty without one.
+    std::string messageText(const std::string& message) const;
+    // The message box shown; null when none.
+    const play::MsgBox* messageBox() const { return messageBox_.get(); }
+
+    // The window stack as it stands; moves go through requestMove.
+    const frontend::Navigator& navigator() const { return navigator_; }
+    void requestMove(frontend::Navigator::Move move, const std::string& window = {});
+    // The window's cached copy is dropped and loaded again when it opens next.
+    void reloadOnOpen(const std::string& window);
+    // Shows the offer of the show-off tutorial; declined, it goes to `returnTo`.
+    void offerTutorial(const std::string& returnTo);
+    // The share of the game's music player in menus fades to `level` (0 to 1).
+    void fadeSoundtrackTo(float level);
+    float soundtrackTarget() const { return soundtrackTarget_; }
+    // The career is complete: the extreme arcade series opens and the progress is saved.
+    void openExtremeSeries();
 
     gfx::Device& device_;
     game::Options& options_;
@@ -170,7 +230,6 @@ public:
     // Everything of the current profile; a change of profile replaces it whole.
     FrontEndProfile profile_;
     play::ScreenFade fade_;
-    int messageLine_ = 0;
     ProfileScreens profileScreens_;
     std::optional<game::RaceSpec> arcadeRace_;
     bool customRacePending_ = false;

@@ -283,9 +283,9 @@ protected:
         frontEnd->setProfiles(play::makeProfileActions(
                                   shell, [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
                               current);
-        frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
+        frontEnd->setArcadeWriter([this](const assets::ArcadeSave& save) {
             return !current.empty() && store.writeArcade(current, save);
-        };
+        });
         play::installCareer(*frontEnd, play::makeCareerProfile(shell));
         glue = static_cast<tarnvale::FrontEndCareerScreens*>(frontEnd->career());
         // Every save of the career is followed by a copy of the profile's container as it then is.
@@ -314,7 +314,7 @@ protected:
         for (const char ch : typing.type(devices.keys))
             frontEnd->type(ch);
         const frontend::UiKeys keys = path.reader.read(path.actions);
-        frontEnd->sounds_.clock += ui_testing::UiPath::kStep;
+        frontEnd->sounds().clock += ui_testing::UiPath::kStep;
         steps.pass(keys, play::anyInputDown(devices), play::kMenuStep,
                    [this](frontend::UiCode code, const frontend::UiKeys& fresh, bool pressed, bool held, float dt) {
                        frontEnd->step(code, fresh, pressed, held, dt);
@@ -324,7 +324,7 @@ protected:
         frontEnd->draw(device, static_cast<float>(settings.width), static_cast<float>(settings.height), clock,
                        ui_testing::UiPath::kStep);
         device.endFrame();
-        if (frontEnd->raceRequested_ && onRace)
+        if (frontEnd->raceRequested() && onRace)
             onRace();
     }
     void passes(int count) {
@@ -365,11 +365,11 @@ protected:
         return onTop(name);
     }
     bool onTop(const std::string& name) const {
-        return core::equalsIgnoringCase(frontEnd->navigator_.top(), name) && !frontEnd->navigator_.pending();
+        return core::equalsIgnoringCase(frontEnd->navigator().top(), name) && !frontEnd->navigator().pending();
     }
-    std::string top() const { return frontEnd->navigator_.top(); }
+    std::string top() const { return frontEnd->navigator().top(); }
     std::string shownMessage() const {
-        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
+        return frontEnd->navigator().message() ? frontEnd->navigator().message()->name : std::string();
     }
     // Answers the shown yes/no message: the box starts on "no".
     void answerYes() {

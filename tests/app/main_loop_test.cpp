@@ -64,7 +64,7 @@ protected:
         frontend::Flow flow;
         flow.add(kLoopFlow, "frontend.toml");
         frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, lines, first, options, [] {});
-        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(device, settings.gameFolder, frontEnd->lines_,
+        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(device, settings.gameFolder, frontEnd->lines(),
                                                                       false);
         glue = made.get();
         frontEnd->setCareer(std::move(made));
@@ -77,12 +77,11 @@ protected:
     void askArcadeRace(const std::string& route) {
         game::RaceSpec spec = testing_support::sessionRaceSpec("Circuit", 1, 1);
         spec.location = route;
-        frontEnd->arcadeRace_ = spec;
-        frontEnd->raceRequested_ = true;
+        frontEnd->requestArcadeRace(spec);
     }
     play::RaceRun* race() const { return shell->passes.race(); }
     std::string shownMessage() const {
-        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
+        return frontEnd->navigator().message() ? frontEnd->navigator().message()->name : std::string();
     }
 
     testing_support::TempDir raceDir;
@@ -103,14 +102,14 @@ TEST_F(MainLoopTest, ACareerRaceIsWaitedForThenRunsAndItsResultReachesTheResults
     glue->events.meeting->grid.push_back({2, 0, 1, 1, "Driver 2"});
 
     // Asked for before the career has built it, the race is waited for while the menus run on.
-    frontEnd->raceRequested_ = true;
+    frontEnd->requestRace();
     frontEnd->careerPlace().careerRacePending = true;
-    const double menuClock = frontEnd->clock_;
+    const double menuClock = frontEnd->clock();
     for (int i = 0; i < 5; ++i)
         ASSERT_TRUE(shell->pass());
     EXPECT_FALSE(race());
-    EXPECT_GT(frontEnd->clock_, menuClock) << "the menus stepped while the race was not built";
-    EXPECT_TRUE(frontEnd->raceRequested_);
+    EXPECT_GT(frontEnd->clock(), menuClock) << "the menus stepped while the race was not built";
+    EXPECT_TRUE(frontEnd->raceRequested());
 
     glue->events.buildRace();
     ASSERT_TRUE(glue->events.race);
@@ -127,10 +126,10 @@ TEST_F(MainLoopTest, ACareerRaceIsWaitedForThenRunsAndItsResultReachesTheResults
     const int place = glue->events.result->playerPlace();
     ASSERT_GE(place, 0);
     ASSERT_LT(place, 2);
-    EXPECT_FALSE(frontEnd->raceRequested_);
+    EXPECT_FALSE(frontEnd->raceRequested());
 
     // The loading window hands over to the results page, which pays the place's prize once.
-    ASSERT_TRUE(shell->passUntil([&] { return frontEnd->navigator_.top() == "results"; }, 600));
+    ASSERT_TRUE(shell->passUntil([&] { return frontEnd->navigator().top() == "results"; }, 600));
     const int paid = money + event().prizes[static_cast<std::size_t>(place)];
     EXPECT_EQ(career->state.player.money, paid);
     for (int i = 0; i < 30; ++i)
@@ -149,7 +148,7 @@ TEST_F(MainLoopTest, ATestDriveRunsTheGarageCarAloneAndTheCarKeepsItsWear) {
     glue->testDrive = game::career::testDriveRace(open, 0);
     glue->testDrive->spec.location = "loop2";
     frontEnd->careerPlace().testDriveSlot = 0;
-    frontEnd->raceRequested_ = true;
+    frontEnd->requestRace();
     shell->pass();
     ASSERT_TRUE(race());
     const play::TrackSession::Config& config = race()->session->config;
@@ -164,7 +163,7 @@ TEST_F(MainLoopTest, ATestDriveRunsTheGarageCarAloneAndTheCarKeepsItsWear) {
     const float wear = race()->carFinishes().front().tyreWear;
     ASSERT_TRUE(shell->leaveRaceByPause(600));
     EXPECT_FLOAT_EQ(open.state.garage[0].tyreWear, std::clamp(wear, 0.0f, 1.0f));
-    EXPECT_FALSE(frontEnd->raceRequested_);
+    EXPECT_FALSE(frontEnd->raceRequested());
 }
 
 TEST_F(MainLoopTest, TheFirstRaceUpdateGetsNoTimeWhateverTheLoadingTook) {
@@ -187,8 +186,8 @@ TEST_F(MainLoopTest, ARaceWithoutItsRouteReturnsToTheMenusAtOnceWithNoResults) {
     askArcadeRace("nowhere");
     shell->pass();
     EXPECT_FALSE(race());
-    EXPECT_FALSE(frontEnd->raceRequested_);
-    EXPECT_TRUE(frontEnd->returned_);
+    EXPECT_FALSE(frontEnd->raceRequested());
+    EXPECT_TRUE(frontEnd->raceHandedBack());
     EXPECT_TRUE(log.has("no route nowhere", 3));
 }
 
@@ -257,9 +256,9 @@ TEST_F(MainLoopTest, AVolumeChangedInTheRacesOptionsReachesTheMenus) {
     pages->options.sfx = 0.5f;
     pages->options.speech = 0.75f;
     pages->onChange();
-    EXPECT_FLOAT_EQ(frontEnd->audio_.musicVolume, 0.25f);
-    EXPECT_FLOAT_EQ(frontEnd->audio_.effectsVolume, 0.5f);
-    EXPECT_FLOAT_EQ(frontEnd->audio_.speechVolume, 0.75f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().musicVolume, 0.25f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().effectsVolume, 0.5f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().speechVolume, 0.75f);
 }
 
 TEST_F(MainLoopTest, AHitchOfTwoSecondsAdvancesTheRaceByATenthOfASecond) {

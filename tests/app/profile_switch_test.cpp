@@ -88,9 +88,9 @@ protected:
             play::makeProfileActions(*shell,
                                      [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
             current);
-        frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
+        frontEnd->setArcadeWriter([this](const assets::ArcadeSave& save) {
             return !current.empty() && store->writeArcade(current, save);
-        };
+        });
         if (const auto save = store->readArcade(current))
             frontEnd->loadArcadeSave(*save);
         steps(2);

@@ -43,7 +43,7 @@ protected:
     // A page opened over the page on top (its "close" returns to that page; a "goto" to the
     // bottom page would change nothing).
     void openOver(const std::string& page) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Open, page);
+        frontEnd->requestMove(frontend::Navigator::Move::Open, page);
         steps(2);
     }
     // The career's phone made now and kept from ringing by itself.
@@ -130,7 +130,7 @@ TEST_F(FrontEndCareerPagesTest, TheAnswerListClosesOnEachAnswerUntilTheCallEnds)
         step(UiCode::Select);
         steps(4);
         EXPECT_EQ(top(), c.top);
-        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+        EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 1);
         EXPECT_EQ(frontEnd->careerPlace().eventIndex >= 0, c.booked);
         EXPECT_EQ(glue->events.meeting != nullptr, c.booked);
         if (!c.booked) {
@@ -240,7 +240,7 @@ commands = ["select4:event", "select5:pinkslip"]
     const auto press = [this](void (*down)(frontend::UiKeys&), UiCode code) {
         frontend::UiKeys keys;
         down(keys);
-        frontEnd->sounds_.clock += 1;
+        frontEnd->sounds().clock += 1;
         frontEnd->step(code, keys, true, true, front_end_testing::kMenuStep);
     };
     press([](frontend::UiKeys& keys) { keys.select5 = true; }, UiCode::Select5);
@@ -403,13 +403,13 @@ TEST_F(FrontEndCareerPagesTest, TheInformationPagesGoBackAndTheOverviewOnToItsHe
         go(c.page);
         ASSERT_EQ(top(), c.page);
         // The city map quietens the menu music under its narration.
-        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, std::string(c.page) == "map" ? 0.25f : 1.0f);
+        EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, std::string(c.page) == "map" ? 0.25f : 1.0f);
         played.clear();
         step(c.code);
         EXPECT_EQ(played, std::vector<std::string>{"CLICK"});
         steps(2);
         EXPECT_EQ(top(), c.top);
-        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1.0f);
+        EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 1.0f);
         endCase();
     }
 }

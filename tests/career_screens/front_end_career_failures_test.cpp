@@ -180,7 +180,7 @@ TEST_F(FrontEndCareerFailureTest, TheHubsSaveWritesTheCareerOrReportsItsFailedWr
         SCOPED_TRACE(fails ? "failed write" : "written");
         start(kCareerRoads, "main", pricedCars());
         // The arcade progress the saving window also writes is kept elsewhere.
-        frontEnd->writeArcade_ = [](const assets::ArcadeSave&) { return true; };
+        frontEnd->setArcadeWriter([](const assets::ArcadeSave&) { return true; });
         choose(Key::Return);
         ASSERT_EQ(top(), "hub");
         ASSERT_TRUE(store->writeCareer("Ann", game::career::writeCareerSave(open().state)));

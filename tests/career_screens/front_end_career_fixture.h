@@ -43,16 +43,16 @@ protected:
         flow.add(flowText, "frontend.toml");
         frontEnd = std::make_unique<tarnvale::FrontEnd>(this->device, this->settings, flow, this->lines, first, options,
                                                         [] {});
-        frontEnd->sounds_.sink = [this](const std::string& name) { this->played.push_back(name); };
+        frontEnd->sounds().sink = [this](const std::string& name) { this->played.push_back(name); };
         auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(this->device, this->settings.gameFolder,
-                                                                      frontEnd->lines_, false);
+                                                                      frontEnd->lines(), false);
         glue = made.get();
         this->wireProfile(glue->hub);
         frontEnd->setCareer(std::move(made));
         steps(2);
     }
     void step(frontend::UiCode code = frontend::UiCode::None) {
-        frontEnd->sounds_.clock += 1;
+        frontEnd->sounds().clock += 1;
         frontEnd->step(code, frontend::UiKeys{}, false, false, front_end_testing::kMenuStep);
     }
     void steps(int count) {
@@ -69,13 +69,13 @@ protected:
     void keyStep(std::initializer_list<platform::Key> keys) {
         const frontend::UiKeys held = path.hold(keys);
         const frontend::UiCode code = path.input.step(held, front_end_testing::kMenuStep);
-        frontEnd->sounds_.clock += 1;
+        frontEnd->sounds().clock += 1;
         frontEnd->step(code, held, keys.size() > 0, keys.size() > 0, front_end_testing::kMenuStep);
         // One recorded frame at a time, so that a long run keeps only its last frame's draws.
         this->device.endFrame();
         this->device.frames.clear();
         this->device.beginFrame(gfx::FrameParams{});
-        frontEnd->draw(this->device, 640, 480, static_cast<float>(frontEnd->clock_), front_end_testing::kMenuStep);
+        frontEnd->draw(this->device, 640, 480, static_cast<float>(frontEnd->clock()), front_end_testing::kMenuStep);
     }
     // Menu steps with no key held, each with its frame.
     void idle(int count) {
@@ -84,16 +84,16 @@ protected:
     }
     // A page the flow reaches by "goto", settled for two steps.
     void go(const std::string& window) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, window);
+        frontEnd->requestMove(frontend::Navigator::Move::Goto, window);
         steps(2);
     }
-    std::string top() const { return frontEnd->navigator_.top(); }
+    std::string top() const { return frontEnd->navigator().top(); }
     std::string shownMessage() const {
-        return frontEnd->navigator_.message() ? frontEnd->navigator_.message()->name : std::string();
+        return frontEnd->navigator().message() ? frontEnd->navigator().message()->name : std::string();
     }
     // The text the shown message box shows.
     std::string messageText() {
-        return frontEnd->messageBox_ ? frontEnd->messageBox_->window.screen->state("msg_data").text : std::string();
+        return frontEnd->messageBox() ? frontEnd->messageBox()->window.screen->state("msg_data").text : std::string();
     }
     // Answers the shown yes/no message; the box starts on "no".
     void answer(bool yes) {

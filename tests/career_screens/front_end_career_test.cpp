@@ -75,9 +75,9 @@ TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDeal
     steps(2);
     ASSERT_EQ(top(), "loading");
     ASSERT_NE(glue->pendingRace(), nullptr);
-    for (int i = 0; i < 8 && !frontEnd->raceRequested_; ++i)
+    for (int i = 0; i < 8 && !frontEnd->raceRequested(); ++i)
         step();
-    ASSERT_TRUE(frontEnd->raceRequested_);
+    ASSERT_TRUE(frontEnd->raceRequested());
     EXPECT_TRUE(frontEnd->careerPlace().careerRacePending);
 
     // The shell plays the race and hands its outcome back.
@@ -135,7 +135,7 @@ TEST_F(FrontEndCareerTest, TheCarsPageWalksTheGridUnlessThePlayerIsAloneOnIt) {
         for (int crew = 0; crew < c.crews; ++crew)
             event.attending[static_cast<std::size_t>(crew)] = 1;
         event.crewCount = static_cast<std::uint8_t>(c.crews);
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "cars");
+        frontEnd->requestMove(frontend::Navigator::Move::Goto, "cars");
         steps(2);
         select("cars", "CARMENU", 0);
         step(UiCode::Select);
@@ -300,10 +300,10 @@ TEST_F(FrontEndCareerTest, PhoneCallsRingInOnlyOnTheirPagesWithoutAMessageOrAMov
     frontEnd->showMessage("note");
     EXPECT_FALSE(rings("careerhub")) << "a message is shown";
     step(UiCode::Select);
-    frontEnd->navigator_.request(frontend::Navigator::Move::Open, "other");
+    frontEnd->requestMove(frontend::Navigator::Move::Open, "other");
     EXPECT_FALSE(rings("careerhub")) << "a move is pending";
     steps(1);
-    ASSERT_FALSE(frontEnd->navigator_.pending());
+    ASSERT_FALSE(frontEnd->navigator().pending());
     EXPECT_TRUE(rings("careerrespectoverview"));
     steps(2);
     EXPECT_EQ(top(), "cmsmobilephone");
@@ -342,20 +342,20 @@ text = "not saved"
     glue->hub.career = std::move(career);
     frontEnd->careerPlace().garageSlot = 0;
 
-    frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "carsel");
+    frontEnd->requestMove(frontend::Navigator::Move::Goto, "carsel");
     steps(2);
     ASSERT_EQ(top(), "carsel");
-    EXPECT_EQ(frontEnd->soundtrackTarget_, 1.0f);
-    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
+    EXPECT_EQ(frontEnd->soundtrackTarget(), 1.0f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 0);
     const frontend::Menu& menu = *frontEnd->window("carsel").menus->find("MENU");
     select("carsel", "MENU", menu.find("rolling"));
     steps(2);
     ASSERT_EQ(top(), "dyno");
-    EXPECT_EQ(frontEnd->soundtrackTarget_, 0.25f);
+    EXPECT_EQ(frontEnd->soundtrackTarget(), 0.25f);
     step(UiCode::Back);
     steps(2);
     ASSERT_EQ(top(), "carsel");
-    EXPECT_EQ(frontEnd->soundtrackTarget_, 1.0f);
+    EXPECT_EQ(frontEnd->soundtrackTarget(), 1.0f);
 
     // A test drive has been run: the cash mark forces a save, and the page leaves for the hub.
     frontEnd->careerPlace().testDriveReturned = true;
@@ -365,8 +365,8 @@ text = "not saved"
     EXPECT_EQ(top(), "hubpage");
     EXPECT_EQ(open().moneyAtSave, open().state.player.money);
     EXPECT_TRUE(store->readCareer("Ann"));
-    EXPECT_EQ(frontEnd->soundtrackTarget_, 0.0f);
-    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+    EXPECT_EQ(frontEnd->soundtrackTarget(), 0.0f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 1);
     frontEnd.reset();
 }
 

@@ -61,7 +61,7 @@ protected:
     }
     // Opens `page` over the hub the way the phone's moves open it.
     void openOver(const std::string& page) {
-        frontEnd->navigator_.request(frontend::Navigator::Move::Open, page);
+        frontEnd->requestMove(frontend::Navigator::Move::Open, page);
         steps(2);
     }
 };

@@ -159,8 +159,8 @@ TEST_F(FrontEndRaceDayTest, TalkReportsBecomeQuestionsNotesPopupsAndTheRivalsCar
         career.state.crews[2].respect = 100;
         go("bet");
         ASSERT_EQ(top(), "bet");
-        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
-        EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.6f) << "the leader speaks at the speech volume";
+        EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 0);
+        EXPECT_FLOAT_EQ(frontEnd->audio().movieVolume, 0.6f) << "the leader speaks at the speech volume";
         c.report(talk());
         step(std::string(c.name) == "backing out" ? UiCode::Back : UiCode::None);
         steps(2);
@@ -182,7 +182,7 @@ TEST_F(FrontEndRaceDayTest, ARespectChangeCountsFromTheRespectBeforeItAndTheRiva
     EXPECT_EQ(glue->afterRace.changeComment, "Driver 2L441 L172 +20");
     steps(2);
     ASSERT_EQ(top(), "popup");
-    frontEnd->navigator_.request(frontend::Navigator::Move::Close, "");
+    frontEnd->requestMove(frontend::Navigator::Move::Close, "");
     steps(2);
     ASSERT_EQ(top(), "popup") << "back on the talk, its next change pops up";
     EXPECT_EQ(glue->afterRace.changeCrew, 2);
@@ -190,7 +190,7 @@ TEST_F(FrontEndRaceDayTest, ARespectChangeCountsFromTheRespectBeforeItAndTheRiva
     EXPECT_FLOAT_EQ(glue->afterRace.changeTarget, 10);
 
     // The car asked for is the rival leader's pool car, shown as a rival's.
-    frontEnd->navigator_.request(frontend::Navigator::Move::Close, "");
+    frontEnd->requestMove(frontend::Navigator::Move::Close, "");
     steps(2);
     talk().carStatsWanted = true;
     step();
@@ -199,7 +199,7 @@ TEST_F(FrontEndRaceDayTest, ARespectChangeCountsFromTheRespectBeforeItAndTheRiva
     EXPECT_FLOAT_EQ(glue->spec.car.power, 302.0f);
     EXPECT_FALSE(glue->spec.own);
     EXPECT_EQ(glue->spec.career, &career);
-    frontEnd->navigator_.request(frontend::Navigator::Move::Close, "");
+    frontEnd->requestMove(frontend::Navigator::Move::Close, "");
     steps(2);
     ASSERT_EQ(top(), "bet");
 
@@ -225,9 +225,9 @@ TEST_F(FrontEndRaceDayTest, TalkEndingsStartTheRaceOrLeaveAndBringBackTheMenuMus
         step();
         EXPECT_FALSE(glue->bet.talk);
         EXPECT_TRUE(frontEnd->window("bet").movie().empty());
-        EXPECT_TRUE(frontEnd->movies_.name().empty());
-        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
-        EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.3f);
+        EXPECT_TRUE(frontEnd->movies().name().empty());
+        EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 1);
+        EXPECT_FLOAT_EQ(frontEnd->audio().movieVolume, 0.3f);
         EXPECT_EQ(glue->events.race != nullptr, c.ending == 1) << "an agreed bet races at once";
         steps(2);
         EXPECT_EQ(top(), c.top);
@@ -293,8 +293,8 @@ void FrontEndRaceDayTest::endAftermath(bool intro) {
     held().bet.placed = true;
     held().bet.stake = 1000;
     go("after");
-    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0);
-    EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.6f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 0);
+    EXPECT_FLOAT_EQ(frontEnd->audio().movieVolume, 0.6f);
     step(UiCode::Select);
     if (intro) {
         ASSERT_EQ(shownMessage(), "career_intro_bill");
@@ -307,8 +307,8 @@ void FrontEndRaceDayTest::endAftermath(bool intro) {
     }
     steps(2);
     EXPECT_EQ(top(), intro ? "dealer" : "garage");
-    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
-    EXPECT_FLOAT_EQ(frontEnd->audio_.movieVolume, 0.3f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 1);
+    EXPECT_FLOAT_EQ(frontEnd->audio().movieVolume, 0.3f);
     // Outside the introduction the pages after the race go on, saving the career.
     EXPECT_EQ(store->readCareer("Ann").has_value(), !intro);
     if (!intro) {
@@ -468,7 +468,7 @@ TEST_F(FrontEndRaceDayTest, TheAwardsAndTheRespectTallyLeadOnToTheGarageAndSaveT
     step(UiCode::Select);
     steps(2);
     ASSERT_EQ(top(), "respect") << "the awards shown, the respect notes follow";
-    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0.25f);
+    EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 0.25f);
     EXPECT_FALSE(store->readCareer("Ann")) << "nothing is saved before the last page";
 
     step(UiCode::Select2);  // skips the tally to its end
@@ -477,7 +477,7 @@ TEST_F(FrontEndRaceDayTest, TheAwardsAndTheRespectTallyLeadOnToTheGarageAndSaveT
     steps(2);
     EXPECT_EQ(top(), "garage");
     EXPECT_TRUE(career.notes.empty());
-    EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1);
+    EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 1);
     EXPECT_EQ(career.state.crews[3].respect, 40);
     EXPECT_EQ(frontEnd->careerPlace().garageSlot, 0);
     const std::optional<std::vector<std::uint8_t>> stored = store->readCareer("Ann");

@@ -158,14 +158,14 @@ TEST_F(FrontEndWorkshopPagesTest, TheSpecSheetShowsACopyOfTheCarAndOpensAndClose
     EXPECT_EQ(glue->spec.career, &bound);
     EXPECT_TRUE(glue->spec.own);
     EXPECT_EQ(glue->spec.car, bound.state.garage[static_cast<std::size_t>(slot)]);
-    EXPECT_EQ(frontEnd->navigator_.overlay(), "") << "an own car's sheet opens without its logos";
+    EXPECT_EQ(frontEnd->navigator().overlay(), "") << "an own car's sheet opens without its logos";
 
     step(UiCode::Select2);
     steps(2);
-    EXPECT_EQ(frontEnd->navigator_.overlay(), "car_statslogos");
+    EXPECT_EQ(frontEnd->navigator().overlay(), "car_statslogos");
     step(UiCode::Select2);
     steps(2);
-    EXPECT_EQ(frontEnd->navigator_.overlay(), "");
+    EXPECT_EQ(frontEnd->navigator().overlay(), "");
     step(UiCode::Back);
     steps(2);
     EXPECT_EQ(top(), "carsel");
@@ -315,7 +315,7 @@ TEST_F(FrontEndWorkshopPagesTest, ATestDriveIsMadeForTheCarAndItsLeadInCancelsOr
         EXPECT_EQ(glue->testDrive->spec.type, expected.spec.type);
         EXPECT_EQ(glue->testDrive->entries.size(), 1u);
         // The lead-in runs its shots to the end under a held select; back cancels at once.
-        for (int i = 0; i < 30 && !frontEnd->navigator_.pending(); ++i)
+        for (int i = 0; i < 30 && !frontEnd->navigator().pending(); ++i)
             step(c.code);
         steps(2);
         EXPECT_EQ(top(), c.top);
@@ -384,7 +384,7 @@ TEST_F(FrontEndWorkshopPagesTest, AnExhaustLevelGoesToItsSuppliersAndTheChosenSu
     const frontend::Menu& exhausts = *frontEnd->window("careerexhaust").menus->find("MENU");
     ASSERT_EQ(exhausts.items.size(), 1u);
     EXPECT_EQ(exhausts.items[0].value, static_cast<float>(kCorsaLevel2));
-    EXPECT_EQ(frontEnd->navigator_.overlay(), "performance");
+    EXPECT_EQ(frontEnd->navigator().overlay(), "performance");
 }
 
 TEST_F(FrontEndWorkshopPagesTest, ANeonPageLeftByItsPurchaseLoadsAfreshWhateverItsName) {
@@ -426,29 +426,29 @@ TEST_F(FrontEndWorkshopPagesTest, TheFlyByNarratesAfterItsFadeInAndLeadsOnWhenSk
         SCOPED_TRACE(c.name);
         frontEnd.reset();
         start(kGarageCarFlow, "hubpage");
-        ASSERT_EQ(frontEnd->audio_.lines.size(), 1u);
+        ASSERT_EQ(frontEnd->audio().lines.size(), 1u);
         go("flyby");
         ASSERT_EQ(top(), "flyby");
-        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 0.25f);
+        EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 0.25f);
         played.clear();
         log.clear();
-        for (int i = 0; i < 70 && !frontEnd->audio_.speechPlaying(); ++i)
+        for (int i = 0; i < 70 && !frontEnd->audio().speechPlaying(); ++i)
             step();
-        ASSERT_TRUE(frontEnd->audio_.speechPlaying()) << "the narration starts once the cover has faded";
+        ASSERT_TRUE(frontEnd->audio().speechPlaying()) << "the narration starts once the cover has faded";
         EXPECT_TRUE(log.has("speech: hello", 0));
         steps(120);
         EXPECT_EQ(top(), "flyby") << "the view stays while the narration plays";
         if (c.skip) {
             step(UiCode::Select);
-            EXPECT_FALSE(frontEnd->audio_.speechPlaying());
+            EXPECT_FALSE(frontEnd->audio().speechPlaying());
         } else {
-            frontEnd->audio_.stopSpeech();  // the line has ended
+            frontEnd->audio().stopSpeech();  // the line has ended
             steps(59);
             EXPECT_EQ(top(), "flyby") << "the cover fades back first";
         }
         steps(10);
         EXPECT_EQ(top(), "hubpage");
-        EXPECT_FLOAT_EQ(frontEnd->audio_.musicShare, 1.0f);
+        EXPECT_FLOAT_EQ(frontEnd->audio().musicShare, 1.0f);
         EXPECT_EQ(count("CLICK"), c.skip ? 1 : 0);
     }
 }

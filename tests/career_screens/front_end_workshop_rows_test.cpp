@@ -327,16 +327,16 @@ TEST_F(FrontEndWorkshopRowsTest, TheRespectPopupClosesWhenAnsweredAfterItsCountO
         game::career::Career& bound = startRows();
         bound.state.crews[2].respect = 30;
         glue->afterRace.setPopup(2, 10, 20, "well done");
-        frontEnd->navigator_.request(frontend::Navigator::Move::Open, "cmsrespectmsg");
+        frontEnd->requestMove(frontend::Navigator::Move::Open, "cmsrespectmsg");
         steps(2);
         ASSERT_EQ(top(), "cmsrespectmsg");
         EXPECT_EQ(frontEnd->window("cmsrespectmsg").screen->state("COMMENT").text, "well done");
         played.clear();
         int steps = 0;
         for (; steps < 400 && top() == "cmsrespectmsg"; ++steps) {
-            step(frontEnd->navigator_.pending() ? UiCode::None : c.code);
+            step(frontEnd->navigator().pending() ? UiCode::None : c.code);
             if (steps < 90 + 30) {
-                ASSERT_FALSE(frontEnd->navigator_.pending()) << "closed during its count at step " << steps;
+                ASSERT_FALSE(frontEnd->navigator().pending()) << "closed during its count at step " << steps;
             }
         }
         EXPECT_EQ(top(), "home");
@@ -450,7 +450,7 @@ TEST_F(FrontEndWorkshopRowsTest, TheDrivePagesAskRefuseWithTheirLineOrLeave) {
         for (int i = 0; i < c.moves; ++i)
             keyStep({platform::Key::Right});
         played.clear();
-        frontEnd->messageLine_ = 0;
+        glue->partBoxLine = 0;
         step(c.code);
         EXPECT_EQ(shownMessage(), c.message);
         const std::string message = c.message;
@@ -461,7 +461,7 @@ TEST_F(FrontEndWorkshopRowsTest, TheDrivePagesAskRefuseWithTheirLineOrLeave) {
         } else if (message == "career_part_box") {
             EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
         }
-        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(glue->partBoxLine, c.line);
         EXPECT_EQ(count("NO"), c.noes);
 
         // The held keys reached the page; the overlay's meters show the gears and the exhaust.
@@ -556,7 +556,7 @@ TEST_F(FrontEndWorkshopRowsTest, ThePartsPagesGoOnAskRefuseOrShowTheCarsSheet) {
         } else if (message == "career_part_box") {
             EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
         }
-        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(glue->partBoxLine, c.line);
         EXPECT_EQ(count("NO"), c.noes);
         steps(2);
         EXPECT_EQ(top(), c.top);
@@ -670,7 +670,7 @@ TEST_F(FrontEndWorkshopRowsTest, ThePaintPagesRouteAskOrRefuseWithTheirLine) {
             step();
         }
         played.clear();
-        frontEnd->messageLine_ = 0;
+        glue->partBoxLine = 0;
         step(c.code);
         EXPECT_EQ(shownMessage(), c.message);
         if (std::string(c.message) == "career_paint_ask") {
@@ -678,7 +678,7 @@ TEST_F(FrontEndWorkshopRowsTest, ThePaintPagesRouteAskOrRefuseWithTheirLine) {
         } else if (*c.message) {
             EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
         }
-        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(glue->partBoxLine, c.line);
         EXPECT_EQ(count("NO"), c.noes);
         EXPECT_EQ(frontEnd->window("carsel").screen->visible("PRICEBOX"), c.priceShown);
         steps(2);
@@ -785,7 +785,7 @@ TEST_F(FrontEndWorkshopRowsTest, TheStylingPagesGoOnAskRefuseWithTheirLineOrLeav
         } else if (*c.message) {
             EXPECT_EQ(messageText(), "L" + std::to_string(c.line));
         }
-        EXPECT_EQ(frontEnd->messageLine_, c.line);
+        EXPECT_EQ(glue->partBoxLine, c.line);
         EXPECT_EQ(count("NO"), c.noes);
         steps(2);
         EXPECT_EQ(top(), c.top);
