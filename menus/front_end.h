@@ -2,7 +2,8 @@
 // fixed 1/60 s menu steps, the cache of loaded windows with a clock per open window, the modal
 // message box and what each answer does, texts composed from the game's lines, the change of
 // language, what each kind of window does when it opens, is stepped and closes, and the hand-off
-// of a chosen race to the shell and of its results back.
+// of a chosen race to the shell and of its results back. Its state is its own: the shell and the
+// career's glue drive it through its named operations.
 #pragma once
 
 #include <cstdint>
@@ -39,6 +40,10 @@
 #include "views/music_player.h"
 #include "views/screen_fade.h"
 #include "views/screen_settings.h"
+
+namespace front_end_testing {
+class OpenFrontEnd;
+}
 
 namespace tarnvale {
 
@@ -210,6 +215,10 @@ public:
     // The career is complete: the extreme arcade series opens and the progress is saved.
     void openExtremeSeries();
 
+private:
+    // The menus' own tests read and set the state through a subclass of theirs.
+    friend class front_end_testing::OpenFrontEnd;
+
     gfx::Device& device_;
     game::Options& options_;
     play::ScreenSettings settings_;
@@ -268,7 +277,6 @@ public:
     float soundtrackTarget_ = 0;
     double soundtrackTime_ = 0;
 
-private:
     // Whether the window can be shown; when its layout cannot be loaded, logs it, shows the
     // message "window_missing" and answers false (rethrows while no window is open).
     bool windowLoads(const std::string& name);

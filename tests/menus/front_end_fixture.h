@@ -47,6 +47,66 @@ inline assets::UiWindow messageBoxLayout() {
     return box;
 }
 
+// The front end with its state open to the menus' own tests, which check and set it directly.
+class OpenFrontEnd : public tarnvale::FrontEnd {
+public:
+    using FrontEnd::FrontEnd;
+    using FrontEnd::device_;
+    using FrontEnd::options_;
+    using FrontEnd::settings_;
+    using FrontEnd::flow_;
+    using FrontEnd::lines_;
+    using FrontEnd::navigator_;
+    using FrontEnd::windows_;
+    using FrontEnd::screens_;
+    using FrontEnd::stale_;
+    using FrontEnd::messageBox_;
+    using FrontEnd::messageName_;
+    using FrontEnd::audio_;
+    using FrontEnd::movies_;
+    using FrontEnd::arcade_;
+    using FrontEnd::custom_;
+    using FrontEnd::loadingTips_;
+    using FrontEnd::extras_;
+    using FrontEnd::profile_;
+    using FrontEnd::fade_;
+    using FrontEnd::profileScreens_;
+    using FrontEnd::arcadeRace_;
+    using FrontEnd::customRacePending_;
+    using FrontEnd::showoffOffered_;
+    using FrontEnd::tutorialReturn_;
+    using FrontEnd::profileNames_;
+    using FrontEnd::profileName_;
+    using FrontEnd::profileActions_;
+    using FrontEnd::chosenProfile_;
+    using FrontEnd::writeArcade_;
+    using FrontEnd::promptPad_;
+    using FrontEnd::arcadeSavePending_;
+    using FrontEnd::displayHook_;
+    using FrontEnd::displayBackup_;
+    using FrontEnd::displayKeepClock_;
+    using FrontEnd::recordsPath_;
+    using FrontEnd::vexLines_;
+    using FrontEnd::optionsScreens_;
+    using FrontEnd::controls_;
+    using FrontEnd::soundtrack_;
+    using FrontEnd::windowMoved_;
+    using FrontEnd::onOptionsChanged_;
+    using FrontEnd::optionsNotSaved_;
+    using FrontEnd::keys_;
+    using FrontEnd::sounds_;
+    using FrontEnd::quit_;
+    using FrontEnd::raceRequested_;
+    using FrontEnd::returned_;
+    using FrontEnd::raceFailed_;
+    using FrontEnd::news_;
+    using FrontEnd::clock_;
+    using FrontEnd::musicPlayer_;
+    using FrontEnd::soundtrackLevel_;
+    using FrontEnd::soundtrackTarget_;
+    using FrontEnd::soundtrackTime_;
+};
+
 class FrontEndTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -71,19 +131,19 @@ protected:
         game.window(name, layout);
     }
 
-    tarnvale::FrontEnd& start(const std::string& flowText, const std::string& first = "main",
+    OpenFrontEnd& start(const std::string& flowText, const std::string& first = "main",
                               std::size_t lineCount = 100) {
         flow.add(flowText, "frontend.toml");
         scripts.stored("english.txt", testing_support::gameTextFile(numberedLines(lineCount)));
         settings.gameFolder = game.write(dir).string();
         scripts.write(dir, "scripts.dat");
-        frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, numberedLines(lineCount), first,
+        frontEnd = std::make_unique<OpenFrontEnd>(device, settings, flow, numberedLines(lineCount), first,
                                                         options, [this] { ++optionsSaved; });
         frontEnd->sounds_.sink = [this](const std::string& name) { played.push_back(name); };
         return *frontEnd;
     }
     // Starts and lets the first window open (a goto leaves for one step first).
-    tarnvale::FrontEnd& opened(const std::string& flowText, const std::string& first = "main") {
+    OpenFrontEnd& opened(const std::string& flowText, const std::string& first = "main") {
         start(flowText, first);
         steps(2);
         return *frontEnd;
@@ -116,7 +176,7 @@ protected:
     play::ScreenSettings settings;
     game::Options options;
     frontend::Flow flow;
-    std::unique_ptr<tarnvale::FrontEnd> frontEnd;
+    std::unique_ptr<OpenFrontEnd> frontEnd;
     std::vector<std::string> played;
     int optionsSaved = 0;
 };

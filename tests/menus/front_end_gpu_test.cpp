@@ -12,6 +12,7 @@
 #include "menus/front_end.h"
 #include "platform/window.h"
 #include "session/arcade_race_config.h"
+#include "tests/menus/front_end_fixture.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/display.h"
 #include "tests/support/game_text.h"
@@ -142,8 +143,8 @@ TEST(FrontEndOnSdl, APadPlaysFromTheDisclaimerThroughAnArcadeRaceAndQuits) {
         frontend::Flow flow;
         flow.add(kFlow, "frontend.toml");
         game::Options options;
-        tarnvale::FrontEnd frontEnd(*device, settings, flow, std::vector<std::string>(2000, "aaaa"), "disclaimer",
-                                    options, [] {});
+        front_end_testing::OpenFrontEnd frontEnd(*device, settings, flow, std::vector<std::string>(2000, "aaaa"),
+                                                 "disclaimer", options, [] {});
         // Races 1 and 4 are won already: the first to play is the second, and a third win in
         // the series opens the next one.
         frontEnd.arcade_.progress_->series[0].races[0].completed = true;

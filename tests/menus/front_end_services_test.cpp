@@ -82,7 +82,7 @@ protected:
         core::setLayers({(dir.path() / "program").string(), {}});
     }
 
-    tarnvale::FrontEnd& profiles(const std::string& current = "") {
+    front_end_testing::OpenFrontEnd& profiles(const std::string& current = "") {
         start(kProfilePages, "driver", 2100);
         tarnvale::FrontEnd::ProfileActions actions;
         actions.names = [this] { return store->names(); };

@@ -804,7 +804,7 @@ protected:
         page("news");
         page("next");
     }
-    tarnvale::FrontEnd& arcade(const std::string& more, const std::string& first) {
+    front_end_testing::OpenFrontEnd& arcade(const std::string& more, const std::string& first) {
         start(R"(
 [window.series]
 kind = "arcadeseries"
