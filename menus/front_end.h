@@ -163,10 +163,14 @@ public:
     // Asks the shell for the pending race, or for this arcade race, as a loading window does.
     void requestRace() { raceRequested_ = true; }
     void requestArcadeRace(const game::RaceSpec& race);
-    // A race has been handed back and the loading window has not yet moved on.
+    // A race has been handed back and the loading window has not yet moved on; the race handed
+    // back was never run.
     bool raceHandedBack() const { return returned_; }
-    // The player chose to leave the program.
+    bool raceNeverRan() const { return raceFailed_; }
+    // The player chose to leave the program; a quit that the program's loop has not acted on can
+    // be forgotten.
     bool quitRequested() const { return quit_; }
+    void forgetQuit() { quit_ = false; }
 
     // What the shell installs.
     void setControls(std::unique_ptr<play::ControlsScreen> controls);

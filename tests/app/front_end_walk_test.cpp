@@ -115,19 +115,19 @@ protected:
             ASSERT_TRUE(shell->store.create({profileName, "Night Owls", 3, 0}, {}));
             shell->currentProfile = profileName;
         }
-        frontEnd->controls_ = std::make_unique<play::ControlsScreen>(shell->gameFiles, userFolder,
+        frontEnd->setControls(std::make_unique<play::ControlsScreen>(shell->gameFiles, userFolder,
                                                                      shell->window.devices(), lines,
-                                                                     options.controlsPreset);
+                                                                     options.controlsPreset));
         profile = std::make_unique<play::ShellProfile>(
             play::ShellProfile{shell->userFolder, options, shell->store, shell->currentProfile});
         frontEnd->setProfiles(play::makeProfileActions(*profile, [this](const assets::ArcadeSave& save) {
                                   frontEnd->loadArcadeSave(save);
                               }),
                               shell->currentProfile);
-        frontEnd->recordsPath_ = [this] { return shell->store.recordsPath(); };
-        frontEnd->writeArcade_ = [this](const assets::ArcadeSave& save) {
+        frontEnd->setRecordsPath([this] { return shell->store.recordsPath(); });
+        frontEnd->setArcadeWriter([this](const assets::ArcadeSave& save) {
             return !shell->currentProfile.empty() && shell->store.writeArcade(shell->currentProfile, save);
-        };
+        });
         play::installCareer(*frontEnd, play::makeCareerProfile(*profile));
         frontEnd->setMusicPlayer(&shell->music);
     }
@@ -138,8 +138,8 @@ protected:
             frontEnd->setMusicPlayer(nullptr);
             frontEnd->setCareer(nullptr);
             frontEnd->setProfiles({}, {});
-            frontEnd->recordsPath_ = nullptr;
-            frontEnd->writeArcade_ = nullptr;
+            frontEnd->setRecordsPath(nullptr);
+            frontEnd->setArcadeWriter(nullptr);
         }
         shell.reset();
         profile.reset();
@@ -194,7 +194,7 @@ protected:
         std::vector<std::string> tops;
         int waiting = 0;
         for (int step = 0; step < count && !HasFailure(); ++step) {
-            SCOPED_TRACE("step " + std::to_string(step) + " on " + frontEnd->navigator_.top());
+            SCOPED_TRACE("step " + std::to_string(step) + " on " + frontEnd->navigator().top());
             const platform::Key key = kWalkKeys[static_cast<std::size_t>(random.next()) % std::size(kWalkKeys)];
             const int settle = 1 + random.next() % 4;
             // What would stop the program ends the walk, naming the step.
@@ -205,22 +205,22 @@ protected:
                 for (int i = 0; i < settle; ++i)
                     shell->pass();
                 // Quitting ends the program; the walk goes on from where it was.
-                frontEnd->quit_ = false;
+                frontEnd->forgetQuit();
                 if (shell->passes.race()) {
                     finishRace();
                     waiting = 0;
                 }
             } catch (const std::exception& error) {
-                ADD_FAILURE() << "the program stops on " << frontEnd->navigator_.top() << ": " << error.what();
+                ADD_FAILURE() << "the program stops on " << frontEnd->navigator().top() << ": " << error.what();
                 break;
             }
-            const frontend::Flow::Entry* entry = frontEnd->flow_.window(frontEnd->navigator_.top());
+            const frontend::Flow::Entry* entry = frontEnd->flow().window(frontEnd->navigator().top());
             const std::string kind = entry ? core::toLower(entry->get("kind", "")) : std::string();
             const bool loading = kind == "arcadeloading" || kind == "customloading" || kind == "careerloading";
             waiting = loading ? waiting + 1 + settle : 0;
             EXPECT_LE(waiting, kLoadingBoundPasses) << "the loading window waits for a race that never comes";
             checkProfiles();
-            tops.push_back(frontEnd->navigator_.top());
+            tops.push_back(frontEnd->navigator().top());
         }
         return tops;
     }

@@ -73,12 +73,13 @@ protected:
                                                          (dir.path() / "program").string());
         shell->pass();
     }
-    // Asks for an arcade race of the session game on that route.
-    void askArcadeRace(const std::string& route) {
+    // An arcade race of the session game on that route; asked for, it is the pending race.
+    static game::RaceSpec arcadeRace(const std::string& route) {
         game::RaceSpec spec = testing_support::sessionRaceSpec("Circuit", 1, 1);
         spec.location = route;
-        frontEnd->requestArcadeRace(spec);
+        return spec;
     }
+    void askArcadeRace(const std::string& route) { frontEnd->requestArcadeRace(arcadeRace(route)); }
     play::RaceRun* race() const { return shell->passes.race(); }
     std::string shownMessage() const {
         return frontEnd->navigator().message() ? frontEnd->navigator().message()->name : std::string();
@@ -193,15 +194,16 @@ TEST_F(MainLoopTest, ARaceWithoutItsRouteReturnsToTheMenusAtOnceWithNoResults) {
 
 TEST_F(MainLoopTest, ARaceWhoseCarCannotBeReadReturnsToTheMenusThatSaySo) {
     start("main");
-    askArcadeRace("loop2");
-    frontEnd->arcadeRace_->cars.push_back(frontEnd->arcadeRace_->cars.front());
-    frontEnd->arcadeRace_->cars.back().car = "";
-    frontEnd->arcadeRace_->cars.back().driver = 1;
+    game::RaceSpec unreadable = arcadeRace("loop2");
+    unreadable.cars.push_back(unreadable.cars.front());
+    unreadable.cars.back().car = "";
+    unreadable.cars.back().driver = 1;
+    frontEnd->requestArcadeRace(unreadable);
     EXPECT_NO_THROW(shell->pass());
     EXPECT_FALSE(race());
-    EXPECT_FALSE(frontEnd->raceRequested_);
-    EXPECT_TRUE(frontEnd->returned_);
-    EXPECT_TRUE(frontEnd->raceFailed_) << "the loading window goes back with race_failed";
+    EXPECT_FALSE(frontEnd->raceRequested());
+    EXPECT_TRUE(frontEnd->raceHandedBack());
+    EXPECT_TRUE(frontEnd->raceNeverRan()) << "the loading window goes back with race_failed";
     EXPECT_TRUE(log.has("race: cannot start: ", 3));
 }
 
