@@ -154,7 +154,8 @@ void useConfig(const Bytes& input) {
         std::ofstream out(path, std::ios::binary | std::ios::trunc);
         out.write(reinterpret_cast<const char*>(input.data() + 1), static_cast<std::streamsize>(input.size() - 1));
     }
-    use.use();
+    // A malformed file is refused with its layer's name and line, as the readers document.
+    refusing(use.use);
     fs::remove(path);
 }
 
