@@ -16,9 +16,9 @@ constexpr int kMaxCellsPerAxis = 4096;
 // the file: the cells are widened until their number fits what the triangles and walls can use,
 // and a file whose triangles and walls would still fill more (cell, item) entries than this is
 // refused. Real routes fill a few entries per triangle.
-constexpr std::size_t kMinCells = 65536;
+constexpr std::size_t kMinCells = 16384;
 constexpr std::size_t kCellsPerItem = 16;
-constexpr std::uint64_t kMinCellEntries = 262144;
+constexpr std::uint64_t kMinCellEntries = 65536;
 constexpr std::uint64_t kCellEntriesPerItem = 32;
 constexpr float kDeterminantEpsilon = 1e-9f;
 constexpr float kLinkMin = 0.9999f;

@@ -284,10 +284,10 @@ TEST(CollisionMesh, AStrayVertexDoesNotStretchTheGrid) {
 }
 
 TEST(CollisionMesh, TrianglesCoveringFarMoreCellsThanTheFileCanUseAreRefused) {
-    // Forty triangles over 200 x 200 cells each: 1.6 million list entries from 40 triangles.
+    // Forty triangles over the whole grid (101 x 101 cells once widened): 408,040 list entries.
     const auto refused = [] { physics::CollisionMesh(wideTriangles(40, 2e5f), 1000.0f, "wide.cld"); };
     EXPECT_EQ(testing_support::parseErrorText(refused),
-              "wide.cld: 40 triangles and 0 wall points would fill 1616040 grid entries, more than a collision file "
+              "wide.cld: 40 triangles and 0 wall points would fill 408040 grid entries, more than a collision file "
               "of this size can use");
     // The same triangles at a cell size that keeps the entries near their number are fine.
     EXPECT_NO_THROW(physics::CollisionMesh(wideTriangles(40, 2e5f), 20000.0f, "wide.cld"));
