@@ -132,13 +132,17 @@ void SkidMarks::update(const std::array<Wheel, 4>& input, bool allowed) {
             last.position = w.position;
             computeAlphas(last);
             if (switched[k]) {
+                // The new ribbon continues from the same point; a stamp in the same update lays
+                // its first mark after that point.
                 openRibbon(l, Mark(last));
-                continue;
+                if (!stamp)
+                    continue;
+            } else {
+                if (!stamp)
+                    continue;
+                if (l.ribbons.back().marks.size() >= kMostMarksPerRibbon)
+                    openRibbon(l, Mark(l.ribbons.back().marks.back()));
             }
-            if (!stamp)
-                continue;
-            if (l.ribbons.back().marks.size() >= kMostMarksPerRibbon)
-                openRibbon(l, Mark(l.ribbons.back().marks.back()));
             l.ribbons.back().marks.back().serial = markCount;
             appendMark();
         }

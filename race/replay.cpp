@@ -157,8 +157,8 @@ std::optional<Replay> Replay::load(const std::string& path, std::string* error) 
     if (rawSize > packed.size() * kMaxInflateRatio || rawSize > kMaxRawSize)
         return refuse("damaged");
     try {
-        const auto raw = rawSize == 0 ? std::optional<std::vector<unsigned char>>(std::vector<unsigned char>{})
-                                      : core::inflate(packed, rawSize);
+        // Whatever follows the header is one stream of exactly the raw size, also when that is 0.
+        const auto raw = core::inflate(packed, rawSize);
         if (!raw)
             return refuse("damaged");
         core::ByteReader runs(*raw, path);

@@ -33,6 +33,7 @@ constexpr int kLineSplit = 1773;
 constexpr int kLineAdvice = 1844;
 constexpr int kLineStrongAdvice = 1845;
 constexpr int kLineCombo = 1915;
+constexpr int kLineCostlyMove = 371;  // a move in the list that now costs points
 
 }  // namespace
 
@@ -193,7 +194,9 @@ void RaceHud::showOff(const RaceSession& session, float dt) {
 
     std::vector<std::string> items;
     for (const ShowOff::Popup& popup : run.popups) {
-        std::string item = popup.id >= 0 ? text(static_cast<std::size_t>(popup.id)) : std::string();
+        std::string item = popup.negative   ? text(kLineCostlyMove)
+                           : popup.id >= 0 ? text(static_cast<std::size_t>(popup.id))
+                                           : std::string();
         if (popup.count >= 2)
             item += " (" + std::to_string(popup.count) + ")";
         items.push_back(std::move(item));

@@ -20,6 +20,9 @@ namespace play {
 namespace {
 
 constexpr float kNoRecord = 300.0f;
+// Show-off records keep a score in the time field; these bound the scores an int holds.
+constexpr float kLowestScore = -2147483648.0f;
+constexpr float kHighestScore = 2147483648.0f;
 const std::array<float, 3> kDefaultPanel{0.14901961f, 0.15294118f, 0.7607843f};  // (38, 39, 194) / 255
 const std::array<float, 3> kDefaultText{0.7137255f, 0.7137255f, 0.99215686f};   // (182, 182, 253) / 255
 
@@ -164,8 +167,11 @@ void RaceScreen::lookUpLapRecord(const std::string& routeName, game::RaceHud::Op
             if (core::toLower(routes[i]) != route)
                 continue;
             const float time = records[i].time;
-            if (raceKind == "ShowOff")
-                options.recordScore = static_cast<int>(time);
+            if (raceKind == "ShowOff") {
+                // A score that is not a number or beyond an int is no record.
+                if (std::isfinite(time) && time >= kLowestScore && time < kHighestScore)
+                    options.recordScore = static_cast<int>(time);
+            }
             else if (time > 0 && time < kNoRecord)
                 options.recordTime = time;
         }

@@ -246,6 +246,11 @@ public:
     // Shows the game window `window` while a replay is prepared.
     void waitForReplay(const char* window);
     void stepSpeech(float dt);
+    // What the crew radio is told of car `car` and of the player (`player` the player's car or -1).
+    game::CrewSpeech::Car speechCar(int car, int player) const;
+    game::CrewSpeech::Player speechPlayer() const;
+    // The music volume while the crew radio runs, ducked while it speaks.
+    float speechMusicVolume(bool speaking) const;
     // The cars of the crew panel's rows: the player's crew mates, at most three.
     std::vector<int> crewRows() const;
     void stepCrewPanel(float dt);
@@ -333,7 +338,6 @@ public:
 private:
     void build();
     void stopTv();
-    game::CrewSpeech::Car speechCar(int car, int player) const;
     std::string crewRowText(int car) const;
     // The player's car has finished; without one, every car.
     bool finished() const;

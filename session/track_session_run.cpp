@@ -282,7 +282,8 @@ game::CrewSpeech::Car TrackSession::speechCar(int index, int player) const {
     record.hasNitro = car.vehicle->upgrades.nitroAmount > 0;
     record.nitroLeft = car.vehicle->nitroLeft;
     record.spun = car.driver.mistakes.spin;
-    record.blocked = 0;
+    // A car blocked to a stop pulls out for a while: its yield time tells the radio.
+    record.blocked = car.driver.traffic.yieldTimer;
     record.tailgating = {car.pressure, car.driver.mode.effort};
     record.tactic = std::clamp(car.driver.mode.mode, 0, 2);
     record.carKnock = car.rivalKnock;
@@ -312,10 +313,7 @@ void TrackSession::stepSpeech(float dt) {
         rival.tactic = 1;
         if (rivalCar >= 0)
             rival = speechCar(rivalCar, player);
-        game::CrewSpeech::Player me;
-        me.hasCar = player >= 0;
-        me.spun = false;
-        me.place = player >= 0 ? race.cars[static_cast<std::size_t>(player)].place : 0;
+        const game::CrewSpeech::Player me = speechPlayer();
         const int line = crewSpeech->tick(dt, mates, rival, me);
         for (std::size_t j = 0; j < mates.size(); ++j) {
             game::RaceSession::Car& car = race.cars[static_cast<std::size_t>(mateCars[j])];
@@ -330,18 +328,34 @@ void TrackSession::stepSpeech(float dt) {
             if (mates[j].talked)
                 flashTime[j] = 1.0f;
     }
-    const float ducking = speech->busy() ? kSpeechDucking : 1.0f;
+    const bool speaking = speech->busy();
     if (sound)
-        sound->setVolume(config.sfxVolume * ducking);
-    float music = 1.0f;
-    if (race.showOffTime > 0 && config.options && config.options->sfx > 0.5f) {
-        music = race.showOffFactor;
-        if (!speech->busy())
-            music += (1 - music) * 0.12f;
-    }
+        sound->setVolume(config.sfxVolume * (speaking ? kSpeechDucking : 1.0f));
     if (config.music)
-        config.music->setVolume(music * ducking *
-                                (config.options ? config.options->music : kMusicVolumeWithoutOptions));
+        config.music->setVolume(speechMusicVolume(speaking));
+}
+
+game::CrewSpeech::Player TrackSession::speechPlayer() const {
+    game::CrewSpeech::Player me;
+    me.place = 0;
+    if (!driver)
+        return me;
+    const game::RaceSession& race = driver->session;
+    const int player = race.playerIndex();
+    me.hasCar = player >= 0;
+    if (me.hasCar) {
+        const game::RaceSession::Car& car = race.cars[static_cast<std::size_t>(player)];
+        // A spin leaves the car facing back down the road.
+        me.spun = car.progress.wrongWay;
+        me.place = car.place;
+    }
+    return me;
+}
+
+float TrackSession::speechMusicVolume(bool speaking) const {
+    // The soundtrack plays at its own volume, halved while the crew speaks; a show-off run has no
+    // music factor of its own.
+    return (speaking ? kSpeechDucking : 1.0f) * (config.options ? config.options->music : kMusicVolumeWithoutOptions);
 }
 
 std::vector<int> TrackSession::crewRows() const {

@@ -97,6 +97,29 @@ TEST(SkidMarks, ASurfaceChangeOpensANewRibbonOneUpdateLater) {
               marks.wheels[0].ribbons.front().marks.back().position);
 }
 
+TEST(SkidMarks, ASurfaceChangeWithAStampLaysTheNewRibbonsFirstMark) {
+    const assets::EffectDef road = tracks("tyre");
+    const assets::EffectDef gravel = tracks("dirt");
+    scene::SkidMarks marks(road, [&](std::int32_t surface) { return surface == 3 ? &gravel : nullptr; }, 1, 5);
+    marks.update(skidding(0, 0), true);
+    Wheels onGravel = skidding(0, 20);
+    for (auto& wheel : onGravel)
+        wheel.surface = 3;
+    marks.update(onGravel, true);
+    // The switch is taken in the update that also passes the stamp distance.
+    onGravel = skidding(0, 120);
+    for (auto& wheel : onGravel)
+        wheel.surface = 3;
+    marks.update(onGravel, true);
+    ASSERT_EQ(marks.wheels[0].ribbons.size(), 2u);
+    const auto& ribbon = marks.wheels[0].ribbons.back();
+    EXPECT_EQ(ribbon.def, &gravel);
+    ASSERT_EQ(ribbon.marks.size(), 2u) << "the ribbon is drawn from the stamp on";
+    EXPECT_EQ(ribbon.marks.front().position, marks.wheels[0].ribbons.front().marks.back().position);
+    EXPECT_EQ(ribbon.marks.front().serial, marks.markCount);
+    EXPECT_EQ(marks.wheels[0].lastPosition, onGravel[0].position);
+}
+
 TEST(SkidMarks, RibbonsSplitAtTwentySixMarksAndTheSameSeedRepeats) {
     const assets::EffectDef def = tracks();
     const auto run = [&def] {

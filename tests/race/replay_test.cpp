@@ -108,6 +108,7 @@ TEST(Replay, SavesRunsAndLoadsThemBack) {
     replay.steps.resize(90);
     replay.steps[40].flags |= ReplayStep::Recover;
     replay.steps[70] = ReplayStep::from(controls(0.3f, 0, 0.1f, 0, false));
+    replay.orders = {{12, 1, game::CrewOrder::Raise}};  // kept in memory only
     ASSERT_TRUE(replay.save(path));
     std::string error;
     const auto loaded = Replay::load(path, &error);
@@ -117,6 +118,7 @@ TEST(Replay, SavesRunsAndLoadsThemBack) {
     EXPECT_TRUE(loaded->aiDrove);
     EXPECT_EQ(loaded->gridOffset, 1);
     EXPECT_EQ(loaded->steps, replay.steps);
+    EXPECT_TRUE(loaded->orders.empty()) << "the file holds the steps alone";
     EXPECT_FLOAT_EQ(loaded->seconds(), 1.5f);
 
     Replay empty;
@@ -157,11 +159,21 @@ TEST(Replay, RefusesBadFilesWithTheirReason) {
         std::memcpy(bytes.data() + 20, &countdown, 4);
         return bytes;
     };
+    // A raw size of 0 still needs a stream of nothing after the header.
+    auto headerAlone = handMade(3, 0, {});
+    headerAlone.resize(28);
+    auto zeroOverRuns = handMade(3, 5, {5});
+    std::fill(zeroOverRuns.begin() + 16, zeroOverRuns.begin() + 20, 0);
+    auto zeroOverJunk = headerAlone;
+    zeroOverJunk.insert(zeroOverJunk.end(), {1, 2, 3, 4, 5, 6, 7, 8});
     const std::pair<std::vector<unsigned char>, std::string> cases[] = {
         {counting(std::nanf("")), "damaged"},
         {counting(-1.0f), "damaged"},
         {counting(1e30f), "damaged"},
         {counting(std::numeric_limits<float>::infinity()), "damaged"},
+        {headerAlone, "damaged"},
+        {zeroOverRuns, "damaged"},
+        {zeroOverJunk, "damaged"},
         {handMade(4, 5, {5}), "replay version 4"},
         {shortFile, "not a replay"},
         {{'D', 'R', 'P', 'X', 3, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}, "not a replay"},

@@ -444,9 +444,10 @@ TEST(RaceHud, ShowOffPanel) {
 
     run.popups.push_back({368, 0, 1});
     run.popups.push_back({362, 0, 3});
+    run.popups.push_back({344, -40, 0, true});  // a move now costing points
     hud.frame();
-    EXPECT_EQ(hud["MENU"].items, (std::vector<std::string>{"L368", "L362 (3)"}));
-    EXPECT_EQ(hud["MENU"].selected, 1);
+    EXPECT_EQ(hud["MENU"].items, (std::vector<std::string>{"L368", "L362 (3)", "L371"}));
+    EXPECT_EQ(hud["MENU"].selected, 2);
 }
 
 class ScriptedFeed : public game::RespectFeed {

@@ -19,6 +19,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <memory>
 
 namespace {
@@ -238,6 +240,12 @@ TEST_F(RaceScreenTest, LapRecordFromTheRoutesSlotLastMatchWins) {
     const auto showOff = open("ShowOff");
     EXPECT_EQ(showOff->raceHud->options().recordScore, 300);
     EXPECT_FLOAT_EQ(showOff->raceHud->options().recordTime, 300);
+    // A score that is not a number or beyond an int is no record: the slot before it stands.
+    for (const float bad : {std::numeric_limits<float>::quiet_NaN(), 3.0e9f, -3.0e9f,
+                            std::numeric_limits<float>::infinity()}) {
+        file({{u"a", 50}, {u"b", 1234.9f}, {u"c", bad}, {u"d", bad}});
+        EXPECT_EQ(open("ShowOff")->raceHud->options().recordScore, 1234) << bad;
+    }
 
     settings.recordsFile = (layer.path() / "no such file").string();
     open(nullptr);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "gamedata/languages.h"
+#include "views/options.h"
 #include "tests/support/intro_camera.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_device.h"
@@ -634,6 +635,37 @@ TEST_F(TrackSessionRun, RestartsKeepThePlayersWheelAndSteeringChoice) {
     session->restart(nullptr, false);
     EXPECT_FALSE(session->driver->playerInput->useWheel);
     EXPECT_TRUE(session->driver->playerInput->speedSteering);
+}
+
+TEST_F(TrackSessionRun, AShowOffRunKeepsTheSoundtrackAtItsOwnVolume) {
+    const game::RaceSpec s = spec("ShowOff", 1);
+    game::Options options;
+    options.music = 0.5f;
+    options.sfx = 0.8f;
+    TrackSession::Config c = config(&s);
+    c.options = &options;
+    auto session = build(c);
+    session->driver->session.showOffFactor = 3;  // the most valuable car
+    EXPECT_FLOAT_EQ(session->speechMusicVolume(false), 0.5f);
+    EXPECT_FLOAT_EQ(session->speechMusicVolume(true), 0.25f) << "ducked under the crew's speech";
+}
+
+TEST_F(TrackSessionRun, TheCrewRadioHearsOfBlockedMatesAndThePlayersSpin) {
+    game::RaceSpec s = spec("Circuit", 2);
+    s.career = true;
+    auto session = build(config(&s));
+    game::RaceSession& race = session->driver->session;
+    EXPECT_EQ(session->speechCar(1, 0).blocked, 0.0f);
+    race.cars[1].driver.traffic.yieldTimer = 1.5f;  // pulling out from behind a car that blocks it
+    EXPECT_FLOAT_EQ(session->speechCar(1, 0).blocked, 1.5f);
+
+    EXPECT_FALSE(session->speechPlayer().spun);
+    race.cars[0].progress.wrongWay = true;  // spun round to face back down the road
+    race.cars[0].place = 2;
+    const game::CrewSpeech::Player me = session->speechPlayer();
+    EXPECT_TRUE(me.hasCar);
+    EXPECT_TRUE(me.spun);
+    EXPECT_EQ(me.place, 2);
 }
 
 TEST_F(TrackSessionRun, ASelectHeldAtResumeDoesNotSkipTheOpening) {
