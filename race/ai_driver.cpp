@@ -129,15 +129,21 @@ float Traffic::steerAround(float s, const std::vector<CarNearby>& nearby, bool s
 
 void Traffic::yield(Pedals& pedals, const std::vector<CarNearby>* nearby, const Road& road, float dt) {
     bool begun = false;
-    if (nearby != nullptr && road.forwardSpeed > 2.0f) {
+    if (nearby != nullptr) {
+        // The braking and the horn react to traffic only above a walking pace; a car that the
+        // braking has brought almost to a stop behind a slower one is looked at at any speed, or
+        // it could never pull out.
+        const bool moving = road.forwardSpeed > 2.0f;
         for (const auto& car : *nearby) {
             if (car.forward > 150.0f && std::fabs(car.side) < 250.0f && road.forwardSpeed > car.speed) {
-                if (car.timeToMeet < 2.5f && road.bend > 0.3f)
+                if (moving && car.timeToMeet < 2.5f && road.bend > 0.3f)
                     pedals = {0.0f, std::clamp(1.0f - car.timeToMeet / 2.5f, 0.0f, 1.0f)};
                 if (car.forward < 900.0f) {
-                    pedals = {0.0f, 1.0f};
-                    if (!car.teamMate)
-                        hornPressure += 2.0f * dt;
+                    if (moving) {
+                        pedals = {0.0f, 1.0f};
+                        if (!car.teamMate)
+                            hornPressure += 2.0f * dt;
+                    }
                     // Blocked almost to a stop: pull out for about a second.
                     if (yieldTimer == 0.0f && road.forwardSpeed < 1.788f && road.raceTime > 1.25f) {
                         yieldTimer = 1.5f;
@@ -146,7 +152,7 @@ void Traffic::yield(Pedals& pedals, const std::vector<CarNearby>* nearby, const 
                     }
                 }
             }
-            if (std::fabs(car.side) < 250.0f && std::fabs(car.forward) < 300.0f && car.aheadInRace) {
+            if (moving && std::fabs(car.side) < 250.0f && std::fabs(car.forward) < 300.0f && car.aheadInRace) {
                 pedals.throttle = 0.0f;
                 if (road.touchingCar && !road.sprint) {
                     pedals.brake = 1.0f;

@@ -313,6 +313,32 @@ TEST(RaceSession, CrewOrdersAreGivenAgainInTheirReplay) {
     EXPECT_EQ(raceHash(shown.race), raceHash(live.race));
 }
 
+TEST(RaceSession, AComputerCarBlockedByAStoppedCarPullsOut) {
+    // The player's car stands on the road with its brakes on; a computer car comes up from 16 m
+    // behind it on the same line and brakes too late to stop short of it.
+    RaceSession race(testing_support::makeRaceSpline(), &track(), 1, 0);
+    addPlayerCar(race);
+    addComputerCars(race, 1);
+    race.placeAt(0, 4);
+    race.placeAt(1, 6);
+    physics::VehicleControls parked;
+    parked.brake = 1;
+    parked.handbrake = 1;
+    bool pulledOut = false;
+    bool steeredAside = false;
+    bool horn = false;
+    for (int i = 0; i < 60 * 6; ++i) {
+        race.update(kSessionStep, parked);
+        const game::Traffic& traffic = race.cars[1].driver.traffic;
+        pulledOut = pulledOut || traffic.yieldTimer > 0;
+        steeredAside = steeredAside || (traffic.yieldTimer > 0 && race.cars[1].driver.decision.steering * traffic.yieldSide > 0);
+        horn = horn || race.cars[1].horn;
+    }
+    EXPECT_TRUE(pulledOut) << "the blocked car pulls out";
+    EXPECT_TRUE(steeredAside) << "to the side of the line away from the car";
+    EXPECT_TRUE(horn) << "and sounds its horn";
+}
+
 }  // namespace
 
 namespace {
