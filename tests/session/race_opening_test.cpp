@@ -118,6 +118,30 @@ TEST_F(RaceOpeningTest, WithoutAnIntroFileTheCountdownStartsAtOnce) {
     EXPECT_EQ(driver.releases, 1);
 }
 
+TEST_F(RaceOpeningTest, TheFlyByKeepsTheWorldsUpLikeTheRaceCameras) {
+    // An unturned key looks along +z with +y up: its view is the one the race's own cameras make
+    // for that look, so the sky stays above the track.
+    auto opening = make(std::vector<assets::IntroShot>{{30, {makeIntroKey(1, 10, 300, -40)}}});
+    core::Mat4 view;
+    core::Vec3 eye;
+    float fov = 0;
+    ASSERT_TRUE(opening->camera(view, eye, fov));
+    const core::Mat4 race = core::Mat4::lookAt(eye, eye + core::Vec3{0, 0, 100}, {0, 1, 0});
+    for (int r = 0; r < 4; ++r)
+        for (int c = 0; c < 4; ++c)
+            EXPECT_NEAR(view.at(r, c), race.at(r, c), 1e-4f) << r << ", " << c;
+    const core::Vec3 above = view.transformPoint(eye + core::Vec3{0, 100, 500});
+    const core::Vec3 below = view.transformPoint(eye + core::Vec3{0, -100, 500});
+    EXPECT_GT(above.y, below.y) << "what is above the camera shows above what is below it";
+
+    // A quarter turn about +x (stored w, x, y, z) looks straight down with +z at the top.
+    const float half = std::sqrt(0.5f);
+    auto down = make(std::vector<assets::IntroShot>{{30, {turnedKey(1, 0, {half, half, 0, 0}, 1)}}});
+    ASSERT_TRUE(down->camera(view, eye, fov));
+    const core::Vec3 ahead = view.transformPoint(eye + core::Vec3{0, -100, 50});
+    EXPECT_GT(ahead.y, 0) << "the far side of the ground below is at the top";
+}
+
 TEST_F(RaceOpeningTest, TheFlyByCurvesThroughItsKeysAndTurnsTheShortWay) {
     const float half = std::sqrt(0.5f);
     // The second key turns a quarter about y, stored as the negated quaternion.

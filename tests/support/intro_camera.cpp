@@ -35,7 +35,7 @@ assets::IntroKey makeIntroKey(float duration, float x, float y, float z) {
     key.x = x;
     key.y = y;
     key.z = z;
-    key.rotation = {0, 0, 0, 1};
+    key.rotation = {1, 0, 0, 0};  // w, x, y, z as the file stores them
     return key;
 }
 
