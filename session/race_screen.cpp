@@ -57,7 +57,10 @@ RaceScreen::RaceScreen(gfx::Device& device_, const ScreenSettings& settings_, co
         raceKind = spec->type;
 
     const std::string name = hudWindowName(settings, driver != nullptr, spec);
-    if (!name.empty()) {
+    if (!name.empty() && settings.hudWindow.empty() && !hasGameWindow(name)) {
+        // A game without the HUD window of this kind of race races with the built-in HUD.
+        core::log(1, "no HUD window " + name + ": the built-in HUD shows instead");
+    } else if (!name.empty()) {
         hudWindow = openWindow(name);
         hudWindow->anchorSides = true;
     }
@@ -95,6 +98,16 @@ RaceScreen::RaceScreen(gfx::Device& device_, const ScreenSettings& settings_, co
 }
 
 RaceScreen::~RaceScreen() = default;
+
+bool RaceScreen::hasGameWindow(const std::string& name) const {
+    core::GameFiles files(gameFolder);
+    try {
+        files.mount("ui.dat");
+    } catch (const std::exception&) {
+        return false;
+    }
+    return files.contains("windows\\" + core::toLower(name) + ".ui");
+}
 
 std::unique_ptr<scene::UiScreen> RaceScreen::openWindow(const std::string& name) const {
     auto window = std::make_unique<scene::UiScreen>(*device, gameFolder, name);

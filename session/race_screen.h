@@ -137,6 +137,8 @@ private:
     void openRaceHud(const std::string& routeName, const game::RaceSpec* spec);
     void lookUpLapRecord(const std::string& routeName, game::RaceHud::Options& options) const;
     void hideMap();
+    // Whether the game's "ui.dat" holds the window `name`.
+    bool hasGameWindow(const std::string& name) const;
     std::unique_ptr<scene::UiScreen> openWindow(const std::string& name) const;
     float now() const;
     bool challengeFailed() const;

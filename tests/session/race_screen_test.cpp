@@ -220,6 +220,26 @@ TEST_F(RaceScreenTest, HudOptionsFollowTheKind) {
     EXPECT_TRUE(both->pixelHud);
 }
 
+TEST_F(RaceScreenTest, AGameWithoutTheKindsHudWindowRacesWithTheBuiltInHud) {
+    testing_support::TempDir bare;
+    testing_support::UiGame ui;
+    ui.window("hud_race_complete", screenWindow({"MSG"}));
+    ui.write(bare);
+    settings.gameFolder = bare.path().string();
+    auto screen = open("Circuit");
+    EXPECT_FALSE(screen->hudWindow);
+    EXPECT_FALSE(screen->raceHud);
+    ASSERT_TRUE(screen->pixelHud);
+    EXPECT_TRUE(log.has("no HUD window hud_race: the built-in HUD shows instead", 1));
+    const std::size_t before = device.draws.size();
+    screen->draw(device, true, false, 0.5f);
+    EXPECT_GT(device.draws.size(), before) << "the built-in HUD is drawn";
+
+    // A window the settings name must be there.
+    settings.hudWindow = "hud_mine";
+    EXPECT_THROW(open("Circuit"), std::runtime_error);
+}
+
 TEST_F(RaceScreenTest, LapRecordFromTheRoutesSlotLastMatchWins) {
     testing_support::TempDir layer;
     const std::string route = track->routeName;
