@@ -1,10 +1,13 @@
 // Benchmark of whole race steps: eight computer cars with hulls of 300 triangles, starting as a
 // pack on a walled loop of about 200,000 triangles with cells of 1000 units. It reports the mean
-// and the 99th percentile of one step as a fraction of the 1/60 s the step stands for, and the
-// replay's bytes per minute in memory and in its file when the player's input is analogue.
+// and the 99th percentile of one step as a fraction of the 1/60 s the step stands for, the heap
+// blocks one step takes (the budget: one neighbour list per car and one list of the vehicles, 9
+// with eight cars), and the replay's bytes per minute in memory and in its file when the
+// player's input is analogue.
 #include "race/collision_mesh.h"
 #include "race/race_session.h"
 #include "race/replay.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -54,6 +57,8 @@ const physics::CollisionMesh& denseLoop() {
 void BM_RaceSteps(benchmark::State& state) {
     const physics::CollisionMesh& mesh = denseLoop();
     std::vector<double> seconds;
+    seconds.reserve(kMeasuredSteps);
+    std::size_t allocations = 0;
     for (auto _ : state) {
         game::RaceSession race(testing_support::makeRaceSpline(), &mesh, 100, 0);
         for (int i = 0; i < 8; ++i)
@@ -61,16 +66,19 @@ void BM_RaceSteps(benchmark::State& state) {
                         {testing_support::roadCarHull(5), testing_support::roadCarHull(5)}, 0.8f + 0.03f * i, true,
                         {}, {});
         race.placeOnGrid(0);
-        for (int step = 0; step < kMeasuredSteps; ++step) {
-            const auto start = std::chrono::steady_clock::now();
-            race.update(kRaceStep, {});
-            seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
-        }
+        allocations += testing_support::allocationsDuring([&] {
+            for (int step = 0; step < kMeasuredSteps; ++step) {
+                const auto start = std::chrono::steady_clock::now();
+                race.update(kRaceStep, {});
+                seconds.push_back(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            }
+        });
     }
     std::sort(seconds.begin(), seconds.end());
     const double mean = std::accumulate(seconds.begin(), seconds.end(), 0.0) / static_cast<double>(seconds.size());
     state.counters["mean_of_step"] = mean / kRaceStep;
     state.counters["p99_of_step"] = seconds[seconds.size() * 99 / 100] / kRaceStep;
+    state.counters["allocations_per_step"] = static_cast<double>(allocations) / static_cast<double>(seconds.size());
 }
 BENCHMARK(BM_RaceSteps)->Iterations(1)->Unit(benchmark::kMillisecond);
 

@@ -4,27 +4,11 @@
 #include "race/collision_mesh.h"
 #include "race/vehicle.h"
 
+#include "tests/support/allocation_watch.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/track_collision.h"
 
 #include <benchmark/benchmark.h>
-
-#include <atomic>
-#include <cstdlib>
-#include <new>
-
-namespace {
-std::atomic<long long> allocations{0};
-}  // namespace
-
-void* operator new(std::size_t size) {
-    allocations.fetch_add(1, std::memory_order_relaxed);
-    if (void* p = std::malloc(size ? size : 1))
-        return p;
-    throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 namespace {
 
@@ -41,16 +25,17 @@ void BM_VehicleStep(benchmark::State& state) {
     for (int i = 0; i < 600; ++i)
         car.step(1.0f / 60, controls, &track, cars);
     car.place(middle, 0);
-    const long long before = allocations.load();
     long long steps = 0;
-    for (auto _ : state) {
-        car.step(1.0f / 60, controls, &track, cars);
-        // Back to the middle every ten seconds of driving, so the car stays on the track.
-        if (++steps % 600 == 0)
-            car.place(middle, 0);
-    }
+    const std::size_t allocations = testing_support::allocationsDuring([&] {
+        for (auto _ : state) {
+            car.step(1.0f / 60, controls, &track, cars);
+            // Back to the middle every ten seconds of driving, so the car stays on the track.
+            if (++steps % 600 == 0)
+                car.place(middle, 0);
+        }
+    });
     state.counters["allocations_per_step"] =
-        benchmark::Counter(static_cast<double>(allocations.load() - before) / static_cast<double>(steps));
+        benchmark::Counter(static_cast<double>(allocations) / static_cast<double>(steps));
     state.counters["body_contacts"] = static_cast<double>(car.bodyContactCount());
 }
 BENCHMARK(BM_VehicleStep)->Unit(benchmark::kMicrosecond);

@@ -41,6 +41,23 @@ std::uint32_t seedFor(std::uint32_t multiplier, std::size_t n) {
     return seed == 0 ? 1 : seed;
 }
 
+// A stable sort that allocates nothing: the race step sorts a handful of cars several times a
+// step, where std::stable_sort would take a buffer from the heap each time.
+template <typename T, typename Less>
+void stableSort(std::vector<T>& items, Less less) {
+    for (std::size_t i = 1; i < items.size(); ++i) {
+        T item = std::move(items[i]);
+        std::size_t j = i;
+        for (; j > 0 && less(item, items[j - 1]); --j)
+            items[j] = std::move(items[j - 1]);
+        items[j] = std::move(item);
+    }
+}
+
+// The order in which a car's neighbours are listed: the cars up to 1000 units behind (farthest
+// first), then the cars level or ahead (nearest first), last the cars further behind.
+float neighbourKey(const CarNearby& n) { return n.along < -1000.0f ? n.along + 999999.0f : n.along; }
+
 const std::vector<assets::SplinePoint>* lineOf(const assets::RouteSpline& spline, const std::string& name) {
     const auto found = spline.lines.find(name);
     return found == spline.lines.end() ? nullptr : &found->second;
@@ -332,7 +349,8 @@ std::vector<CarNearby> RaceSession::neighbours(int index) const {
     const Vec3 velocity = own.vehicle->velocity();
     const float d = lapDistanceOf(own);
     const float wrap = d <= length / 2 ? -length : length;
-    std::vector<std::pair<float, CarNearby>> keyed;
+    std::vector<CarNearby> out;
+    out.reserve(cars.size());
     for (std::size_t j = 0; j < cars.size(); ++j) {
         if (static_cast<int>(j) == index)
             continue;
@@ -355,13 +373,9 @@ std::vector<CarNearby> RaceSession::neighbours(int index) const {
         n.isPlayer = other.player;
         n.teamMate = other.crew == own.crew;
         n.index = static_cast<int>(j);
-        keyed.push_back({n.along < -1000.0f ? n.along + 999999.0f : n.along, n});
-    }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
-    std::vector<CarNearby> out;
-    out.reserve(keyed.size());
-    for (const auto& [key, n] : keyed)
         out.push_back(n);
+    }
+    stableSort(out, [](const CarNearby& a, const CarNearby& b) { return neighbourKey(a) < neighbourKey(b); });
     return out;
 }
 
@@ -732,7 +746,7 @@ void RaceSession::step() {
     }
     places();
     if (finishers == 0 && state == 1) {
-        earlyStandings = standings();
+        standingsInto(earlyStandings);
         earlyStandingsTime = std::max(clock, 0.0f);
     }
     if (player >= 0 && cars[player].finished)
@@ -740,11 +754,11 @@ void RaceSession::step() {
 }
 
 void RaceSession::places() {
-    std::vector<int> byDistance(cars.size());
+    // The ranking reuses one list from step to step.
+    std::vector<int>& byDistance = ranking_;
+    byDistance.resize(cars.size());
     std::iota(byDistance.begin(), byDistance.end(), 0);
-    std::stable_sort(byDistance.begin(), byDistance.end(), [this](int a, int b) {
-        return cars[a].progress.raceDistance > cars[b].progress.raceDistance;
-    });
+    stableSort(byDistance, [this](int a, int b) { return cars[a].progress.raceDistance > cars[b].progress.raceDistance; });
     for (std::size_t rank = 0; rank < byDistance.size(); ++rank)
         if (!cars[byDistance[rank]].finished)
             cars[byDistance[rank]].place = static_cast<std::int32_t>(rank + 1);
@@ -752,10 +766,15 @@ void RaceSession::places() {
 }
 
 std::vector<int> RaceSession::order() const {
-    std::vector<int> out(cars.size());
-    std::iota(out.begin(), out.end(), 0);
-    std::stable_sort(out.begin(), out.end(), [this](int a, int b) { return cars[a].place < cars[b].place; });
+    std::vector<int> out;
+    orderInto(out);
     return out;
+}
+
+void RaceSession::orderInto(std::vector<int>& out) const {
+    out.resize(cars.size());
+    std::iota(out.begin(), out.end(), 0);
+    stableSort(out, [this](int a, int b) { return cars[a].place < cars[b].place; });
 }
 
 void RaceSession::trackLeader() {
@@ -772,7 +791,8 @@ void RaceSession::trackLeader() {
     }
     if (cars.empty())
         return;
-    const std::vector<int> o = order();
+    std::vector<int>& o = ranking_;
+    orderInto(o);
     for (std::size_t r = 0; r < o.size() && announceCooldown == 0.0f; ++r) {
         if (r == 0 && o[0] != leaderCandidate) {
             leaderCandidate = o[0];
@@ -790,9 +810,14 @@ void RaceSession::trackLeader() {
 
 std::vector<RaceSession::Standing> RaceSession::standings() const {
     std::vector<Standing> out;
-    for (const auto& car : cars)
-        out.push_back({car.crew, car.place, car.progress.lap > 0, car.progress.raceDistance});
+    standingsInto(out);
     return out;
+}
+
+void RaceSession::standingsInto(std::vector<Standing>& out) const {
+    out.resize(cars.size());
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        out[i] = {cars[i].crew, cars[i].place, cars[i].progress.lap > 0, cars[i].progress.raceDistance};
 }
 
 int RaceSession::finishCar(int index, int kind) {

@@ -222,6 +222,12 @@ private:
     void slipstreams();
     void knock(int car, bool playerControlled);
     float lapDistanceOf(const Car& car) const;
+    // The same as order and standings, written over a list the caller keeps.
+    void orderInto(std::vector<int>& out) const;
+    void standingsInto(std::vector<Standing>& out) const;
+
+    // The cars' ranking, reused by every step so that places and the leader allocate nothing.
+    std::vector<int> ranking_;
 };
 
 }  // namespace game

@@ -3,6 +3,7 @@
 #include "core/blend_placement.h"
 #include "core/jobs.h"
 #include "tests/race/race_finish.h"
+#include "tests/support/allocation_watch.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/temp_dir.h"
@@ -479,6 +480,32 @@ TEST(RaceSession, ShowOffAreasUnderThePlayersCarGiveTheZone) {
     race.update(kStep, {});
     EXPECT_EQ(race.showOff.area, 0);  // the first area under the car
     EXPECT_EQ(race.showOff.zone, 3);  // the last open zone under it
+}
+
+TEST(RaceSession, AStepAllocatesOneNeighbourListPerCarAndOneListOfVehicles) {
+    if (!testing_support::allocationsVisible())
+        GTEST_SKIP() << "allocations are seen only under the address sanitizer";
+    for (const int computerCars : {5, 7}) {
+        RaceSession race(testing_support::makeRaceSpline(), &track(), 3, 1);
+        addPlayerCar(race);
+        addComputerCars(race, computerCars);
+        race.placeOnGrid(0);
+        physics::VehicleControls controls;
+        controls.throttle = 1;
+        for (int i = 0; i < 600; ++i)  // through the countdown and off the grid
+            race.update(kSessionStep, controls);
+        ASSERT_EQ(race.state, 1);
+        constexpr int kSteps = 120;
+        const std::size_t allocations = testing_support::allocationsDuring([&] {
+            for (int i = 0; i < kSteps; ++i)
+                race.update(kSessionStep, controls);
+        });
+        // Besides those lists, a vehicle's contact lists may still grow to a new most now and
+        // then as the cars knock into each other and the walls.
+        const std::size_t cars = race.cars.size();
+        EXPECT_GE(allocations, kSteps * (cars + 1)) << cars << " cars";
+        EXPECT_LE(allocations, kSteps * (cars + 1) + 4 * cars) << cars << " cars";
+    }
 }
 
 TEST(RaceSession, RunsTheSameOnTheJobWorker) {
