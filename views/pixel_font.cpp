@@ -205,6 +205,11 @@ void PixelFont::rect(gfx::Device& device, float x, float y, float w, float h, co
     device.draw(screenQuad(mesh_, x, y, w, h, device.frameAspect(), colour));
 }
 
+std::string PixelFont::pattern(char character) {
+    const auto found = kGlyphs.find(character);
+    return found == kGlyphs.end() ? std::string() : found->second;
+}
+
 float PixelFont::width(const std::string& text, float size) {
     if (text.empty())
         return 0;

@@ -29,6 +29,9 @@ public:
     // The width `draw` takes: every byte advances 6/7 of the size, less the empty column after the
     // last letter.
     static float width(const std::string& text, float size);
+    // A letter's cells, 5 a row from the top, '#' set: 7 rows, or 8 for a letter that reaches
+    // below the base line; empty for a character the font lacks.
+    static std::string pattern(char character);
 
 private:
     unsigned texture_ = 0;

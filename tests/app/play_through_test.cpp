@@ -3,7 +3,6 @@
 // start screen through a new profile and an arcade race back to the quit question.
 #include <gtest/gtest.h>
 
-#include <signal.h>
 
 #include <chrono>
 #include <filesystem>
@@ -14,24 +13,16 @@
 
 #include "menus/profile_files.h"
 #include "menus/profile_store.h"
+#include "tests/app/play_fixture.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/program_run.h"
 #include "tests/support/temp_dir.h"
-#include "tests/support/x11_keys.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-// Where the screens' colours are read: every screen's paper covers the window's lower right.
-constexpr float kProbeX = 0.95f;
-constexpr float kProbeY = 0.85f;
-
-// How often the key that leaves a screen is pressed at most, and how long each press is held.
-constexpr int kAttempts = 3;
-constexpr std::chrono::milliseconds kLeaveTime = 4000ms;
 
 struct Keystroke {
     std::string key;
@@ -103,45 +94,22 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
     const testing_support::TempDir userDir;
     const fs::path settings = userDir.path() / "user";
 
-    testing_support::X11User user;
-    ASSERT_TRUE(user.ready()) << "no XTEST extension on the display";
-    std::string notReached;
-    bool played = false;
-
-    testing_support::ProgramRun run;
-    run.program = TARNVALE_PROGRAM;
-    run.args = {"--game", game.string(), "--settings", settings.string(), "--window", "320x180"};
-    run.environment = testing_support::gpuDriverResidentEnvironment();
-    run.environment.push_back({"SDL_AUDIO_DRIVER", "dummy"});
-    run.timeoutSeconds = 120;
-    run.whileRunning = [&](int pid) {
-        if (played)
-            return;
-        if (!user.attach(pid))
-            return;
-        played = true;
-        user.probe(kProbeX, kProbeY);
-        for (const PlayStep& step : playSteps()) {
-            if (!user.waitFor(testing_support::playableColour(step.screen), step.limit)) {
-                const std::array<int, 3> seen = user.colourAt(kProbeX, kProbeY);
-                notReached = std::string(step.screen) + " (the window shows " + std::to_string(seen[0]) + " " +
-                             std::to_string(seen[1]) + " " + std::to_string(seen[2]) + ")";
-                kill(pid, SIGKILL);
-                return;
+    const play_testing::PlayOutcome outcome = play_testing::playProgram(
+        {.game = game, .settings = settings, .size = "320x180", .timeoutSeconds = 120},
+        play_testing::shotFolder("arcade-profile"), [](play_testing::Player& player) {
+            for (const PlayStep& step : playSteps()) {
+                if (!player.waitFor(step.screen, step.limit))
+                    return;
+                player.shot(step.screen);
+                for (std::size_t i = 0; i + 1 < step.keys.size(); ++i)
+                    player.press(step.keys[i].key, step.keys[i].with);
+                if (!step.keys.empty())
+                    player.leave(step.screen, step.keys.back().key);
             }
-            for (std::size_t i = 0; i + 1 < step.keys.size(); ++i)
-                user.press(step.keys[i].key, step.keys[i].with);
-            if (step.keys.empty())
-                continue;
-            // The last key leaves the screen: it is held until the screen goes, and pressed
-            // anew should the program have missed it.
-            const Keystroke& last = step.keys.back();
-            for (int attempt = 0; attempt < kAttempts; ++attempt)
-                if (user.pressUntilGone(last.key, testing_support::playableColour(step.screen), kLeaveTime))
-                    break;
-        }
-    };
-    const testing_support::ProgramResult result = testing_support::runProgram(run);
+        });
+    const testing_support::ProgramResult& result = outcome.result;
+    const bool played = outcome.played;
+    const std::string& notReached = outcome.failure;
 
     EXPECT_TRUE(played) << "the program's window never showed";
     EXPECT_EQ(notReached, "") << "a screen was not reached\n" << result.err;

@@ -163,6 +163,17 @@ void X11User::press(const std::string& name, const std::vector<std::string>& wit
     watch(kGap);
 }
 
+void X11User::hold(const std::vector<std::string>& names, std::chrono::milliseconds time) {
+    if (!ready())
+        return;
+    for (const std::string& name : names)
+        key(name, true);
+    watch(time);
+    for (const std::string& name : names)
+        key(name, false);
+    watch(kGap);
+}
+
 bool X11User::pressUntilGone(const std::string& name, const std::array<int, 3>& colour,
                              std::chrono::milliseconds limit) {
     if (!ready())

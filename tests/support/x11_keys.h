@@ -33,6 +33,8 @@ public:
     // around it. Meanwhile the colours at the probe point are kept, so that a screen shown only
     // while a key was down is not missed.
     void press(const std::string& key, const std::vector<std::string>& with = {});
+    // Holds the keys down together for `time` (none: only waits), keeping the probe's colours.
+    void hold(const std::vector<std::string>& names, std::chrono::milliseconds time);
     // Holds a key down until the probe no longer shows `colour` (a press that leaves a screen
     // is seen however slowly the program runs), or the time is up; true when it left.
     bool pressUntilGone(const std::string& key, const std::array<int, 3>& colour, std::chrono::milliseconds limit);

@@ -1,0 +1,129 @@
+// The playable game that tests and people try the program on: it holds a window for every window
+// of the program's shipped screen flow, the menus with the words the flow routes, a font for every
+// size tier, and controls that drive the car from the keyboard.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "core/game_files.h"
+#include "core/text.h"
+#include "gamedata/d8f_font.h"
+#include "gamedata/ui_window.h"
+#include "platform/controls_loading.h"
+#include "tests/support/playable_game.h"
+#include "tests/support/playable_windows.h"
+#include "tests/support/temp_dir.h"
+#include "ui/flow.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+frontend::Flow playableShippedFlow() {
+    frontend::Flow flow;
+    flow.add(testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/config/frontend.toml"),
+             "frontend.toml");
+    return flow;
+}
+
+class PlayableGameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        folder = testing_support::writePlayableGame(dir);
+        files.emplace(folder);
+        files->mount("ui.dat");
+        files->mount("scripts.dat");
+    }
+    std::optional<assets::UiWindow> layout(const std::string& window) {
+        const auto bytes = files->read("windows\\" + core::toLower(window) + ".ui");
+        if (!bytes)
+            return std::nullopt;
+        return assets::parseUiWindow(std::string(bytes->begin(), bytes->end()), window);
+    }
+    // The actions of a menu element's items.
+    static std::vector<std::string> menuWords(const assets::UiElement& menu) {
+        std::vector<std::string> words;
+        for (const assets::UiProperty& property : menu.properties)
+            if (core::toLower(property.name) == "additem" && property.args.size() > 2)
+                words.push_back(property.args[2]);
+        return words;
+    }
+
+    testing_support::TempDir dir;
+    std::string folder;
+    std::optional<core::GameFiles> files;
+};
+
+TEST_F(PlayableGameTest, HoldsEveryWindowOfTheShippedFlowWithTheWordsItsMenusRoute) {
+    const frontend::Flow flow = playableShippedFlow();
+    ASSERT_GT(flow.windows.size(), 90u);
+    std::set<std::array<int, 3>> papers;
+    for (const auto& [name, entry] : flow.windows) {
+        SCOPED_TRACE(name);
+        const std::optional<assets::UiWindow> window = layout(entry.get("ui", name));
+        ASSERT_TRUE(window) << "no window in ui.dat";
+        ASSERT_FALSE(window->elements.empty());
+        EXPECT_EQ(core::toLower(window->elements.front().id), "paper");
+        EXPECT_TRUE(papers.insert(testing_support::playableColour(name)).second) << "a paper of its own colour";
+        const auto captions = files->read("windows\\english\\" + core::toLower(name) + ".eng");
+        EXPECT_TRUE(captions) << "captions in English";
+
+        // A plain menu window offers every word its flow entry routes, but the ways back.
+        if (core::toLower(entry.get("kind", "")) != "menu")
+            continue;
+        const assets::UiElement* menu = window->find(entry.get("menu", "MENU"));
+        ASSERT_TRUE(menu);
+        const std::vector<std::string> words = menuWords(*menu);
+        for (const auto& [word, route] : flow.routes.at(name)) {
+            if (word != "back" && word != "left" && word.rfind("career_", 0) != 0) {
+                EXPECT_NE(std::find(words.begin(), words.end(), word), words.end()) << word;
+            }
+        }
+    }
+    // The main menu reaches the career through its own word, whose outcome picks the route.
+    const std::optional<assets::UiWindow> main = layout("mainmenu");
+    ASSERT_TRUE(main && main->find("MENU"));
+    const std::vector<std::string> words = menuWords(*main->find("MENU"));
+    EXPECT_NE(std::find(words.begin(), words.end(), "cmshub"), words.end());
+}
+
+TEST_F(PlayableGameTest, EveryTextIsDrawnInAFontOfEverySizeTier) {
+    for (const int tier : {640, 800, 1024, 1280, 1600}) {
+        SCOPED_TRACE(tier);
+        const std::string name = std::string(testing_support::kPlayableFont) + "_" + std::to_string(tier);
+        const auto bytes = files->read("fonts\\" + name + ".d8f");
+        ASSERT_TRUE(bytes);
+        const assets::D8fFont font = assets::parseD8f(*bytes, name);
+        for (const char c : std::string("Arcade0123L1888km/h")) {
+            EXPECT_TRUE(font.find(static_cast<unsigned char>(c))) << c;
+        }
+    }
+    for (const std::string& name : testing_support::playableWindowNames()) {
+        const std::optional<assets::UiWindow> window = layout(name);
+        ASSERT_TRUE(window) << name;
+        for (const assets::UiElement& element : window->elements) {
+            const std::string kind = core::toLower(element.kind);
+            if (kind == "text" || kind == "button" || kind == "menu") {
+                EXPECT_TRUE(element.find("Font")) << name << " " << element.id;
+            }
+        }
+    }
+}
+
+TEST_F(PlayableGameTest, TheKeyboardDrivesTheCar) {
+    const std::vector<input::ActionMap> maps = input::loadControls(*files, "", "e");
+    const auto driver = std::find_if(maps.begin(), maps.end(), [](const input::ActionMap& map) { return map.name == "DRIVER1"; });
+    ASSERT_NE(driver, maps.end());
+    std::set<std::string> bound;
+    for (const input::Binding& binding : driver->bindings)
+        bound.insert(binding.action);
+    for (const char* action : {"STEERING", "THROTTLE", "BRAKE", "REVERSE", "HANDBRAKE", "GEAR_UP", "GEAR_DOWN", "PAUSE"}) {
+        EXPECT_TRUE(bound.count(action)) << action;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,545 @@
+#include "tests/support/playable_windows.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cstdint>
+#include <cstdlib>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+#include "career_screens/career_bet_scene.h"
+#include "core/text.h"
+#include "tests/support/career_windows.h"
+#include "tests/support/letter_font.h"
+
+namespace testing_support {
+
+namespace {
+
+// The size tiers the windows pick their fonts from by the output's size.
+constexpr int kFontTiers[] = {640, 800, 1024, 1280, 1600};
+
+// Windows whose papers the play-through tests know by colour.
+const std::map<std::string, std::array<int, 3>> kKnownColours = {
+    {"disclaimer", {160, 0, 0}},      {"title", {0, 160, 0}},          {"intro", {0, 0, 160}},
+    {"driver", {160, 160, 0}},        {"keyboard", {0, 160, 160}},     {"cmschooselogo", {160, 0, 160}},
+    {"cmsmobilechoose", {96, 32, 0}}, {"saveprofile", {32, 96, 0}},    {"msgbox", {96, 0, 32}},
+    {"mainmenu", {0, 96, 32}},        {"arcadeseries", {32, 0, 96}},   {"arcaderaces", {96, 96, 160}},
+    {"arcadeloading", {160, 96, 0}},  {"arcaderesults", {0, 160, 96}},
+};
+
+std::string colourWords(const std::array<int, 3>& colour, int alpha = 255) {
+    return std::to_string(alpha) + " " + std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " +
+           std::to_string(colour[2]);
+}
+
+// A word of the flow or an element's id as a caption: "Dealership", "Don but", "Cash"; a few
+// words read better in other words.
+std::string captionOf(const std::string& word) {
+    static const std::map<std::string, std::string> kBetter = {
+        {"cmshub", "Career"},  {"custom", "Custom race"}, {"hiscores", "Records"},     {"graph", "Graphics"},
+        {"control", "Controls"}, {"DON_BUT", "Done"},     {"DONE_BUT", "Done"},        {"VIB_BUT", "Language"},
+        {"cust", "Customise"}, {"testtrack", "Test drive"}, {"GO", "Race"}};
+    if (const auto better = kBetter.find(word); better != kBetter.end())
+        return better->second;
+    std::string text;
+    for (char c : word)
+        text += c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (!text.empty())
+        text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
+    return text;
+}
+
+bool hasProperty(const assets::UiElement& element, const char* name) { return element.find(name) != nullptr; }
+
+void addProperty(assets::UiElement& element, const std::string& line) {
+    const assets::UiElement parsed = uiElement("Box", "", 0, 0, 0, 0, {line});
+    element.properties.push_back(parsed.properties.front());
+}
+
+// One window being built: the paper first, then the elements, and the captions its texts and
+// menu items name by number.
+class Page {
+public:
+    explicit Page(std::string name) : name_(std::move(name)) {}
+
+    // A menu of the flow's words, one item each, its caption the word in letters.
+    Page& menu(const std::string& id, const std::vector<std::string>& words, float x = 0.05f, float y = 0.12f,
+               float w = 0.4f, float h = 0.6f) {
+        std::vector<std::string> properties = {"ItemHeight 0.06", "Align left"};
+        for (std::size_t i = 0; i < words.size(); ++i)
+            properties.push_back("additem " + std::to_string(caption(captionOf(words[i]))) + " " + std::to_string(i) +
+                                 " " + words[i] + " 0");
+        return add(uiElement("Menu", id, x, y, w, h, properties));
+    }
+    // Buttons down the left side linked up and down, the first with the focus; captioned with
+    // their ids.
+    Page& buttons(const std::vector<std::string>& ids, float y = 0.12f) {
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            std::vector<std::string> properties = {"Caption " + std::to_string(caption(captionOf(ids[i]))),
+                                                   "Align left"};
+            if (i == 0)
+                properties.push_back("Highlight");
+            if (i > 0)
+                properties.push_back("UpButton " + ids[i - 1]);
+            if (i + 1 < ids.size())
+                properties.push_back("DownButton " + ids[i + 1]);
+            add(uiElement("Button", ids[i], 0.05f, y + 0.06f * static_cast<float>(i), 0.3f, 0.05f, properties));
+        }
+        return *this;
+    }
+    // Texts the program fills; tidy() places them.
+    Page& texts(const std::vector<std::string>& ids) {
+        for (const std::string& id : ids)
+            add(uiElement("Text", id, 0, 0, 0, 0));
+        return *this;
+    }
+    // A text showing a caption of its own.
+    Page& label(const std::string& id, const std::string& text, float x, float y, float w = 0.6f) {
+        return add(uiElement("Text", id, x, y, w, 0.05f, {"Caption " + std::to_string(caption(text)), "Align left"}));
+    }
+    Page& view(const std::string& id, float x = 0.5f, float y = 0.45f, float w = 0.4f, float h = 0.3f) {
+        return add(uiElement("3d", id, x, y, w, h));
+    }
+    Page& slider(const std::string& id, float x, float y) {
+        return add(uiElement("Slider", id, x, y, 0.25f, 0.03f, {"Colour 255 200 200 200"}));
+    }
+    Page& add(assets::UiElement element) {
+        elements_.push_back(std::move(element));
+        return *this;
+    }
+    // Every element of a layout built elsewhere.
+    Page& layout(const assets::UiWindow& window) {
+        for (const assets::UiElement& element : window.elements)
+            add(element);
+        return *this;
+    }
+    Page& captions(const std::vector<std::string>& lines) {
+        for (const std::string& line : lines)
+            caption(line);
+        return *this;
+    }
+
+    // Writes the window, its name in the upper left corner over its paper.
+    void addTo(UiGame& ui, const std::array<int, 3>& paper, bool wholePaper = true) {
+        label("PAGENAME", name_, 0.02f, 0.01f, 0.5f);
+        tidy();
+        assets::UiWindow window;
+        const float at = wholePaper ? 0 : 0.5f;
+        window.elements.push_back(uiElement("Box", "PAPER", at, at, 1 - at, 1 - at, {"Colour " + colourWords(paper)}));
+        window.elements.insert(window.elements.end(), elements_.begin(), elements_.end());
+        ui.window(name_, window);
+        ui.captions("english", name_, "eng", captions_);
+    }
+
+private:
+    int caption(const std::string& text) {
+        captions_.push_back(text);
+        return static_cast<int>(captions_.size()) - 1;
+    }
+
+    // Gives every text, button and menu the letter font (white, the highlight green), every
+    // element without a colour of its own a clear frame (boxes a faint shade), and places the
+    // texts the program fills in columns over the right part of the window, clear of the corner
+    // where the paper is read.
+    void tidy() {
+        constexpr float kRowHeight = 0.045f;
+        constexpr float kColumnWidth = 0.24f;
+        constexpr int kRows = 15;
+        int placed = 0;
+        for (assets::UiElement& element : elements_) {
+            const std::string kind = core::toLower(element.kind);
+            const bool drawsText = kind == "text" || kind == "button" || kind == "menu" || kind == "ticker";
+            if (drawsText && !hasProperty(element, "Font"))
+                addProperty(element, std::string("Font ") + kPlayableFont + " 255 235 235 235");
+            if ((kind == "button" || kind == "menu") && !hasProperty(element, "HighFont"))
+                addProperty(element, std::string("HighFont ") + kPlayableFont + " 255 80 255 80");
+            if (!hasProperty(element, "Colour") && !hasProperty(element, "Texture"))
+                addProperty(element, kind == "box" ? "Colour 48 0 0 0" : "Colour 0");
+            if (kind == "text" && element.id != "PAGENAME" && !hasProperty(element, "Caption")) {
+                element.x = 0.48f + kColumnWidth * static_cast<float>(placed / kRows % 2);
+                element.y = 0.08f + kRowHeight * static_cast<float>(placed % kRows);
+                element.w = kColumnWidth - 0.01f;
+                element.h = kRowHeight - 0.005f;
+                if (!hasProperty(element, "Align"))
+                    addProperty(element, "Align left");
+                ++placed;
+            }
+        }
+    }
+
+    std::string name_;
+    std::vector<assets::UiElement> elements_;
+    std::vector<std::string> captions_;
+};
+
+struct PlayableWindow {
+    const char* name;
+    std::function<void(Page&)> fill;
+    bool wholePaper = true;
+};
+
+// The words a window's menu routes, as the program's flow gives them.
+const std::vector<std::string> kMainMenu = {"arcade", "custom", "cmshub", "options", "extras", "profiles", "quit"};
+const std::vector<std::string> kHubMenu = {"calendar", "Dealership", "Workshop", "Advice", "Phone", "crew",
+                                           "stats",    "respect",    "save",     "back"};
+const std::vector<std::string> kCarMenu = {"repair", "sell",      "details", "shop", "cust",
+                                           "scheme", "testtrack", "rolling", "race", "leave"};
+// The styling pages' shared way on, as each page's flow entry routes it.
+const std::vector<std::string> kStylingWays = {"done", "colour", "exhaust", "back"};
+
+// Texts every career page shows in its header.
+const std::vector<std::string> kHeader = {"CASH", "DATE"};
+
+std::vector<std::string> joined(std::vector<std::string> a, const std::vector<std::string>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+}
+
+// The workshop pages of the career fixtures, by the window names of the flow.
+const std::map<std::string, std::string> kWorkshopWindows = {
+    {"careerpartcategories", "tuningmenu"}, {"careerpartlevels", "cmspartlevels"},
+    {"careerpartmakers", "cmspartmakers"},  {"performance", "performance"},
+    {"careerride", "cmsride"},              {"careerchip", "cmschip"},
+    {"careergears", "cmsgears"},            {"careerexhaust", "cmsexhaust"},
+    {"careerpaint", "cmspaint"},            {"careerpaintchart", "cmspaintchart"},
+    {"careerpaintshine", "cmspaintshine"},  {"careerrimcolour", "cmsrimcolour"}};
+
+const std::vector<PlayableWindow>& playableWindows() {
+    static const std::vector<PlayableWindow> windows = {
+        // The start, the profiles and the main menu.
+        {"disclaimer",
+         [](Page& p) {
+             p.label("NOTICE", "A small game made by Tarnvale's tests,", 0.05f, 0.3f, 0.9f);
+             p.label("NOTICE2", "to try the program without Drovik.", 0.05f, 0.36f, 0.9f);
+         }},
+        {"title", [](Page& p) { p.label("PRESS", "Press Return", 0.3f, 0.6f, 0.4f); }},
+        {"intro", [](Page& p) { p.add(uiElement("Movie", "MOVIE", 0.7f, 0.7f, 0.1f, 0.1f)); }},
+        {"driver", [](Page& p) { p.menu("MENU", {"new"}).texts({"TITLE"}); }},
+        {"keyboard",
+         [](Page& p) {
+             p.texts({"INSTRUCTION", "STRING", "STRING_SMALL", "SYMBOLS_TEXT"})
+                 .buttons({"DONE", "SHIFT", "SPACE", "BACKSPACE"}, 0.4f);
+         }},
+        {"cmschooselogo", [](Page& p) { p.menu("MENU", {"logo", "logo", "logo"}); }},
+        {"cmsmobilechoose", [](Page& p) { p.captions({"Phone one", "Phone two"}).layout(phoneChooseLayout(2)); }},
+        {"saveprofile", [](Page&) {}},
+        {"mainmenu", [](Page& p) { p.menu("MENU", kMainMenu); }},
+        // The arcade.
+        {"arcadeseries",
+         [](Page& p) {
+             p.menu("CHAMPIONSHIP_MENU", {}).texts({"COMPLETED", "COMMENT", "LOCKED"});
+         }},
+        {"arcaderaces",
+         [](Page& p) {
+             p.menu("RACE_MENU", {"race", "race", "race", "race", "race"})
+                 .texts({"CHALLENGE", "ROUTE", "WORLD_NAME", "LAP", "TIME", "TARGET", "TARGETVAL", "OPPONENTS",
+                         "OPPONENTSTEXT", "WEATHER", "CAR"})
+                 .view("MAP3D", 0.05f, 0.5f, 0.35f, 0.3f);
+         }},
+        {"arcadeloading", [](Page& p) { p.texts({"TIP_MSG"}); }},
+        {"arcaderesults", [](Page& p) { p.texts({"TITLE2"}); }},
+        {"vid_tutorial", [](Page& p) { p.add(uiElement("Movie", "MOVIE", 0.1f, 0.1f, 0.7f, 0.6f)); }},
+        // The custom race.
+        {"customgroups",
+         [](Page& p) {
+             p.menu("MENU", {"group", "group", "group"}, 0.05f, 0.12f, 0.3f, 0.4f)
+                 .menu("CARMENU", {}, 0.05f, 0.55f, 0.4f, 0.3f);
+         }},
+        {"customcar",
+         [](Page& p) {
+             p.texts({"CARNAME", "CARLOGO", "CARORIGIN", "BHP", "DRIVE", "LOCKED", "LOCKED_TEXT", "MODDING_TEXT"})
+                 .view("FRAME_CAR3D", 0.05f, 0.2f, 0.4f, 0.45f);
+         }},
+        {"customtype", [](Page& p) { p.menu("MENU", {"circuit", "sprint", "solo", "cruise"}); }},
+        {"customsetup",
+         [](Page& p) {
+             p.menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+                 .texts({"LOCKED_TRACK", "TIP_MSG"})
+                 .view("MAP3D", 0.05f, 0.55f, 0.35f, 0.3f);
+         }},
+        {"customloading", [](Page& p) { p.texts({"TIP_MSG"}); }},
+        // The options.
+        {"options", [](Page& p) { p.menu("MENU", {"game", "control", "graph", "audio", "back"}); }},
+        {"optionsgame",
+         [](Page& p) {
+             p.buttons({"DON_BUT", "AUTO_BUT", "MAP_BUT", "UNITS_BUT", "AIDS_BUT", "DIFF_BUT", "SENSITIVITY_BUT",
+                        "VIB_BUT"})
+                 .texts({"AUTO", "MAP", "UNITS", "AIDS", "DIFF", "VIB"})
+                 .slider("STEERING", 0.48f, 0.8f);
+         }},
+        {"optionsaudio",
+         [](Page& p) {
+             p.buttons({"DON_BUT", "MUSIC_BUT", "SFX_BUT", "SPEECH_BUT", "PLAYLIST"})
+                 .slider("MUSIC", 0.45f, 0.19f)
+                 .slider("SFX", 0.45f, 0.25f)
+                 .slider("SPEECH", 0.45f, 0.31f);
+         }},
+        {"optionsgraphics",
+         [](Page& p) {
+             p.buttons({"DONE_BUT", "BRIGHT_BUT", "DETAIL_BUT", "SHADOWS_BUT", "REFLECTION_BUT", "MOBLUR_BUT",
+                        "GLOW_BUT", "DOF_BUT", "RESET_BUT"})
+                 .texts({"SHADOWS", "REFLECTION", "MOBLUR", "GLOW", "DOF", "TITLE"})
+                 .slider("BRIGHT", 0.45f, 0.8f)
+                 .slider("DETAIL", 0.45f, 0.86f);
+         }},
+        {"optionsdisplay",
+         [](Page& p) {
+             p.buttons({"DONE_BUT", "SHADOWS_BUT", "REFLECTION_BUT", "MOBLUR_BUT"}).texts({"SHADOWS", "REFLECTION", "MOBLUR"});
+         }},
+        {"optionswheel",
+         [](Page& p) {
+             p.buttons({"DONE_BUT", "STEERINGWHEEL_BUT", "SPEEDSENSITIVE_BUT", "FORCE_BUT", "STRENGTH_BUT",
+                        "SENSITIVITY_BUT"})
+                 .texts({"TICK_STEERINGWHEEL", "TICK_SPEED", "TICK_FORCE"})
+                 .slider("STRENGTH", 0.45f, 0.8f)
+                 .slider("SENSITIVITY", 0.45f, 0.86f);
+         }},
+        {"optionsvoice", [](Page& p) { p.buttons({"DON_BUT"}).texts({"INPUT", "OUTPUT"}); }},
+        {"optionscontrols",
+         [](Page& p) {
+             p.texts({"CTL_HEAD_KEY", "CTL_HEAD_PAD", "CTL_PRESET_L", "CTL_PRESET", "CTL_PROMPT", "CTL_RESET",
+                      "CTL_DONE"});
+         }},
+        {"optionssongs",
+         [](Page& p) {
+             p.menu("SONGMENU", {}, 0.05f, 0.12f, 0.4f, 0.6f).menu("TICKMENU", {}, 0.42f, 0.12f, 0.05f, 0.6f).buttons({"DONE"}, 0.8f);
+         }},
+        // The extras.
+        {"extras", [](Page& p) { p.menu("MENU", {"hiscores", "credits", "cheats", "tutorial", "back"}); }},
+        {"hiscores",
+         [](Page& p) {
+             p.menu("M_TRACK", {}, 0.05f, 0.12f, 0.35f, 0.6f).texts({"M_COL", "TOPARROW", "BOTTOMARROW"});
+         }},
+        {"credits", [](Page& p) { p.add(uiElement("Text", "CREDITS", 0.1f, 0.1f, 0.8f, 0.7f, {"Align centre"})); }},
+        {"cheats", [](Page& p) { p.texts({"WARNING"}).buttons({"DONE"}, 0.7f); }},
+        // The career: arrival, the hub and its pages.
+        {"cmsflyby",
+         [](Page& p) {
+             p.view("MAP3D", 0.05f, 0.08f, 0.85f, 0.7f).add(uiElement("Box", "FADE", 0, 0, 1, 1, {"Colour 0"}));
+         }},
+        {"cmsmainmenu", [](Page& p) { p.menu("MENU", kHubMenu).texts(kHeader); }},
+        {"saving", [](Page& p) { p.texts({"TEXT", "PROGRESS_BAR"}); }, false},
+        {"cmscalendar",
+         [](Page& p) {
+             p.layout(calendarLayout())
+                 .texts({"MONTH_YEAR", "CD_NAME", "CD_CREW", "CD_LEADER", "CD_LOCATION", "CD_RESPECTS", "FLYER"});
+         }},
+        {"cmskey", [](Page& p) { p.texts({"TEXT"}); }},
+        {"cmsadvice", [](Page& p) { p.layout(adviceLayout()); }, false},
+        {"cmscrew",
+         [](Page& p) {
+             p.menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.6f)
+                 .texts(joined(kHeader, {"SKILL1", "SKILL2", "SKILL3", "SKILL4", "CREWPIC", "SELECTION"}));
+         }},
+        {"cmsstatsmenu", [](Page& p) { p.menu("MENU", {"graph", "cars", "map", "back"}).texts(kHeader); }},
+        {"cmsstats",
+         [](Page& p) {
+             p.texts(joined(kHeader, {"CASHTOP", "CASHMID", "RACESVALUE", "WINSVALUE", "PER_WINSVALUE", "TIMEVALUE",
+                                      "PROGRESSVAL"}));
+         }},
+        {"cmsstatscars",
+         [](Page& p) {
+             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+                 .menu("DATAMENU", {}, 0.05f, 0.55f, 0.4f, 0.2f)
+                 .texts(joined(kHeader, {"DATATITLE", "CARSVALUE", "SPENTVALUE", "VALUEVALUE", "WINNINGVALUE"}));
+         }},
+        {"cmscitymap",
+         [](Page& p) {
+             p.menu("MENU", {}, 0.05f, 0.12f, 0.3f, 0.3f)
+                 .view("MAP3D", 0.05f, 0.45f, 0.4f, 0.35f)
+                 .texts(joined(kHeader, {"DATA_LEADER_VAL", "DATA_LOCATION_VAL", "DATA_RESPECT_VAL", "DATA_BIO_VAL",
+                                         "DATA_CHALL", "SEL_TEXT"}));
+         }},
+        {"cmsrespectoverview",
+         [](Page& p) {
+             p.menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.6f).texts(joined(kHeader, {"RESPECTTXT", "LEADERTXT3", "HELP"}));
+         }},
+        {"cmsrespecthelp", [](Page& p) { p.texts({"HELP_TEXT"}); }},
+        // The phone.
+        {"cmsmobilephone", [](Page& p) { p.layout(phoneFaceLayout()); }, false},
+        {"cmsmobilephonecontacts", [](Page& p) { p.layout(phoneContactsLayout()); }, false},
+        {"cmsmobilephonemenu", [](Page& p) { p.layout(phoneAnswersLayout()); }, false},
+        // A race meeting and what follows.
+        {"cmsatmeeting",
+         [](Page& p) {
+             p.menu("RACEMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+                 .texts(joined(kHeader, {"CREW", "LOCATION", "PRIZE", "ROUTETXT", "CD_LEADER", "TYPE"}))
+                 .view("MAP3D", 0.05f, 0.55f, 0.35f, 0.3f);
+         }},
+        {"cmscars",
+         [](Page& p) {
+             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+                 .texts(joined(kHeader, {"BHP", "DRIVE", "BACK_TEXT"}))
+                 .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
+         }},
+        {"cmsdrivers", [](Page& p) { p.layout(driversLayout()); }},
+        {"cmsgridwalk", [](Page& p) { p.layout(gridWalkLayout()); }},
+        {"cmsslip", [](Page& p) { p.layout(stakeSlipLayout()); }, false},
+        {"cmsbet", [](Page& p) { p.layout(betTalkLayout(tarnvale::kBetRivalNameElement)); }},
+        {"cmsbetafter", [](Page& p) { p.layout(betTalkLayout(tarnvale::kBetRivalNameElement)); }},
+        {"cmsloading", [](Page& p) { p.texts({"TIP_MSG"}); }},
+        {"cmsresults",
+         [](Page& p) {
+             p.texts(joined(kHeader, {"TEXT", "TITLE", "POS", "TIME", "WINNINGS", "TOTALWINNINGS"}));
+         }},
+        {"cmssummary", [](Page& p) { p.layout(raceSummaryLayout()); }},
+        {"cmsrespect", [](Page& p) { p.layout(respectTallyLayout()); }},
+        {"cmsrespectmsg", [](Page& p) { p.layout(respectPopupLayout()); }, false},
+        // Hosting a race.
+        {"cmshostsetup", [](Page& p) { p.layout(hostSetupLayout()); }},
+        {"cmshostrace", [](Page& p) { p.layout(hostRaceLayout()); }},
+        {"cmshostmeetingsummary", [](Page& p) { p.layout(hostSummaryLayout()); }},
+        // The dealer, the workshop and a car's pages.
+        {"cmsdealer",
+         [](Page& p) {
+             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+                 .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "LOGO", "STATE", "CONDITION", "BHP",
+                                         "VALUE", "CLASS", "DRIVE"}))
+                 .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
+         }},
+        {"cmsworkshop",
+         [](Page& p) {
+             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+                 .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "LOGO", "STATE", "CONDITION", "BHP",
+                                         "VALUE", "CLASS", "DRIVE"}))
+                 .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
+         }},
+        {"cmscarbuy",
+         [](Page& p) {
+             p.texts({"MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"}).view("FRAME_CAR3D", 0.05f, 0.2f, 0.4f, 0.4f);
+         },
+         false},
+        {"cmscarspec", [](Page& p) { p.layout(carSpecLayout()); }, false},
+        {"car_statslogos", [](Page& p) { p.layout(carSpecLogosLayout()); }, false},
+        {"carsel",
+         [](Page& p) {
+             p.menu("MENU", kCarMenu, 0.05f, 0.12f, 0.4f, 0.65f)
+                 .texts({"INFOBOX", "BACK_TEXT", "FRAME_CASH", "PRICE", "FRAME_CLASS", "FRAME_BHP"})
+                 .view("FRAME_CAR3D", 0.48f, 0.45f, 0.4f, 0.3f);
+         }},
+        {"cmstuningshop",
+         [](Page& p) {
+             p.menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.6f).texts({"CARNAME", "BHP", "CLASS", "PRICE", "WARNING"});
+         },
+         false},
+        {"cmsdyno",
+         [](Page& p) {
+             p.texts({"DATA_BHP", "DATA_TORQUE", "DATA_SPEED", "DATA_REVS", "DATA_GEAR", "RESULT_BHP",
+                      "RESULT_TORQUE", "RESULT_SPEED", "MSG", "WARNING"})
+                 .view("FRAME_CAR3D", 0.05f, 0.2f, 0.4f, 0.4f);
+         },
+         false},
+        {"cmsscheme", [](Page& p) { p.menu("MENU", {}); }, false},
+        {"cmstestdrive", [](Page& p) { p.view("CAR3D", 0.05f, 0.08f, 0.85f, 0.7f); }},
+        {"custmenu", [](Page& p) { p.menu("MENU", {"parts", "paint", "styling", "back"}); }},
+        {"cmsstyling",
+         [](Page& p) {
+             p.menu("MENU", {"neon", "wheels", "bodykit", "decals", "dials", "ice", "horns", "tints", "sponsor",
+                             "suppliers", "done"},
+                    0.05f, 0.12f, 0.4f, 0.7f)
+                 .texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME"});
+         }},
+    };
+    return windows;
+}
+
+// The styling shop's pages: a menu of their own ways on, the price and the part's name.
+const std::vector<std::string> kStylingPages = {"neonmenu",  "cmswheels", "cmssuppliers", "cmsbodykit",
+                                                "cmsdecals", "cmsdials",  "cmsice",       "cmshorns",
+                                                "cmstints",  "cmssponsor"};
+
+void addWindow(UiGame& ui, Page& page, const std::string& name, bool wholePaper) {
+    page.addTo(ui, playableWindowColour(name), wholePaper);
+}
+
+// The message box's paper covers only its lower right quarter, so the window under it still
+// shows in the upper left.
+void addMessageBox(UiGame& ui) {
+    assets::UiWindow box;
+    const std::string font = std::string("Font ") + kPlayableFont + " 255 255 255 255";
+    box.elements = {
+        uiElement("Box", "PAPER", 0.5f, 0.5f, 0.5f, 0.5f, {"Colour " + colourWords(playableWindowColour("msgbox"))}),
+        uiElement("Text", "msg_data", 0.52f, 0.55f, 0.46f, 0.15f, {"Colour 0", font}),
+        uiElement("Menu", "MSG_MENU", 0.52f, 0.72f, 0.3f, 0.12f,
+                  {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80", "ItemHeight 0.05",
+                   "additem 0 0 yes 0", "additem 1 0 no 0"}),
+        uiElement("Box", "MSG_CONTINUE", 0.52f, 0.9f, 0.2f, 0.05f, {"Colour 0"})};
+    ui.window("msgbox", box);
+    ui.captions("english", "msgbox", "eng", {"Yes", "No"});
+}
+
+}  // namespace
+
+std::vector<std::string> playableWindowNames() {
+    std::vector<std::string> names = {"msgbox"};
+    for (const PlayableWindow& window : playableWindows())
+        names.push_back(window.name);
+    for (const std::string& name : kStylingPages)
+        names.push_back(name);
+    for (const auto& [kind, name] : kWorkshopWindows)
+        names.push_back(name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+std::array<int, 3> playableWindowColour(const std::string& window) {
+    static const std::map<std::string, std::array<int, 3>> colours = [] {
+        std::map<std::string, std::array<int, 3>> made = kKnownColours;
+        std::vector<std::array<int, 3>> taken;
+        for (const auto& [name, colour] : made)
+            taken.push_back(colour);
+        for (const std::string& name : playableWindowNames()) {
+            if (made.count(name))
+                continue;
+            // Dark enough for white letters, on a grid of 6 levels a channel 25 apart, so that
+            // two papers differ by at least 24 in some channel.
+            std::uint32_t hash = 2166136261u;
+            for (char c : name)
+                hash = (hash ^ static_cast<unsigned char>(c)) * 16777619u;
+            std::array<int, 3> colour{};
+            for (std::uint32_t slot = hash % 216;; slot = (slot + 1) % 216) {
+                colour = {20 + static_cast<int>(slot % 6) * 25, 20 + static_cast<int>(slot / 6 % 6) * 25,
+                          20 + static_cast<int>(slot / 36) * 25};
+                const bool near = std::any_of(taken.begin(), taken.end(), [&](const std::array<int, 3>& other) {
+                    return std::abs(other[0] - colour[0]) < 24 && std::abs(other[1] - colour[1]) < 24 &&
+                           std::abs(other[2] - colour[2]) < 24;
+                });
+                if (!near)
+                    break;
+            }
+            taken.push_back(colour);
+            made[name] = colour;
+        }
+        return made;
+    }();
+    const auto found = colours.find(core::toLower(window));
+    if (found == colours.end())
+        throw std::invalid_argument("no playable window " + window);
+    return found->second;
+}
+
+void addPlayableWindows(UiGame& ui) {
+    for (const PlayableWindow& window : playableWindows()) {
+        Page page(window.name);
+        window.fill(page);
+        addWindow(ui, page, window.name, window.wholePaper);
+    }
+    for (const std::string& name : kStylingPages) {
+        Page page(name);
+        page.menu("MENU", kStylingWays).add(uiElement("Menu", "COLOURMENU", 0.05f, 0.5f, 0.4f, 0.3f)).texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME", "LOCKED"});
+        addWindow(ui, page, name, true);
+    }
+    for (const CareerPage& shop : workshopPages()) {
+        const std::string& name = kWorkshopWindows.at(shop.kind);
+        Page page(name);
+        page.layout(shop.layout).captions(shop.captions);
+        addWindow(ui, page, name, name != "performance");
+    }
+    addMessageBox(ui);
+    for (int tier : kFontTiers)
+        ui.font(kPlayableFont, tier, letterFont(tier));
+}
+
+}  // namespace testing_support

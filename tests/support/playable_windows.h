@@ -1,0 +1,32 @@
+// The windows of the playable game's "ui.dat": one for every window of the program's screen flow,
+// each with the elements its kind reads (menus with the flow's words, the buttons a page moves
+// its focus along, texts, sliders and 3D views), captions in words, the readable letter font
+// every text is drawn with, and a paper of its own colour under the whole window so that a test
+// can tell from one presented pixel which window is up.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/support/ui_game.h"
+
+namespace testing_support {
+
+// The font every text of the playable windows names, written at every size tier.
+inline constexpr char kPlayableFont[] = "body";
+
+// Where the papers' colours are read: no element of a playable window covers it.
+inline constexpr float kPaperProbeX = 0.95f;
+inline constexpr float kPaperProbeY = 0.85f;
+
+// The names of every window the playable game holds, lower case.
+std::vector<std::string> playableWindowNames();
+
+// The red, green and blue of a window's paper; distinct for every window of the list.
+std::array<int, 3> playableWindowColour(const std::string& window);
+
+// Writes every window with its captions, and the font at every size tier.
+void addPlayableWindows(UiGame& ui);
+
+}  // namespace testing_support
