@@ -92,7 +92,8 @@ endfunction()
 # again whole under `--repeat until-pass`, and GoogleTest names each failed test in its output.
 # A slow program's shards are a quarter of the size and start first (CTest's cost, until it has
 # timed a run of its own), so that a run does not end with one of them running alone. Tests named
-# ALONE leave the shards for one entry of their own that CTest runs with nothing beside it.
+# ALONE leave the shards for entries of their own (one for each filter) that CTest runs with
+# nothing beside them.
 set(TARNVALE_TESTS_PER_SHARD 24 CACHE STRING "Tests of a test program run in one process (about)")
 
 function(tarnvale_test_shards name sources slow alone)
@@ -116,8 +117,13 @@ function(tarnvale_test_shards name sources slow alone)
   if(alone)
     list(JOIN alone ":" patterns)
     set(filter --gtest_filter=-${patterns})
-    add_test(NAME ${name}/alone COMMAND ${name} --gtest_brief=1 --gtest_filter=${patterns})
-    set_tests_properties(${name}/alone PROPERTIES TIMEOUT 300 COST ${cost} RUN_SERIAL ON)
+    # Each filter an entry of its own, so that each has the whole time limit.
+    set(number 0)
+    foreach(pattern IN LISTS alone)
+      add_test(NAME ${name}/alone${number} COMMAND ${name} --gtest_brief=1 --gtest_filter=${pattern})
+      set_tests_properties(${name}/alone${number} PROPERTIES TIMEOUT 300 COST ${cost} RUN_SERIAL ON)
+      math(EXPR number "${number} + 1")
+    endforeach()
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})

@@ -9,6 +9,7 @@
 
 #include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -30,6 +31,44 @@ using namespace std::chrono_literals;
 // How often the key that leaves a screen is pressed at most, and how long each press is held.
 inline constexpr int kLeaveAttempts = 3;
 inline constexpr std::chrono::milliseconds kLeaveTime = 4000ms;
+// A tap: held for several frames, but shorter than a menu's first repeat (a quarter second).
+inline constexpr std::chrono::milliseconds kTapTime = 170ms;
+
+// A screenshot: red, green and blue bytes row by row.
+struct Frame {
+    std::vector<unsigned char> rgb;
+    int width = 0;
+    int height = 0;
+
+    std::array<int, 3> at(int x, int y) const {
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
+        return {rgb[i], rgb[i + 1], rgb[i + 2]};
+    }
+    // How many pixels of the box (fractions of the frame, left, top, right, bottom) pass `test`.
+    int count(float x0, float y0, float x1, float y1, const std::function<bool(const std::array<int, 3>&)>& test) const {
+        int n = 0;
+        for (int y = static_cast<int>(y0 * static_cast<float>(height)); y < static_cast<int>(y1 * static_cast<float>(height)); ++y)
+            for (int x = static_cast<int>(x0 * static_cast<float>(width)); x < static_cast<int>(x1 * static_cast<float>(width)); ++x)
+                if (test(at(x, y)))
+                    ++n;
+        return n;
+    }
+    // How many pixels of the box differ from the same pixels of another frame of its size; -1
+    // for frames of two sizes.
+    int differences(const Frame& other, float x0, float y0, float x1, float y1) const {
+        if (other.width != width || other.height != height)
+            return -1;
+        int n = 0;
+        for (int y = static_cast<int>(y0 * static_cast<float>(height)); y < static_cast<int>(y1 * static_cast<float>(height)); ++y)
+            for (int x = static_cast<int>(x0 * static_cast<float>(width)); x < static_cast<int>(x1 * static_cast<float>(width)); ++x)
+                if (at(x, y) != other.at(x, y))
+                    ++n;
+        return n;
+    }
+};
+
+// Pixels the letter font draws: white.
+inline bool letterPixel(const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 
 // What a script does with the program's window: waits for screens, presses keys, and saves
 // screenshots. A wait that fails records the screen and stops the script.
@@ -49,13 +88,37 @@ public:
         shot("failed-" + window);
         return false;
     }
+    // Waits until one of the windows shows; its name, or empty (and the failure noted).
+    std::string waitForAny(const std::vector<std::string>& windows, std::chrono::milliseconds limit = 20s) {
+        if (!failure.empty())
+            return {};
+        const auto end = std::chrono::steady_clock::now() + limit;
+        std::array<int, 3> seen{};
+        do {
+            seen = user_.colourAt(testing_support::kPaperProbeX, testing_support::kPaperProbeY);
+            for (const std::string& window : windows)
+                if (near(seen, testing_support::playableColour(window)))
+                    return window;
+            user_.hold({}, 50ms);
+        } while (std::chrono::steady_clock::now() < end);
+        failure = "none of " + windows.front() + "... (the window shows " + std::to_string(seen[0]) + " " +
+                  std::to_string(seen[1]) + " " + std::to_string(seen[2]) + ")";
+        shot("failed-" + windows.front());
+        return {};
+    }
+    // Whether the window's paper shows now.
+    bool showing(const std::string& window) {
+        return near(user_.colourAt(testing_support::kPaperProbeX, testing_support::kPaperProbeY),
+                    testing_support::playableColour(window));
+    }
     void press(const std::string& key, const std::vector<std::string>& with = {}) {
         if (failure.empty())
             user_.press(key, with);
     }
-    void press(const std::string& key, int times) {
-        for (int i = 0; i < times; ++i)
-            press(key);
+    // Presses a key shorter than the menus' first repeat, `times` times: one step each.
+    void tap(const std::string& key, int times = 1) {
+        for (int i = 0; i < times && failure.empty(); ++i)
+            user_.hold({key}, kTapTime);
     }
     // Presses the key until the window's paper goes (held each time, pressed anew should the
     // program have missed it); false when it stays.
@@ -80,17 +143,17 @@ public:
     }
     void sleep(std::chrono::milliseconds time) { user_.hold({}, time); }
 
-    // The window's pixels, red, green and blue bytes row by row.
-    std::vector<unsigned char> capture(int& width, int& height) { return user_.capture(width, height); }
     // Saves the window as "<nn>-<name>.png" in the shot folder once its menus have slid in; the
     // pixels it saved.
-    std::vector<unsigned char> shot(const std::string& name, std::chrono::milliseconds settle = 600ms) {
+    Frame shot(const std::string& name, std::chrono::milliseconds settle = 600ms) {
         sleep(settle);
-        int width = 0;
-        int height = 0;
-        const std::vector<unsigned char> rgb = user_.capture(width, height);
+        Frame frame;
+        frame.rgb = user_.capture(frame.width, frame.height);
+        const std::vector<unsigned char>& rgb = frame.rgb;
+        const int width = frame.width;
+        const int height = frame.height;
         if (rgb.empty())
-            return rgb;
+            return frame;
         std::vector<unsigned char> rgba;
         rgba.reserve(rgb.size() / 3 * 4);
         for (std::size_t i = 0; i < rgb.size(); i += 3)
@@ -99,7 +162,7 @@ public:
         std::snprintf(number, sizeof number, "%02d-", ++shots);
         core::writePng((fs::path(shots_) / (number + name + ".png")).string(), static_cast<unsigned>(width),
                        static_cast<unsigned>(height), rgba, 1);
-        return rgb;
+        return frame;
     }
     std::array<int, 3> colourAt(float fx, float fy) { return user_.colourAt(fx, fy); }
 
@@ -107,12 +170,20 @@ public:
     int shots = 0;
 
 private:
+    static bool near(const std::array<int, 3>& a, const std::array<int, 3>& b) {
+        for (int c = 0; c < 3; ++c)
+            if (std::abs(a[static_cast<std::size_t>(c)] - b[static_cast<std::size_t>(c)]) > 8)
+                return false;
+        return true;
+    }
+
     testing_support::X11User& user_;
     std::string shots_;
 };
 
 // One start of the program on a game folder with a settings folder, at 640 x 360.
 struct PlayRun {
+    fs::path program = TARNVALE_PROGRAM;
     fs::path game;
     fs::path settings;
     std::string size = "640x360";
@@ -145,7 +216,7 @@ inline PlayOutcome playProgram(const PlayRun& run, const std::string& shots,
         return outcome;
     }
     testing_support::ProgramRun program;
-    program.program = TARNVALE_PROGRAM;
+    program.program = run.program.string();
     program.args = {"--game", run.game.string(), "--settings", run.settings.string(), "--window", run.size};
     program.environment = testing_support::gpuDriverResidentEnvironment();
     program.environment.push_back({"SDL_AUDIO_DRIVER", "dummy"});
@@ -163,6 +234,40 @@ inline PlayOutcome playProgram(const PlayRun& run, const std::string& shots,
     };
     outcome.result = testing_support::runProgram(program);
     return outcome;
+}
+
+// The player's way from the start to the main menu: a new profile "Kit7" made on the way, or,
+// once one exists, the profile list's first one loaded.
+inline void reachMainMenu(Player& player) {
+    player.waitFor("disclaimer");
+    player.pass("title", "Return");
+    player.pass("intro", "Return");
+    if (!player.waitFor("driver"))
+        return;
+    player.shot("driver");
+    player.leave("driver", "Return");
+    if (player.waitForAny({"keyboard", "msgbox", "mainmenu"}) == "keyboard") {
+        player.press("k", {"Shift_L"});
+        for (const char* key : {"i", "t", "7"})
+            player.press(key);
+        player.leave("keyboard", "Return");
+        player.pass("cmschooselogo", "Return");
+        player.pass("cmsmobilechoose", "Return");
+        player.pass("keyboard", "Return");  // the crew name as offered
+        player.pass("msgbox", "Return");    // the profile is saved
+    } else if (player.showing("msgbox")) {
+        player.leave("msgbox", "Return");  // the profile is loaded
+    }
+    player.waitFor("mainmenu");
+}
+
+// From the main menu, quits by its question.
+inline void quitFromMainMenu(Player& player) {
+    if (!player.pass("mainmenu", "Escape"))
+        return;
+    player.waitFor("msgbox");
+    player.press("Up");
+    player.leave("msgbox", "Return");
 }
 
 // The error lines of the program's log (the log file holds nothing else).

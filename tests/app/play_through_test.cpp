@@ -36,10 +36,9 @@ struct PlayStep {
     std::chrono::milliseconds limit = 20s;
 };
 
-// The player's way through the shipped flow. Menus do not wrap, so an arrow pressed past their end
-// stays on the last item: a yes/no box starts on "no" below "yes", and the pause menu's last item
-// is "quit", reached by pressing down once per item whatever a held key's repeat adds.
-const std::vector<PlayStep>& playSteps() {
+// The player's way through the shipped flow to an arcade race. Menus do not wrap, so an arrow
+// pressed past their end stays on the last item: a yes/no box starts on "no" below "yes".
+const std::vector<PlayStep>& stepsToTheRace() {
     static const std::vector<PlayStep> steps = {
         {"disclaimer", {}},
         {"title", {{"Return"}}},
@@ -54,15 +53,31 @@ const std::vector<PlayStep>& playSteps() {
         {"arcadeseries", {{"Return"}}},
         {"arcaderaces", {{"Return"}}},
         {"arcadeloading", {}},
-        {"hud_race", {{"Return"}, {"p"}}, 60s},  // the opening skipped, then the pause key
-        {"hud_pause", {{"Down"}, {"Down"}, {"Down"}, {"Return"}}},  // quit
-        {"msgbox", {{"Up"}, {"Return"}}},       // yes
-        {"arcaderaces", {{"Escape"}}, 30s},
-        {"arcadeseries", {{"Escape"}}},
-        {"mainmenu", {{"Escape"}}},                // quit? asks the main menu's question
-        {"msgbox", {{"Up"}, {"Return"}}},          // yes
     };
     return steps;
+}
+
+// From the arcade's races back to the main menu's quit question, answered yes.
+const std::vector<PlayStep>& stepsToQuit() {
+    static const std::vector<PlayStep> steps = {
+        {"arcaderaces", {{"Escape"}}, 30s},
+        {"arcadeseries", {{"Escape"}}},
+        {"mainmenu", {{"Escape"}}},        // quit? asks the main menu's question
+        {"msgbox", {{"Up"}, {"Return"}}},  // yes
+    };
+    return steps;
+}
+
+void walk(play_testing::Player& player, const std::vector<PlayStep>& steps) {
+    for (const PlayStep& step : steps) {
+        if (!player.waitFor(step.screen, step.limit))
+            return;
+        player.shot(step.screen);
+        for (std::size_t i = 0; i + 1 < step.keys.size(); ++i)
+            player.press(step.keys[i].key, step.keys[i].with);
+        if (!step.keys.empty())
+            player.leave(step.screen, step.keys.back().key);
+    }
 }
 
 std::map<std::string, std::string> filesBelow(const fs::path& folder) {
@@ -94,24 +109,68 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
     const testing_support::TempDir userDir;
     const fs::path settings = userDir.path() / "user";
 
+    play_testing::Frame grid, early, later, results;
     const play_testing::PlayOutcome outcome = play_testing::playProgram(
-        {.game = game, .settings = settings, .size = "320x180", .timeoutSeconds = 120},
-        play_testing::shotFolder("arcade-profile"), [](play_testing::Player& player) {
-            for (const PlayStep& step : playSteps()) {
-                if (!player.waitFor(step.screen, step.limit))
-                    return;
-                player.shot(step.screen);
-                for (std::size_t i = 0; i + 1 < step.keys.size(); ++i)
-                    player.press(step.keys[i].key, step.keys[i].with);
-                if (!step.keys.empty())
-                    player.leave(step.screen, step.keys.back().key);
+        {.game = game, .settings = settings, .size = "640x360", .timeoutSeconds = 240},
+        play_testing::shotFolder("arcade"), [&](play_testing::Player& player) {
+            walk(player, stepsToTheRace());
+            if (!player.waitFor("hud_race", 60s))
+                return;
+            player.press("Return");  // skips the opening
+            grid = player.shot("race-grid", 1500ms);
+            // The pause menu, and back to the race by its first item.
+            player.press("p");
+            if (!player.waitFor("hud_pause"))
+                return;
+            player.shot("pause");
+            player.leave("hud_pause", "Return");
+            for (int second = 0; second < 90 && !player.showing("hud_race_results"); ++second) {
+                player.hold({"Up", "Left"}, 300ms);
+                player.hold({"Up"}, 700ms);
+                if (second == 2)
+                    early = player.shot("driving", 0ms);
+                if (second == 4)
+                    later = player.shot("driving", 0ms);
             }
+            if (!player.waitFor("hud_race_results", 30s))
+                return;
+            results = player.shot("results");
+            player.tap("Down", 3);  // to quit, the menu's last item, whatever the driving keys moved
+            player.leave("hud_race_results", "Return");
+            if (player.waitForAny({"arcaderesults", "arcaderaces"}, 30s) == "arcaderesults")
+                player.leave("arcaderesults", "Return");
+            walk(player, stepsToQuit());
         });
     const testing_support::ProgramResult& result = outcome.result;
     const bool played = outcome.played;
     const std::string& notReached = outcome.failure;
 
     EXPECT_TRUE(played) << "the program's window never showed";
+    // At the start: the player's car ahead of the camera (the lower middle mostly neither road,
+    // grass nor sky), the road under it (dark grey), an opponent beside it (the same in the left
+    // third), the HUD's place and lap texts in the upper left.
+    ASSERT_GT(grid.width, 0);
+    const auto road = [](const std::array<int, 3>& c) {
+        return std::abs(c[0] - 70) < 25 && std::abs(c[1] - 70) < 25 && std::abs(c[2] - 76) < 25;
+    };
+    const auto car = [&road](const std::array<int, 3>& c) {
+        const bool sky = c[2] > c[0] + 30;
+        const bool grass = c[1] > c[0] + 30 && c[1] > c[2];
+        return !road(c) && !sky && !grass;
+    };
+    const int box = grid.width * grid.height * 3 / 40;  // a tenth of the width by a quarter of the height, three times
+    EXPECT_GT(grid.count(0.35f, 0.6f, 0.65f, 0.85f, car), box / 2) << "the player's car";
+    EXPECT_GT(grid.count(0, 0.5f, 1, 1, road), grid.width * grid.height / 20) << "the road";
+    EXPECT_GT(grid.count(0, 0.5f, 0.3f, 0.72f, car), grid.width * grid.height / 100) << "an opponent";
+    EXPECT_GT(grid.count(0.02f, 0.02f, 0.3f, 0.14f, play_testing::letterPixel), 30) << "the place and lap";
+    // Accelerating, the speed reads otherwise from one second to the next.
+    EXPECT_GT(early.differences(later, 0.02f, 0.84f, 0.12f, 0.9f), 10) << "the speed";
+    // The results list the four cars, one a row, and no fifth.
+    for (int row = 0; row < 4; ++row) {
+        const float top = 0.1f + 0.07f * static_cast<float>(row);
+        EXPECT_GT(results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
+    }
+    EXPECT_EQ(results.count(0.5f, 0.38f, 0.95f, 0.44f, play_testing::letterPixel), 0) << "a fifth row";
     EXPECT_EQ(notReached, "") << "a screen was not reached\n" << result.err;
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;

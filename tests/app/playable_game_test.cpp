@@ -14,6 +14,11 @@
 #include "gamedata/d8f_font.h"
 #include "gamedata/ui_window.h"
 #include "platform/controls_loading.h"
+#include "race/race_track.h"
+#include "scene/track_model.h"
+#include "tests/support/log_capture.h"
+#include "tests/support/playable_track.h"
+#include "tests/support/recording_device.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/temp_dir.h"
@@ -123,6 +128,23 @@ TEST_F(PlayableGameTest, TheKeyboardDrivesTheCar) {
         bound.insert(binding.action);
     for (const char* action : {"STEERING", "THROTTLE", "BRAKE", "REVERSE", "HANDBRAKE", "GEAR_UP", "GEAR_DOWN", "PAUSE"}) {
         EXPECT_TRUE(bound.count(action)) << action;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(PlayableGameTest, EveryTrackDrawsItsRoadWallsTreesAndSigns) {
+    for (const testing_support::RingTrackLook& look : testing_support::playableTrackLooks()) {
+        SCOPED_TRACE(look.track);
+        testing_support::LogCapture log;
+        testing_support::RecordingDevice device;
+        const scene::TrackModel model(device, folder, look.track, 0, "noon", false, "");
+        for (const auto& [level, line] : log.lines())
+            EXPECT_LT(level, 2) << line;
+        EXPECT_GE(model.draws.size(), 9u);
+        ASSERT_TRUE(game::findRoute(folder, look.route));
     }
 }
 

@@ -39,14 +39,19 @@ void appendVertexElement(std::vector<unsigned char>& out, const assets::VertexEl
 }
 
 std::vector<unsigned char> packVertices(const std::vector<std::array<float, 3>>& positions) {
+    return packVertices(positions, std::vector<std::array<float, 3>>(positions.size(), {0.0f, 1.0f, 0.0f}));
+}
+
+std::vector<unsigned char> packVertices(const std::vector<std::array<float, 3>>& positions,
+                                        const std::vector<std::array<float, 3>>& normals, std::uint32_t colour) {
     Bytes out;
-    for (const auto& p : positions) {
+    for (std::size_t i = 0; i < positions.size(); ++i) {
+        const auto& p = positions[i];
         for (float v : p)
             appendF32(out, v);
-        appendF32(out, 0.0f);
-        appendF32(out, 1.0f);
-        appendF32(out, 0.0f);
-        appendU32(out, 0xffffffff);
+        for (float v : normals[i])
+            appendF32(out, v);
+        appendU32(out, colour);
         appendF32(out, p[0]);
         appendF32(out, p[2]);
     }

@@ -5,6 +5,7 @@
 #include "gamedata/d8m_mesh.h"
 
 #include <array>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,11 @@ void appendVertexElement(std::vector<unsigned char>& out, const assets::VertexEl
 // The 36-byte vertices of the given positions: normal (0, 1, 0), colour white, texture
 // coordinates (x, z).
 std::vector<unsigned char> packVertices(const std::vector<std::array<float, 3>>& positions);
+// The same with a normal for each position and the colour word of every vertex (cars read its
+// top byte as damage).
+std::vector<unsigned char> packVertices(const std::vector<std::array<float, 3>>& positions,
+                                        const std::vector<std::array<float, 3>>& normals,
+                                        std::uint32_t colour = 0xffffffff);
 
 // A group with the standard declaration and vertices made by packVertices; firstIndex is left
 // 0 (the writers store only counts).

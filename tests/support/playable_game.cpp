@@ -1,10 +1,16 @@
 #include "tests/support/playable_game.h"
 
 #include <algorithm>
+#include <fstream>
 #include <stdexcept>
 
 #include "core/text.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/game_text.h"
+#include "tests/support/playable_car.h"
+#include "tests/support/playable_career.h"
+#include "tests/support/playable_sounds.h"
+#include "tests/support/playable_track.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/race_game.h"
 #include "tests/support/session_game.h"
@@ -14,9 +20,13 @@ namespace testing_support {
 
 namespace {
 
+// The rows of the race results' table.
+constexpr int kResultRows = 6;
+
 // The race windows' papers: the pause menu's over the whole window, the HUD's in its lower
 // right quarter.
-const std::vector<PlayableScreen> kRaceScreens = {{"hud_race", {200, 200, 40}}, {"hud_pause", {200, 40, 200}}};
+const std::vector<PlayableScreen> kRaceScreens = {
+    {"hud_race", {200, 200, 40}}, {"hud_pause", {200, 40, 200}}, {"hud_race_results", {40, 170, 200}}};
 
 assets::UiElement paper(const std::string& window, float x = 0, float y = 0, float w = 1, float h = 1) {
     const std::array<int, 3> colour = playableColour(window);
@@ -38,11 +48,68 @@ void paintRaceWindows(UiGame& ui) {
         if (quit != items.end())
             std::rotate(quit, quit + 1, items.end());
     }
+    giveLetters(pause);
     pause.elements.insert(pause.elements.begin(), paper("hud_pause"));
     ui.window("hud_pause", pause);
-    assets::UiWindow hud = sessionHudLayout();
-    hud.elements.push_back(paper("hud_race", 0.75f, 0.75f, 0.25f, 0.25f));
+    addPlayableCaptions(ui, "hud_pause", {"Continue", "Restart", "Quit", "Options"});
+    // The session's crew panel, with the race's own texts placed below.
+    assets::UiWindow hud;
+    for (const assets::UiElement& element : sessionHudLayout().elements)
+        if (element.id.rfind("DPAD", 0) == 0)
+            hud.elements.push_back(element);
+    giveLetters(hud);
+    const std::string font = std::string("Font ") + kPlayableFont + " 255 255 255 255";
+    const auto text = [&](const std::string& id, float x, float y, float w, const std::string& align = "left") {
+        hud.elements.push_back(uiElement("Text", id, x, y, w, 0.06f, {"Colour 0", font, "Align " + align}));
+    };
+    const auto label = [&](const std::string& id, int caption, float x, float y) {
+        hud.elements.push_back(
+            uiElement("Text", id, x, y, 0.1f, 0.05f, {"Colour 0", font, "Align left", "Caption " + std::to_string(caption)}));
+    };
+    // Place and lap in the upper left, the times under them, speed and gear in the lower left,
+    // the mini-map in the upper right.
+    label("PLACE_LABEL", 0, 0.02f, 0.02f);
+    text("POS1", 0.12f, 0.02f, 0.05f);
+    text("POSTH1", 0.16f, 0.02f, 0.05f);
+    text("POSNUM1", 0.21f, 0.02f, 0.08f);
+    label("LAP_LABEL", 1, 0.02f, 0.08f);
+    text("LAP1", 0.12f, 0.08f, 0.05f);
+    text("LAPNUM1", 0.16f, 0.08f, 0.08f);
+    text("TIME1", 0.02f, 0.14f, 0.2f);
+    text("BEST", 0.02f, 0.2f, 0.2f);
+    text("SPEED1", 0.02f, 0.84f, 0.1f);
+    text("MPH1", 0.12f, 0.84f, 0.1f);
+    label("GEAR_LABEL", 2, 0.02f, 0.9f);
+    text("GEAR1", 0.12f, 0.9f, 0.05f);
+    text("MSG1", 0.25f, 0.4f, 0.5f, "centre");
+    hud.elements.push_back(uiElement("3d", "MAP3D", 0.76f, 0.03f, 0.22f, 0.3f));
+    hud.elements.push_back(paper("hud_race", 0.9f, 0.8f, 0.1f, 0.2f));
     ui.window("hud_race", hud);
+    addPlayableCaptions(ui, "hud_race", {"Place", "Lap", "Gear"});
+
+    // The race's end: the finish message over the race, then the results table of every car.
+    assets::UiWindow complete;
+    complete.elements = {uiElement("Text", "MSG", 0.1f, 0.35f, 0.8f, 0.08f, {"Colour 0", font}),
+                         uiElement("Text", "POS", 0.1f, 0.45f, 0.8f, 0.08f, {"Colour 0", font})};
+    ui.window("hud_race_complete", complete);
+    assets::UiWindow results;
+    results.elements.push_back(paper("hud_race_results"));
+    const std::pair<const char*, float> columns[] = {{"POS", 0.05f}, {"NAME", 0.12f}, {"TEAM", 0.35f},
+                                                     {"CAR", 0.55f}, {"TIME", 0.78f}};
+    for (int row = 0; row < kResultRows; ++row) {
+        const float y = 0.1f + 0.07f * static_cast<float>(row);
+        results.elements.push_back(uiElement("Box", "POSBAR" + std::to_string(row), 0.03f, y, 0.9f, 0.06f,
+                                             {"Colour 60 0 0 0"}));
+        for (const auto& [prefix, x] : columns)
+            results.elements.push_back(uiElement("Text", prefix + std::to_string(row), x, y, 0.2f, 0.06f,
+                                                 {"Colour 0", font, "Align left"}));
+    }
+    results.elements.push_back(uiElement("Menu", "MENU", 0.05f, 0.7f, 0.3f, 0.2f,
+                                         {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80",
+                                          "ItemHeight 0.06", "Align left", "additem 0 0 restart 0",
+                                          "additem 1 0 replay 0", "additem 2 0 quit 0"}));
+    ui.window("hud_race_results", results);
+    addPlayableCaptions(ui, "hud_race_results", {"Restart", "Replay", "Quit"});
 }
 
 // The game's controls text: the menus' keys, and the driver's on the keyboard: the arrows drive
@@ -66,16 +133,19 @@ std::string controlsText() {
     return text + "[EndActionMap]\n";
 }
 
-// The race loop's route name, as races name their location.
-std::string routeName() { return std::string(kRaceGameRoute).substr(0, std::string(kRaceGameRoute).find('.')); }
-
-// Five circuits of one lap on the race loop, the player alone in the fixture car.
+// Five circuits of one lap, on the tracks' routes in turn: the player and three computer cars,
+// all in the fixture car.
 std::string arcadeRaces() {
     std::string text;
-    const std::string route = routeName();
-    for (int race = 1; race <= 5; ++race)
-        text += "[Race] " + std::to_string(race) + "\n Type Circuit\n Location " + route +
-                "\n NumLaps 1\n Car PLAYER " + kRaceGameCar + " 0\n[EndRace]\n";
+    const std::vector<RingTrackLook> tracks = playableTrackLooks();
+    for (int race = 1; race <= 5; ++race) {
+        text += "[Race] " + std::to_string(race) + "\n Type Circuit\n Location " +
+                tracks[static_cast<std::size_t>(race - 1) % tracks.size()].route + "\n NumLaps 1\n Car PLAYER " +
+                kRaceGameCar + " 0\n";
+        for (int driver = 1; driver <= 3; ++driver)
+            text += " Car " + std::to_string(driver) + " " + kRaceGameCar + " 0\n";
+        text += "[EndRace]\n";
+    }
     return text;
 }
 
@@ -90,21 +160,68 @@ std::array<int, 3> playableColour(const std::string& window) {
 
 std::string writePlayableGame(const TempDir& dir) {
     RaceGame game = makeRaceGame();
+    // The race game's loop becomes the first ring track (the small track's shared textures and
+    // effects kept), the second is written beside it.
+    const std::vector<RingTrackLook> looks = playableTrackLooks();
+    std::vector<SmallTrack> tracks;
+    for (const RingTrackLook& look : looks)
+        tracks.push_back(makeRingTrack(look));
+    tracks.front().gameArchives = game.track.gameArchives;
+    game.track = tracks.front();
+    for (std::size_t i = 0; i < tracks.size(); ++i)
+        // The opening's fly-by over the ring: the route's intro camera.
+        game.scripts[looks[i].route + "_intro.cam"] = tracks[i].introCamera;
+    dressPlayableCar(game);
+    addPlayableCareer(game);
+    std::vector<std::string> lines;
+    for (int i = 0; i < kSessionGameLines; ++i)
+        lines.push_back("P" + std::to_string(i));
+    game.scripts[std::string(kPlayableLanguage) + ".txt"] = gameTextFile(lines);
     game.scripts["arcaderaces.txt"] = toBytes(arcadeRaces());
     game.scripts["controls_dx9_e.txt"] = toBytes(controlsText());
-    // The opening's fly-by over the loop: the route's intro camera.
-    game.scripts[routeName() + "_intro.cam"] = game.track.introCamera;
     UiGame ui;
     addPlayableWindows(ui);
     paintRaceWindows(ui);
     const std::string folder = writeSessionGame(dir, game, ui);
+    for (std::size_t i = 1; i < tracks.size(); ++i)
+        writeSmallTrack(dir, tracks[i]);
     for (const char* archive : {"scripts.dat", "ui.dat", "textures.dat", "mesh.dat", "models.dat", "effects.dat",
                                 "carmesh.dat", "cartextures.dat"})
         if (!std::filesystem::exists(std::filesystem::path(folder) / archive))
             DatWriter().write(dir, std::filesystem::relative(std::filesystem::path(folder) / archive, dir.path()).string());
+    writePlayableSounds(dir);
     for (const char* sub : {"cars", "tracks", "audio", "movies"})
         std::filesystem::create_directories(std::filesystem::path(folder) / sub);
     return folder;
+}
+
+std::filesystem::path writePlayableProgram(const std::filesystem::path& program, const std::filesystem::path& folder) {
+    namespace fs = std::filesystem;
+    fs::create_directories(folder);
+    const fs::path linked = folder / program.filename();
+    fs::remove(linked);
+    std::error_code error;
+    fs::create_hard_link(program, linked, error);
+    if (error)
+        fs::copy_file(program, linked);
+    for (const char* own : {"config", "data"})
+        if (fs::exists(program.parent_path() / own))
+            fs::copy(program.parent_path() / own, folder / own,
+                     fs::copy_options::recursive | fs::copy_options::overwrite_existing);
+    const fs::path config = folder / "config";
+    const auto write = [&config](const std::string& name, const std::string& text) {
+        std::ofstream(config / name, std::ios::binary) << text;
+    };
+    write("car-table.toml", playableCarTable());
+    write("record-routes.toml", playableRouteList());
+    std::string districts = "districts = [";
+    for (const RingTrackLook& track : playableTrackLooks())
+        districts += "\"" + core::toLower(track.track) + "\", ";
+    write("custom-race.toml", districts + "]\n");
+    write("languages.toml", readFileText(config / "languages.toml") + "\n[[language]]\nid = \"" + kPlayableLanguage +
+                                "\"\nname = \"PSEUDO\"\nlabel = \"LANGUAGE\"\nwindows = 99\nletter = \"p\"\ntext = \"" +
+                                kPlayableLanguage + ".txt\"\ncaptions = \"" + kPlayableLanguage + "\"\nextension = \"psd\"\n");
+    return linked;
 }
 
 }  // namespace testing_support

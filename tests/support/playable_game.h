@@ -7,9 +7,11 @@
 #pragma once
 
 #include <array>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "tests/support/playable_windows.h"
 #include "tests/support/temp_dir.h"
 
 namespace testing_support {
@@ -25,5 +27,11 @@ std::array<int, 3> playableColour(const std::string& window);
 
 // Writes the game into the folder and returns the game folder's path.
 std::string writePlayableGame(const TempDir& dir);
+
+// Makes `folder` a program folder for the playable game: the built program at `program` (linked,
+// else copied) with its own "config" and "data", and the configuration that an installed copy of
+// the game comes with: the numbered car and route lists, the custom race's districts and the
+// game's second language. Returns the program's path in the folder.
+std::filesystem::path writePlayableProgram(const std::filesystem::path& program, const std::filesystem::path& folder);
 
 }  // namespace testing_support

@@ -58,6 +58,17 @@ void addProperty(assets::UiElement& element, const std::string& line) {
     element.properties.push_back(parsed.properties.front());
 }
 
+void giveLetters(assets::UiElement& element) {
+    const std::string kind = core::toLower(element.kind);
+    const bool drawsText = kind == "text" || kind == "button" || kind == "menu" || kind == "ticker";
+    if (drawsText && !hasProperty(element, "Font"))
+        addProperty(element, std::string("Font ") + kPlayableFont + " 255 235 235 235");
+    if ((kind == "button" || kind == "menu") && !hasProperty(element, "HighFont"))
+        addProperty(element, std::string("HighFont ") + kPlayableFont + " 255 80 255 80");
+    if (!hasProperty(element, "Colour") && !hasProperty(element, "Texture"))
+        addProperty(element, kind == "box" ? "Colour 48 0 0 0" : "Colour 0");
+}
+
 // One window being built: the paper first, then the elements, and the captions its texts and
 // menu items name by number.
 class Page {
@@ -130,7 +141,7 @@ public:
         window.elements.push_back(uiElement("Box", "PAPER", at, at, 1 - at, 1 - at, {"Colour " + colourWords(paper)}));
         window.elements.insert(window.elements.end(), elements_.begin(), elements_.end());
         ui.window(name_, window);
-        ui.captions("english", name_, "eng", captions_);
+        addPlayableCaptions(ui, name_, captions_);
     }
 
 private:
@@ -139,24 +150,16 @@ private:
         return static_cast<int>(captions_.size()) - 1;
     }
 
-    // Gives every text, button and menu the letter font (white, the highlight green), every
-    // element without a colour of its own a clear frame (boxes a faint shade), and places the
-    // texts the program fills in columns over the right part of the window, clear of the corner
-    // where the paper is read.
+    // Gives every element its letters (giveLetters) and places the texts the program fills in
+    // columns over the right part of the window, clear of the corner where the paper is read.
     void tidy() {
         constexpr float kRowHeight = 0.045f;
         constexpr float kColumnWidth = 0.24f;
         constexpr int kRows = 15;
         int placed = 0;
         for (assets::UiElement& element : elements_) {
+            giveLetters(element);
             const std::string kind = core::toLower(element.kind);
-            const bool drawsText = kind == "text" || kind == "button" || kind == "menu" || kind == "ticker";
-            if (drawsText && !hasProperty(element, "Font"))
-                addProperty(element, std::string("Font ") + kPlayableFont + " 255 235 235 235");
-            if ((kind == "button" || kind == "menu") && !hasProperty(element, "HighFont"))
-                addProperty(element, std::string("HighFont ") + kPlayableFont + " 255 80 255 80");
-            if (!hasProperty(element, "Colour") && !hasProperty(element, "Texture"))
-                addProperty(element, kind == "box" ? "Colour 48 0 0 0" : "Colour 0");
             if (kind == "text" && element.id != "PAGENAME" && !hasProperty(element, "Caption")) {
                 element.x = 0.48f + kColumnWidth * static_cast<float>(placed / kRows % 2);
                 element.y = 0.08f + kRowHeight * static_cast<float>(placed % kRows);
@@ -467,7 +470,7 @@ void addMessageBox(UiGame& ui) {
                    "additem 0 0 yes 0", "additem 1 0 no 0"}),
         uiElement("Box", "MSG_CONTINUE", 0.52f, 0.9f, 0.2f, 0.05f, {"Colour 0"})};
     ui.window("msgbox", box);
-    ui.captions("english", "msgbox", "eng", {"Yes", "No"});
+    addPlayableCaptions(ui, "msgbox", {"Yes", "No"});
 }
 
 }  // namespace
@@ -518,6 +521,19 @@ std::array<int, 3> playableWindowColour(const std::string& window) {
     if (found == colours.end())
         throw std::invalid_argument("no playable window " + window);
     return found->second;
+}
+
+void addPlayableCaptions(UiGame& ui, const std::string& window, const std::vector<std::string>& lines) {
+    ui.captions("english", window, "eng", lines);
+    std::vector<std::string> capitals;
+    for (const std::string& line : lines)
+        capitals.push_back(core::toUpper(line));
+    ui.captions(kPlayableLanguage, window, "psd", capitals);
+}
+
+void giveLetters(assets::UiWindow& window) {
+    for (assets::UiElement& element : window.elements)
+        giveLetters(element);
 }
 
 void addPlayableWindows(UiGame& ui) {

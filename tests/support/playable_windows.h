@@ -16,6 +16,11 @@ namespace testing_support {
 // The font every text of the playable windows names, written at every size tier.
 inline constexpr char kPlayableFont[] = "body";
 
+// The second language the playable game holds beside English (its id, caption folder and game
+// text "pseudo.txt"): its game text lines read "P<n>" where English reads "L<n>", and its
+// captions are the English ones in capitals.
+inline constexpr char kPlayableLanguage[] = "pseudo";
+
 // Where the papers' colours are read: no element of a playable window covers it.
 inline constexpr float kPaperProbeX = 0.95f;
 inline constexpr float kPaperProbeY = 0.85f;
@@ -25,6 +30,13 @@ std::vector<std::string> playableWindowNames();
 
 // The red, green and blue of a window's paper; distinct for every window of the list.
 std::array<int, 3> playableWindowColour(const std::string& window);
+
+// A window's captions in English, and in the second language in capitals.
+void addPlayableCaptions(UiGame& ui, const std::string& window, const std::vector<std::string>& lines);
+
+// Gives every text, button and menu of the layout the letter font (white, the highlight green)
+// and every element without a colour of its own a clear frame (boxes a faint shade).
+void giveLetters(assets::UiWindow& window);
 
 // Writes every window with its captions, and the font at every size tier.
 void addPlayableWindows(UiGame& ui);

@@ -1,5 +1,6 @@
-// Writes the small playable game into the folder named on the command line, so that the program
-// can be tried without the game: tarnvale --game <folder>.
+// Writes the small playable game into the folder named on the command line, with the built
+// program and its configuration beside it, so that the program can be tried without the game:
+// <folder>/tarnvale finds the game in its own folder and keeps its settings in <folder>/user.
 #include <exception>
 #include <filesystem>
 #include <iostream>
@@ -14,12 +15,14 @@ int main(int argc, char** argv) {
     }
     namespace fs = std::filesystem;
     try {
-        const fs::path target = argv[1];
+        const fs::path target = fs::absolute(argv[1]);
         const testing_support::TempDir dir;
         const fs::path game = testing_support::writePlayableGame(dir);
         fs::create_directories(target);
         fs::copy(game, target, fs::copy_options::recursive | fs::copy_options::overwrite_existing);
-        std::cout << "game written to " << target.string() << '\n';
+        const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, target);
+        fs::create_directories(target / "user");
+        std::cout << "game written to " << target.string() << "; run " << program.string() << '\n';
     } catch (const std::exception& e) {
         std::cerr << "tarnvale_playable_game: " << e.what() << '\n';
         return 1;

@@ -1,0 +1,73 @@
+#include "tests/support/playable_career.h"
+
+#include <vector>
+
+#include "core/text.h"
+#include "tests/support/playable_track.h"
+
+namespace testing_support {
+
+namespace {
+
+// The career's game has 52 car models.
+constexpr int kCarModels = 52;
+
+std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
+
+// Each rival crew's leader and second driver.
+const char* const kCrewDrivers[8][2] = {
+    {"Odile Varga", "Tam Brook"},   {"Piet Lorne", "Ines Cray"},  {"Ruta Sallow", "Mick Fenn"},
+    {"Bram Osk", "Lia Hartwell"},   {"Kasia Drum", "Joss Pike"},  {"Emil Stray", "Nora Vell"},
+    {"Tobin Marsh", "Ada Quill"},   {"Vera Holt", "Sid Rook"}};
+
+// The districts of the two tracks' routes, the first word of every route line.
+const char* const kDistricts[] = {"Wharf", "Pit"};
+
+}  // namespace
+
+void addPlayableCareer(RaceGame& game) {
+    const std::vector<RingTrackLook> tracks = playableTrackLooks();
+    std::string crews;
+    std::string challenges;
+    for (int crew = 1; crew <= 8; ++crew) {
+        const std::string n = std::to_string(crew);
+        crews += "[BeginCrew] " + n + "\n  EntranceFee " + std::to_string(100 * crew) + "\n";
+        for (const char* driver : kCrewDrivers[crew - 1])
+            crews += "  DriverName \"" + std::string(driver) + "\" 80 70\n";
+        for (int other = 1; other <= 8; ++other)
+            crews += "  WillAttendAt \"rival crew " + std::to_string(other) + "\"\n";
+        for (int factor = 0; factor < 10; ++factor)
+            crews += "  RespectFactor " + std::string(factor == crew - 1 ? "90" : "10") + "\n";
+        for (std::size_t t = 0; t < tracks.size(); ++t)
+            crews += std::string("  Circuit ") + kDistricts[t] + " " + core::toLower(tracks[t].route) + " 2.5 3\n";
+        crews += "  ProbCircuit 1\n[EndCrew]\n";
+        challenges += "[BeginCrew] " + n + "\nChallenge LapTime 90 alpha 1000 0\n[EndCrew]\n";
+    }
+    game.scripts["cmscrews.txt"] = bytesOf(crews);
+    game.scripts["cmscrewchallenges.txt"] = bytesOf(challenges);
+    game.scripts["cmscrewmates.txt"] = bytesOf(
+        "[BeginCrewMate] 0\nName \"Mate Zero\"\n[EndCrewMate]\n"
+        "[BeginCrewMate] 1\nName \"Dell Amory\"\nJoinCrewIdx 1\nJoinThreshold 300\n[EndCrewMate]\n"
+        "[BeginCrewMate] 2\nName \"Fen Oakes\"\nJoinCrewIdx 2\nJoinThreshold 5000\n[EndCrewMate]\n");
+    game.scripts["cmsplayerscrewcollection.txt"] =
+        bytesOf(std::string("BeginCar ") + kRaceGameCar + "\nBaseColour 200 20 20\nEndCar\n");
+    // The custom race's one car group.
+    game.scripts["arcadeunlock.txt"] = bytesOf(std::string("Level\nCar ") + kRaceGameCar + "\n");
+}
+
+std::string playableCarTable() {
+    std::string table;
+    for (int model = 1; model <= kCarModels; ++model)
+        table += std::to_string(model) + " = '" + kRaceGameCar + "'\n";
+    return table;
+}
+
+std::string playableRouteList() {
+    std::string list;
+    int slot = 0;
+    for (const RingTrackLook& track : playableTrackLooks())
+        list += std::to_string(++slot) + " = '" + core::toLower(track.route) + "'\n";
+    return list;
+}
+
+}  // namespace testing_support

@@ -1,0 +1,33 @@
+// The playable game's tracks: a ring of road with walls on both sides (the race fixture's loop,
+// its spline and collision), grass around it, a start line, trees and signs, drawn in solid
+// colours of the track's own, with an atmosphere and an intro camera over the ring.
+#pragma once
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "tests/support/small_track.h"
+
+namespace testing_support {
+
+struct RingTrackLook {
+    std::string track;  // the track's name, as in "tracks/" + track + ".dat"
+    std::string route;  // the route's name without its extension
+    std::array<unsigned char, 3> road{70, 70, 76};
+    std::array<unsigned char, 3> grass{60, 130, 50};
+    std::array<unsigned char, 3> wall{230, 230, 230};
+    std::array<unsigned char, 3> stripe{200, 30, 30};  // every other wall panel
+    std::array<unsigned char, 3> leaves{30, 110, 40};
+    std::array<unsigned char, 3> sign{240, 200, 20};
+    std::string atmosphere;  // the noon atmosphere's text
+};
+
+// The track's archive entries and loose files; no other archives. Its intro camera, an entry of
+// "scripts.dat", is route + "_intro.cam".
+SmallTrack makeRingTrack(const RingTrackLook& look);
+
+// The playable game's two tracks: the docks' "Loop2" and the quarry's "Ring".
+std::vector<RingTrackLook> playableTrackLooks();
+
+}  // namespace testing_support
