@@ -34,7 +34,10 @@ bool driveToTheResults(play_testing::Player& player) {
     if (!player.waitFor("hud_race_results", 30s))
         return false;
     player.shot("results");
-    return player.leave("hud_race_results", "Return");  // quit, the menu's last item
+    // Down held past the menu's end reaches quit, its last item, whatever the driving keys moved.
+    player.sleep(1s);
+    player.press("Down");
+    return player.leaveByTap("hud_race_results", "Return");
 }
 
 // Presses on until `window` shows: yes to every question, the last choice of the side-bet

@@ -132,6 +132,23 @@ public:
         shot("stuck-" + window);
         return false;
     }
+    // Leaves the window by taps of the key (a tap again after three seconds should the program
+    // have missed it), so that the key is up before the next window could take it.
+    bool leaveByTap(const std::string& window, const std::string& key) {
+        for (int attempt = 0; attempt < kLeaveAttempts && failure.empty(); ++attempt) {
+            tap(key);
+            for (int wait = 0; wait < 30; ++wait) {
+                if (!showing(window))
+                    return true;
+                sleep(100ms);
+            }
+        }
+        if (failure.empty()) {
+            failure = "could not leave " + window + " with " + key;
+            shot("stuck-" + window);
+        }
+        return false;
+    }
     // Waits for the window, then leaves it with the key.
     bool pass(const std::string& window, const std::string& key, std::chrono::milliseconds limit = 20s) {
         return waitFor(window, limit) && leave(window, key);

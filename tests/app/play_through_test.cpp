@@ -1,6 +1,6 @@
 // The program tried as a new player tries it: the real program on the playable game, its own
 // screen flow, keys pressed at the X server and each screen told apart by its colour, from the
-// start screen through a new profile and an arcade race back to the quit question.
+// start screen through a new profile, an arcade race and a custom race back to the quit question.
 #include <gtest/gtest.h>
 
 
@@ -57,15 +57,49 @@ const std::vector<PlayStep>& stepsToTheRace() {
     return steps;
 }
 
-// From the arcade's races back to the main menu's quit question, answered yes.
-const std::vector<PlayStep>& stepsToQuit() {
+// From the arcade's races back to the main menu.
+const std::vector<PlayStep>& stepsToTheMainMenu() {
     static const std::vector<PlayStep> steps = {
         {"arcaderaces", {{"Escape"}}, 30s},
         {"arcadeseries", {{"Escape"}}},
-        {"mainmenu", {{"Escape"}}},        // quit? asks the main menu's question
-        {"msgbox", {{"Up"}, {"Return"}}},  // yes
     };
     return steps;
+}
+
+// Drives a race from its opening to the results, throttle held and steering pulses toward the
+// ring's inside, keeping the frames a test looks at; true when the results showed and were left
+// by their menu's last item (quit).
+struct DrivenRace {
+    play_testing::Frame grid, early, later, results;
+};
+bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause) {
+    if (!player.waitFor("hud_race", 60s))
+        return false;
+    player.press("Return");  // skips the opening
+    race.grid = player.shot("race-grid", 1500ms);
+    if (withPause) {
+        // The pause menu, and back to the race by its first item.
+        player.press("p");
+        if (!player.waitFor("hud_pause"))
+            return false;
+        player.shot("pause");
+        player.leave("hud_pause", "Return");
+    }
+    for (int second = 0; second < 90 && !player.showing("hud_race_results"); ++second) {
+        player.hold({"Up", "Left"}, 300ms);
+        player.hold({"Up"}, 700ms);
+        if (second == 2)
+            race.early = player.shot("driving", 0ms);
+        if (second == 4)
+            race.later = player.shot("driving", 0ms);
+    }
+    if (!player.waitFor("hud_race_results", 30s))
+        return false;
+    race.results = player.shot("results");
+    // Down held past the menu's end reaches quit, its last item, whatever the driving keys moved.
+    player.sleep(1s);
+    player.press("Down");
+    return player.leaveByTap("hud_race_results", "Return");
 }
 
 void walk(play_testing::Player& player, const std::vector<PlayStep>& steps) {
@@ -101,7 +135,7 @@ std::vector<std::string> changedFiles(const std::map<std::string, std::string>& 
     return changed;
 }
 
-TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
+TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits) {
     SKIP_WITHOUT_DISPLAY();
     const testing_support::TempDir dir;
     const fs::path game = testing_support::writePlayableGame(dir);
@@ -109,37 +143,47 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
     const testing_support::TempDir userDir;
     const fs::path settings = userDir.path() / "user";
 
-    play_testing::Frame grid, early, later, results;
+    const testing_support::TempDir programDir;
+    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
+    DrivenRace arcade, custom;
     const play_testing::PlayOutcome outcome = play_testing::playProgram(
-        {.game = game, .settings = settings, .size = "640x360", .timeoutSeconds = 240},
-        play_testing::shotFolder("arcade"), [&](play_testing::Player& player) {
+        {.program = program, .game = game, .settings = settings, .size = "640x360", .timeoutSeconds = 280},
+        play_testing::shotFolder("arcade-and-custom"), [&](play_testing::Player& player) {
             walk(player, stepsToTheRace());
-            if (!player.waitFor("hud_race", 60s))
+            if (!driveRace(player, arcade, true))
                 return;
-            player.press("Return");  // skips the opening
-            grid = player.shot("race-grid", 1500ms);
-            // The pause menu, and back to the race by its first item.
-            player.press("p");
-            if (!player.waitFor("hud_pause"))
-                return;
-            player.shot("pause");
-            player.leave("hud_pause", "Return");
-            for (int second = 0; second < 90 && !player.showing("hud_race_results"); ++second) {
-                player.hold({"Up", "Left"}, 300ms);
-                player.hold({"Up"}, 700ms);
-                if (second == 2)
-                    early = player.shot("driving", 0ms);
-                if (second == 4)
-                    later = player.shot("driving", 0ms);
-            }
-            if (!player.waitFor("hud_race_results", 30s))
-                return;
-            results = player.shot("results");
-            player.tap("Down", 3);  // to quit, the menu's last item, whatever the driving keys moved
-            player.leave("hud_race_results", "Return");
             if (player.waitForAny({"arcaderesults", "arcaderaces"}, 30s) == "arcaderesults")
-                player.leave("arcaderesults", "Return");
-            walk(player, stepsToQuit());
+                player.leaveByTap("arcaderesults", "Return");
+            walk(player, stepsToTheMainMenu());
+            // A custom race: the car group, the car, the race type, every set-up page's first
+            // choice (one lap, one opponent), the race, then back to the main menu.
+            if (!player.waitFor("mainmenu"))
+                return;
+            player.tap("Down");
+            player.leave("mainmenu", "Return");
+            for (const char* window : {"customgroups", "customcar", "customtype"}) {
+                // The car page may ask whether to fit the car with parts: no.
+                if (std::string(window) == "customtype" && player.waitForAny({"customtype", "msgbox"}) == "msgbox")
+                    player.leaveByTap("msgbox", "Return");
+                if (!player.waitFor(window))
+                    return;
+                player.shot(window);
+                player.leave(window, "Return");
+            }
+            if (!player.waitFor("customsetup"))
+                return;
+            player.shot("customsetup");
+            for (int page = 0; page < 12 && player.showing("customsetup"); ++page) {
+                player.tap("Up", 6);
+                player.tap("Return");
+                player.sleep(300ms);
+            }
+            if (!driveRace(player, custom, false))
+                return;
+            for (const char* window : {"customsetup", "customtype", "customcar", "customgroups"})
+                if (!player.pass(window, "Escape", 30s))
+                    return;
+            play_testing::quitFromMainMenu(player);
         });
     const testing_support::ProgramResult& result = outcome.result;
     const bool played = outcome.played;
@@ -149,6 +193,7 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
     // At the start: the player's car ahead of the camera (the lower middle mostly neither road,
     // grass nor sky), the road under it (dark grey), an opponent beside it (the same in the left
     // third), the HUD's place and lap texts in the upper left.
+    const play_testing::Frame& grid = arcade.grid;
     ASSERT_GT(grid.width, 0);
     const auto road = [](const std::array<int, 3>& c) {
         return std::abs(c[0] - 70) < 25 && std::abs(c[1] - 70) < 25 && std::abs(c[2] - 76) < 25;
@@ -164,13 +209,18 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
     EXPECT_GT(grid.count(0, 0.5f, 0.3f, 0.72f, car), grid.width * grid.height / 100) << "an opponent";
     EXPECT_GT(grid.count(0.02f, 0.02f, 0.3f, 0.14f, play_testing::letterPixel), 30) << "the place and lap";
     // Accelerating, the speed reads otherwise from one second to the next.
-    EXPECT_GT(early.differences(later, 0.02f, 0.84f, 0.12f, 0.9f), 10) << "the speed";
+    EXPECT_GT(arcade.early.differences(arcade.later, 0.02f, 0.84f, 0.12f, 0.9f), 10) << "the speed";
     // The results list the four cars, one a row, and no fifth.
     for (int row = 0; row < 4; ++row) {
         const float top = 0.1f + 0.07f * static_cast<float>(row);
-        EXPECT_GT(results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
+        EXPECT_GT(arcade.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
     }
-    EXPECT_EQ(results.count(0.5f, 0.38f, 0.95f, 0.44f, play_testing::letterPixel), 0) << "a fifth row";
+    EXPECT_EQ(arcade.results.count(0.5f, 0.38f, 0.95f, 0.44f, play_testing::letterPixel), 0) << "a fifth row";
+    // The custom race's two cars, the player and one opponent.
+    for (int row = 0; row < 2; ++row) {
+        const float top = 0.1f + 0.07f * static_cast<float>(row);
+        EXPECT_GT(custom.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
+    }
     EXPECT_EQ(notReached, "") << "a screen was not reached\n" << result.err;
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;

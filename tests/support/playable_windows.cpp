@@ -100,6 +100,13 @@ public:
         }
         return *this;
     }
+    // A text the program fills beside a button of the column above, on its row.
+    Page& beside(const std::string& button, const std::string& id) {
+        for (const assets::UiElement& element : elements_)
+            if (element.id == button)
+                return add(uiElement("Text", id, 0.38f, element.y, 0.3f, element.h, {"Align left"}));
+        throw std::invalid_argument("no button " + button + " on " + name_);
+    }
     // Texts the program fills; tidy() places them.
     Page& texts(const std::vector<std::string>& ids) {
         for (const std::string& id : ids)
@@ -160,7 +167,7 @@ private:
         for (assets::UiElement& element : elements_) {
             giveLetters(element);
             const std::string kind = core::toLower(element.kind);
-            if (kind == "text" && element.id != "PAGENAME" && !hasProperty(element, "Caption")) {
+            if (kind == "text" && element.w == 0 && !hasProperty(element, "Caption")) {
                 element.x = 0.48f + kColumnWidth * static_cast<float>(placed / kRows % 2);
                 element.y = 0.08f + kRowHeight * static_cast<float>(placed % kRows);
                 element.w = kColumnWidth - 0.01f;
@@ -269,35 +276,50 @@ const std::vector<PlayableWindow>& playableWindows() {
          [](Page& p) {
              p.buttons({"DON_BUT", "AUTO_BUT", "MAP_BUT", "UNITS_BUT", "AIDS_BUT", "DIFF_BUT", "SENSITIVITY_BUT",
                         "VIB_BUT"})
-                 .texts({"AUTO", "MAP", "UNITS", "AIDS", "DIFF", "VIB"})
-                 .slider("STEERING", 0.48f, 0.8f);
+                 .beside("AUTO_BUT", "AUTO")
+                 .beside("MAP_BUT", "MAP")
+                 .beside("UNITS_BUT", "UNITS")
+                 .beside("AIDS_BUT", "AIDS")
+                 .beside("DIFF_BUT", "DIFF")
+                 .beside("VIB_BUT", "VIB")
+                 .slider("STEERING", 0.38f, 0.49f);
          }},
         {"optionsaudio",
          [](Page& p) {
              p.buttons({"DON_BUT", "MUSIC_BUT", "SFX_BUT", "SPEECH_BUT", "PLAYLIST"})
-                 .slider("MUSIC", 0.45f, 0.19f)
-                 .slider("SFX", 0.45f, 0.25f)
-                 .slider("SPEECH", 0.45f, 0.31f);
+                 .slider("MUSIC", 0.38f, 0.19f)
+                 .slider("SFX", 0.38f, 0.25f)
+                 .slider("SPEECH", 0.38f, 0.31f);
          }},
         {"optionsgraphics",
          [](Page& p) {
              p.buttons({"DONE_BUT", "BRIGHT_BUT", "DETAIL_BUT", "SHADOWS_BUT", "REFLECTION_BUT", "MOBLUR_BUT",
                         "GLOW_BUT", "DOF_BUT", "RESET_BUT"})
-                 .texts({"SHADOWS", "REFLECTION", "MOBLUR", "GLOW", "DOF", "TITLE"})
-                 .slider("BRIGHT", 0.45f, 0.8f)
-                 .slider("DETAIL", 0.45f, 0.86f);
+                 .slider("BRIGHT", 0.38f, 0.19f)
+                 .slider("DETAIL", 0.38f, 0.25f)
+                 .beside("SHADOWS_BUT", "SHADOWS")
+                 .beside("REFLECTION_BUT", "REFLECTION")
+                 .beside("MOBLUR_BUT", "MOBLUR")
+                 .beside("GLOW_BUT", "GLOW")
+                 .beside("DOF_BUT", "DOF")
+                 .texts({"TITLE"});
          }},
         {"optionsdisplay",
          [](Page& p) {
-             p.buttons({"DONE_BUT", "SHADOWS_BUT", "REFLECTION_BUT", "MOBLUR_BUT"}).texts({"SHADOWS", "REFLECTION", "MOBLUR"});
+             p.buttons({"DONE_BUT", "SHADOWS_BUT", "REFLECTION_BUT", "MOBLUR_BUT"})
+                 .beside("SHADOWS_BUT", "SHADOWS")
+                 .beside("REFLECTION_BUT", "REFLECTION")
+                 .beside("MOBLUR_BUT", "MOBLUR");
          }},
         {"optionswheel",
          [](Page& p) {
              p.buttons({"DONE_BUT", "STEERINGWHEEL_BUT", "SPEEDSENSITIVE_BUT", "FORCE_BUT", "STRENGTH_BUT",
                         "SENSITIVITY_BUT"})
-                 .texts({"TICK_STEERINGWHEEL", "TICK_SPEED", "TICK_FORCE"})
-                 .slider("STRENGTH", 0.45f, 0.8f)
-                 .slider("SENSITIVITY", 0.45f, 0.86f);
+                 .beside("STEERINGWHEEL_BUT", "TICK_STEERINGWHEEL")
+                 .beside("SPEEDSENSITIVE_BUT", "TICK_SPEED")
+                 .beside("FORCE_BUT", "TICK_FORCE")
+                 .slider("STRENGTH", 0.38f, 0.37f)
+                 .slider("SENSITIVITY", 0.38f, 0.43f);
          }},
         {"optionsvoice", [](Page& p) { p.buttons({"DON_BUT"}).texts({"INPUT", "OUTPUT"}); }},
         {"optionscontrols",
