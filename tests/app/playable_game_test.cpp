@@ -16,6 +16,7 @@
 #include "platform/controls_loading.h"
 #include "race/race_track.h"
 #include "scene/track_model.h"
+#include "session/race_map.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/playable_track.h"
 #include "tests/support/recording_device.h"
@@ -135,7 +136,7 @@ TEST_F(PlayableGameTest, TheKeyboardDrivesTheCar) {
 
 namespace {
 
-TEST_F(PlayableGameTest, EveryTrackDrawsItsRoadWallsTreesAndSigns) {
+TEST_F(PlayableGameTest, EveryTrackDrawsItsRoadWallsTreesAndSignsAndHasItsMiniMap) {
     for (const testing_support::RingTrackLook& look : testing_support::playableTrackLooks()) {
         SCOPED_TRACE(look.track);
         testing_support::LogCapture log;
@@ -145,6 +146,8 @@ TEST_F(PlayableGameTest, EveryTrackDrawsItsRoadWallsTreesAndSigns) {
             EXPECT_LT(level, 2) << line;
         EXPECT_GE(model.draws.size(), 9u);
         ASSERT_TRUE(game::findRoute(folder, look.route));
+        // The race HUD's mini-map of the route, with the cars' marker.
+        EXPECT_NO_THROW(scene::RaceMap(device, folder, look.route));
     }
 }
 

@@ -185,6 +185,11 @@ std::string writePlayableGame(const TempDir& dir) {
     const std::string folder = writeSessionGame(dir, game, ui);
     for (std::size_t i = 1; i < tracks.size(); ++i)
         writeSmallTrack(dir, tracks[i]);
+    // The mini-map's models.
+    DatWriter models;
+    for (const auto& [name, bytes] : playableMapEntries())
+        models.stored(name, bytes);
+    models.write(dir, "models.dat");
     for (const char* archive : {"scripts.dat", "ui.dat", "textures.dat", "mesh.dat", "models.dat", "effects.dat",
                                 "carmesh.dat", "cartextures.dat"})
         if (!std::filesystem::exists(std::filesystem::path(folder) / archive))

@@ -5,10 +5,13 @@
 #include "core/math.h"
 #include "core/text.h"
 #include "gamedata/track_definition.h"
+#include "gamedata/pmd_material.h"
+#include "tests/support/boh_node.h"
 #include "tests/support/d8m_mesh.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/intro_camera.h"
 #include "tests/support/layer_object.h"
+#include "tests/support/pmd_material.h"
 #include "tests/support/race_fixture.h"
 #include "tests/support/route_spline.h"
 #include "tests/support/shape_builder.h"
@@ -201,6 +204,50 @@ SmallTrack makeRingTrack(const RingTrackLook& look) {
     track.archiveEntries[lower + "_noon_dry.atm"] = std::vector<unsigned char>(look.atmosphere.begin(), look.atmosphere.end());
     track.introCamera = ringIntroCamera();
     return track;
+}
+
+std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
+    std::map<std::string, std::vector<unsigned char>> entries;
+    const auto meshOf = [](const std::string& material, const Shape& shape) {
+        assets::D8mMesh mesh;
+        mesh.indices = shape.indices;
+        assets::D8mGroup group = makeD8mGroup(material, assets::Primitive::list,
+                                              static_cast<std::uint32_t>(shape.indices.size()), shape.positions);
+        group.vertices = packVertices(shape.positions, shape.normals);
+        mesh.groups = {group};
+        return writeD8mLayoutA(mesh);
+    };
+    const auto materialOf = [](const std::string& colour) {
+        assets::PmdMaterial pmd;
+        pmd.program = "Standard";
+        pmd.properties = {{"Colour", colour}, {"Double-sided", "true"}};
+        return writePmd(pmd);
+    };
+    // The ring's band, as wide as the road.
+    Shape band;
+    const float step = 2 * kPi / kRingSegments;
+    const float inner = kRaceLoopRadius - kRaceLoopWidth / 2;
+    const float outer = kRaceLoopRadius + kRaceLoopWidth / 2;
+    for (int i = 0; i < kRingSegments; ++i) {
+        const float a0 = step * static_cast<float>(i);
+        const float a1 = step * static_cast<float>(i + 1);
+        band.quad(onRing(inner, a0, 0), onRing(outer, a0, 0), onRing(outer, a1, 0), onRing(inner, a1, 0), {0, 1, 0});
+    }
+    band.bothWays();
+    for (const RingTrackLook& look : playableTrackLooks()) {
+        const std::string name = "ui_" + core::toLower(look.route) + "_map";
+        entries[name + ".boh"] = writeBoh(makeBohMeshNode(name, name));
+        entries[name + ".d8m"] = meshOf("ui_map_road", band);
+    }
+    entries["mats\\ui_map_road.pmd"] = materialOf("230 230 230");
+    // The marker: an arrow pointing along +z.
+    Shape arrow;
+    arrow.triangle({-600, 0, -600}, {0, 0, 900}, {600, 0, -600}, {0, 1, 0});
+    arrow.bothWays();
+    entries["ui_map_car.boh"] = writeBoh(makeBohMeshNode("ui_map_car", "ui_map_car"));
+    entries["ui_map_car.d8m"] = meshOf("ui_map_car", arrow);
+    entries["mats\\ui_map_car.pmd"] = materialOf("255 40 40");
+    return entries;
 }
 
 std::vector<RingTrackLook> playableTrackLooks() {

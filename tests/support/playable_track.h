@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,11 @@ struct RingTrackLook {
 // The track's archive entries and loose files; no other archives. Its intro camera, an entry of
 // "scripts.dat", is route + "_intro.cam".
 SmallTrack makeRingTrack(const RingTrackLook& look);
+
+// The race HUD's mini-map models of the tracks' routes ("ui_<route>_map": the ring as a flat band)
+// and of the cars' marker ("ui_map_car": an arrow), with their meshes and materials: entries of
+// an archive the mini-map mounts ("models.dat").
+std::map<std::string, std::vector<unsigned char>> playableMapEntries();
 
 // The playable game's two tracks: the docks' "Loop2" and the quarry's "Ring".
 std::vector<RingTrackLook> playableTrackLooks();
