@@ -1,9 +1,11 @@
 #include "tests/support/playable_car.h"
 
+#include <algorithm>
 #include <string>
 
 #include "gamedata/pmd_material.h"
 #include "tests/support/boh_node.h"
+#include "tests/support/ddt_texture.h"
 #include "tests/support/d8m_mesh.h"
 #include "tests/support/pmd_material.h"
 #include "tests/support/shape_builder.h"
@@ -88,9 +90,14 @@ void dressPlayableCar(RaceGame& game) {
     wheel.wheel({0, 0, 0}, kWheelRadius, 22);
     car["mesh\\racer_wheel.d8m"] = meshOf("racer_wheel", wheel);
 
+    // The body's paint work: clear everywhere, so that the paint shows through all of it.
+    auto clear = makeDdtTexture(assets::DdtFormat::argb32, 4, 4, 1);
+    for (auto& level : clear.levels)
+        std::fill(level.bytes.begin(), level.bytes.end(), 0);
+    car["textures\\racer_paint.ddt"] = writeDdt(clear);
     car["mesh\\mats\\racer_body.pmd"] =
         material("Car Body", {{"Car Colour", "200 20 20"}, {"Metallic", "true"}, {"Metallic Colour", "255 255 255"},
-                              {"Metallic Shininess", "10"}});
+                              {"Metallic Shininess", "10"}, {"Paint Work", "racer_paint"}});
     car["mesh\\mats\\racer_glass.pmd"] =
         material("Car Glass", {{"Colour", "60 80 100"}, {"Base Opacity", "0.7"}, {"Front Fresnel", "0.5"},
                                {"Side Fresnel", "1"}});
