@@ -78,6 +78,14 @@ TEST_F(PlayableGameTest, HoldsEveryWindowOfTheShippedFlowWithTheWordsItsMenusRou
         const auto captions = files->read("windows\\english\\" + core::toLower(name) + ".eng");
         EXPECT_TRUE(captions) << "captions in English";
 
+        // Every word of the options menu (as the game's menu words its items) goes somewhere.
+        if (core::toLower(entry.get("kind", "")) == "optionsmenu") {
+            const assets::UiElement* menu = window->find("MENU");
+            ASSERT_TRUE(menu);
+            for (const std::string& word : menuWords(*menu)) {
+                EXPECT_TRUE(flow.route(name, word)) << word;
+            }
+        }
         // A plain menu window offers every word its flow entry routes, but the ways back.
         if (core::toLower(entry.get("kind", "")) != "menu")
             continue;
