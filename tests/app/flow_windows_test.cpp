@@ -48,12 +48,11 @@ TEST_F(FlowWindowsTest, EveryWindowOfTheShippedFlowOpensAndDrawsOnThePlayableGam
     std::vector<std::string> unopened;
     for (const auto& [name, entry] : flow.windows) {
         SCOPED_TRACE(name);
-        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, name);
+        frontEnd->requestMove(frontend::Navigator::Move::Goto, name);
         passes(12);
         // A window may move on by itself (a timed page, a loading page without its race, a shop
-        // page without a car chosen): it must have been made and opened.
-        if (!frontEnd->screens_.count(core::toLower(name)) && !onTop(name) &&
-            frontEnd->windows_.find(core::toLower(name)) == frontEnd->windows_.end())
+        // page without a car chosen): it must have opened, as the front end's log says.
+        if (!log.has("front end: " + name + " ("))
             unopened.push_back(name);
         // A message the window asked is answered by its first choice ("no" for a question).
         for (int i = 0; i < 3 && !shownMessage().empty(); ++i)
