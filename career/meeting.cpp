@@ -275,6 +275,11 @@ void Meeting::buildGrid() {
     for (std::int32_t crew = 0; crew < kCrewCount && grid.size() < size; ++crew) {
         if (e.attending[static_cast<std::size_t>(crew)] == 0)
             continue;
+        // The player's crew keeps its attending flag from an earlier entry that was never raced;
+        // a watching player has no drivers or cars on the grid, and an empty garage would put a
+        // car that does not exist there.
+        if (crew == 0 && watching)
+            continue;
         for (std::size_t j = 0; j < e.carsPerCrew && grid.size() < size; ++j) {
             GridEntry entry;
             entry.crew = crew;

@@ -159,6 +159,20 @@ TEST_F(MeetingTest, GridListsHigherCrewsFirstWithTheirMembersAndCars) {
                   meeting.grid[i + 1].crew * 1000 + career.pool[static_cast<std::size_t>(meeting.grid[i + 1].car)].value);
 }
 
+TEST_F(MeetingTest, AWatchedGridHasNoCarOfThePlayersCrewThoughAnEarlierEntryLeftItAttending) {
+    career.buildPool();
+    giveCars({});
+    auto& e = listMeeting(4, 3);
+    e.attending = {1, 0, 1, 0, 0, 1, 0, 0, 0};
+    e.crewCount = 3;
+    Meeting meeting(career, 4);
+    meeting.watch();
+    meeting.buildGrid();
+    ASSERT_EQ(meeting.grid.size(), 2u);
+    for (const auto& entry : meeting.grid)
+        EXPECT_NE(entry.crew, 0);
+}
+
 TEST_F(MeetingTest, RaceSettingsAndLeaving) {
     auto& e = listMeeting(4, 3);
     e.route = 12;

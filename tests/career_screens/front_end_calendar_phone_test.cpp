@@ -655,8 +655,14 @@ TEST_F(FrontEndRaceDayPagesTest, TheCarPageAsksToRepairOrLeaveRefusesAnIncomplet
         ASSERT_EQ(menu.items.size(), 2u) << "the garage car and the ok";
         menu.select(c.row == kCar ? 0 : 1);
         // The sheet waits until the turntable shows the highlighted car.
-        for (int i = 0; i < 20 && glue->events.turntable && glue->events.turntable->wanted; ++i)
+        // The car is read on a worker: wait for the read rather than for a count of frames, which
+        // a loaded machine may not finish it in.
+        for (int i = 0; i < 2000 && glue->events.turntable && glue->events.turntable->wanted; ++i) {
             idle(1);
+            auto& view = *glue->events.turntable;
+            if (view.wanted && view.reading && !view.reading->ticket.done())
+                view.reading->ticket.wait();
+        }
         played.clear();
         step(c.code);
         EXPECT_EQ(shownMessage(), c.message);
