@@ -241,6 +241,8 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     gameFiles.mount("scripts.dat");
 
     std::vector<std::string> lines = assets::readGameText(gameFiles);
+    // The names the game's files carry, found once; what is not found is logged here, at start.
+    settings.names = findGameNames(settings.gameFolder, lines, flow);
     std::vector<input::ActionMap> maps =
         input::loadControls(gameFiles, input::userControlsFile({}, userFolder), assets::language().letter);
     input::Actions menuActions(maps, "UI", input::Seat{.keyboard = true, .gamepad = 0, .joysticks = true});

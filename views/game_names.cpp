@@ -8,6 +8,7 @@
 #include "gamedata/audio_bank.h"
 #include "gamedata/car_defs.h"
 #include "gamedata/career_crews.h"
+#include "gamedata/game_text.h"
 #include "gamedata/languages.h"
 #include "gamedata/ui_window.h"
 #include "race/race_track.h"
@@ -208,11 +209,17 @@ bool codeNames(const std::string& code, const std::string& district) {
 }
 
 // The district codes of the speech bank's narration clips, with the clip names as the bank has them.
+// The clips are named alike in every language: without a bank of the language's own, the English
+// bank tells them.
 std::vector<std::pair<std::string, std::string>> narrationClips(const core::GameFiles& files) {
     std::vector<std::pair<std::string, std::string>> clips;
-    const std::string letter = assets::language().letter;
-    const std::string bank = "audio/speech/ui" + letter + "/ui" + letter + ".dat";
-    const auto bytes = files.readLoose(bank);
+    std::string bank;
+    std::optional<core::GameFiles::Bytes> bytes;
+    for (const std::string& letter : {assets::language().letter, assets::englishLanguage().letter}) {
+        bank = "audio/speech/ui" + letter + "/ui" + letter + ".dat";
+        if ((bytes = files.readLoose(bank)))
+            break;
+    }
     if (!bytes)
         return clips;
     try {
@@ -297,6 +304,11 @@ void findLeaders(GameNames& names, const NameSettings& settings, const core::Gam
 
 void findPosters(GameNames& names, const NameSettings& settings, const core::GameFiles& files,
                  const std::vector<std::string>& lines) {
+    // The posters carry one name whatever the language: a translated crew name is tried first,
+    // then the English one.
+    std::vector<std::string> english;
+    if (const auto bytes = files.read(assets::englishLanguage().text); bytes && assets::language().id != "english")
+        english = assets::parseGameText(*bytes);
     for (int crew = 1; crew < kNamedCrews; ++crew) {
         const auto c = static_cast<std::size_t>(crew);
         if (!settings.crewPosters[c].empty()) {
@@ -304,8 +316,9 @@ void findPosters(GameNames& names, const NameSettings& settings, const core::Gam
             continue;
         }
         const auto line = static_cast<std::size_t>(kCrewNameLine + crew);
-        const std::string crewName = line < lines.size() ? lines[line] : std::string();
-        const std::vector<std::string> words = posterWords(crewName);
+        std::vector<std::string> words = posterWords(line < lines.size() ? lines[line] : std::string());
+        for (const std::string& word : posterWords(line < english.size() ? english[line] : std::string()))
+            words.push_back(word);
         for (const std::string& word : words)
             if (holdsUiTexture(files, "ui_flyer_" + word)) {
                 names.crewPosters[c] = "ui_flyer_" + word;

@@ -36,13 +36,30 @@ fs::path writeRunnableGame(const testing_support::TempDir& dir) {
     return game;
 }
 
+// The names the small game's files do not carry (it has no career to find them in), given as a
+// player with such a game gives them: in the configuration, so that start-up misses none.
+std::string givenNames() {
+    const auto list = [](const std::string& stem, int count) {
+        std::string text = "[";
+        for (int i = 0; i < count; ++i)
+            text += "'" + stem + std::to_string(i) + "', ";
+        return text + "]\n";
+    };
+    return "leader-portraits = " + list("ui_leader_given", 8) + "leader-folders = " + list("Given", 8) +
+           "crew-posters = " + list("ui_flyer_given", 8) + "narration = " + list("narrGIV", 9) +
+           "leader-caption = 'GIV ENS'\ngarage-scene = 'given_garage1'\n";
+}
+
 // A private copy of the program with the one-window flow (and `languages`, when given) in its
-// own config/.
+// own config/, and the names the game does not show.
 fs::path copyProgram(const testing_support::TempDir& dir, const std::string& languages = {}) {
     const fs::path programFolder = dir.path() / "program";
     fs::create_directories(programFolder / "config");
     fs::copy_file(TARNVALE_PROGRAM, programFolder / "tarnvale");
     std::ofstream(programFolder / "config" / "frontend.toml") << kOneWindowFlow;
+    std::ofstream(programFolder / "config" / "game-names.toml") << givenNames();
+    std::ofstream(programFolder / "config" / "districts.toml") << "docks = 'Harbour Row'\n";
+    std::ofstream(programFolder / "config" / "custom-race.toml") << "districts = ['docks']\n";
     if (!languages.empty())
         std::ofstream(programFolder / "config" / "languages.toml") << languages;
     return programFolder / "tarnvale";
@@ -77,6 +94,32 @@ TEST(ProgramRun, StartsIntoTheFrontEndAndShutsDownWhenTheWindowCloses) {
     const fs::path log = settings / "tarnvale.log";
     EXPECT_EQ(fs::exists(log) ? testing_support::readFileText(log) : std::string(), "");
     EXPECT_EQ(testing_support::readFileText(game / "scripts.dat"), before);
+}
+
+// Without the names in the configuration, start-up logs each one the game's files do not show,
+// once, by its file and key, and the program runs on as before.
+TEST(ProgramRun, NamesTheGameDoesNotShowAreLoggedOnceAtStart) {
+    SKIP_WITHOUT_DISPLAY();
+    const testing_support::TempDir dir;
+    const fs::path game = writeRunnableGame(dir);
+    const fs::path program = copyProgram(dir);
+    fs::remove(program.parent_path() / "config" / "game-names.toml");
+    const fs::path settings = dir.path() / "user";
+
+    const testing_support::ProgramResult result = runUntilClosed(program, game, settings);
+
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    const std::string log = testing_support::readFileText(settings / "tarnvale.log");
+    for (const std::string key : {"leader-portraits (crew 1)", "crew-posters (crew 8)", "narration (0)", "leader-caption",
+                                  "garage-scene"}) {
+        const std::string line = "error: config/game-names.toml: " + key + ": not found in the game's files: ";
+        const std::size_t first = log.find(line);
+        EXPECT_NE(first, std::string::npos) << key << "\n" << log;
+        EXPECT_EQ(log.find(line, first + 1), std::string::npos) << key << " is logged once";
+    }
+    EXPECT_EQ(log.find("config/frontend.toml"), std::string::npos) << "the flow's one window is in ui.dat";
+    EXPECT_EQ(log.find("config/districts.toml"), std::string::npos) << "the configuration names the district";
 }
 
 // A first run of a game installed in French switches the new options to kilometres; a player's

@@ -17,7 +17,7 @@ std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin
 // Each rival crew's leader and second driver.
 const char* const kCrewDrivers[8][2] = {
     {"Odile Varga", "Tam Brook"},   {"Piet Lorne", "Ines Cray"},  {"Ruta Sallow", "Mick Fenn"},
-    {"Bram Osk", "Lia Hartwell"},   {"Kasia Drum", "Joss Pike"},  {"Emil Stray", "Nora Vell"},
+    {"Ida Osk", "Lia Hartwell"},    {"Kasia Drum", "Joss Pike"},  {"Emil Stray", "Nora Vell"},
     {"Tobin Marsh", "Ada Quill"},   {"Vera Holt", "Sid Rook"}};
 
 // The districts of the two tracks' routes, the first word of every route line.

@@ -9,6 +9,7 @@
 #include "tests/support/game_text.h"
 #include "tests/support/playable_car.h"
 #include "tests/support/playable_career.h"
+#include "tests/support/playable_game_names.h"
 #include "tests/support/playable_sounds.h"
 #include "tests/support/playable_track.h"
 #include "tests/support/playable_windows.h"
@@ -182,6 +183,7 @@ std::string writePlayableGame(const TempDir& dir) {
     UiGame ui;
     addPlayableWindows(ui);
     paintRaceWindows(ui);
+    addPlayableNames(game, ui, sessionGameLines());
     const std::string folder = writeSessionGame(dir, game, ui);
     for (std::size_t i = 1; i < tracks.size(); ++i)
         writeSmallTrack(dir, tracks[i]);
@@ -190,6 +192,7 @@ std::string writePlayableGame(const TempDir& dir) {
     for (const auto& [name, bytes] : playableMapEntries())
         models.stored(name, bytes);
     models.write(dir, "models.dat");
+    writePlayableNameFiles(game, folder);
     for (const char* archive : {"scripts.dat", "ui.dat", "textures.dat", "mesh.dat", "models.dat", "effects.dat",
                                 "carmesh.dat", "cartextures.dat"})
         if (!std::filesystem::exists(std::filesystem::path(folder) / archive))

@@ -81,6 +81,13 @@ assets::UiWindow sessionHudLayout() {
     return layoutOf(hud);
 }
 
+std::vector<std::string> sessionGameLines() {
+    std::vector<std::string> lines;
+    for (int i = 0; i < kSessionGameLines; ++i)
+        lines.push_back("L" + std::to_string(i));
+    return lines;
+}
+
 std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui) {
     RaceGame withTexts = game;
     // The race loop draws with the first route's textures and materials.
@@ -88,10 +95,7 @@ std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui
     for (const char* suffix : {".d8w", ".d8m"})
         if (entries.count(withTexts.track.routeBase + suffix) && !entries.count(std::string("docks_loop2") + suffix))
             entries[std::string("docks_loop2") + suffix] = entries.at(withTexts.track.routeBase + suffix);
-    std::vector<std::string> lines;
-    for (int i = 0; i < kSessionGameLines; ++i)
-        lines.push_back("L" + std::to_string(i));
-    withTexts.scripts[assets::englishLanguage().text] = gameTextFile(lines);
+    withTexts.scripts[assets::englishLanguage().text] = gameTextFile(sessionGameLines());
     const std::string folder = writeRaceGame(dir, withTexts);
     DatWriter().write(dir, "cartextures.dat");
     UiGame all;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gamedata/ui_window.h"
 #include "session/track_session.h"
@@ -16,6 +17,9 @@ namespace testing_support {
 
 // How many game text lines the session game holds.
 inline constexpr int kSessionGameLines = 1940;
+
+// The session game's English text lines: "L<n>" for line n.
+std::vector<std::string> sessionGameLines();
 
 // Writes the session game into the folder and returns its path. Windows already in `ui` are
 // written beside the session's own and take the place of a session window of the same name, so

@@ -13,6 +13,7 @@
 #include "tests/support/career_files.h"
 #include "tests/support/career_windows.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/game_text.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/track_definition.h"
@@ -68,6 +69,7 @@ protected:
             crews[i].drivers = {rivals[i].leader};
         }
         testing_support::DatWriter scripts;
+        scripts.stored(assets::englishLanguage().text, testing_support::gameTextFile(lines));
         scripts.stored("cmscrews.txt", testing_support::careerCrewsText(crews));
         scripts.stored("cmscrewmates.txt", std::string("[BeginCrewMate] 0\nName \"Wren Hale\"\n[EndCrewMate]\n"));
         scripts.write(dir, "game/scripts.dat");
@@ -166,6 +168,24 @@ TEST_F(GameNamesTest, TheConfigurationGivesWhatTheGameLacksAndSilencesItsLine) {
     for (const char* configured : {"(crew 3)", "narration (3)", "garage-scene"})
         for (const auto& [level, text] : log.lines())
             EXPECT_FALSE(level == 3 && text.find(configured) != std::string::npos) << text;
+}
+
+// In another language the crews' names are translated and the language has no speech bank of its
+// own: the posters keep the English names' words and the narration the English bank's clips.
+TEST_F(GameNamesTest, ATranslationKeepsThePostersAndNarrationOfTheEnglishGame) {
+    const std::string game = writeGame();
+    assets::Language pseudo;
+    pseudo.id = "pseudo";
+    pseudo.letter = "p";
+    pseudo.text = "pseudo.txt";
+    assets::setLanguage(pseudo);
+    std::vector<std::string> translated = lines;
+    translated[109] = "Les Herons du Sel";
+    const play::GameNames names = play::findGameNames(game, translated, flow);
+    EXPECT_EQ(names.crewPosters[1], "ui_flyer_saltherons");
+    EXPECT_EQ(names.narration[1], "narrSAL");
+    EXPECT_EQ(names.narration[0], "narrCTY");
+    assets::setLanguage(assets::englishLanguage());
 }
 
 TEST_F(GameNamesTest, AGameWithoutCrewsOrArchivesLogsEveryNameAndGivesNone) {

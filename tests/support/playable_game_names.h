@@ -1,0 +1,23 @@
+// The names the program looks for in the game's files, given to the playable game from its own
+// crews, route lines and text lines in the forms the game's files use: each rival leader's
+// portrait and talk-clip folder, each crew's poster, the city map's narration clips and a
+// character's garage scene.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct RaceGame;
+class UiGame;
+
+// Adds the portraits and posters to `ui` and the garage scene to the game's meshes, from the
+// crews of the game's "cmscrews.txt" and the crews' names in `lines` (the game's text lines).
+void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>& lines);
+
+// Writes the leaders' clip folders below "movies" and the English speech bank with the city map's
+// narration clips into the game folder.
+void writePlayableNameFiles(const RaceGame& game, const std::string& folder);
+
+}  // namespace testing_support
