@@ -6,15 +6,11 @@
 
 #include "career/career.h"
 #include "career/career_data.h"
-#include "core/byte_reader.h"
 #include "core/crt_random.h"
-#include "core/game_files.h"
 #include "core/layers.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/career_files.h"
 #include "tests/support/temp_dir.h"
-
-#include <stdexcept>
 
 namespace fuzzing {
 namespace {
@@ -80,7 +76,7 @@ void loadAndPlay(const Bytes& input) {
     }
     fileOf(files, which) = textOf(Bytes(input.begin() + 1, input.end()));
     testing_support::TempDir dir;
-    try {
+    refusingGame([&] {
         const auto data = game::career::loadCareerData(testing_support::writeCareerGame(dir, "game", files).string());
         core::CrtRandom random{1};
         game::career::Career career(data, random);
@@ -89,11 +85,7 @@ void loadAndPlay(const Bytes& input) {
         for (const auto& event : career.state.events)
             (void)career.entry(event);
         career.tryAddEvent(career.nextFreeDay(), false);
-    } catch (const core::ParseError&) {
-    } catch (const std::runtime_error&) {
-        // A missing or refused file: the career is not loaded, with the file's name.
-    }
-    core::forgetArchives();
+    });
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "tests/fuzz/fuzz_target.h"
 
 #include "core/byte_reader.h"
+#include "core/game_files.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -49,6 +50,14 @@ void refusing(const std::function<void()>& read) {
         read();
     } catch (const core::ParseError&) {
     }
+}
+
+void refusingGame(const std::function<void()>& load) {
+    try {
+        load();
+    } catch (const std::runtime_error&) {
+    }
+    core::forgetArchives();
 }
 
 void require(bool holds, const std::string& what) {

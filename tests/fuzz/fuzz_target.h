@@ -39,6 +39,11 @@ void runInput(const unsigned char* data, std::size_t size);
 
 // Runs `read`, swallowing the core::ParseError a reader throws for damaged input.
 void refusing(const std::function<void()>& read);
+// Runs `load` on a game folder written for this input, swallowing the std::runtime_error (a
+// core::ParseError among them) with which a loader refuses a missing or damaged file, naming it.
+// Then empties the archive cache, so that the next input's archives are read anew though they
+// are written at the same path.
+void refusingGame(const std::function<void()>& load);
 // Ends the run as a finding, naming what did not hold, when `holds` is false: for readers whose
 // results have properties to check (a section written back reads the same).
 void require(bool holds, const std::string& what);

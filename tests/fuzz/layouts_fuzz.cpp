@@ -3,8 +3,6 @@
 // sizes and clocks, with every element's captions fitted and its menus scrolled.
 #include "tests/fuzz/fuzz_target.h"
 
-#include "core/byte_reader.h"
-#include "core/game_files.h"
 #include "gamedata/ddt_texture.h"
 #include "gamedata/ui_window.h"
 #include "tests/support/ddt_texture.h"
@@ -13,8 +11,6 @@
 #include "tests/support/ui_game.h"
 #include "tests/support/ui_window.h"
 #include "ui/ui_screen.h"
-
-#include <stdexcept>
 
 namespace fuzzing {
 namespace {
@@ -39,7 +35,7 @@ void openAndDraw(const Bytes& input) {
     testing_support::TempDir dir;
     testing_support::RecordingDevice device;
     device.beginFrame(gfx::FrameParams{});
-    try {
+    refusingGame([&] {
         scene::UiScreen screen(device, game.write(dir).string(), "fuzz");
         // The elements' ids as the layout gives them, to touch each one's state.
         const assets::UiWindow layout = assets::parseUiWindow(textOf(input), "fuzz.ui");
@@ -58,12 +54,7 @@ void openAndDraw(const Bytes& input) {
         for (const auto& [width, height] : {std::pair{1280.0f, 720.0f}, std::pair{640.0f, 480.0f}, std::pair{1.0f, 1.0f}})
             for (const float clock : {0.0f, 0.5f, 1e6f})
                 screen.draw(device, width, height, clock);
-    } catch (const core::ParseError&) {
-    } catch (const std::runtime_error&) {
-        // A window that cannot be opened is refused with its message.
-    }
-    // Each input's game is a folder of its own; its archives leave the cache with it.
-    core::forgetArchives();
+    });
 }
 
 }  // namespace

@@ -3,7 +3,6 @@
 // entry of a small prop's archive replaced by the input, loaded and drawn.
 #include "tests/fuzz/fuzz_target.h"
 
-#include "core/byte_reader.h"
 #include "core/game_files.h"
 #include "menus/profile_screens.h"
 #include "scene/prop_model.h"
@@ -11,8 +10,6 @@
 #include "tests/support/recording_device.h"
 #include "tests/support/small_prop.h"
 #include "tests/support/temp_dir.h"
-
-#include <stdexcept>
 
 namespace fuzzing {
 namespace {
@@ -55,7 +52,7 @@ void loadProp(const Bytes& input) {
     testing_support::TempDir dir;
     testing_support::writeSmallProp(dir, prop);
     testing_support::RecordingDevice device;
-    try {
+    refusingGame([&] {
         core::GameFiles files(dir.path().string());
         files.mount("props.dat");
         const scene::PropModel model(device, files, prop.name);
@@ -64,11 +61,7 @@ void loadProp(const Bytes& input) {
         model.draw(device, core::Mat4{}, nullptr, false, false);
         model.draw(device, core::Mat4{}, tint, true, true);
         model.nodeTransform("attach");
-    } catch (const core::ParseError&) {
-    } catch (const std::runtime_error&) {
-        // A model whose files are refused is not loaded, with the refusal's message.
-    }
-    core::forgetArchives();
+    });
 }
 
 }  // namespace
