@@ -4,6 +4,7 @@
 // into the drawing materials of a loaded track.
 #include "tests/fuzz/fuzz_target.h"
 
+#include "core/game_files.h"
 #include "gamedata/track_materials.h"
 #include "scene/track_model.h"
 #include "tests/support/recording_device.h"
@@ -12,7 +13,6 @@
 
 #include <filesystem>
 #include <memory>
-#include <stdexcept>
 
 namespace fuzzing {
 namespace {
@@ -44,18 +44,21 @@ void loadTrackWith(const Bytes& input) {
     static testing_support::TempDir dir;
     std::filesystem::remove_all(dir.path() / "tracks");
     testing_support::writeSmallTrack(dir, track);
+    if (inArchive) {
+        // The track is loaded through the process-wide archive cache: it must find this input.
+        core::GameFiles written(dir.path().string());
+        written.mount("tracks/" + track.name + ".dat");
+        require(written.read(name) == track.archiveEntries.at(name), "the track archive is read as this input wrote it");
+    }
     testing_support::RecordingDevice device;
-    try {
+    refusingGame([&] {
         for (const bool wet : {false, true}) {
             scene::TrackModel model(device, dir.path().string(), track.name, 0, wet ? "night" : "noon", wet, "");
             for (const double t : {0.0, 0.5, 1e6})
                 model.update(t);
             model.draw(device);
         }
-    } catch (const core::ParseError&) {
-    } catch (const std::runtime_error&) {
-        // A track whose files are refused is not loaded, with the refusal's message.
-    }
+    });
 }
 
 void makeMaterials(const Bytes& input) {
