@@ -3,6 +3,7 @@
 #include "core/byte_reader.h"
 #include "core/game_files.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -87,6 +88,20 @@ std::string scratchFile(const Bytes& bytes, const std::string& extension) {
     if (!out.flush())
         throw std::runtime_error("fuzz: cannot write " + path.string());
     return path.string();
+}
+
+Bytes pairOf(const Bytes& first, const Bytes& second) {
+    Bytes input = {static_cast<unsigned char>(first.size()), static_cast<unsigned char>(first.size() >> 8)};
+    input.insert(input.end(), first.begin(), first.end());
+    input.insert(input.end(), second.begin(), second.end());
+    return input;
+}
+
+std::optional<std::pair<Bytes, Bytes>> splitPair(const Bytes& input) {
+    if (input.size() < 2)
+        return std::nullopt;
+    const auto split = static_cast<std::ptrdiff_t>(std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2));
+    return std::pair{Bytes(input.begin() + 2, input.begin() + 2 + split), Bytes(input.begin() + 2 + split, input.end())};
 }
 
 std::string textOf(const Bytes& bytes) { return std::string(bytes.begin(), bytes.end()); }

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fuzzing {
@@ -50,6 +52,11 @@ void require(bool holds, const std::string& what);
 // Writes the bytes to this process's own scratch file with the extension (".dat", ".wav") and
 // returns its path, for readers that open files.
 std::string scratchFile(const Bytes& bytes, const std::string& extension);
+// Two files in one input, for the readers that take two: a 16-bit length of the first, then both.
+Bytes pairOf(const Bytes& first, const Bytes& second);
+// The two files of such an input, the first cut short where the input ends; nothing for an input
+// shorter than its length field.
+std::optional<std::pair<Bytes, Bytes>> splitPair(const Bytes& input);
 // The bytes as text.
 std::string textOf(const Bytes& bytes);
 Bytes bytesOf(const std::string& text);

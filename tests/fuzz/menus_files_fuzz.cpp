@@ -14,20 +14,12 @@
 namespace fuzzing {
 namespace {
 
-// Two texts in one input: a 16-bit length of the first, then both.
-Bytes pairOf(const std::string& first, const std::string& second) {
-    Bytes input = {static_cast<unsigned char>(first.size()), static_cast<unsigned char>(first.size() >> 8)};
-    input.insert(input.end(), first.begin(), first.end());
-    input.insert(input.end(), second.begin(), second.end());
-    return input;
-}
-
+// The input is a pair of the refused words and the words allowed though they contain one.
 void checkNames(const Bytes& input) {
-    if (input.size() < 2)
+    const auto lists = splitPair(input);
+    if (!lists)
         return;
-    const std::size_t split = std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2);
-    const Bytes bad(input.begin() + 2, input.begin() + 2 + static_cast<std::ptrdiff_t>(split));
-    const Bytes good(input.begin() + 2 + static_cast<std::ptrdiff_t>(split), input.end());
+    const auto& [bad, good] = *lists;
     testing_support::TempDir dir;
     testing_support::DatWriter().stored("profanities.txt", bad).stored("nonprofanities.txt", good).write(dir, "scripts.dat");
     const std::vector<std::string> lines;
@@ -70,7 +62,7 @@ std::vector<Reader> makeReaders() {
     return {
         {"word lists",
          [](const Bytes& input) { checkNames(input); },
-         made({pairOf("darn\r\nheck\nscunt\n", "scunthorpe\n"), pairOf("", "")})},
+         made({pairOf(bytesOf("darn\r\nheck\nscunt\n"), bytesOf("scunthorpe\n")), pairOf({}, {})})},
         {"prop model",
          [](const Bytes& input) { loadProp(input); },
          [] {

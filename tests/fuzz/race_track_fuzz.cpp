@@ -14,21 +14,11 @@
 #include "tests/support/route_spline.h"
 #include "tests/support/track_collision.h"
 
-#include <algorithm>
-
 namespace fuzzing {
 namespace {
 
 constexpr float kRaceStep = 1.0f / 60.0f;
 constexpr int kRaceSteps = 40;
-
-// A spline text and a collision file in one input: a 16-bit length of the text, then both.
-Bytes splineAndCollision(const std::string& spline, const Bytes& collision) {
-    Bytes input = {static_cast<unsigned char>(spline.size()), static_cast<unsigned char>(spline.size() >> 8)};
-    input.insert(input.end(), spline.begin(), spline.end());
-    input.insert(input.end(), collision.begin(), collision.end());
-    return input;
-}
 
 void walkRouteLine(const assets::RouteSpline& spline) {
     const game::RouteLine line(spline, "FAST");
@@ -110,21 +100,18 @@ std::vector<Reader> makeReaders() {
          }},
         {"short race",
          [](const Bytes& input) {
-             if (input.size() < 2)
+             // A pair of the spline text and the collision file.
+             const auto files = splitPair(input);
+             if (!files)
                  return;
-             const std::size_t split = std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2);
-             const Bytes spline(input.begin() + 2, input.begin() + 2 + static_cast<std::ptrdiff_t>(split));
-             const Bytes collision(input.begin() + 2 + static_cast<std::ptrdiff_t>(split), input.end());
              refusing([&] {
-                 const assets::RouteSpline route = assets::parseRouteSpline(textOf(spline));
-                 const physics::CollisionMesh mesh(assets::parseTrackCollision(collision, "fuzz.cld"), 1000.0f,
+                 const assets::RouteSpline route = assets::parseRouteSpline(textOf(files->first));
+                 const physics::CollisionMesh mesh(assets::parseTrackCollision(files->second, "fuzz.cld"), 1000.0f,
                                                    "fuzz.cld");
                  shortRace(route, mesh);
              });
          },
-         [raceSpline, raceCollision] {
-             return std::vector<Bytes>{splineAndCollision(raceSpline, raceCollision)};
-         }},
+         [raceSpline, raceCollision] { return std::vector<Bytes>{pairOf(bytesOf(raceSpline), raceCollision)}; }},
     };
 }
 

@@ -20,14 +20,6 @@
 namespace fuzzing {
 namespace {
 
-// The two files of an engine sound bank in one input: a 16-bit length of the first, then both.
-Bytes pairOf(const Bytes& first, const Bytes& second) {
-    Bytes input = {static_cast<unsigned char>(first.size()), static_cast<unsigned char>(first.size() >> 8)};
-    input.insert(input.end(), first.begin(), first.end());
-    input.insert(input.end(), second.begin(), second.end());
-    return input;
-}
-
 // Entries of the small track whose name ends with `suffix`.
 std::vector<Bytes> entriesEndingWith(const testing_support::SmallTrack& track, const std::string& suffix) {
     std::vector<Bytes> found;
@@ -106,12 +98,9 @@ std::vector<Reader> makeReaders() {
          made({track.introCamera})},
         {"engine sound",
          [](const Bytes& input) {
-             if (input.size() < 2)
-                 return;
-             const std::size_t split = std::min<std::size_t>(input[0] | (input[1] << 8), input.size() - 2);
-             const Bytes rev(input.begin() + 2, input.begin() + 2 + static_cast<std::ptrdiff_t>(split));
-             const Bytes vol(input.begin() + 2 + static_cast<std::ptrdiff_t>(split), input.end());
-             refusing([&] { assets::parseEngineSoundTables(rev, vol, "fuzz"); });
+             // The two files of an engine sound bank.
+             if (const auto files = splitPair(input))
+                 refusing([&] { assets::parseEngineSoundTables(files->first, files->second, "fuzz"); });
          },
          made({pairOf(testing_support::writeEngineRev(revs), testing_support::writeEngineVol(curves))})},
     };
