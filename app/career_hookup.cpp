@@ -6,14 +6,15 @@
 
 namespace play {
 
-// The career's screens are made on the front end's device and game folder and read its text
-// table in place, so a language change reaches them; they keep the profile's hooks.
-void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerScreens::Profile profile) {
-    auto career = std::make_unique<tarnvale::FrontEndCareerScreens>(frontEnd.device(), frontEnd.settings().gameFolder,
-                                                                     frontEnd.lines(), frontEnd.settings().widescreen);
-    career->hub.profile = std::move(profile);
-    career->hub.names = frontEnd.settings().names;
-    frontEnd.setCareer(std::move(career));
+// The run of the career mode is made on the front end's device and game folder, reads its text
+// table in place, so a language change reaches it, and keeps the names found at start-up and the
+// profile's hooks, which follow the current profile; every profile's career mode takes it on.
+void installCareer(tarnvale::FrontEnd& frontEnd, tarnvale::CareerProfileHooks profile) {
+    auto run = std::make_unique<tarnvale::CareerRun>(frontEnd.device(), frontEnd.settings().gameFolder,
+                                                      frontEnd.lines(), frontEnd.settings().names);
+    run->profile = std::move(profile);
+    frontEnd.setCareer(
+        std::make_unique<tarnvale::FrontEndCareerScreens>(std::move(run), frontEnd.settings().widescreen));
 }
 
 tarnvale::FrontEndCareerScreens* careerScreens(const tarnvale::FrontEnd& frontEnd) {

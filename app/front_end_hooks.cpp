@@ -64,9 +64,9 @@ tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
     return actions;
 }
 
-tarnvale::CareerScreens::Profile makeCareerProfile(ShellProfile& shell) {
+tarnvale::CareerProfileHooks makeCareerProfile(ShellProfile& shell) {
     using Bytes = std::vector<std::uint8_t>;
-    tarnvale::CareerScreens::Profile profile;
+    tarnvale::CareerProfileHooks profile;
     profile.readCareer = [&shell]() -> std::optional<Bytes> {
         if (shell.current.empty())
             return std::nullopt;

@@ -40,7 +40,7 @@ tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
 
 // The current profile as the career sees it: without one the player is "Player", the reads give
 // nothing and the writes fail, so a career cannot be saved without a profile.
-tarnvale::CareerScreens::Profile makeCareerProfile(ShellProfile& shell);
+tarnvale::CareerProfileHooks makeCareerProfile(ShellProfile& shell);
 
 // Replaces the prompt pictures with new ones from the player's controls preset; the old ones go
 // only after the new ones exist.

@@ -591,7 +591,7 @@ void CareerEventScreens::openResults(play::FrontEndWindow& window) {
 }
 
 bool CareerEventScreens::winningCar(game::career::CarRecord& out) const {
-    if (!result || !meeting || winAll)
+    if (!result || !meeting || (winAll && *winAll))
         return false;
     const int prize = result->pinkSlipPrize;
     if (prize < 0 || static_cast<std::size_t>(prize) >= meeting->grid.size())

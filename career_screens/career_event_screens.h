@@ -93,7 +93,8 @@ public:
     std::unique_ptr<game::career::Meeting> meeting;
     std::vector<int> chosenCars;
     bool tutorialAsked = false;
-    bool winAll = false;
+    // The run's "win-all" cheat, which offers no pink slip; none leaves it off.
+    const bool* winAll = nullptr;
     std::vector<int> chosenDrivers;
     std::unique_ptr<frontend::ButtonFocus> focus;
     int repairCar = -1;

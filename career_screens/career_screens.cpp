@@ -1,8 +1,6 @@
 #include "career_screens/career_screens.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdlib>
 #include <exception>
 
 #include "career_screens/career_text.h"
@@ -13,50 +11,17 @@
 
 namespace tarnvale {
 
-std::uint32_t readCareerSeed(const char* text) {
-    if (text == nullptr)
-        return 0;
-    const char* p = text;
-    while (core::isSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
-    // Accumulated in 64 bits and held past the 32-bit limit, whatever the width of long.
-    std::uint64_t value = 0;
-    bool over = false;
-    for (; *p >= '0' && *p <= '9'; ++p) {
-        value = value * 10 + static_cast<std::uint64_t>(*p - '0');
-        if (value > 0xFFFFFFFFull) {
-            over = true;
-            value = 0xFFFFFFFFull;
-        }
-    }
-    if (over)
-        return 0xFFFFFFFFu;
-    const auto seed = static_cast<std::uint32_t>(value);
-    return negative ? 0u - seed : seed;
-}
-
-CareerScreens::CareerScreens(std::string gameFolder, const std::vector<std::string>& lines)
-    : gameFolder(std::move(gameFolder)), lines(lines) {
-    if (const char* text = std::getenv("TARNVALE_CAREER_SEED"))
-        random.state = readCareerSeed(text);
-    else
-        random.state = static_cast<std::uint32_t>(
-            std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch())
-                .count());
-}
+CareerScreens::CareerScreens(CareerRun& run) : run(run) {}
 
 std::string CareerScreens::line(int index) const {
-    return careerLine(lines, index);
+    return careerLine(run.lines, index);
 }
 
 bool CareerScreens::loadData() {
-    if (data)
+    if (run.data)
         return true;
     try {
-        data = game::career::loadCareerData(gameFolder, names);
+        run.data = game::career::loadCareerData(run.gameFolder, run.names);
         return true;
     } catch (const std::exception& error) {
         core::log(2, std::string("career: ") + error.what());
@@ -65,10 +30,10 @@ bool CareerScreens::loadData() {
 }
 
 std::unique_ptr<game::career::Career> CareerScreens::freshCareer() {
-    auto made = std::make_unique<game::career::Career>(data, random);
-    made->playerName = profile.playerName ? profile.playerName() : std::string();
-    if (profile.crew) {
-        const game::career::PlayerCrew crew = profile.crew();
+    auto made = std::make_unique<game::career::Career>(run.data, run.random);
+    made->playerName = run.profile.playerName ? run.profile.playerName() : std::string();
+    if (run.profile.crew) {
+        const game::career::PlayerCrew crew = run.profile.crew();
         made->crewName = crew.name;
         made->playerLogo = crew.logo;
     }
@@ -79,16 +44,16 @@ void CareerScreens::makeCareer(std::unique_ptr<game::career::Career> made) {
     // The calendar refers to the career: it goes first.
     calendar.reset();
     career = std::move(made);
-    ++careerSerial;
-    calendar = std::make_unique<CareerCalendar>(*career, lines);
+    ++run.careerSerial;
+    calendar = std::make_unique<CareerCalendar>(*career, run.lines);
 }
 
 int CareerScreens::enter() {
     if (!loadData())
         return kFailed;
     makeCareer(freshCareer());
-    if (profile.readCareer) {
-        if (std::optional<std::vector<std::uint8_t>> bytes = profile.readCareer()) {
+    if (run.profile.readCareer) {
+        if (std::optional<std::vector<std::uint8_t>> bytes = run.profile.readCareer()) {
             try {
                 game::career::CareerState state = game::career::readCareerSave(*bytes);
                 const bool pastIntro = state.garageOpen != 0;
@@ -101,8 +66,8 @@ int CareerScreens::enter() {
                 core::log(3, std::string("career: the profile's career cannot be read: ") + error.what());
                 // The new career's first save replaces the section: its bytes are kept aside
                 // before that can happen, or no new career starts.
-                if (profile.keepDamagedCareer) {
-                    const std::optional<std::string> kept = profile.keepDamagedCareer(*bytes);
+                if (run.profile.keepDamagedCareer) {
+                    const std::optional<std::string> kept = run.profile.keepDamagedCareer(*bytes);
                     if (!kept) {
                         core::log(3, "career: the damaged career could not be kept aside; it stays in the profile");
                         calendar.reset();
@@ -121,36 +86,36 @@ int CareerScreens::enter() {
 void CareerScreens::newGame() {
     if (!career)
         return;
-    career->startNew(profile.playerName ? profile.playerName() : std::string("Player"));
+    career->startNew(run.profile.playerName ? run.profile.playerName() : std::string("Player"));
     career->hostRightsTold = 0;
     core::log(1, "career: a new career");
 }
 
 void CareerScreens::readOwnState(game::career::Career& opened) const {
-    opened.hostRightsTold = profile.readHostRightsTold && profile.readHostRightsTold() ? 1 : 0;
+    opened.hostRightsTold = run.profile.readHostRightsTold && run.profile.readHostRightsTold() ? 1 : 0;
 }
 
 bool CareerScreens::writeCareer() {
-    if (!profile.writeCareer(game::career::writeCareerSave(career->state)))
+    if (!run.profile.writeCareer(game::career::writeCareerSave(career->state)))
         return false;
     // The flag follows the section it belongs to; a failure to store it only repeats the
     // phone's message.
-    if (profile.writeHostRightsTold && !profile.writeHostRightsTold(career->hostRightsTold != 0))
+    if (run.profile.writeHostRightsTold && !run.profile.writeHostRightsTold(career->hostRightsTold != 0))
         core::log(3, "career: the hosting-rights flag was not saved");
     return true;
 }
 
 bool CareerScreens::save() {
-    if (!career || !profile.writeCareer)
+    if (!career || !run.profile.writeCareer)
         return false;
     return writeCareer();
 }
 
 bool CareerScreens::cheat(const std::function<void(game::career::Career&, const std::string&)>& effect) {
     if (!career) {
-        if (!profile.readCareer || !loadData())
+        if (!run.profile.readCareer || !loadData())
             return false;
-        const std::optional<std::vector<std::uint8_t>> bytes = profile.readCareer();
+        const std::optional<std::vector<std::uint8_t>> bytes = run.profile.readCareer();
         if (!bytes)
             return false;
         std::unique_ptr<game::career::Career> made = freshCareer();
@@ -163,7 +128,7 @@ bool CareerScreens::cheat(const std::function<void(game::career::Career&, const 
         }
         makeCareer(std::move(made));
     }
-    const std::string name = profile.playerName ? profile.playerName() : std::string();
+    const std::string name = run.profile.playerName ? run.profile.playerName() : std::string();
     if (effect)
         effect(*career, name);
     return save();
@@ -173,7 +138,7 @@ void CareerScreens::showHeader(play::FrontEndWindow& window) {
     if (!career)
         return;
     window.screen->setText("CASH", careerMoney(career->state.player.money));
-    window.screen->setText("DATE", careerDate(career->state.date, lines));
+    window.screen->setText("DATE", careerDate(career->state.date, run.lines));
 }
 
 int CareerScreens::openHub(play::FrontEndWindow& window) {

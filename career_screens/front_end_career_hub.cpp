@@ -95,7 +95,7 @@ bool FrontEndCareerScreens::stepAdvice(FrontEnd& fe, const std::string& name, co
         return false;
     if (c->phoneYes != 0) {
         c->phoneYes = 0;
-        phone.use(c, hub.careerSerial);
+        phone.use(c, run_->careerSerial);
         phone.openByPlayer();
         fe.requestMove(Move::Open, "cmsmobilephone");
         return true;
@@ -157,7 +157,7 @@ std::optional<std::string> FrontEndCareerScreens::hubMenuWord(FrontEnd& fe, cons
     } else if (word == "Advice") {
         game::career::advice::choose(*c);
     } else if (word == "Phone") {
-        phone.use(c, hub.careerSerial);
+        phone.use(c, run_->careerSerial);
         phone.openByPlayer();
     } else if (word == "save") {
         // The saving window the hub's save opens writes the career with the arcade progress;
@@ -208,7 +208,7 @@ int FrontEndCareerScreens::enter() {
 
 void FrontEndCareerScreens::cheat(const std::string& effect) {
     if (effect == "win-all") {
-        events.winAll = true;
+        run_->winAll = true;
         return;
     }
     using Effect = void (*)(game::career::Career&, const std::string&);

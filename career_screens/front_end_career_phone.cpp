@@ -31,7 +31,7 @@ bool FrontEndCareerScreens::deliverCall(FrontEnd& fe, const std::string& name, c
     if (!std::any_of(std::begin(kPhonePages), std::end(kPhonePages), [&](const char* k) { return kind == k; }) ||
         fe.messageBox() || fe.navigator().pending())
         return false;
-    phone.use(career(), hub.careerSerial);
+    phone.use(career(), run_->careerSerial);
     if (!phone.deliver(dt, name))
         return false;
     fe.requestMove(Move::Open, "cmsmobilephone");
@@ -42,7 +42,7 @@ void FrontEndCareerScreens::openPhonePage(FrontEnd& fe, const std::string& kind,
     game::career::Career* c = career();
     const bool imperial = !fe.options().kph;
     if (kind == "careerphone") {
-        phone.use(c, hub.careerSerial);
+        phone.use(c, run_->careerSerial);
         phone.miles = imperial;
         phone.speech = [&fe](int speechLine) {
             if (speechLine < 0)

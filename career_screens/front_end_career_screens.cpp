@@ -25,29 +25,30 @@ constexpr int kConfirmLine = 86;
 
 }  // namespace
 
-FrontEndCareerScreens::FrontEndCareerScreens(gfx::Device& device, const std::string& gameFolder,
-                                             const std::vector<std::string>& textLines, bool widescreen)
-    : lines(textLines),
-      hub(gameFolder, textLines),
-      events(device, gameFolder, textLines, widescreen),
-      gridWalk(device, gameFolder, textLines, widescreen),
-      bet(device, gameFolder, textLines, widescreen),
-      afterRace(textLines),
-      carMenu(device, gameFolder, textLines, widescreen),
-      dealer(device, gameFolder, textLines, widescreen),
-      tuning(textLines),
-      dyno(device, gameFolder, textLines, widescreen),
-      testDriveScene{device, gameFolder, widescreen, {}, {}, {}, 1.0f, {}, {}},
-      advice(textLines),
-      host(device, gameFolder, textLines, widescreen),
-      info(device, gameFolder, textLines, widescreen),
-      flyby(device, gameFolder, widescreen),
-      parts(textLines),
-      paint(textLines),
-      styling(textLines),
-      scheme(textLines) {
-    spec.lines = &textLines;
-    phone.lines = &textLines;
+FrontEndCareerScreens::FrontEndCareerScreens(std::unique_ptr<CareerRun> run, bool widescreen)
+    : run_(std::move(run)),
+      lines(run_->lines),
+      hub(*run_),
+      events(run_->device, run_->gameFolder, lines, widescreen),
+      gridWalk(run_->device, run_->gameFolder, lines, widescreen),
+      bet(run_->device, run_->gameFolder, lines, widescreen),
+      afterRace(lines),
+      carMenu(run_->device, run_->gameFolder, lines, widescreen),
+      dealer(run_->device, run_->gameFolder, lines, widescreen),
+      tuning(lines),
+      dyno(run_->device, run_->gameFolder, lines, widescreen),
+      testDriveScene{run_->device, run_->gameFolder, widescreen, {}, {}, {}, 1.0f, {}, {}},
+      advice(lines),
+      host(run_->device, run_->gameFolder, lines, widescreen),
+      info(run_->device, run_->gameFolder, lines, widescreen),
+      flyby(run_->device, run_->gameFolder, widescreen),
+      parts(lines),
+      paint(lines),
+      styling(lines),
+      scheme(lines) {
+    spec.lines = &lines;
+    phone.lines = &lines;
+    events.winAll = &run_->winAll;
 }
 
 // The views of the test-drive scene and the shops go before the career they show.
@@ -166,17 +167,10 @@ std::string FrontEndCareerScreens::text(const FrontEnd& fe, const std::string& n
     return {};
 }
 
-// The career tables, the generator and the cheats' mode of play belong to the run, not to a
-// profile: the generator runs on across every career of the run. The profile hooks follow the
-// current profile themselves.
-std::unique_ptr<FrontEndCareer> FrontEndCareerScreens::forAnotherProfile() {
-    auto next = std::make_unique<FrontEndCareerScreens>(events.device, hub.gameFolder, lines, events.widescreen);
-    next->hub.profile = hub.profile;
-    next->hub.data = hub.data;
-    next->hub.random = hub.random;
-    next->hub.careerSerial = hub.careerSerial;
-    next->events.winAll = events.winAll;
-    return next;
+// Everything of the run goes on whole to the next profile's career mode: the families made
+// anew for it are made from the same run.
+std::unique_ptr<FrontEndCareer> FrontEndCareerScreens::forAnotherProfile() && {
+    return std::make_unique<FrontEndCareerScreens>(std::move(run_), events.widescreen);
 }
 
 // Frames -----------------------------------------------------------------------------------------

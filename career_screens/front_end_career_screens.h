@@ -28,6 +28,7 @@
 #include "career_screens/career_paint_shop.h"
 #include "career_screens/career_parts_shop.h"
 #include "career_screens/career_phone_screens.h"
+#include "career_screens/career_run.h"
 #include "career_screens/career_scheme_screen.h"
 #include "career_screens/career_screens.h"
 #include "career_screens/career_styling_shop.h"
@@ -46,10 +47,13 @@ bool stylingKind(const std::string& kind);
 bool driveKind(const std::string& kind);
 
 class FrontEndCareerScreens : public FrontEndCareer {
+    // What belongs to the run; first, so that every family below is made from it.
+    std::unique_ptr<CareerRun> run_;
+
 public:
-    // `lines` is the front end's text table, which it keeps in place across a language change.
-    FrontEndCareerScreens(gfx::Device& device, const std::string& gameFolder, const std::vector<std::string>& lines,
-                          bool widescreen);
+    // The families are made on the run's device and game folder and read its text table in
+    // place.
+    FrontEndCareerScreens(std::unique_ptr<CareerRun> run, bool widescreen);
     ~FrontEndCareerScreens() override;
 
     bool open() const override { return hub.career != nullptr; }
@@ -69,7 +73,8 @@ public:
     int enter() override;
     bool save() override { return hub.save(); }
     void cheat(const std::string& effect) override;
-    std::unique_ptr<FrontEndCareer> forAnotherProfile() override;
+    // The next profile's career mode takes this one's run whole; this one is left to be dropped.
+    std::unique_ptr<FrontEndCareer> forAnotherProfile() && override;
     void releaseViews() override;
     void setWidescreen(bool widescreen) override;
     bool testDrivePending() const override { return testDrive.has_value(); }
@@ -93,6 +98,7 @@ public:
     void careerNext(FrontEnd& fe, const std::string& name);
 
     game::career::Career* career() const { return hub.career.get(); }
+    CareerRun& run() const { return *run_; }
 
     const std::vector<std::string>& lines;
     CareerScreens hub;

@@ -278,8 +278,8 @@ void FrontEndCareerScreens::stepCarMenu(FrontEnd& fe, const std::string& name, p
             carMenu.hideMenu(window);
             garagePreview = GaragePreview{c, carMenu.slot, carMenu.view.get(), false, GaragePreview::kRebuildGap};
             std::optional<std::vector<std::uint8_t>> stored;
-            if (hub.profile.readCrewScheme)
-                stored = hub.profile.readCrewScheme();
+            if (run_->profile.readCrewScheme)
+                stored = run_->profile.readCrewScheme();
             const CareerSchemeScreen::Words words =
                 CareerSchemeScreen::fromBytes(stored ? *stored : std::vector<std::uint8_t>());
             scheme.use(*c, carMenu.slot, &garagePreview, words);
@@ -512,7 +512,7 @@ bool FrontEndCareerScreens::answerWorkshop(FrontEnd& fe, const std::string& mess
         if (yes) {
             if (scheme.answer(true)) {
                 const std::vector<unsigned char> bytes = CareerSchemeScreen::toBytes(scheme.scheme);
-                if (!hub.profile.writeCrewScheme || !hub.profile.writeCrewScheme(bytes))
+                if (!run_->profile.writeCrewScheme || !run_->profile.writeCrewScheme(bytes))
                     fe.showMessage("save_failed");
             }
             fe.window("carsel").screen->setText("FRAME_CASH", careerMoney(c ? c->state.player.money : 0));

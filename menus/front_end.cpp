@@ -281,7 +281,7 @@ void FrontEnd::leaveProfile() {
     FrontEndProfile next;
     next.arcadeSave = std::move(profile_.arcadeSave);
     if (profile_.career)
-        next.career = profile_.career->forAnotherProfile();
+        next.career = std::move(*profile_.career).forAnotherProfile();
     // A career mode that holds nothing of a profile stays as it is.
     if (!next.career)
         next.career = std::move(profile_.career);

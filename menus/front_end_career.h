@@ -68,8 +68,9 @@ public:
     // "win-all").
     virtual void cheat(const std::string& /*effect*/) {}
     // For a change of the current profile: a career mode with nothing of this one's open career
-    // or pages, sharing only what belongs to no profile; null when there is nothing to drop.
-    virtual std::unique_ptr<FrontEndCareer> forAnotherProfile() { return nullptr; }
+    // or pages, to which this one hands on whole what belongs to the run and to no profile; null
+    // when there is nothing to drop. This one is dropped after.
+    virtual std::unique_ptr<FrontEndCareer> forAnotherProfile() && { return nullptr; }
     // Frees the 3D views of the career's pages before a race.
     virtual void releaseViews() {}
     virtual void setWidescreen(bool /*widescreen*/) {}

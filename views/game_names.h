@@ -40,6 +40,8 @@ struct GameNames {
     std::map<std::string, std::string> trackDistricts;
     // The tracks of the rival crews' home districts, crew 1's first, each once.
     std::vector<std::string> customDistricts;
+
+    bool operator==(const GameNames&) const = default;
 };
 
 // Finds the names in the game folder, `lines` being the game's UI text lines (the crews' names)

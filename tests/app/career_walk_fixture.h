@@ -289,7 +289,7 @@ protected:
         play::installCareer(*frontEnd, play::makeCareerProfile(shell));
         glue = static_cast<tarnvale::FrontEndCareerScreens*>(frontEnd->career());
         // Every save of the career is followed by a copy of the profile's container as it then is.
-        glue->hub.profile.writeCareer = [this, write = glue->hub.profile.writeCareer](
+        glue->run().profile.writeCareer = [this, write = glue->run().profile.writeCareer](
                                             const std::vector<std::uint8_t>& bytes) {
             const bool written = write(bytes);
             if (written)

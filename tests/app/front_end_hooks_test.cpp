@@ -114,7 +114,7 @@ TEST(ShellProfile, AProfileChangeWhoseOptionsCannotBeStoredIsReported) {
 
 TEST(CareerProfile, WithoutAProfileNothingIsReadOrWritten) {
     HookShell shell({"Ann"});
-    const tarnvale::CareerScreens::Profile career = play::makeCareerProfile(shell.shell);
+    const tarnvale::CareerProfileHooks career = play::makeCareerProfile(shell.shell);
     const std::vector<std::uint8_t> bytes(68, 1);
     EXPECT_EQ(career.playerName(), "Player");
     EXPECT_FALSE(career.readCareer());

@@ -64,8 +64,8 @@ protected:
         frontend::Flow flow;
         flow.add(kLoopFlow, "frontend.toml");
         frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, flow, lines, first, options, [] {});
-        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(device, settings.gameFolder, frontEnd->lines(),
-                                                                      false);
+        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(
+            std::make_unique<tarnvale::CareerRun>(device, settings.gameFolder, frontEnd->lines()), false);
         glue = made.get();
         frontEnd->setCareer(std::move(made));
         shell = std::make_unique<app_testing::ShellLoop>(*frontEnd, device, options, raceFolder,

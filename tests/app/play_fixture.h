@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -203,6 +204,9 @@ struct PlayRun {
     fs::path program = TARNVALE_PROGRAM;
     fs::path game;
     fs::path settings;
+    // More of the program's environment, over what every play-through sets (SDL's disk audio
+    // driver and its file, say).
+    std::vector<std::pair<std::string, std::optional<std::string>>> environment = {};
     std::string size = "640x360";
     double timeoutSeconds = 180;
 };
@@ -237,6 +241,7 @@ inline PlayOutcome playProgram(const PlayRun& run, const std::string& shots,
     program.args = {"--game", run.game.string(), "--settings", run.settings.string(), "--window", run.size};
     program.environment = testing_support::gpuDriverResidentEnvironment();
     program.environment.push_back({"SDL_AUDIO_DRIVER", "dummy"});
+    program.environment.insert(program.environment.end(), run.environment.begin(), run.environment.end());
     program.timeoutSeconds = run.timeoutSeconds;
     program.whileRunning = [&](int pid) {
         if (outcome.played || !user.attach(pid))

@@ -1,6 +1,7 @@
 // Two profiles in one run of the menus, wired as the shell wires them: what the player does with
-// one profile's career reaches that profile's files only, and a career section that cannot be
-// read is kept aside and told of before a new career can replace it.
+// one profile's career reaches that profile's files only, what belongs to the run goes on whole
+// to the next profile's career, and a career section that cannot be read is kept aside and told
+// of before a new career can replace it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -63,7 +64,7 @@ protected:
 
     // A career past its introduction with its own cash (more than the hub grants) and date.
     std::vector<unsigned char> savedCareer(int money, int month) {
-        tarnvale::CareerScreens maker(folder, lines);
+        tarnvale::CareerScreens maker(careerRun(folder));
         EXPECT_EQ(maker.enter(), tarnvale::CareerScreens::kStarted);
         maker.career->state.garageOpen = 1;
         maker.career->state.player.money = money;
@@ -79,11 +80,13 @@ protected:
         ASSERT_TRUE(store->writeCareer(name, career));
     }
 
-    // The front end on the main menu as the shell makes it: the profile actions and the career's
-    // profile hooks over the store, following `current`.
+    // The front end on the main menu as the shell makes it: the profile actions and the career
+    // with its profile hooks over the store, following `current`.
     void startShell() {
         start(kSwitchRoads, "main");
-        glue->hub.profile = play::makeCareerProfile(*shell);
+        play::installCareer(*frontEnd, play::makeCareerProfile(*shell));
+        glue = play::careerScreens(*frontEnd);
+        ASSERT_TRUE(glue);
         frontEnd->setProfiles(
             play::makeProfileActions(*shell,
                                      [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
@@ -224,6 +227,57 @@ TEST_F(ProfileSwitchTest, ACareerCutByOneByteIsKeptAndToldOfBeforeTheNewCareerSa
     const FolderBytes files = testing_support::folderSnapshot(profileFolder());
     EXPECT_EQ(files.count(std::string(tarnvale::kDamagedCareerFile) + "-2"), 0u);
     EXPECT_EQ(files.at(tarnvale::kDamagedCareerFile), cut);
+}
+
+TEST_F(ProfileSwitchTest, AChangeOfProfileHandsTheRunOnWholeToTheNextCareer) {
+    makeProfile("Ann", savedCareer(54321, 4), true);
+    makeProfile("Bo", savedCareer(87654, 9), false);
+    startShell();
+    enterCareer();
+    go("main");
+    EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+    tarnvale::CareerRun* const run = &glue->run();
+    const tarnvale::FrontEndCareerScreens* const annCareer = glue;
+    const std::shared_ptr<const game::career::CareerData> data = run->data;
+    ASSERT_TRUE(data);
+    const std::uint32_t generator = run->random.state;
+    const std::uint64_t serial = run->careerSerial;
+
+    // Bo's career mode is a new one over the very same run, which no copy by hand could give:
+    // every field of it, those added later too, goes on.
+    switchTo("Bo");
+    EXPECT_NE(glue, annCareer);
+    EXPECT_EQ(&glue->run(), run);
+    EXPECT_EQ(&glue->hub.run, run) << "the hub works on the run";
+    EXPECT_EQ(glue->events.winAll, &run->winAll) << "the meeting pages see the run's cheat";
+    EXPECT_TRUE(run->winAll);
+    EXPECT_EQ(run->data, data);
+    EXPECT_EQ(run->random.state, generator);
+    EXPECT_EQ(run->careerSerial, serial);
+
+    // The hooks follow Bo, the tables are not read again, the careers are counted on.
+    enterCareer();
+    EXPECT_EQ(open().state.player.money, 87654);
+    EXPECT_EQ(open().data, data);
+    EXPECT_EQ(run->careerSerial, serial + 1);
+}
+
+TEST_F(ProfileSwitchTest, TheNamesFoundAtStartUpReachTheCareerOfAProfileChosenOnTheProfilePage) {
+    makeProfile("Ann", savedCareer(54321, 4), true);
+    makeProfile("Bo", savedCareer(87654, 9), false);
+    settings.names.leaderPortraits[2] = "ui_leader_bram";
+    settings.names.leaderFolders[2] = "Bram";
+    settings.names.crewPosters[2] = "ui_flyer_owls";
+    settings.names.narration[0] = "narrCTY";
+    settings.names.leaderCaption = "BRAM HOLT";
+    settings.names.garageScene = "bram_garage1";
+    settings.names.betRivalName = "BOSSNAME";
+    startShell();
+
+    // The profile page's choice replaces the career mode before the career's tables are read.
+    switchTo("Bo");
+    enterCareer();
+    EXPECT_EQ(open().data->names, settings.names);
 }
 
 }  // namespace

@@ -25,7 +25,7 @@ TEST_F(CareerCalendarGpuTest, CellsShowEntryColoursAndThePadMovesTheMarker) {
     settings.gameFolder = careerGame();
     game.write(dir);
 
-    tarnvale::CareerScreens hub(settings.gameFolder, lines);
+    tarnvale::CareerScreens hub(careerRun(settings.gameFolder));
     hub.enter();
     game::career::Career& career = *hub.career;
     career.state.events = {};

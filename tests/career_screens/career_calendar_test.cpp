@@ -22,7 +22,7 @@ protected:
     void SetUp() override {
         CareerScreenTest::SetUp();
         layout("careercalendar", career_testing::calendarLayout().elements);
-        hub = std::make_unique<tarnvale::CareerScreens>(careerGame(), lines);
+        hub = std::make_unique<tarnvale::CareerScreens>(careerRun(careerGame()));
         hub->enter();
         career().state.events = {};
         career().state.garage = {game::career::newCarRecord(*career().data, 1),

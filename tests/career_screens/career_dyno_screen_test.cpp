@@ -46,7 +46,7 @@ protected:
     void SetUp() override {
         CareerScreenTest::SetUp();
         layout("careerdyno", dynoLayout(), {"Torque", "Power", "Top speed"});
-        hub = std::make_unique<tarnvale::CareerScreens>(careerGame(), lines);
+        hub = std::make_unique<tarnvale::CareerScreens>(careerRun(careerGame()));
         hub->enter();
         career().state.garage = {game::career::newCarRecord(*career().data, 1)};
         career().garageChanged();

@@ -24,7 +24,7 @@ public:
         layout("careercarsbare", testing_support::carsLayout(false).elements);
         writeViewArchives();  // before the career files, whose "scripts.dat" replaces the car's
         folder = careerGame();
-        hub = std::make_unique<tarnvale::CareerScreens>(folder, lines);
+        hub = std::make_unique<tarnvale::CareerScreens>(careerRun(folder));
         hub->enter();
         game::career::Career& c = career();
         career_testing::arrangeClassFiveEntrant(c);
@@ -450,7 +450,8 @@ TEST_F(CareerResultsTest, PinkSlipOffersTheRivalsCarUnlessTheWinAllCheatIsOn) {
     EXPECT_EQ(won, expected);
     screens->openResults(*window);
     EXPECT_TRUE(shown(*window, "SEL2_BUT"));
-    screens->winAll = true;
+    static constexpr bool kEveryRaceWon = true;
+    screens->winAll = &kEveryRaceWon;
     EXPECT_FALSE(screens->winningCar(won));
     screens->openResults(*window);
     EXPECT_FALSE(shown(*window, "SEL2_BUT"));

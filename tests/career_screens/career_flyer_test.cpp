@@ -19,7 +19,7 @@ public:
     }
     // A new career with one garage car of class 5, and the event anew.
     void fresh() {
-        hub = std::make_unique<tarnvale::CareerScreens>(folder, lines);
+        hub = std::make_unique<tarnvale::CareerScreens>(careerRun(folder));
         hub->enter();
         career_testing::arrangeClassFiveEntrant(*hub->career);
         window = open("careercalendar");

@@ -8,6 +8,7 @@
 #include "career/cheats.h"
 #include "menus/profile_files.h"
 #include "tests/career_screens/career_screen_fixture.h"
+#include "tests/support/recording_device.h"
 #include "ui/menu.h"
 
 namespace {
@@ -54,11 +55,12 @@ TEST(CareerSeed, ReadsADecimalNumberHeldAtThirtyTwoBits) {
 
     const std::vector<std::string> lines;
     const SeedVariable seed("42");
-    tarnvale::CareerScreens hub("", lines);
-    EXPECT_EQ(hub.random.state, 42u);
-    EXPECT_EQ(hub.random.next(), 175);
-    EXPECT_EQ(hub.random.next(), 400);
-    EXPECT_EQ(hub.random.next(), 17869);
+    testing_support::RecordingDevice device;
+    tarnvale::CareerRun run(device, "", lines);
+    EXPECT_EQ(run.random.state, 42u);
+    EXPECT_EQ(run.random.next(), 175);
+    EXPECT_EQ(run.random.next(), 400);
+    EXPECT_EQ(run.random.next(), 17869);
 }
 
 class CareerHubTest : public CareerScreenTest {
@@ -66,7 +68,7 @@ protected:
     // A saved career in the profile: a fresh one's bytes with the introduction mark, money and
     // date changed.
     std::vector<unsigned char> savedCareer(int garageOpen, int money) {
-        tarnvale::CareerScreens maker(folder, lines);
+        tarnvale::CareerScreens maker(careerRun(folder));
         EXPECT_EQ(maker.enter(), tarnvale::CareerScreens::kStarted);
         maker.career->state.garageOpen = garageOpen;
         maker.career->state.player.money = money;
@@ -79,7 +81,7 @@ protected:
 };
 
 TEST_F(CareerHubTest, EnterStartsOrGoesOnWithTheProfilesCareer) {
-    tarnvale::CareerScreens hub(folder, lines);
+    tarnvale::CareerScreens hub(careerRun(folder));
     // Without hooks: a new career for "Player".
     EXPECT_EQ(hub.enter(), tarnvale::CareerScreens::kStarted);
     ASSERT_TRUE(hub.career && hub.calendar);
@@ -103,7 +105,7 @@ TEST_F(CareerHubTest, EnterStartsOrGoesOnWithTheProfilesCareer) {
     EXPECT_EQ(store->readCareer("Ann"), intro);
 
     // A saved career past its introduction goes on with its money, date and garage.
-    tarnvale::CareerScreens maker(folder, lines);
+    tarnvale::CareerScreens maker(careerRun(folder));
     maker.enter();
     maker.career->state.garageOpen = 1;
     maker.career->state.player.money = 1234;
@@ -123,7 +125,7 @@ TEST_F(CareerHubTest, EnterStartsOrGoesOnWithTheProfilesCareer) {
 
 TEST_F(CareerHubTest, TheHostingRightsFlagIsKeptWithTheProfileAndTheSectionsWordAsRead) {
     // A saved career whose word after the phone model holds what the game wrote there.
-    tarnvale::CareerScreens maker(folder, lines);
+    tarnvale::CareerScreens maker(careerRun(folder));
     maker.enter();
     maker.career->state.garageOpen = 1;
     maker.career->state.phoneReserved = 0x12345678;
@@ -131,7 +133,7 @@ TEST_F(CareerHubTest, TheHostingRightsFlagIsKeptWithTheProfileAndTheSectionsWord
     ASSERT_TRUE(maker.save());
     EXPECT_FALSE(store->hostRightsTold("Ann"));
 
-    tarnvale::CareerScreens hub(folder, lines);
+    tarnvale::CareerScreens hub(careerRun(folder));
     wireProfile(hub);
     ASSERT_EQ(hub.enter(), tarnvale::CareerScreens::kContinued);
     EXPECT_EQ(hub.career->hostRightsTold, 0);
@@ -150,19 +152,19 @@ TEST_F(CareerHubTest, TheHostingRightsFlagIsKeptWithTheProfileAndTheSectionsWord
 }
 
 TEST_F(CareerHubTest, EachNewCareerHasItsOwnSerial) {
-    tarnvale::CareerScreens hub(folder, lines);
-    EXPECT_EQ(hub.careerSerial, 0u);
+    tarnvale::CareerScreens hub(careerRun(folder));
+    EXPECT_EQ(hub.run.careerSerial, 0u);
     hub.enter();
-    const std::uint64_t first = hub.careerSerial;
+    const std::uint64_t first = hub.run.careerSerial;
     hub.enter();
-    EXPECT_NE(hub.careerSerial, first);
+    EXPECT_NE(hub.run.careerSerial, first);
     EXPECT_EQ(&hub.calendar->career, hub.career.get());
 }
 
 TEST_F(CareerHubTest, MissingCareerDataFailsUntilItIsThere) {
     const std::string empty = (dir.path() / "empty").string();
     std::filesystem::create_directories(empty);
-    tarnvale::CareerScreens hub(empty, lines);
+    tarnvale::CareerScreens hub(careerRun(empty));
     EXPECT_EQ(hub.enter(), tarnvale::CareerScreens::kFailed);
     EXPECT_FALSE(hub.career);
     EXPECT_TRUE(log.has("career: ", 2));
@@ -174,7 +176,7 @@ TEST_F(CareerHubTest, MissingCareerDataFailsUntilItIsThere) {
 }
 
 TEST_F(CareerHubTest, CheatsLoadTheSavedCareerAndSaveIt) {
-    tarnvale::CareerScreens hub(folder, lines);
+    tarnvale::CareerScreens hub(careerRun(folder));
     bool called = false;
     const auto effect = [&](game::career::Career&, const std::string&) { called = true; };
     // No hooks, then no career in the profile: nothing happens.
@@ -199,7 +201,7 @@ TEST_F(CareerHubTest, CheatsLoadTheSavedCareerAndSaveIt) {
     EXPECT_EQ(stored.garageOpen, 0);
 
     // Unreadable saved bytes: logged, nothing changes.
-    tarnvale::CareerScreens other(folder, lines);
+    tarnvale::CareerScreens other(careerRun(folder));
     wireProfile(other);
     ASSERT_TRUE(store->writeCareer("Ann", {9}));
     EXPECT_FALSE(other.cheat(effect));
@@ -212,7 +214,7 @@ TEST_F(CareerHubTest, HubHeaderAndWorkshopFollowTheGarage) {
     layout("bare", career_testing::hubLayout(false).elements);
     auto window = open("careerhub");
     auto bare = open("bare");
-    tarnvale::CareerScreens hub(folder, lines);
+    tarnvale::CareerScreens hub(careerRun(folder));
     EXPECT_EQ(hub.openHub(*window), 0);  // no career yet
 
     hub.enter();
@@ -240,7 +242,7 @@ TEST_F(CareerHubTest, HubHeaderAndWorkshopFollowTheGarage) {
 TEST_F(CareerHubTest, SavingKeepsTheCareerAndAFailedWriteLeavesTheProfileWhole) {
     layout("careercalendar", career_testing::calendarLayout().elements);
     auto window = open("careercalendar");
-    tarnvale::CareerScreens hub(folder, lines);
+    tarnvale::CareerScreens hub(careerRun(folder));
     EXPECT_FALSE(hub.save());  // no career
     wireProfile(hub);
     hub.enter();
@@ -260,7 +262,7 @@ TEST_F(CareerHubTest, SavingKeepsTheCareerAndAFailedWriteLeavesTheProfileWhole) 
     EXPECT_EQ(hub.career->state.dayCount, before + 1);
     ASSERT_TRUE(hub.save());
 
-    tarnvale::CareerScreens fresh(folder, lines);
+    tarnvale::CareerScreens fresh(careerRun(folder));
     wireProfile(fresh);
     EXPECT_EQ(fresh.enter(), tarnvale::CareerScreens::kContinued);
     EXPECT_EQ(fresh.career->state.date, hub.career->state.date);

@@ -457,12 +457,12 @@ TEST_F(CareerPhoneSaveTest, BoughtPhoneAndNewContactSurviveASave) {
     auto choice = open("cmsmobilechoose");
     int money = 0;
     {
-        tarnvale::CareerScreens hub(folder, lines);
+        tarnvale::CareerScreens hub(careerRun(folder));
         wireProfile(hub);
         ASSERT_EQ(hub.enter(), tarnvale::CareerScreens::kStarted);
         tarnvale::CareerPhoneScreens screens;
         screens.lines = &lines;
-        screens.use(hub.career.get(), hub.careerSerial);
+        screens.use(hub.career.get(), hub.run.careerSerial);
         hub.career->state.garageOpen = 1;  // past the introduction, so the career is continued
         hub.career->state.player.money = 5000;
         screens.phone->post({0, "Leader 6 (C6)", 2, 1, 6, "Race me", {"L105"}, 6});
@@ -478,12 +478,12 @@ TEST_F(CareerPhoneSaveTest, BoughtPhoneAndNewContactSurviveASave) {
         EXPECT_EQ(money, 4100);
         ASSERT_TRUE(hub.save());
     }
-    tarnvale::CareerScreens again(folder, lines);
+    tarnvale::CareerScreens again(careerRun(folder));
     wireProfile(again);
     ASSERT_EQ(again.enter(), tarnvale::CareerScreens::kContinued);
     tarnvale::CareerPhoneScreens screens;
     screens.lines = &lines;
-    screens.use(again.career.get(), again.careerSerial);
+    screens.use(again.career.get(), again.run.careerSerial);
     EXPECT_EQ(again.career->state.phoneModel, 2);
     EXPECT_EQ(again.career->state.player.money, money);
     const std::vector<CareerPhone::Contact> contacts = screens.phone->contacts();

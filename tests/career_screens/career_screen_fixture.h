@@ -89,26 +89,32 @@ protected:
         return dir.path().string();
     }
 
+    // A run of the career mode over that game folder, kept by the fixture, for a hub of its own.
+    tarnvale::CareerRun& careerRun(const std::string& folder) {
+        runs.push_back(std::make_unique<tarnvale::CareerRun>(device, folder, lines));
+        return *runs.back();
+    }
+
     // Makes the profile and wires the hub's profile hooks to it through the store.
     void wireProfile(tarnvale::CareerScreens& hub, const std::string& name = "Ann") {
         if (!store->exists(name)) {
             ASSERT_TRUE(store->create({name, "Night Owls", 3, 0}, {}));
         }
-        hub.profile.readCareer = [this, name] { return store->readCareer(name); };
-        hub.profile.writeCareer = [this, name](const std::vector<std::uint8_t>& bytes) {
+        hub.run.profile.readCareer = [this, name] { return store->readCareer(name); };
+        hub.run.profile.writeCareer = [this, name](const std::vector<std::uint8_t>& bytes) {
             return store->writeCareer(name, bytes);
         };
-        hub.profile.playerName = [name] { return name; };
-        hub.profile.crew = [this, name] {
+        hub.run.profile.playerName = [name] { return name; };
+        hub.run.profile.crew = [this, name] {
             const tarnvale::ProfileStore::Crew crew = store->crew(name);
             return game::career::PlayerCrew{crew.name, crew.logo};
         };
-        hub.profile.readCrewScheme = [this, name] { return store->crewScheme(name); };
-        hub.profile.writeCrewScheme = [this, name](const std::vector<std::uint8_t>& bytes) {
+        hub.run.profile.readCrewScheme = [this, name] { return store->crewScheme(name); };
+        hub.run.profile.writeCrewScheme = [this, name](const std::vector<std::uint8_t>& bytes) {
             return store->writeCrewScheme(name, bytes);
         };
-        hub.profile.readHostRightsTold = [this, name] { return store->hostRightsTold(name); };
-        hub.profile.writeHostRightsTold = [this, name](bool told) { return store->writeHostRightsTold(name, told); };
+        hub.run.profile.readHostRightsTold = [this, name] { return store->hostRightsTold(name); };
+        hub.run.profile.writeHostRightsTold = [this, name](bool told) { return store->writeHostRightsTold(name, told); };
     }
     // The 3D views' archives with no scene in them (the views log what they miss) and the small
     // car under the name "alpha", so that the views build their car. Given a dynamics text,
@@ -138,6 +144,8 @@ protected:
     testing_support::FailingFileSteps fileSteps;
     std::unique_ptr<tarnvale::ProfileStore> store;
     testing_support::LogCapture log;
+    // The runs careerRun made; after the text lines they read, so that they go first.
+    std::vector<std::unique_ptr<tarnvale::CareerRun>> runs;
 };
 
 // The front end's calling pattern over one page: each menu step makes its code from held keys

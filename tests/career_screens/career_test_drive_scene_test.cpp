@@ -16,7 +16,7 @@ protected:
     void SetUp() override {
         CareerScreenTest::SetUp();
         layout("careertestdrivescene", {testing_support::uiElement("3d", "CAR3D", 0.1f, 0.1f, 0.8f, 0.8f)});
-        hub = std::make_unique<tarnvale::CareerScreens>(careerGame(), lines);
+        hub = std::make_unique<tarnvale::CareerScreens>(careerRun(careerGame()));
         hub->enter();
         career().state.garage.assign(6, game::career::newCarRecord(*career().data, 1));
         career().garageChanged();

@@ -48,7 +48,7 @@ protected:
     }
     // The career's phone made now and kept from ringing by itself.
     void quietPhone(game::career::Career& bound) {
-        glue->phone.use(&bound, glue->hub.careerSerial);
+        glue->phone.use(&bound, glue->run().careerSerial);
         glue->phone.phone->wait = 1.0e6f;
     }
 };
@@ -85,7 +85,7 @@ TEST_F(FrontEndCareerPagesTest, TheAnswerListClosesOnEachAnswerUntilTheCallEnds)
         SCOPED_TRACE(c.name);
         game::career::Career& bound = startOn(kAnswerListFlow, "hub");
         bound.state.crews[2].respect = 100;
-        glue->phone.use(&bound, glue->hub.careerSerial);
+        glue->phone.use(&bound, glue->run().careerSerial);
         // Leader 2 offers a race against him.
         game::career::PhoneCall call;
         call.caller = "Leader 2";

@@ -44,8 +44,8 @@ protected:
         frontEnd = std::make_unique<tarnvale::FrontEnd>(this->device, this->settings, flow, this->lines, first, options,
                                                         [] {});
         frontEnd->sounds().sink = [this](const std::string& name) { this->played.push_back(name); };
-        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(this->device, this->settings.gameFolder,
-                                                                      frontEnd->lines(), false);
+        auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(
+            std::make_unique<tarnvale::CareerRun>(this->device, this->settings.gameFolder, frontEnd->lines()), false);
         glue = made.get();
         this->wireProfile(glue->hub);
         frontEnd->setCareer(std::move(made));

@@ -199,7 +199,7 @@ TEST_F(FrontEndCareerTest, AfterTheResultsTheAwardsRespectIntroPinkSlipAndGarage
             career.notes.push_back({});
         career.pendingRespect[3] = 40;
         if (c.saveFails)
-            glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
+            glue->hub.run.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
         frontEnd->careerPlace().garageSlot = -1;
 
         glue->careerNext(*frontEnd, "after");
@@ -282,7 +282,7 @@ TEST_F(FrontEndCareerTest, PhoneCallsRingInOnlyOnTheirPagesWithoutAMessageOrAMov
     layout("cmsmobilephone", {menuElement("MENU", {"back"})});
     start("[window.hub]\nkind = \"menu\"\n[message.note]\ntext = \"n\"\n", "hub");
     ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
-    glue->phone.use(&open(), glue->hub.careerSerial);
+    glue->phone.use(&open(), glue->run().careerSerial);
     game::career::PhoneCall call;
     call.caller = "Leader 2";
     call.text = "hello";
@@ -443,9 +443,9 @@ TEST_F(FrontEndCareerTest, CareerCheatsChangeTheCareerStoredInTheProfile) {
     const std::optional<std::vector<std::uint8_t>> before = store->readCareer("Ann");
     EXPECT_TRUE(frontEnd->applyCheat("no-such-effect"));
     EXPECT_EQ(store->readCareer("Ann"), before);
-    EXPECT_FALSE(glue->events.winAll);
+    EXPECT_FALSE(glue->run().winAll);
     EXPECT_TRUE(frontEnd->applyCheat("win-all"));
-    EXPECT_TRUE(glue->events.winAll);
+    EXPECT_TRUE(glue->run().winAll);
     EXPECT_EQ(store->readCareer("Ann"), before);
 }
 

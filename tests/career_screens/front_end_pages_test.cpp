@@ -99,7 +99,7 @@ TEST_F(FrontEndPagesTest, PhonePagesOpenTheirNextPageCloseOrAskToBuy) {
         bound.state.player.money = c.money;
         bound.state.phoneModel = 0;
         bound.adviceKind = 7;  // the advice waits for the phone to close
-        glue->phone.use(&bound, glue->hub.careerSerial);
+        glue->phone.use(&bound, glue->run().careerSerial);
         if (c.phone == kByPlayer) {
             glue->phone.openByPlayer();
         } else {
@@ -184,7 +184,7 @@ TEST_F(FrontEndPagesTest, ThePurchasePageAsksRefusesOrLeavesAndSavesAfterABuy) {
         while (c.garage == kFull && bound.state.garage.size() < game::career::kGarageMost)
             giveCar(bound);
         if (c.saveFails)
-            glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
+            glue->hub.run.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
         glue->dealer.career = &bound;
         glue->dealer.chosen = 0;
         glue->dealer.bought = c.bought;

@@ -243,7 +243,7 @@ void FrontEndRaceDayTest::racePinkSlip(bool saveFails) {
     event().pinkSlip = 1;
     game::career::Career& career = startRaceDay(SideBet::By::pinkSlip);
     if (saveFails)
-        glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
+        glue->hub.run.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
     go("bet");
     for (int i = 0; i < 10 && !glue->bet.menuShown; ++i)
         step();

@@ -144,7 +144,7 @@ TEST_F(FrontEndShopsTest, LeavingTheCarListSavesTheCareerOnlyWhenTheCashChanged)
         career.moneyAtSave = career.state.player.money;
         career.state.player.money -= c.spent;
         if (c.saveFails)
-            glue->hub.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
+            glue->hub.run.profile.writeCareer = [](const std::vector<std::uint8_t>&) { return false; };
         go("garagelist");
         ASSERT_EQ(top(), "garagelist");
         step(UiCode::Back);

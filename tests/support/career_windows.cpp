@@ -66,13 +66,16 @@ assets::UiWindow calendarLayout() {
     for (const char* text : {"CASH", "DATE", "MONTH_YEAR", "EventFee", "EventPlayerFee", "EnterEventText",
                              "HostEventText", "Sel_but"})
         window.elements.push_back(uiElement("Text", text, 0.6f, 0.02f, 0.3f, 0.04f, {"Font body"}));
-    for (const char* flyer : {"FLYERMAIN", "FLYERMOD", "FlyerRaceType", "FlyerClass", "FlyerPlayerClass", "FlyerBHP",
+    // The flyer's poster and the leader's portrait are pictures drawn as they are.
+    window.elements.push_back(uiElement("Box", "FLYERMAIN", 0.65f, 0.45f, 0.12f, 0.2f, {"Colour 255 255 255 255"}));
+    for (const char* flyer : {"FLYERMOD", "FlyerRaceType", "FlyerClass", "FlyerPlayerClass", "FlyerBHP",
                               "FlyerPlayerLogo", "FlyerTeam", "FlyerLaps", "FlyerProt", "FlyerSpecial",
                               "FlyerSpecial2", "FlyerCarMake", "FlyerCarTerritory", "FlyerNoEntry",
                               "FlyerNoEntryText", "FlyerNoEntryText2", "FlyerBack"})
         window.elements.push_back(uiElement("Text", flyer, 0.65f, 0.6f, 0.3f, 0.04f, {"Font body"}));
     window.elements.push_back(uiElement("Box", "CrewInfoBG", 0.65f, 0.1f, 0.3f, 0.3f));
-    for (const char* panel : {"CD_LEADER", "CD_NAME", "CD_CREW", "CD_LOCATION", "CD_RESPECTS", "CD_RESPECT_METER"})
+    window.elements.push_back(uiElement("Box", "CD_LEADER", 0.85f, 0.2f, 0.08f, 0.15f, {"Colour 255 255 255 255"}));
+    for (const char* panel : {"CD_NAME", "CD_CREW", "CD_LOCATION", "CD_RESPECTS", "CD_RESPECT_METER"})
         window.elements.push_back(uiElement("Text", panel, 0.65f, 0.15f, 0.3f, 0.04f, {"Font body"}));
     return window;
 }

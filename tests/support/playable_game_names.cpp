@@ -34,6 +34,19 @@ const assets::CrewFile::Member* leaderOf(const assets::CareerCrews& crews, int c
     return members.empty() ? nullptr : &members.front();
 }
 
+// A picture of one opaque colour, stored blue, green, red, alpha.
+assets::DdtTexture solidPicture(const std::array<int, 3>& colour) {
+    assets::DdtTexture picture = makeDdtTexture(assets::DdtFormat::argb32, 16, 16, 1);
+    std::vector<unsigned char>& bytes = picture.levels.front().bytes;
+    for (std::size_t i = 0; i + 4 <= bytes.size(); i += 4) {
+        bytes[i] = static_cast<unsigned char>(colour[2]);
+        bytes[i + 1] = static_cast<unsigned char>(colour[1]);
+        bytes[i + 2] = static_cast<unsigned char>(colour[0]);
+        bytes[i + 3] = 255;
+    }
+    return picture;
+}
+
 std::vector<std::string> wordsOf(const std::string& text) {
     std::vector<std::string> words;
     for (std::string_view word : core::splitWords(text))
@@ -97,15 +110,14 @@ void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>
     const assets::CareerCrews crews = crewsOf(game);
     std::string garage;
     for (int crew = 1; crew <= kRivalCrews; ++crew) {
-        const assets::DdtTexture picture = makeDdtTexture(assets::DdtFormat::argb32, 16, 16, 1);
         if (const assets::CrewFile::Member* leader = leaderOf(crews, crew); leader && !firstName(*leader).empty()) {
-            ui.texture("ui_leader_" + core::toLower(firstName(*leader)), picture);
+            ui.texture("ui_leader_" + core::toLower(firstName(*leader)), solidPicture(kLeaderPortraitColour));
             if (garage.empty())
                 garage = core::toLower(firstName(*leader)) + "_garage1";
         }
         const auto line = static_cast<std::size_t>(kCrewNameLine + crew);
         if (const std::string word = posterWord(line < lines.size() ? lines[line] : std::string()); !word.empty())
-            ui.texture("ui_flyer_" + word, picture);
+            ui.texture("ui_flyer_" + word, solidPicture(kCrewPosterColour));
     }
     // A character's own garage: a room without meshes of its own.
     if (!garage.empty())
@@ -128,7 +140,8 @@ void writePlayableNameFiles(const RaceGame& game, const std::string& folder) {
     std::ofstream(speech / "uie.dat", std::ios::binary).write(reinterpret_cast<const char*>(bank.data()),
                                                               static_cast<std::streamsize>(bank.size()));
     makeMedia(speech, "uie.dsb",
-              "-f lavfi -i sine=frequency=330:duration=" + std::to_string(kClipSeconds * static_cast<float>(clips.size())) +
+              "-f lavfi -i sine=frequency=" + std::to_string(static_cast<int>(kNarrationTone)) +
+                  ":duration=" + std::to_string(kClipSeconds * static_cast<float>(clips.size())) +
                   ":sample_rate=44100 -ac 2 -c:a libvorbis -f ogg");
 }
 

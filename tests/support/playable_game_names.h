@@ -4,10 +4,18 @@
 // character's garage scene.
 #pragma once
 
+#include <array>
 #include <string>
 #include <vector>
 
 namespace testing_support {
+
+// The colours of every leader's portrait and every crew's poster, found nowhere else in the
+// playable game, so that a screenshot shows which of them is drawn.
+inline constexpr std::array<int, 3> kLeaderPortraitColour = {250, 40, 200};
+inline constexpr std::array<int, 3> kCrewPosterColour = {40, 200, 250};
+// The pitch of the city map's narration clips, which no other sound of the playable game has.
+inline constexpr double kNarrationTone = 1850;
 
 struct RaceGame;
 class UiGame;

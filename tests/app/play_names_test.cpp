@@ -1,0 +1,132 @@
+// The names start-up finds in the game's files, seen in the career of a profile chosen on the
+// profile page: a rival leader's portrait and a crew's poster on the calendar, and the city
+// map's narration heard through SDL's disk audio driver.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tests/app/play_fixture.h"
+#include "tests/support/display.h"
+#include "tests/support/playable_game.h"
+#include "tests/support/playable_game_names.h"
+#include "tests/support/temp_dir.h"
+#include "tests/support/tone_search.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// The rate the program's sound output asks the device for.
+constexpr double kNamesAudioRate = 48000;
+// The narration's level in the recording, and how long it must last: longer than any menu
+// sound, whose notes are a few hundredths of a second.
+constexpr double kNarrationHeard = 0.02;
+constexpr double kNarrationLasts = 0.2;
+// Pixels of a picture at 640 x 360 that show it is drawn, far fewer than a picture covers.
+constexpr int kPicturePixels = 40;
+
+bool nearColour(const std::array<int, 3>& seen, const std::array<int, 3>& wanted) {
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(seen[c] - wanted[c]) > 12)
+            return false;
+    return true;
+}
+
+TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfilePage) {
+    SKIP_WITHOUT_DISPLAY();
+    const testing_support::TempDir dir;
+    const fs::path game = testing_support::writePlayableGame(dir);
+    const testing_support::TempDir programDir;
+    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
+    const fs::path settings = dir.path() / "user";
+    const fs::path sound = dir.path() / "sound.raw";
+    const play_testing::PlayRun run{
+        .program = program,
+        .game = game,
+        .settings = settings,
+        .environment = {{"SDL_AUDIO_DRIVER", "disk"}, {"SDL_AUDIO_DISK_OUTPUT_FILE", sound.string()}},
+        .timeoutSeconds = 240};
+
+    int portraitPixels = 0;
+    int posterPixels = 0;
+    const play_testing::PlayOutcome outcome =
+        play_testing::playProgram(run, play_testing::shotFolder("names"), [&](play_testing::Player& player) {
+            // A new profile on the way in, then the profile page again, where it is chosen.
+            play_testing::reachMainMenu(player);
+            player.tap("Down", 5);  // arcade, custom race, career, options, extras, profiles
+            player.leave("mainmenu", "Return");
+            if (!player.waitFor("driver"))
+                return;
+            player.shot("profiles");
+            player.leave("driver", "Return");
+            player.pass("msgbox", "Return");  // the profile is loaded
+            if (!player.waitFor("mainmenu"))
+                return;
+            player.shot("mainmenu");
+            // The menu keeps its choice and does not wrap: up to its top, then down to the career.
+            player.tap("Up", 6);
+            player.tap("Down", 2);
+            player.leave("mainmenu", "Return");
+            if (!player.waitFor("cmsflyby", 60s))
+                return;
+            player.leave("cmsflyby", "Return");
+            player.pass("cmsmainmenu", "Return");  // the calendar
+            if (!player.waitFor("cmscalendar"))
+                return;
+            // Today's meeting is focused: its host's leader on the crew panel, its poster on the
+            // flyer.
+            const play_testing::Frame calendar = player.shot("calendar", 1500ms);
+            portraitPixels = calendar.count(0, 0, 1, 1, [](const std::array<int, 3>& c) {
+                return nearColour(c, testing_support::kLeaderPortraitColour);
+            });
+            posterPixels = calendar.count(0, 0, 1, 1, [](const std::array<int, 3>& c) {
+                return nearColour(c, testing_support::kCrewPosterColour);
+            });
+            player.leave("cmscalendar", "Escape");
+            // The city map, from the statistics: it narrates the whole city after a few seconds.
+            if (!player.waitFor("cmsmainmenu"))
+                return;
+            // Counted from the hub's last item, "back", past "save" and "respect": the workshop
+            // above is passed over while the garage is empty.
+            player.tap("Down", 12);
+            player.tap("Up", 3);
+            player.leave("cmsmainmenu", "Return");
+            player.waitFor("cmsstatsmenu");
+            player.tap("Down", 5);  // graph, cars, map, back
+            player.tap("Up");
+            player.leave("cmsstatsmenu", "Return");
+            if (!player.waitFor("cmscitymap"))
+                return;
+            player.shot("citymap", 6000ms);
+            player.leave("cmscitymap", "Escape");
+            player.pass("cmsstatsmenu", "Escape");
+            // Leaving the career, saving it.
+            player.leave("cmsmainmenu", "Escape");
+            player.waitFor("msgbox");
+            player.tap("Up");
+            player.leave("msgbox", "Return");
+            play_testing::quitFromMainMenu(player);
+        });
+    ASSERT_TRUE(outcome.played);
+    ASSERT_EQ(outcome.failure, "") << outcome.result.err;
+    EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
+    EXPECT_GE(portraitPixels, kPicturePixels) << "a leader's portrait on the calendar";
+    EXPECT_GE(posterPixels, kPicturePixels) << "a crew's poster on the calendar";
+
+    const std::vector<float> heard = testing_support::readDiskAudio(sound);
+    const testing_support::ToneSpan narration =
+        testing_support::findTone(heard, kNamesAudioRate, testing_support::kNarrationTone, kNarrationHeard);
+    ASSERT_GE(narration.start, 0) << "the city map's narration";
+    EXPECT_GE(narration.end - narration.start, kNarrationLasts);
+    // SDL warns of the disk driver this test asks for, naming its file; nothing else is logged.
+    for (const std::string& line : play_testing::errorLines(settings))
+        if (line.find("SDL disk i/o audio driver") == std::string::npos &&
+            line.find("Writing to file [" + sound.string() + "]") == std::string::npos)
+            ADD_FAILURE() << line;
+}
+
+}  // namespace
