@@ -371,6 +371,9 @@ protected:
     std::string shownMessage() const {
         return frontEnd->navigator().message() ? frontEnd->navigator().message()->name : std::string();
     }
+    std::string shownMessageText() const {
+        return frontEnd->navigator().message() ? frontEnd->navigator().message()->text : std::string();
+    }
     // Answers the shown yes/no message: the box starts on "no".
     void answerYes() {
         press(kUp);
@@ -457,6 +460,7 @@ protected:
         press(kSelect);
         if (bill > 0) {
             ASSERT_EQ(shownMessage(), "career_intro_bill");
+            EXPECT_EQ(shownMessageText(), "Your repair bill: " + tarnvale::careerMoney(bill)) << "the figure ends the sentence";
             EXPECT_EQ(frontEnd->careerPlace().introBill, bill);
             EXPECT_TRUE(onTop("cmsbetafter")) << "the bill keeps the aftermath open";
             press(kSelect);
@@ -479,6 +483,8 @@ protected:
         const game::career::StockCar bought = career().state.stock.at(static_cast<std::size_t>(glue->dealer.chosen));
         press(kSelect);
         ASSERT_EQ(shownMessage(), "career_buy_ask");
+        // The price ends the sentence; the game's question follows on a line of its own.
+        EXPECT_EQ(shownMessageText(), "Buy this car for " + tarnvale::careerMoney(bought.price) + "\nL86");
         const std::size_t savesBefore = savedFiles.size();
         answerYes();
         ASSERT_EQ(shownMessage(), "career_buy_done");
@@ -522,8 +528,11 @@ protected:
         int cash = money();
         EXPECT_EQ(shownText("cmsatmeeting", "CASH"), tarnvale::careerMoney(cash));
         press(kSelect);  // enter
-        if (shownMessage() == "career_enter_fee")
+        if (shownMessage() == "career_enter_fee") {
+            EXPECT_EQ(shownMessageText().rfind("Entry fee: " + tarnvale::careerMoney(event.fee) + "\n", 0), 0u)
+                << "the fee ends the sentence: " << shownMessageText();
             answerYes();
+        }
         EXPECT_EQ(money(), cash - event.fee) << "the entry fee";
         cash = money();
         ASSERT_TRUE(reach("cmscars"));

@@ -13,6 +13,8 @@
 #include "tests/app/play_fixture.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
+#include "tests/support/playable_text.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -38,6 +40,49 @@ bool driveToTheResults(play_testing::Player& player) {
     player.sleep(1s);
     player.press("Down");
     return player.leaveByTap("hud_race_results", "Return");
+}
+
+// At 1280 x 720 the letter font shows its 800 tier at its own size: cells of 3 pixels.
+constexpr int kWideCell = 3;
+
+// The first of the texts that reads in white letters in the box of the frame (fractions:
+// left, top, right, bottom), or empty.
+std::string firstReading(const play_testing::Frame& frame, const std::vector<std::string>& texts, float left = 0,
+                         float top = 0, float right = 1, float bottom = 1) {
+    for (const std::string& text : texts)
+        if (testing_support::findScreenText(frame.rgb, frame.width, frame.height, text, kWideCell, left, top, right,
+                                            bottom))
+            return text;
+    return {};
+}
+
+// Every date the career can show: the day with its ending and the month.
+std::vector<std::string> careerDates() {
+    const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
+                                  "July",    "August",   "September", "October", "November", "December"};
+    std::vector<std::string> dates;
+    for (const char* month : months)
+        for (int day = 1; day <= 31; ++day) {
+            const int last = day % 10;
+            const char* ending = day >= 11 && day <= 13 ? "th" : last == 1 ? "st" : last == 2 ? "nd" : last == 3 ? "rd" : "th";
+            dates.push_back(std::to_string(day) + ending + " " + month);
+        }
+    return dates;
+}
+
+// Goes from the hub to one of its pages by its menu's row, shoots the page and comes back by
+// Escape; the frame, or an empty one when the page did not show.
+play_testing::Frame visitFromTheHub(play_testing::Player& player, int row, const std::string& page) {
+    if (!player.waitFor("cmsmainmenu"))
+        return {};
+    player.tap("Up", 10);
+    player.tap("Down", row);
+    player.leaveByTap("cmsmainmenu", "Return");
+    if (!player.waitFor(page))
+        return {};
+    const play_testing::Frame frame = player.shot(page);
+    player.leave(page, "Escape");
+    return frame;
 }
 
 // Presses on until `window` shows: yes to every question, the last choice of the side-bet
@@ -144,9 +189,14 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
     ASSERT_TRUE(saved) << "the career was saved";
 
-    // The second start goes from the main menu straight to the hub of the saved career.
+    // The second start goes from the main menu straight to the hub of the saved career; in a
+    // window large enough to read its texts, it looks at the hub's pages.
+    play_testing::PlayRun wide = run;
+    wide.size = "1280x720";
+    wide.timeoutSeconds = 400;
+    play_testing::Frame hub, calendar, crew, stats, cityMap, respect, question;
     const play_testing::PlayOutcome second =
-        play_testing::playProgram(run, play_testing::shotFolder("career-continued"), [&](play_testing::Player& player) {
+        play_testing::playProgram(wide, play_testing::shotFolder("career-continued"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
             player.tap("Down", 2);
             player.leave("mainmenu", "Return");
@@ -154,8 +204,56 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 player.failure = "the career began anew";
                 return;
             }
-            player.shot("hub");
-            player.leave("cmsmainmenu", "Escape");
+            hub = player.shot("hub");
+            calendar = visitFromTheHub(player, 0, "cmscalendar");
+            crew = visitFromTheHub(player, 5, "cmscrew");
+            // The statistics menu, and from it the city map.
+            if (player.waitFor("cmsmainmenu")) {
+                player.tap("Up", 10);
+                player.tap("Down", 6);
+                player.leaveByTap("cmsmainmenu", "Return");
+            }
+            if (player.waitFor("cmsstatsmenu")) {
+                stats = player.shot("cmsstatsmenu");
+                player.tap("Down", 2);
+                player.leaveByTap("cmsstatsmenu", "Return");
+                if (player.waitFor("cmscitymap")) {
+                    cityMap = player.shot("cmscitymap");
+                    player.leave("cmscitymap", "Escape");
+                }
+                player.pass("cmsstatsmenu", "Escape");
+            }
+            respect = visitFromTheHub(player, 7, "cmsrespectoverview");
+            // The garage's first car, and the question of its sale, answered no.
+            if (player.waitFor("cmsmainmenu")) {
+                player.tap("Up", 10);
+                player.tap("Down", 2);
+                player.leaveByTap("cmsmainmenu", "Return");
+            }
+            if (player.waitFor("cmsworkshop")) {
+                player.shot("cmsworkshop");
+                player.leaveByTap("cmsworkshop", "Return");
+            }
+            if (player.waitFor("carsel")) {
+                for (int i = 0; i < 8; ++i) {
+                    const play_testing::Frame menu = player.shot("carsel", 300ms);
+                    if (testing_support::findScreenText(menu.rgb, menu.width, menu.height, "Sell", kWideCell, 0, 0, 0.5f,
+                                                        1, testing_support::LetterColour::green))
+                        break;
+                    player.tap("Down");
+                }
+                player.leaveByTap("carsel", "Return");
+                if (player.waitFor("msgbox")) {
+                    question = player.shot("question");
+                    player.leaveByTap("msgbox", "Return");
+                }
+                player.pass("carsel", "Escape");
+                player.pass("cmsworkshop", "Escape");
+            }
+            if (!player.waitFor("cmsmainmenu"))
+                return;
+            player.tap("Down", 10);  // back, the last item
+            player.leaveByTap("cmsmainmenu", "Return");
             player.waitFor("msgbox");
             player.tap("Up");
             player.leave("msgbox", "Return");
@@ -164,6 +262,28 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     ASSERT_TRUE(second.played);
     EXPECT_EQ(second.failure, "") << second.result.err;
     EXPECT_EQ(second.result.exitCode, 0) << second.result.err;
+    // The game's own words where the pages take them from its text: the hub's date, the
+    // calendar's month, the crews' names on the city map's menu.
+    EXPECT_NE(firstReading(hub, careerDates(), 0.45f, 0, 1, 0.3f), "") << "the hub's date";
+    std::vector<std::string> months;
+    for (const char* month : {"January", "February", "March"})
+        months.push_back(std::string(month) + " Year 1");
+    EXPECT_NE(firstReading(calendar, months, 0, 0, 0.5f, 0.2f), "") << "the calendar's month";
+    EXPECT_NE(firstReading(cityMap, testing_support::playableCrewNames()), "") << "a crew's name";
+    // The sale's question: its sentence with the price after it, and the game's question below.
+    EXPECT_NE(firstReading(question, {"Sell this car for $"}, 0.5f, 0.5f, 1, 1), "") << "the sentence";
+    const std::optional<testing_support::TextPlace> sure =
+        testing_support::findScreenText(question.rgb, question.width, question.height, "Are you sure?", kWideCell, 0.5f, 0.5f);
+    const std::optional<testing_support::TextPlace> sentence =
+        testing_support::findScreenText(question.rgb, question.width, question.height, "Sell this car", kWideCell, 0.5f, 0.5f);
+    ASSERT_TRUE(sure) << "the game's question";
+    ASSERT_TRUE(sentence);
+    EXPECT_GT(sure->y, sentence->y) << "the question follows the sentence";
+    // The hub's pages show what they are for: the crew's buttons, the statistics menu's items
+    // and every rival crew's respect.
+    EXPECT_NE(firstReading(crew, {"Races", "Wins"}), "") << "the crew page";
+    EXPECT_NE(firstReading(stats, {"Cars", "Map"}), "") << "the statistics menu";
+    EXPECT_NE(firstReading(respect, {"Press Space for help"}), "") << "the respect overview";
     for (const std::string& line : play_testing::errorLines(settings))
         ADD_FAILURE() << line;
 }

@@ -145,7 +145,9 @@ const std::map<std::string, std::vector<std::string>> kKindWords = {
     {"careerrimcolour", {"back"}},
     {"careerpaintchart", {"back"}},
     {"careerpaintshine", {"back"}},
-    {"careerstyling", {"back", "done"}},
+    // The styling menu routes by its items' actions.
+    {"careerstyling", {"back", "done", "fbump", "rbump", "bonnet", "spoil", "skirt", "headlight", "wmirrors", "decal",
+                       "neon", "wheels", "hud", "ice", "horn", "tints", "sponsor"}},
     {"careerneon", {"back", "done"}},
     {"careerwheels", {"back", "done"}},
     {"careersuppliers", {"back", "done"}},

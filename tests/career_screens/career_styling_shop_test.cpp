@@ -51,8 +51,9 @@ protected:
                    {career_testing::texturedItem("fbump"), career_testing::texturedItem("rbump"),
                     career_testing::texturedItem("bonnet"), career_testing::texturedItem("spoil"),
                     career_testing::texturedItem("decal"), career_testing::texturedItem("wheels"),
-                    career_testing::texturedItem("tints"), career_testing::texturedItem("sponsor"),
-                    career_testing::texturedItem("other")})});
+                    "addtextureditem \"\" \"\" 1 0 tints", career_testing::texturedItem("sponsor"),
+                    career_testing::texturedItem("other")})},
+               {"Styling", "Tints"});
         layout("careerbodykit", {menu_testing::menuElement("MENU", {}), menu_testing::textElement("LOCKED")});
         layout("careersuppliers", {menu_testing::menuElement("MENU", {})});
         std::vector<assets::UiElement> wheels = textElements({"DATA_NAME", "DATA_SUPPLOGO"});
@@ -127,6 +128,13 @@ TEST_F(CareerStylingShopTest, TheMenuOffersWhatTheCarsDefinitionAllows) {
     step("careerstyling", UiCode::Select);
     EXPECT_EQ(shop.category, 4);
     EXPECT_EQ(step("careerstyling", UiCode::Back), CareerStylingShop::kBack);
+}
+
+TEST_F(CareerStylingShopTest, ARowShowsTheCaptionItsLineNames) {
+    // The tints' line names no texture but a caption: its row still reads.
+    openPage("careerstyling");
+    const scene::UiScreen::State& menu = page("careerstyling").screen->state("MENU");
+    EXPECT_EQ(menu.items, (std::vector<std::string>{"", "", "", "", "Tints", ""}));
 }
 
 TEST_F(CareerStylingShopTest, TheMenuHoldsTheShowroomCameraOnTheItem) {

@@ -5,12 +5,14 @@
 #include <stdexcept>
 
 #include "core/text.h"
+#include "gamedata/languages.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/game_text.h"
 #include "tests/support/playable_car.h"
 #include "tests/support/playable_career.h"
 #include "tests/support/playable_game_names.h"
 #include "tests/support/playable_sounds.h"
+#include "tests/support/playable_text.h"
 #include "tests/support/playable_track.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/race_game.h"
@@ -178,12 +180,13 @@ std::string writePlayableGame(const TempDir& dir) {
     for (int i = 0; i < kSessionGameLines; ++i)
         lines.push_back("P" + std::to_string(i));
     game.scripts[std::string(kPlayableLanguage) + ".txt"] = gameTextFile(lines);
+    game.scripts[assets::englishLanguage().text] = gameTextFile(playableGameLines());
     game.scripts["arcaderaces.txt"] = toBytes(arcadeRaces());
     game.scripts["controls_dx9_e.txt"] = toBytes(controlsText());
     UiGame ui;
     addPlayableWindows(ui);
     paintRaceWindows(ui);
-    addPlayableNames(game, ui, sessionGameLines());
+    addPlayableNames(game, ui, playableGameLines());
     const std::string folder = writeSessionGame(dir, game, ui);
     for (std::size_t i = 1; i < tracks.size(); ++i)
         writeSmallTrack(dir, tracks[i]);

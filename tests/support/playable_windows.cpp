@@ -11,7 +11,9 @@
 #include "career_screens/career_bet_scene.h"
 #include "core/text.h"
 #include "tests/support/career_windows.h"
+#include "tests/support/ddt_texture.h"
 #include "tests/support/letter_font.h"
+#include "tests/support/playable_text.h"
 
 namespace testing_support {
 
@@ -84,6 +86,14 @@ public:
                                  " " + words[i] + " 0");
         return add(uiElement("Menu", id, x, y, w, h, properties));
     }
+    // A menu of items whose lines name no texture, only a caption and an action each.
+    Page& texturedMenu(const std::string& id, const std::vector<std::pair<std::string, std::string>>& items, float x,
+                       float y, float w, float h) {
+        std::vector<std::string> properties = {"ItemHeight 0.05", "Align left"};
+        for (const auto& [action, text] : items)
+            properties.push_back("addtextureditem \"\" \"\" " + std::to_string(caption(text)) + " 0 " + action);
+        return add(uiElement("Menu", id, x, y, w, h, properties));
+    }
     // Buttons down the left side linked up and down, the first with the focus; captioned with
     // their ids.
     Page& buttons(const std::vector<std::string>& ids, float y = 0.12f) {
@@ -133,6 +143,54 @@ public:
             add(element);
         return *this;
     }
+    // Moves an element already on the page.
+    Page& at(const std::string& id, float x, float y, float w, float h = 0.04f) {
+        for (assets::UiElement& element : elements_)
+            if (element.id == id) {
+                element.x = x;
+                element.y = y;
+                element.w = w;
+                element.h = h;
+                if (core::toLower(element.kind) == "text" && !hasProperty(element, "Align"))
+                    addProperty(element, "Align left");
+                return *this;
+            }
+        throw std::invalid_argument("no element " + id + " on " + name_);
+    }
+    // Moves elements already on the page into a column, one a row.
+    Page& column(const std::vector<std::string>& ids, float x, float y, float w, float step = 0.045f) {
+        for (std::size_t i = 0; i < ids.size(); ++i)
+            at(ids[i], x, y + step * static_cast<float>(i), w, step - 0.005f);
+        return *this;
+    }
+    // A text the program fills, in its place.
+    Page& text(const std::string& id, float x, float y, float w = 0.3f, float h = 0.04f) {
+        return add(uiElement("Text", id, x, y, w, h, {"Align left"}));
+    }
+    Page& box(const std::string& id, float x, float y, float w, float h, const std::string& colour = "Colour 255 240 200 40") {
+        return add(uiElement("Box", id, x, y, w, h, {colour}));
+    }
+    Page& meter(const std::string& id, float x, float y, float w, float h = 0.03f) {
+        return add(uiElement("Meter", id, x, y, w, h));
+    }
+    // Gives an element on the page one more property line.
+    Page& with(const std::string& id, const std::string& line) {
+        for (assets::UiElement& element : elements_)
+            if (element.id == id) {
+                addProperty(element, line);
+                return *this;
+            }
+        throw std::invalid_argument("no element " + id + " on " + name_);
+    }
+    // Gives an element on the page a caption of its own.
+    Page& caption(const std::string& id, const std::string& text) {
+        for (assets::UiElement& element : elements_)
+            if (element.id == id) {
+                addProperty(element, "Caption " + std::to_string(caption(text)));
+                return *this;
+            }
+        throw std::invalid_argument("no element " + id + " on " + name_);
+    }
     Page& captions(const std::vector<std::string>& lines) {
         for (const std::string& line : lines)
             caption(line);
@@ -140,11 +198,13 @@ public:
     }
 
     // Writes the window, its name in the upper left corner over its paper.
+    // A window whose paper covers the lower right quarter shows its name there, clear of the
+    // window under it.
     void addTo(UiGame& ui, const std::array<int, 3>& paper, bool wholePaper = true) {
-        label("PAGENAME", name_, 0.02f, 0.01f, 0.5f);
-        tidy();
-        assets::UiWindow window;
         const float at = wholePaper ? 0 : 0.5f;
+        label("PAGENAME", name_, at + 0.02f, at + 0.01f, 0.5f - at / 2);
+        tidy(at > 0);
+        assets::UiWindow window;
         window.elements.push_back(uiElement("Box", "PAPER", at, at, 1 - at, 1 - at, {"Colour " + colourWords(paper)}));
         window.elements.insert(window.elements.end(), elements_.begin(), elements_.end());
         ui.window(name_, window);
@@ -158,19 +218,22 @@ private:
     }
 
     // Gives every element its letters (giveLetters) and places the texts the program fills in
-    // columns over the right part of the window, clear of the corner where the paper is read.
-    void tidy() {
+    // columns over the right part of the window, clear of the corner where the paper is read; on
+    // a window whose paper covers the lower right quarter, in one column on that paper.
+    void tidy(bool quarter) {
         constexpr float kRowHeight = 0.045f;
-        constexpr float kColumnWidth = 0.24f;
-        constexpr int kRows = 15;
+        const float columnWidth = quarter ? 0.46f : 0.24f;
+        const int rows = quarter ? 9 : 15;
+        const float left = quarter ? 0.52f : 0.48f;
+        const float top = quarter ? 0.57f : 0.08f;
         int placed = 0;
         for (assets::UiElement& element : elements_) {
             giveLetters(element);
             const std::string kind = core::toLower(element.kind);
             if (kind == "text" && element.w == 0 && !hasProperty(element, "Caption")) {
-                element.x = 0.48f + kColumnWidth * static_cast<float>(placed / kRows % 2);
-                element.y = 0.08f + kRowHeight * static_cast<float>(placed % kRows);
-                element.w = kColumnWidth - 0.01f;
+                element.x = left + columnWidth * static_cast<float>(placed / rows % 2);
+                element.y = top + kRowHeight * static_cast<float>(placed % rows);
+                element.w = columnWidth - 0.01f;
                 element.h = kRowHeight - 0.005f;
                 if (!hasProperty(element, "Align"))
                     addProperty(element, "Align left");
@@ -215,6 +278,219 @@ const std::map<std::string, std::string> kWorkshopWindows = {
     {"careergears", "cmsgears"},            {"careerexhaust", "cmsexhaust"},
     {"careerpaint", "cmspaint"},            {"careerpaintchart", "cmspaintchart"},
     {"careerpaintshine", "cmspaintshine"},  {"careerrimcolour", "cmsrimcolour"}};
+
+// The calendar: the month's days on the left, the header above, the day's event and the crew's
+// panel on the right, the flyer below them.
+void calendarPage(Page& p) {
+    p.layout(calendarLayout());
+    for (int row = 0; row < 5; ++row)
+        for (int column = 0; column < 7; ++column)
+            p.at("D" + std::to_string(column) + "-" + std::to_string(row), 0.02f + 0.066f * static_cast<float>(column),
+                 0.14f + 0.085f * static_cast<float>(row), 0.06f, 0.075f);
+    p.at("BACK_BUT", 0.02f, 0.58f, 0.2f, 0.05f).caption("BACK_BUT", "Back");
+    p.at("MONTH_YEAR", 0.02f, 0.07f, 0.45f).at("CASH", 0.52f, 0.01f, 0.22f).at("DATE", 0.75f, 0.01f, 0.2f);
+    p.column({"EventFee", "EventPlayerFee", "EnterEventText", "HostEventText", "Sel_but"}, 0.02f, 0.66f, 0.46f, 0.06f);
+    p.at("CrewInfoBG", 0.5f, 0.07f, 0.48f, 0.29f);
+    p.column({"CD_NAME", "CD_CREW", "CD_LEADER", "CD_LOCATION", "CD_RESPECTS", "CD_RESPECT_METER"}, 0.51f, 0.08f, 0.46f);
+    p.column({"FLYERMAIN", "FLYERMOD", "FlyerRaceType", "FlyerClass", "FlyerPlayerClass", "FlyerBHP", "FlyerPlayerLogo",
+              "FlyerTeam", "FlyerLaps"},
+             0.5f, 0.4f, 0.21f, 0.06f);
+    p.column({"FlyerProt", "FlyerSpecial", "FlyerSpecial2", "FlyerCarMake", "FlyerCarTerritory", "FlyerNoEntry",
+              "FlyerNoEntryText", "FlyerNoEntryText2", "FlyerBack"},
+             0.72f, 0.4f, 0.2f, 0.06f);
+}
+
+// The crew: a button a mate on the left with the mate's picture, the focused mate's figures and
+// skills on the right, the note of a small crew below.
+void crewPage(Page& p) {
+    p.buttons({"1", "2", "3", "4"}, 0.12f);
+    for (int n = 1; n <= 4; ++n) {
+        const float y = 0.12f + 0.06f * static_cast<float>(n - 1);
+        p.box("SELECTION" + std::to_string(n), 0.02f, y, 0.02f, 0.05f).box("CREWPIC" + std::to_string(n), 0.36f, y,
+                                                                          0.04f, 0.05f, "Colour 255 200 200 200");
+    }
+    const std::pair<const char*, const char*> figures[] = {
+        {"Races", "RACESVALUE"}, {"Wins", "WINSVALUE"}, {"Win rate", "PER_WINSVALUE"}, {"In the crew", "TIMEVALUE"}};
+    float y = 0.12f;
+    for (const auto& [label, id] : figures) {
+        p.label(std::string(id) + "_LABEL", label, 0.48f, y, 0.2f).text(id, 0.7f, y, 0.25f);
+        y += 0.06f;
+    }
+    const char* const skills[] = {"Driving", "Speed", "Nerve", "Luck"};
+    for (int n = 1; n <= 4; ++n) {
+        const std::string id = "SKILL" + std::to_string(n);
+        p.label(id, skills[n - 1], 0.48f, y, 0.2f).meter(id + "METER", 0.7f, y + 0.01f, 0.25f);
+        y += 0.06f;
+    }
+    p.box("MSG_BOX", 0.03f, 0.66f, 0.6f, 0.2f, "Colour 255 30 30 30")
+        .label("MSG_TEXT1", "Your crew is small.", 0.05f, 0.68f, 0.56f)
+        .label("MSG_TEXT2", "Mates join as your respect grows,", 0.05f, 0.74f, 0.56f)
+        .label("MSG_TEXT3", "and your phone finds them.", 0.05f, 0.8f, 0.56f)
+        .text("CASH", 0.75f, 0.01f, 0.2f);
+}
+
+// The respect overview: a row a rival crew with its name, meter, figure and three challenges,
+// the career's progress below.
+void respectOverviewPage(Page& p) {
+    const std::vector<std::string>& crews = playableCrewNames();
+    for (int crew = 1; crew <= 8; ++crew) {
+        const std::string n = std::to_string(crew);
+        const float y = 0.1f + 0.075f * static_cast<float>(crew - 1);
+        p.label("CREW" + n, crews[static_cast<std::size_t>(crew - 1)], 0.03f, y, 0.26f)
+            .meter("METER" + n, 0.3f, y + 0.01f, 0.25f)
+            .text("VAL" + n, 0.57f, y, 0.14f);
+        for (int j = 1; j <= 3; ++j)
+            p.box("CHALL" + n + "-" + std::to_string(j), 0.72f + 0.05f * static_cast<float>(j - 1), y, 0.035f, 0.05f,
+                  "Colour 255 255 255 255");
+    }
+    p.meter("PROGRESS", 0.03f, 0.73f, 0.4f).text("PROGRESSVAL", 0.45f, 0.72f, 0.5f).text("HELP_TEXT", 0.03f, 0.8f, 0.6f);
+}
+
+// The respect help: what each rival crew respects most, a row a crew.
+void respectHelpPage(Page& p) {
+    const std::vector<std::string>& crews = playableCrewNames();
+    for (int crew = 1; crew <= 8; ++crew) {
+        const float y = 0.1f + 0.07f * static_cast<float>(crew - 1);
+        p.label("CREW" + std::to_string(crew), crews[static_cast<std::size_t>(crew - 1)], 0.03f, y, 0.3f)
+            .text("RESPECTTXT" + std::to_string(crew), 0.35f, y, 0.6f);
+    }
+    p.text("HELP", 0.03f, 0.7f, 0.9f).text("LEADERTXT3", 0.03f, 0.77f, 0.5f);
+}
+
+// The grid walk: its buttons down the left, the six slots in two rows of three, each car's view
+// with its crew's logo in the corner and its texts below.
+void gridWalkPage(Page& p) {
+    p.layout(gridWalkLayout());
+    p.column({"GO", "BET", "1", "2", "3", "4", "5", "6"}, 0.01f, 0.08f, 0.13f, 0.06f).caption("GO", "Race");
+    // Two slots a row, wide enough for a driver's name and car on one line.
+    for (int k = 1; k <= 6; ++k) {
+        const std::string n = std::to_string(k);
+        const float x = 0.15f + 0.41f * static_cast<float>((k - 1) % 2);
+        const float y = 0.05f + 0.29f * static_cast<float>((k - 1) / 2);
+        p.at("CAR3D" + n, x, y, 0.2f, 0.16f).at(n + "LOGO", x, y, 0.04f, 0.05f);
+        p.column({n + "INFO", n + "INFO2", "BPH" + n}, x, y + 0.165f, 0.39f, 0.04f);
+        // Marks the program shows or hides over the car.
+        for (const std::string& mark : {"RECOVERY" + n, "ABILITY" + n + "T", "RECOVER" + n, "ABILITY" + n, "BOX0" + n,
+                                        "PS2_CAR" + n, "SELECT" + n, "BET" + n})
+            p.at(mark, x + 0.21f, y, 0.04f, 0.04f);
+    }
+    p.at("CASH", 0.75f, 0.01f, 0.2f).at("RACEINFO", 0.13f, 0.93f, 0.6f).at("BACK_TEXT", 0.01f, 0.93f, 0.11f);
+}
+
+// A race's results: a row for each of the first three crews with place, logo, time, prize and
+// drivers; the total below.
+void resultsPage(Page& p) {
+    for (int r = 1; r <= 3; ++r) {
+        const std::string n = std::to_string(r);
+        const float y = 0.12f + 0.2f * static_cast<float>(r - 1);
+        p.box("BOX0" + n, 0.03f, y, 0.9f, 0.18f, "Colour 96 0 0 0")
+            .text("POS" + n, 0.05f, y + 0.01f, 0.1f)
+            .box("CREW" + n, 0.15f, y + 0.01f, 0.05f, 0.06f, "Colour 255 255 255 255")
+            .label("TIMETITLE" + n, "Time", 0.24f, y + 0.01f, 0.1f)
+            .text("TIME" + n, 0.35f, y + 0.01f, 0.22f)
+            .label("WINNINGS" + n, "Prize", 0.6f, y + 0.01f, 0.1f)
+            .text("BET" + n, 0.71f, y + 0.01f, 0.2f)
+            .label("DRIVERS" + n, "Drivers", 0.05f, y + 0.09f, 0.16f);
+        for (int j = 1; j <= 3; ++j)
+            p.text("DRIVER" + n + std::to_string(j), 0.22f + 0.24f * static_cast<float>(j - 1), y + 0.09f, 0.23f);
+    }
+    p.text("DATE", 0.52f, 0.01f, 0.22f)
+        .text("CASH", 0.75f, 0.01f, 0.2f)
+        .text("TOTALWINNINGS", 0.05f, 0.76f, 0.6f)
+        .label("SEL2_TEXT", "Take the won car", 0.05f, 0.84f, 0.4f);
+}
+
+// The tuning shop: the packs on the left (a panel behind the chosen one), the chosen pack's
+// figures and meters on the right, its parts a row each below them.
+void tuningShopPage(Page& p) {
+    p.add(uiElement("Menu", "BACKMENU", 0.05f, 0.12f, 0.4f, 0.4f, {"ItemHeight 0.06"}))
+        .menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+        .label("ANALYSIS", "Analysing the car", 0.05f, 0.6f, 0.4f)
+        .text("CARNAME", 0.5f, 0.08f, 0.45f);
+    float y = 0.14f;
+    for (const auto& [label, id] : std::vector<std::pair<const char*, const char*>>{
+             {"Power", "BHP"}, {"Class", "CLASS"}, {"Price", "PRICE"}}) {
+        p.label(std::string(id) + "_LABEL", label, 0.5f, y, 0.18f).text(id, 0.7f, y, 0.25f);
+        y += 0.05f;
+    }
+    p.meter("CLASSMETER", 0.5f, y + 0.01f, 0.45f);
+    y += 0.05f;
+    for (const auto& [label, id] : std::vector<std::pair<const char*, const char*>>{
+             {"Speed", "SPEED"}, {"Accel", "ACCEL"}, {"Brakes", "BRAKING"}, {"Handling", "HANDLING"}}) {
+        p.label(std::string(id) + "_LABEL", label, 0.5f, y, 0.18f).meter(id, 0.7f, y + 0.01f, 0.25f);
+        y += 0.05f;
+    }
+    for (const auto& [label, id] : std::vector<std::pair<const char*, const char*>>{
+             {"Induction", "INDUCTION"}, {"Suspension", "SUSPENSION"}, {"Exhaust", "EXHAUST"}, {"Brakes", "BRAKES"},
+             {"Tyres", "TYRES"}, {"Turbo", "TURBO"}, {"Nitrous", "NOS"}}) {
+        p.box(std::string("ICON_") + id, 0.5f, y, 0.03f, 0.04f, "Colour 255 200 200 200")
+            .label(std::string(id) + "_LABEL", label, 0.55f, y, 0.2f)
+            .text(std::string("LEVEL_") + id, 0.76f, y, 0.06f)
+            .box(std::string("LOGO_") + id, 0.83f, y, 0.05f, 0.04f, "Colour 255 255 255 255");
+        y += 0.045f;
+    }
+}
+
+// The drive tuning pages: the setting's slider with what it changes.
+void driveTuningPage(Page& p, const std::string& slider, const std::string& what) {
+    p.label("WHAT", what, 0.05f, 0.15f, 0.5f)
+        .slider(slider, 0.05f, 0.22f)
+        .label("HOW", "Left and right move it, Return buys", 0.05f, 0.3f, 0.6f)
+        .text("NEWBHP", 0.05f, 0.38f, 0.3f);
+}
+
+// The bet talk: the rival's clip and the answers above, the two cars below, the talk's texts in
+// a column on the right.
+void betTalkPage(Page& p) {
+    p.layout(betTalkLayout(tarnvale::kBetRivalNameElement))
+        .at("MOVIE", 0.03f, 0.08f, 0.28f, 0.35f)
+        .at("SKIPFADE", 0.03f, 0.08f, 0.28f, 0.35f)
+        .at("MENU", 0.33f, 0.08f, 0.31f, 0.4f)
+        .with("MENU", "ItemHeight 0.05")
+        .with("MENU", "Align left")
+        .at("CAR_CHARACTER", 0.03f, 0.5f, 0.28f, 0.28f)
+        .at("CAR_PLAYER", 0.33f, 0.5f, 0.28f, 0.28f)
+        .column({"CHARCREW", "CHARNAME", "PREF", "PREFVAL", "SKILLMETER", "AGGMETER", "CASH", "DATE", "YOURNAME",
+                 tarnvale::kBetRivalNameElement, "YOURCAR", "BOSSCAR", "BET_CASH", "POTVAL", "OUTCOME", "CARBOX",
+                 "LEFTARROW", "RIGHTARROW", "BETBOX"},
+                0.66f, 0.06f, 0.32f, 0.042f);
+}
+
+// The race's summary: what was won and by whom down the left, the pictures below.
+void raceSummaryPage(Page& p) {
+    p.layout(raceSummaryLayout())
+        .at("CASH", 0.52f, 0.01f, 0.22f)
+        .at("DATE", 0.75f, 0.01f, 0.2f)
+        .column({"TYPE", "COMMENT", "SPONSORNAME", "SPONSORTYPE"}, 0.05f, 0.1f, 0.9f, 0.07f);
+    float x = 0.05f;
+    for (const char* picture : {"CARLOGO", "LOGO", "LEADER", "CREWPIC"}) {
+        p.at(picture, x, 0.45f, 0.1f, 0.15f);
+        x += 0.12f;
+    }
+    p.at("LEADERBORDER", 0.29f, 0.45f, 0.1f, 0.15f).at("CREWBORDER", 0.41f, 0.45f, 0.1f, 0.15f);
+}
+
+// The respect tally: a row a rival crew with its meter, figure and changes, the tally's titles on
+// the right and its comment below.
+void respectTallyPage(Page& p) {
+    p.layout(respectTallyLayout());
+    for (int k = 1; k <= 8; ++k) {
+        const std::string n = std::to_string(k);
+        const float y = 0.08f + 0.075f * static_cast<float>(k - 1);
+        p.at("METER" + n, 0.05f, y, 0.25f)
+            .at("VAL" + n, 0.32f, y, 0.12f)
+            .at("FADE" + n, 0.45f, y, 0.1f)
+            .at("COMP" + n + "1", 0.56f, y, 0.1f)
+            .at("COMP" + n + "2", 0.67f, y, 0.1f);
+    }
+    p.column({"TYPE", "COUNTER", "ATTENDTITLE", "RACETITLE", "ILLEGALTITLE", "HOSTTITLE", "NUM1", "NUM2", "NUM3",
+              "NUM4"},
+             0.79f, 0.08f, 0.19f, 0.05f)
+        .at("RESPECT_ICON", 0.79f, 0.6f, 0.1f, 0.08f)
+        .at("COMMENT", 0.05f, 0.7f, 0.9f)
+        .at("SEL2_BUT", 0.05f, 0.78f, 0.3f, 0.05f)
+        .at("SEL2_TEXT", 0.37f, 0.78f, 0.4f);
+}
 
 const std::vector<PlayableWindow>& playableWindows() {
     static const std::vector<PlayableWindow> windows = {
@@ -346,18 +622,24 @@ const std::vector<PlayableWindow>& playableWindows() {
          }},
         {"cmsmainmenu", [](Page& p) { p.menu("MENU", kHubMenu).texts(kHeader); }},
         {"saving", [](Page& p) { p.texts({"TEXT", "PROGRESS_BAR"}); }, false},
-        {"cmscalendar",
-         [](Page& p) {
-             p.layout(calendarLayout())
-                 .texts({"MONTH_YEAR", "CD_NAME", "CD_CREW", "CD_LEADER", "CD_LOCATION", "CD_RESPECTS", "FLYER"});
-         }},
+        {"cmscalendar", calendarPage},
         {"cmskey", [](Page& p) { p.texts({"TEXT"}); }},
-        {"cmsadvice", [](Page& p) { p.layout(adviceLayout()); }, false},
-        {"cmscrew",
+        {"cmsadvice",
          [](Page& p) {
-             p.menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.6f)
-                 .texts(joined(kHeader, {"SKILL1", "SKILL2", "SKILL3", "SKILL4", "CREWPIC", "SELECTION"}));
-         }},
+             p.layout(adviceLayout())
+                 .at("TOPIC", 0.52f, 0.56f, 0.46f)
+                 .at("ADVICE", 0.52f, 0.61f, 0.46f, 0.16f)
+                 .at("TIP", 0.52f, 0.78f, 0.46f)
+                 .at("LOGO", 0.86f, 0.9f, 0.05f, 0.05f)
+                 .at("LEADER", 0.8f, 0.9f, 0.05f, 0.05f)
+                 .at("LEADER_BORDER", 0.8f, 0.9f, 0.05f, 0.05f)
+                 .at("YES", 0.52f, 0.9f, 0.1f, 0.05f)
+                 .caption("YES", "Yes")
+                 .at("NO", 0.64f, 0.9f, 0.1f, 0.05f)
+                 .caption("NO", "No");
+         },
+         false},
+        {"cmscrew", crewPage},
         {"cmsstatsmenu", [](Page& p) { p.menu("MENU", {"graph", "cars", "map", "back"}).texts(kHeader); }},
         {"cmsstats",
          [](Page& p) {
@@ -377,11 +659,8 @@ const std::vector<PlayableWindow>& playableWindows() {
                  .texts(joined(kHeader, {"DATA_LEADER_VAL", "DATA_LOCATION_VAL", "DATA_RESPECT_VAL", "DATA_BIO_VAL",
                                          "DATA_CHALL", "SEL_TEXT"}));
          }},
-        {"cmsrespectoverview",
-         [](Page& p) {
-             p.menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.6f).texts(joined(kHeader, {"RESPECTTXT", "LEADERTXT3", "HELP"}));
-         }},
-        {"cmsrespecthelp", [](Page& p) { p.texts({"HELP_TEXT"}); }},
+        {"cmsrespectoverview", respectOverviewPage},
+        {"cmsrespecthelp", respectHelpPage},
         // The phone.
         {"cmsmobilephone", [](Page& p) { p.layout(phoneFaceLayout()); }, false},
         {"cmsmobilephonecontacts", [](Page& p) { p.layout(phoneContactsLayout()); }, false},
@@ -400,18 +679,23 @@ const std::vector<PlayableWindow>& playableWindows() {
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
          }},
         {"cmsdrivers", [](Page& p) { p.layout(driversLayout()); }},
-        {"cmsgridwalk", [](Page& p) { p.layout(gridWalkLayout()); }},
-        {"cmsslip", [](Page& p) { p.layout(stakeSlipLayout()); }, false},
-        {"cmsbet", [](Page& p) { p.layout(betTalkLayout(tarnvale::kBetRivalNameElement)); }},
-        {"cmsbetafter", [](Page& p) { p.layout(betTalkLayout(tarnvale::kBetRivalNameElement)); }},
+        {"cmsgridwalk", gridWalkPage},
+        {"cmsslip",
+         [](Page& p) { p.layout(stakeSlipLayout()).column({"ODDS", "CASH", "AMOUNT", "WINNINGS"}, 0.52f, 0.58f, 0.42f, 0.06f); },
+         false},
+        {"cmsbet", betTalkPage},
+        {"cmsbetafter", betTalkPage},
         {"cmsloading", [](Page& p) { p.texts({"TIP_MSG"}); }},
-        {"cmsresults",
+        {"cmsresults", resultsPage},
+        {"cmssummary", raceSummaryPage},
+        {"cmsrespect", respectTallyPage},
+        {"cmsrespectmsg",
          [](Page& p) {
-             p.texts(joined(kHeader, {"TEXT", "TITLE", "POS", "TIME", "WINNINGS", "TOTALWINNINGS"}));
-         }},
-        {"cmssummary", [](Page& p) { p.layout(raceSummaryLayout()); }},
-        {"cmsrespect", [](Page& p) { p.layout(respectTallyLayout()); }},
-        {"cmsrespectmsg", [](Page& p) { p.layout(respectPopupLayout()); }, false},
+             p.layout(respectPopupLayout())
+                 .column({"TITLE", "COMMENT", "LEADER", "CHANGE", "VALUE", "METER"}, 0.52f, 0.56f, 0.4f, 0.06f)
+                 .at("LOGO", 0.92f, 0.56f, 0.05f, 0.05f);
+         },
+         false},
         // Hosting a race.
         {"cmshostsetup", [](Page& p) { p.layout(hostSetupLayout()); }},
         {"cmshostrace", [](Page& p) { p.layout(hostRaceLayout()); }},
@@ -434,8 +718,7 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"cmscarbuy",
          [](Page& p) {
              p.texts({"MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"}).view("FRAME_CAR3D", 0.05f, 0.2f, 0.4f, 0.4f);
-         },
-         false},
+         }},
         {"cmscarspec", [](Page& p) { p.layout(carSpecLayout()); }, false},
         {"car_statslogos", [](Page& p) { p.layout(carSpecLogosLayout()); }, false},
         {"carsel",
@@ -444,11 +727,7 @@ const std::vector<PlayableWindow>& playableWindows() {
                  .texts({"INFOBOX", "BACK_TEXT", "FRAME_CASH", "PRICE", "FRAME_CLASS", "FRAME_BHP"})
                  .view("FRAME_CAR3D", 0.48f, 0.45f, 0.4f, 0.3f);
          }},
-        {"cmstuningshop",
-         [](Page& p) {
-             p.menu("MENU", {}, 0.05f, 0.12f, 0.4f, 0.6f).texts({"CARNAME", "BHP", "CLASS", "PRICE", "WARNING"});
-         },
-         false},
+        {"cmstuningshop", tuningShopPage},
         {"cmsdyno",
          [](Page& p) {
              p.texts({"DATA_BHP", "DATA_TORQUE", "DATA_SPEED", "DATA_REVS", "DATA_GEAR", "RESULT_BHP",
@@ -461,9 +740,13 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"custmenu", [](Page& p) { p.menu("MENU", {"parts", "paint", "styling", "back"}); }},
         {"cmsstyling",
          [](Page& p) {
-             p.menu("MENU", {"neon", "wheels", "bodykit", "decals", "dials", "ice", "horns", "tints", "sponsor",
-                             "suppliers", "done"},
-                    0.05f, 0.12f, 0.4f, 0.7f)
+             p.texturedMenu("MENU",
+                            {{"fbump", "Front bumper"}, {"rbump", "Rear bumper"}, {"bonnet", "Bonnet"},
+                             {"spoil", "Spoiler"}, {"skirt", "Skirts"}, {"headlight", "Headlights"},
+                             {"wmirrors", "Mirrors"}, {"decal", "Decals"}, {"neon", "Neon"}, {"wheels", "Wheels"},
+                             {"hud", "Dials"}, {"ice", "Sound system"}, {"horn", "Horn"}, {"tints", "Tints"},
+                             {"sponsor", "Sponsor"}},
+                            0.05f, 0.1f, 0.4f, 0.85f)
                  .texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME"});
          }},
     };
@@ -477,6 +760,19 @@ const std::vector<std::string> kStylingPages = {"neonmenu",  "cmswheels", "cmssu
 
 void addWindow(UiGame& ui, Page& page, const std::string& name, bool wholePaper) {
     page.addTo(ui, playableWindowColour(name), wholePaper);
+}
+
+// A small texture of one colour (red, green, blue).
+assets::DdtTexture solidTexture(const std::array<int, 3>& colour) {
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, 8, 8, 1);
+    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
+    for (std::size_t i = 0; i + 3 < bytes.size(); i += 4) {
+        bytes[i] = static_cast<unsigned char>(colour[2]);
+        bytes[i + 1] = static_cast<unsigned char>(colour[1]);
+        bytes[i + 2] = static_cast<unsigned char>(colour[0]);
+        bytes[i + 3] = 255;
+    }
+    return texture;
 }
 
 // The message box's paper covers only its lower right quarter, so the window under it still
@@ -569,13 +865,25 @@ void addPlayableWindows(UiGame& ui) {
         page.menu("MENU", kStylingWays).add(uiElement("Menu", "COLOURMENU", 0.05f, 0.5f, 0.4f, 0.3f)).texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME", "LOCKED"});
         addWindow(ui, page, name, true);
     }
+    const std::map<std::string, std::pair<std::string, std::string>> sliders = {
+        {"careerride", {"HEIGHTSLIDER", "Ride height"}},
+        {"careerchip", {"CHIPSLIDER", "Engine chip"}},
+        {"careergears", {"GEARSLIDER", "Gear ratios"}}};
     for (const CareerPage& shop : workshopPages()) {
         const std::string& name = kWorkshopWindows.at(shop.kind);
         Page page(name);
-        page.layout(shop.layout).captions(shop.captions);
+        if (const auto slider = sliders.find(shop.kind); slider != sliders.end())
+            driveTuningPage(page, slider->second.first, slider->second.second);
+        else
+            page.layout(shop.layout).captions(shop.captions);
         addWindow(ui, page, name, name != "performance");
     }
     addMessageBox(ui);
+    // The respect overview's challenge ticks and the crew page's pictures of the mates.
+    ui.texture("ui_yes", solidTexture({40, 200, 40}));
+    ui.texture("ui_no", solidTexture({120, 30, 30}));
+    for (int mate = 0; mate < 4; ++mate)
+        ui.texture("ui_crewmember_0" + std::to_string(mate), solidTexture({200, 170, 120}));
     for (int tier : kFontTiers)
         ui.font(kPlayableFont, tier, letterFont(tier));
 }

@@ -95,7 +95,8 @@ std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui
     for (const char* suffix : {".d8w", ".d8m"})
         if (entries.count(withTexts.track.routeBase + suffix) && !entries.count(std::string("docks_loop2") + suffix))
             entries[std::string("docks_loop2") + suffix] = entries.at(withTexts.track.routeBase + suffix);
-    withTexts.scripts[assets::englishLanguage().text] = gameTextFile(sessionGameLines());
+    // A game that brings its own English lines keeps them.
+    withTexts.scripts.try_emplace(assets::englishLanguage().text, gameTextFile(sessionGameLines()));
     const std::string folder = writeRaceGame(dir, withTexts);
     DatWriter().write(dir, "cartextures.dat");
     UiGame all;

@@ -1,0 +1,28 @@
+// Reads texts off a screenshot of the program drawing with the generated letter font: each letter
+// is the built-in 5 x 7 pattern in square cells, so a text is found where every cell of its
+// letters is lit or dark as its pattern says.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+// The letters' colour: the playable game's plain white, or the green of a highlighted item.
+enum class LetterColour { white, green };
+
+struct TextPlace {
+    int x = 0;
+    int y = 0;
+};
+
+// Where `text` shows in white letters of `cell` pixels (the letter font drawn at its own size:
+// a 720 to 959 pixels high output shows the 800 tier, 3 pixels a cell), its top left within the
+// box (fractions of the frame: left, top, right, bottom); nothing when it does not show there.
+// `rgb` is the frame's red, green and blue bytes row by row.
+std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, int width, int height,
+                                        const std::string& text, int cell, float left = 0, float top = 0,
+                                        float right = 1, float bottom = 1, LetterColour colour = LetterColour::white);
+
+}  // namespace testing_support
