@@ -154,7 +154,14 @@ bool MainLoopPasses::startRace() {
     if (picked.careerRace)
         careerRace_ = *picked.careerRace;
     TrackSession::Config config;
-    if (!arcadeRaceConfig(shell_.settings.gameFolder, *spec_, spec_->number, config)) {
+    bool configured = false;
+    try {
+        configured = arcadeRaceConfig(shell_.settings.gameFolder, *spec_, spec_->number, config);
+    } catch (const std::exception& error) {
+        // The track that would hold the route cannot be read: this race alone fails.
+        core::log(3, std::string("race: cannot start: ") + error.what());
+    }
+    if (!configured) {
         failedSetUp();
         return true;
     }

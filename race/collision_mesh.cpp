@@ -1,6 +1,5 @@
 #include "race/collision_mesh.h"
 
-#include "core/byte_reader.h"
 #include "race/vec_math.h"
 
 #include <algorithm>
@@ -14,12 +13,18 @@ namespace {
 constexpr int kMaxCellsPerAxis = 4096;
 // Nor may a few far-flung triangles ask for a grid, or a cell list, out of all proportion to
 // the file: the cells are widened until their number fits what the triangles and walls can use,
-// and a file whose triangles and walls would still fill more (cell, item) entries than this is
-// refused. Real routes fill a few entries per triangle.
+// and then until the (cell, item) entries of their lists fit too. Real routes fill a few entries
+// per triangle; a route with a few triangles as wide as itself (a sea, a ground plate) gets
+// wider cells. Widening always ends: a single cell lists each item once.
 constexpr std::size_t kMinCells = 16384;
 constexpr std::size_t kCellsPerItem = 16;
 constexpr std::uint64_t kMinCellEntries = 65536;
 constexpr std::uint64_t kCellEntriesPerItem = 32;
+// The sub-cells copy each entry into every sub-cell it overlaps: they are made coarser while the
+// copies would be more than this many per triangle and wall point (and more than twice the
+// entries), so that triangles spanning whole cells do not cost a copy in each of their sub-cells.
+// A route's own triangles, a few cells wide at most, take far fewer.
+constexpr std::uint64_t kSubCopiesPerItem = 64;
 constexpr float kDeterminantEpsilon = 1e-9f;
 constexpr float kLinkMin = 0.9999f;
 constexpr float kLinkMax = 1.0001f;
@@ -58,7 +63,7 @@ void sortUnique(std::vector<std::uint32_t>& values) {
 
 }  // namespace
 
-CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsked, const std::string& name)
+CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsked)
     : surfaces(std::move(collision.surfaces)),
       vertices(std::move(collision.vertices)),
       triangles(std::move(collision.triangles)),
@@ -101,11 +106,12 @@ CollisionMesh::CollisionMesh(assets::TrackCollision collision, float cellSizeAsk
         columns = cellCount(float(extentX), cellSize);
         rows = cellCount(float(extentZ), cellSize);
     }
-    const std::uint64_t filled = cellEntries();
-    if (filled > std::max(kMinCellEntries, kCellEntriesPerItem * items))
-        throw core::ParseError(name + ": " + std::to_string(triangles.size()) + " triangles and " +
-                               std::to_string(edges.size()) + " wall points would fill " + std::to_string(filled) +
-                               " grid entries, more than a collision file of this size can use");
+    const std::uint64_t entryLimit = std::max<std::uint64_t>(kMinCellEntries, kCellEntriesPerItem * items);
+    while ((columns > 1 || rows > 1) && cellEntries() > entryLimit) {
+        cellSize *= 2.0f;
+        columns = cellCount(float(extentX), cellSize);
+        rows = cellCount(float(extentZ), cellSize);
+    }
     triangleCells.resize(static_cast<std::size_t>(columns) * rows);
 
     for (std::uint32_t i = 0; i < triangles.size(); ++i) {
@@ -189,10 +195,27 @@ std::uint64_t CollisionMesh::cellEntries() const {
 }
 
 void CollisionMesh::buildSubCells() {
-    // As fine as 8 x 8 per cell while the lists stay near the entries' own size.
+    // As fine as 8 x 8 per cell while the lists stay near the entries' own size and the copies
+    // of triangles that cover many sub-cells stay within what the file's triangles warrant.
     const std::size_t cells = triangleCells.size();
+    const auto copies = [&] {
+        std::uint64_t total = 0;
+        for (std::size_t cell = 0; cell < cells; ++cell) {
+            const float x0 = originX + float(cell % columns) * cellSize;
+            const float z0 = originZ + float(cell / columns) * cellSize;
+            for (std::uint32_t e = cellStarts_[cell]; e < cellStarts_[cell + 1]; ++e) {
+                const RectEntry& r = rectEntries_[e];
+                total += static_cast<std::uint64_t>(subCell(r.maxX, x0) - subCell(r.minX, x0) + 1) *
+                         static_cast<std::uint64_t>(subCell(r.maxZ, z0) - subCell(r.minZ, z0) + 1);
+            }
+        }
+        return total;
+    };
+    const std::uint64_t copyLimit =
+        std::max<std::uint64_t>(2 * rayEntries_.size(), kSubCopiesPerItem * (triangles.size() + edges.size()));
     subCells_ = kMaxSubCells;
-    while (subCells_ > 1 && cells * subCells_ * subCells_ > std::max(cells, 2 * rayEntries_.size()))
+    while (subCells_ > 1 &&
+           (cells * subCells_ * subCells_ > std::max(cells, 2 * rayEntries_.size()) || copies() > copyLimit))
         subCells_ /= 2;
     const std::size_t perCell = static_cast<std::size_t>(subCells_) * subCells_;
     std::vector<std::uint32_t> counts(cells * perCell + 1, 0);

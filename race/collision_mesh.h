@@ -30,9 +30,9 @@ struct RayHit {
 
 class CollisionMesh {
 public:
-    // Throws core::ParseError, naming the file, for triangles and walls that would fill far more
-    // grid entries than a file of their number can use.
-    CollisionMesh(assets::TrackCollision collision, float cellSize, const std::string& name = "collision");
+    // Builds the grid at `cellSize`, or with wider cells where that many cells, or their lists,
+    // would take more memory than the file's triangles and walls warrant.
+    CollisionMesh(assets::TrackCollision collision, float cellSize);
 
     // The clamped grid cells of a rectangle; values outside the grid fall into border cells.
     void cellRange(float minX, float minZ, float maxX, float maxZ, int& firstColumn, int& firstRow, int& lastColumn,

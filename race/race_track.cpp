@@ -5,6 +5,7 @@
 #include "gamedata/track_definition.h"
 
 #include <algorithm>
+#include <exception>
 #include <stdexcept>
 
 namespace game {
@@ -31,29 +32,41 @@ std::vector<std::string> trackArchives(const std::string& gameFolder) {
 
 std::string archiveOf(const std::string& track) { return "tracks/" + track + ".dat"; }
 
-// The track's definition from its archive; nothing when the archive holds none. A file that
-// does not mount as an archive gives nothing too, so that one stray ".dat" beside the tracks
-// does not stop every route lookup.
-std::optional<assets::TrackDefinition> readDefinition(const std::string& gameFolder, const std::string& track) {
+// What one track archive gives: its definition, or nothing when it holds none. A file that
+// does not mount as an archive gives nothing too, so that one stray ".dat" beside the tracks does
+// not stop every route lookup; a definition that cannot be read is the track's own fault. Either
+// leaves `fault` naming the file and the reason; the definition's own error is kept to be thrown.
+struct TrackRead {
+    std::optional<assets::TrackDefinition> definition;
+    std::string fault;
+    std::exception_ptr definitionError;
+};
+
+TrackRead readDefinition(const std::string& gameFolder, const std::string& track) {
+    TrackRead read;
     core::GameFiles files(gameFolder);
     try {
         files.mount(archiveOf(track));
-    } catch (const std::exception&) {
-        return std::nullopt;
+    } catch (const std::exception& error) {
+        read.fault = archiveOf(track) + ": " + error.what();
+        return read;
     }
     const std::string name = core::toLower(track) + ".tdf";
-    const auto bytes = files.read(name);
-    if (!bytes)
-        return std::nullopt;
-    return assets::parseTdf(*bytes, name);
+    try {
+        if (const auto bytes = files.read(name))
+            read.definition = assets::parseTdf(*bytes, name);
+    } catch (const std::exception& error) {
+        read.fault = archiveOf(track) + ": " + error.what();
+        read.definitionError = std::current_exception();
+    }
+    return read;
 }
 
-// The route names of one track archive: the definition's file names without their extension.
-std::vector<std::string> routeNames(const std::string& gameFolder, const std::string& track) {
+// The route names of one track definition: its file names without their extension.
+std::vector<std::string> routeNames(const assets::TrackDefinition& definition) {
     std::vector<std::string> routes;
-    if (const auto definition = readDefinition(gameFolder, track))
-        for (const assets::TrackRoute& route : definition->routes)
-            routes.push_back(route.name.substr(0, route.name.rfind('.')));
+    for (const assets::TrackRoute& route : definition.routes)
+        routes.push_back(route.name.substr(0, route.name.rfind('.')));
     return routes;
 }
 
@@ -61,14 +74,22 @@ std::vector<std::string> routeNames(const std::string& gameFolder, const std::st
 
 std::optional<RouteLocation> findRoute(const std::string& gameFolder, const std::string& routeName) {
     const std::string wanted = core::toLower(routeName) + ".wld";
+    // A track whose definition cannot be read is passed over, so that it fails only its own
+    // races: when no other track lists the route, its fault is the answer.
+    std::exception_ptr fault;
     for (const std::string& track : trackArchives(gameFolder)) {
-        const auto definition = readDefinition(gameFolder, track);
-        if (!definition)
+        const TrackRead read = readDefinition(gameFolder, track);
+        if (!fault)
+            fault = read.definitionError;
+        if (!read.definition)
             continue;
-        for (std::size_t i = 0; i < definition->routes.size(); ++i)
-            if (core::toLower(definition->routes[i].name) == wanted)
-                return RouteLocation{track, static_cast<std::int32_t>(i), definition->routes[i].name};
+        const auto& routes = read.definition->routes;
+        for (std::size_t i = 0; i < routes.size(); ++i)
+            if (core::toLower(routes[i].name) == wanted)
+                return RouteLocation{track, static_cast<std::int32_t>(i), routes[i].name};
     }
+    if (fault)
+        std::rethrow_exception(fault);
     return std::nullopt;
 }
 
@@ -80,15 +101,27 @@ std::string routeFileName(const RouteLocation& location, const std::string& exte
 
 std::vector<std::string> trackRoutes(const std::string& gameFolder, const std::string& trackName) {
     for (const std::string& track : trackArchives(gameFolder))
-        if (core::equalsIgnoringCase(track, trackName))
-            return routeNames(gameFolder, track);
+        if (core::equalsIgnoringCase(track, trackName)) {
+            const TrackRead read = readDefinition(gameFolder, track);
+            if (read.definitionError)
+                std::rethrow_exception(read.definitionError);
+            return read.definition ? routeNames(*read.definition) : std::vector<std::string>();
+        }
     return {};
 }
 
-std::vector<std::pair<std::string, std::vector<std::string>>> routesByTrack(const std::string& gameFolder) {
+std::vector<std::pair<std::string, std::vector<std::string>>> routesByTrack(const std::string& gameFolder,
+                                                                            std::vector<std::string>* unreadable) {
     std::vector<std::pair<std::string, std::vector<std::string>>> tracks;
-    for (const std::string& track : trackArchives(gameFolder))
-        tracks.emplace_back(track, routeNames(gameFolder, track));
+    for (const std::string& track : trackArchives(gameFolder)) {
+        const TrackRead read = readDefinition(gameFolder, track);
+        if (!read.fault.empty()) {
+            if (unreadable)
+                unreadable->push_back(read.fault);
+            continue;
+        }
+        tracks.emplace_back(track, read.definition ? routeNames(*read.definition) : std::vector<std::string>());
+    }
     return tracks;
 }
 

@@ -29,7 +29,8 @@ struct RaceTrack {
 
 // The first track, by archive name in byte order, whose definition lists the route (names
 // compared ignoring case, the route file's extension ".wld"); nothing when none does. A file
-// in "tracks" that is not an archive is passed over.
+// in "tracks" that is not an archive is passed over, and so is a track whose definition cannot
+// be read; when no other track lists the route, that definition's error is thrown.
 std::optional<RouteLocation> findRoute(const std::string& gameFolder, const std::string& routeName);
 
 // The lower-cased track name, "_" and the route file's stem, followed by `extension` as given:
@@ -37,11 +38,14 @@ std::optional<RouteLocation> findRoute(const std::string& gameFolder, const std:
 std::string routeFileName(const RouteLocation& location, const std::string& extension);
 
 // The route names (file names without their extension) of the first track archive whose name
-// matches ignoring case; empty when there is none.
+// matches ignoring case; empty when there is none. The reader's error when that track's definition
+// cannot be read.
 std::vector<std::string> trackRoutes(const std::string& gameFolder, const std::string& trackName);
 // Every track archive's name (without ".dat", case kept) with its route names, tracks in byte
-// order; a track whose archive holds no definition has no routes.
-std::vector<std::pair<std::string, std::vector<std::string>>> routesByTrack(const std::string& gameFolder);
+// order; a track whose archive holds no definition has no routes. A track whose archive or
+// definition cannot be read is left out, its file and the reason added to `unreadable`.
+std::vector<std::pair<std::string, std::vector<std::string>>> routesByTrack(
+    const std::string& gameFolder, std::vector<std::string>* unreadable = nullptr);
 
 // The route's ".spl" and ".cld" from its track archive; throws std::runtime_error when the route
 // or one of the files is missing, and the readers' errors for bad data.

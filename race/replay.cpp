@@ -145,8 +145,9 @@ std::optional<Replay> Replay::load(const std::string& path, std::string* error) 
     if (version >= 2)
         replay.countdown = header.f32();
     // The countdown becomes the race clock's start and whole seconds on the screen: a value no
-    // race uses (not a number, negative, or minutes long) marks a damaged file.
-    if (!(replay.countdown >= 0.0f && replay.countdown <= kMaxCountdown))
+    // race uses (not a number, infinite, or minutes long either way) marks a damaged file. One of
+    // 0 or less is a race recorded without a countdown.
+    if (!(std::fabs(replay.countdown) <= kMaxCountdown))
         return refuse("damaged");
     if (version == 3) {
         const std::uint32_t flags = header.u32();

@@ -213,8 +213,7 @@ void TrackSession::buildRace(std::vector<game::RaceEntry>& entries, std::vector<
     const std::optional<std::vector<unsigned char>> cld = track->readRouteFile(".cld");
     if (!cld)
         throw std::runtime_error("the route has no collision (.cld)");
-    collision =
-        std::make_unique<physics::CollisionMesh>(assets::parseTrackCollision(*cld, "cld"), kCollisionCell, "cld");
+    collision = std::make_unique<physics::CollisionMesh>(assets::parseTrackCollision(*cld, "cld"), kCollisionCell);
     core::log(0, "collision: " + std::to_string(collision->triangles.size()) + " triangles");
 
     game::RaceEntry player;

@@ -332,7 +332,12 @@ void findPosters(GameNames& names, const NameSettings& settings, const core::Gam
 
 // The district words of the route lines by track, and the tracks of the rival crews' homes.
 void findDistricts(GameNames& names, const std::string& gameFolder, const assets::CareerCrews& crews) {
-    const auto tracks = game::routesByTrack(gameFolder);
+    // A track that cannot be read fails only its own races: it is named here, once, and its
+    // routes give no district.
+    std::vector<std::string> unreadable;
+    const auto tracks = game::routesByTrack(gameFolder, &unreadable);
+    for (const std::string& fault : unreadable)
+        core::log(3, fault);
     std::map<std::string, std::string> trackOfRoute;
     for (const auto& [track, routes] : tracks)
         for (const std::string& route : routes)

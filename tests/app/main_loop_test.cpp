@@ -14,6 +14,7 @@
 #include "tests/app/shell_loop.h"
 #include "tests/career_screens/race_day_fixture.h"
 #include "tests/menus/front_end_fixture.h"
+#include "tests/support/dat_writer.h"
 #include "tests/support/session_game.h"
 
 namespace {
@@ -205,6 +206,26 @@ TEST_F(MainLoopTest, ARaceWhoseCarCannotBeReadReturnsToTheMenusThatSaySo) {
     EXPECT_TRUE(frontEnd->raceHandedBack());
     EXPECT_TRUE(frontEnd->raceNeverRan()) << "the loading window goes back with race_failed";
     EXPECT_TRUE(log.has("race: cannot start: ", 3));
+}
+
+TEST_F(MainLoopTest, ATrackThatCannotBeReadFailsOnlyItsOwnRaces) {
+    // Sorting before the docks, a track whose definition is cut short.
+    const std::filesystem::path archive = std::filesystem::path(raceFolder) / "tracks" / "Alley.dat";
+    testing_support::DatWriter()
+        .stored("alley.tdf", std::string("Alley"))
+        .write(raceDir, std::filesystem::relative(archive, raceDir.path()).string());
+    start("main");
+    // A route no other track lists may be the damaged track's: that race goes back to the menus.
+    askArcadeRace("nowhere");
+    EXPECT_NO_THROW(shell->pass());
+    EXPECT_FALSE(race());
+    EXPECT_TRUE(frontEnd->raceNeverRan()) << "the loading window goes back with race_failed";
+    EXPECT_TRUE(log.has("race: cannot start: alley.tdf", 3));
+    // The docks' loop races.
+    askArcadeRace("loop2");
+    shell->pass();
+    ASSERT_TRUE(race());
+    EXPECT_EQ(race()->session->config.trackName, "Docks");
 }
 
 TEST_F(MainLoopTest, APulledPadInUseShowsItsMessageOrPausesTheRace) {

@@ -1,6 +1,7 @@
 // The program tried as a new player tries it: the real program on the playable game, its own
 // screen flow, keys pressed at the X server and each screen told apart by its colour, from the
-// start screen through a new profile, an arcade race and a custom race back to the quit question.
+// start screen through a new profile, an arcade race and a custom race back to the quit question;
+// and a game one of whose tracks cannot be read, played on its other track.
 #include <gtest/gtest.h>
 
 
@@ -14,9 +15,12 @@
 #include "menus/profile_files.h"
 #include "menus/profile_store.h"
 #include "tests/app/play_fixture.h"
+#include "tests/support/dat_writer.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
+#include "tests/support/playable_track.h"
 #include "tests/support/program_run.h"
+#include "tests/support/small_track.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -241,6 +245,55 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
     const fs::path log = settings / "tarnvale.log";
     EXPECT_EQ(fs::exists(log) ? testing_support::readFileText(log) : std::string(), "");
     EXPECT_EQ(changedFiles(gameBefore, filesBelow(game)), std::vector<std::string>()) << "the game folder is only read";
+}
+
+// A damaged track definition is named once at start-up and fails nothing but its own races: the
+// program reaches the main menu and races the arcade's first race on the other track.
+TEST(PlayThrough, ATrackThatCannotBeReadIsNamedOnceAndTheOtherTrackRaces) {
+    SKIP_WITHOUT_DISPLAY();
+    const testing_support::TempDir dir;
+    const fs::path game = testing_support::writePlayableGame(dir);
+    // The quarry's archive again, its definition cut short.
+    const testing_support::SmallTrack quarry =
+        testing_support::makeRingTrack(testing_support::playableTrackLooks().at(1));
+    ASSERT_EQ(quarry.name, "Quarry");
+    testing_support::DatWriter archive;
+    for (auto [name, bytes] : quarry.archiveEntries) {
+        if (name == "quarry.tdf")
+            bytes.resize(bytes.size() - 3);
+        archive.stored(name, bytes);
+    }
+    archive.write(dir, "tracks/Quarry.dat");
+    const testing_support::TempDir userDir;
+    const fs::path settings = userDir.path() / "user";
+    const testing_support::TempDir programDir;
+    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
+
+    DrivenRace race;
+    const play_testing::PlayOutcome outcome = play_testing::playProgram(
+        {.program = program, .game = game, .settings = settings, .size = "640x360", .timeoutSeconds = 300},
+        play_testing::shotFolder("damaged-track"), [&](play_testing::Player& player) {
+            walk(player, stepsToTheRace());
+            if (!driveRace(player, race, false))
+                return;
+            if (player.waitForAny({"arcaderesults", "arcaderaces"}, 30s) == "arcaderesults")
+                player.leaveByTap("arcaderesults", "Return");
+            walk(player, stepsToTheMainMenu());
+            play_testing::quitFromMainMenu(player);
+        });
+
+    EXPECT_TRUE(outcome.played) << "the program's window never showed";
+    EXPECT_EQ(outcome.failure, "") << "a screen was not reached\n" << outcome.result.err;
+    EXPECT_FALSE(outcome.result.timedOut);
+    EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
+    ASSERT_GT(race.results.width, 0);
+    for (int row = 0; row < 4; ++row) {
+        const float top = 0.1f + 0.07f * static_cast<float>(row);
+        EXPECT_GT(race.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
+    }
+    const std::vector<std::string> errors = play_testing::errorLines(settings);
+    ASSERT_EQ(errors.size(), 1u) << testing_support::readFileText(settings / "tarnvale.log");
+    EXPECT_EQ(errors[0].rfind("error: tracks/Quarry.dat: quarry.tdf", 0), 0u) << errors[0];
 }
 
 }  // namespace

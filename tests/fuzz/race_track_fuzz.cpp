@@ -90,7 +90,7 @@ std::vector<Reader> makeReaders() {
         {"collision mesh",
          [](const Bytes& input) {
              refusing([&] {
-                 queryMesh(physics::CollisionMesh(assets::parseTrackCollision(input, "fuzz.cld"), 1000.0f, "fuzz.cld"));
+                 queryMesh(physics::CollisionMesh(assets::parseTrackCollision(input, "fuzz.cld"), 1000.0f));
              });
          },
          [raceCollision] {
@@ -106,8 +106,7 @@ std::vector<Reader> makeReaders() {
                  return;
              refusing([&] {
                  const assets::RouteSpline route = assets::parseRouteSpline(textOf(files->first));
-                 const physics::CollisionMesh mesh(assets::parseTrackCollision(files->second, "fuzz.cld"), 1000.0f,
-                                                   "fuzz.cld");
+                 const physics::CollisionMesh mesh(assets::parseTrackCollision(files->second, "fuzz.cld"), 1000.0f);
                  shortRace(route, mesh);
              });
          },

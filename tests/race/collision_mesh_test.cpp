@@ -2,7 +2,6 @@
 
 #include "gamedata/track_collision.h"
 #include "tests/support/allocation_watch.h"
-#include "tests/support/parse_error_text.h"
 #include "tests/support/track_collision.h"
 
 #include <gtest/gtest.h>
@@ -257,7 +256,7 @@ TEST(CollisionMesh, OneWideTriangleGetsAGridOfItsOwnSize) {
     // A million units at 1000 a cell would be a million cells, each listing the triangle.
     std::unique_ptr<physics::CollisionMesh> mesh;
     const std::size_t largest = testing_support::largestAllocationDuring(
-        [&] { mesh = std::make_unique<physics::CollisionMesh>(wideTriangles(1, 1e6f), 1000.0f, "wide.cld"); });
+        [&] { mesh = std::make_unique<physics::CollisionMesh>(wideTriangles(1, 1e6f), 1000.0f); });
     if (testing_support::allocationsVisible()) {
         EXPECT_LT(largest, 8u << 20);
     }
@@ -272,7 +271,7 @@ TEST(CollisionMesh, AStrayVertexDoesNotStretchTheGrid) {
     // A point no triangle uses, a thousand kilometres off: the grid keeps its cells of 1000.
     auto square = makeFlatSquare(5000);
     square.vertices.push_back({1e8f, 0, -1e8f});
-    const physics::CollisionMesh mesh(square, 1000, "stray.cld");
+    const physics::CollisionMesh mesh(square, 1000);
     EXPECT_EQ(mesh.cellSize, 1000.0f);
     EXPECT_EQ(mesh.originX, -5000.0f);
     EXPECT_EQ(mesh.originZ, -5000.0f);
@@ -283,14 +282,74 @@ TEST(CollisionMesh, AStrayVertexDoesNotStretchTheGrid) {
     EXPECT_EQ(height, 0.0f);
 }
 
-TEST(CollisionMesh, TrianglesCoveringFarMoreCellsThanTheFileCanUseAreRefused) {
-    // Forty triangles over the whole grid (101 x 101 cells once widened): 408,040 list entries.
-    const auto refused = [] { physics::CollisionMesh(wideTriangles(40, 2e5f), 1000.0f, "wide.cld"); };
-    EXPECT_EQ(testing_support::parseErrorText(refused),
-              "wide.cld: 40 triangles and 0 wall points would fill 408040 grid entries, more than a collision file "
-              "of this size can use");
-    // The same triangles at a cell size that keeps the entries near their number are fine.
-    EXPECT_NO_THROW(physics::CollisionMesh(wideTriangles(40, 2e5f), 20000.0f, "wide.cld"));
+// A route of `count` x `count` small squares of road (two triangles each, 200 units wide, at
+// height 10, one every 3000 units) over five plates as wide as the route, at heights 0 down to
+// -40 (ten triangles): a sea and a ground plate under the road.
+assets::TrackCollision roadOverPlates(int count) {
+    assets::TrackCollision c;
+    c.surfaces.resize(2);
+    const auto square = [&c](float x0, float z0, float size, float y, std::uint8_t surface) {
+        const auto first = static_cast<std::uint32_t>(c.vertices.size());
+        c.vertices.push_back({x0, y, z0});
+        c.vertices.push_back({x0 + size, y, z0});
+        c.vertices.push_back({x0 + size, y, z0 + size});
+        c.vertices.push_back({x0, y, z0 + size});
+        c.triangles.push_back({first, first + 2, first + 1, {0, 1, 0}, surface});
+        c.triangles.push_back({first, first + 3, first + 2, {0, 1, 0}, surface});
+    };
+    for (int i = 0; i < count; ++i)
+        for (int j = 0; j < count; ++j)
+            square(3000.0f * float(i), 3000.0f * float(j), 200, 10, 0);
+    const float span = 3000.0f * float(count) + 2000;
+    for (int plate = 0; plate < 5; ++plate)
+        square(-1000, -1000, span, -10.0f * float(plate), 1);
+    return assets::parseTrackCollision(testing_support::writeTrackCollision(c), "plates.cld");
+}
+
+TEST(CollisionMesh, RouteWideTrianglesWidenTheCellsAndKeepEveryHit) {
+    // 20,000 triangles of road and 10 route-wide ones at the race's cell size: the plates alone
+    // would fill every one of 90,000 cells of 1000.
+    const assets::TrackCollision route = roadOverPlates(100);
+    ASSERT_EQ(route.triangles.size(), 20010u);
+    std::unique_ptr<physics::CollisionMesh> mesh;
+    const std::size_t largest = testing_support::largestAllocationDuring(
+        [&] { mesh = std::make_unique<physics::CollisionMesh>(route, 1000.0f); });
+    if (testing_support::allocationsVisible()) {
+        EXPECT_LT(largest, 64u << 20) << "the lists stay within what 20,010 triangles warrant";
+    }
+    EXPECT_GT(mesh->cellSize, 1000.0f);
+    // The road where there is road, the top plate between; rays across the route and gathers
+    // find both.
+    for (int i = 0; i < 100; i += 9)
+        for (int j = 0; j < 100; j += 11) {
+            const float x = 3000.0f * float(i), z = 3000.0f * float(j);
+            float height = -1;
+            ASSERT_TRUE(mesh->groundHeight(x + 100, z + 100, 1000, height, 5000)) << i << " " << j;
+            EXPECT_EQ(height, 10.0f);
+            ASSERT_TRUE(mesh->groundHeight(x + 1500, z + 1500, 1000, height, 5000)) << i << " " << j;
+            EXPECT_EQ(height, 0.0f);
+            physics::RayHit hit;
+            const float origin[3] = {x + 100, 1000, z + 100};
+            ASSERT_TRUE(mesh->raycast(origin, kDown, 5000, hit));
+            EXPECT_EQ(hit.surface, 0u);
+            EXPECT_EQ(hit.index / 2, static_cast<std::uint32_t>(i * 100 + j));
+        }
+    const float slanted[3] = {0.6f, -0.8f, 0};
+    const float high[3] = {0, 1000, 1000};
+    physics::RayHit hit;
+    ASSERT_TRUE(mesh->raycast(high, slanted, 1e6f, hit));
+    EXPECT_NEAR(hit.point.y, 0.0f, 0.01f);
+    EXPECT_GE(hit.index, 20000u) << "a plate";
+    std::vector<std::uint32_t> triangles, walls;
+    mesh->gather(2900, 2900, 3100, 3100, triangles, walls);
+    EXPECT_EQ(triangles, (std::vector<std::uint32_t>{202, 203, 20000, 20001, 20002, 20003, 20004, 20005, 20006, 20007,
+                                                     20008, 20009}));
+
+    // Forty copies of one triangle over 200 x 200 cells: one list of forty.
+    const physics::CollisionMesh wide(wideTriangles(40, 2e5f), 1000.0f);
+    float height = 1;
+    ASSERT_TRUE(wide.groundHeight(50000, 50000, 100, height, 1000));
+    EXPECT_EQ(height, 0.0f);
 }
 
 }  // namespace

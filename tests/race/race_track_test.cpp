@@ -93,10 +93,38 @@ TEST(RaceTrack, MissingOrBadFilesRaiseTheirErrors) {
     EXPECT_NE(testing_support::parseErrorText([&] { game::loadRaceTrack(folder, "bad"); }).find("docks_bad.cld"),
               std::string::npos);
 
-    // A bad definition is the track's own fault and is not passed over.
+}
+
+TEST(RaceTrack, ATrackThatCannotBeReadFailsOnlyItsOwnRoutes) {
+    TempDir dir;
+    writeTrackArchive(dir, "Docks", {"Loop2.wld"});
+    writeTrackArchive(dir, "Quarry", {"Ring.wld"});
+    // Sorting first, a damaged definition and a file that is no archive at all.
     DatWriter().stored("broken.tdf", std::string("\x01\x02")).write(dir, "tracks/Broken.dat");
-    EXPECT_NE(testing_support::parseErrorText([&] { game::findRoute(folder, "loop2"); }).find("broken.tdf"),
+    dir.write("tracks/Aside.dat", std::string("not an archive"));
+    const std::string folder = dir.path().string();
+
+    // The other tracks' routes are found past them.
+    const auto found = game::findRoute(folder, "ring");
+    ASSERT_TRUE(found);
+    EXPECT_EQ(found->track, "Quarry");
+    // A route no readable track lists may be the damaged track's: its error is the answer.
+    const std::string fault = testing_support::parseErrorText([&] { game::findRoute(folder, "nowhere"); });
+    EXPECT_NE(fault.find("broken.tdf"), std::string::npos) << fault;
+    EXPECT_NE(testing_support::parseErrorText([&] { game::trackRoutes(folder, "BROKEN"); }).find("broken.tdf"),
               std::string::npos);
+    EXPECT_EQ(testing_support::errorText([&] { game::loadRaceTrack(folder, "loop2"); }), "Docks: no docks_loop2.spl");
+
+    // The search of every track leaves both out and names their files and faults.
+    std::vector<std::string> unreadable;
+    const auto tracks = game::routesByTrack(folder, &unreadable);
+    ASSERT_EQ(tracks.size(), 2u);
+    EXPECT_EQ(tracks[0].first, "Docks");
+    EXPECT_EQ(tracks[0].second, std::vector<std::string>{"Loop2"});
+    EXPECT_EQ(tracks[1].first, "Quarry");
+    ASSERT_EQ(unreadable.size(), 2u);
+    EXPECT_EQ(unreadable[0].rfind("tracks/Aside.dat: ", 0), 0u) << unreadable[0];
+    EXPECT_EQ(unreadable[1].rfind("tracks/Broken.dat: broken.tdf", 0), 0u) << unreadable[1];
 }
 
 }  // namespace

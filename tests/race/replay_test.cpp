@@ -142,6 +142,22 @@ TEST(Replay, OlderVersionsLoad) {
     EXPECT_EQ(Replay::load(path.string(), nullptr)->countdown, 4.0f);
 }
 
+TEST(Replay, ARaceRecordedWithoutACountdownLoads) {
+    // A countdown of 0 or less: the race started at once; the value is kept as the file has it.
+    testing_support::TempDir dir;
+    const auto path = dir.path() / "go.rpl";
+    for (const float countdown : {0.0f, -0.0f, -1.0f, -6.0f, -60.0f, 60.0f}) {
+        auto bytes = handMade(3, 5, {5});
+        std::memcpy(bytes.data() + 20, &countdown, 4);
+        writeBytes(path, bytes);
+        std::string error;
+        const auto loaded = Replay::load(path.string(), &error);
+        ASSERT_TRUE(loaded) << countdown << ": " << error;
+        EXPECT_EQ(loaded->countdown, countdown);
+        EXPECT_EQ(loaded->steps.size(), 5u);
+    }
+}
+
 TEST(Replay, RefusesBadFilesWithTheirReason) {
     testing_support::TempDir dir;
     const auto path = dir.path() / "bad.rpl";
@@ -168,9 +184,11 @@ TEST(Replay, RefusesBadFilesWithTheirReason) {
     zeroOverJunk.insert(zeroOverJunk.end(), {1, 2, 3, 4, 5, 6, 7, 8});
     const std::pair<std::vector<unsigned char>, std::string> cases[] = {
         {counting(std::nanf("")), "damaged"},
-        {counting(-1.0f), "damaged"},
         {counting(1e30f), "damaged"},
+        {counting(-1e30f), "damaged"},
+        {counting(60.5f), "damaged"},
         {counting(std::numeric_limits<float>::infinity()), "damaged"},
+        {counting(-std::numeric_limits<float>::infinity()), "damaged"},
         {headerAlone, "damaged"},
         {zeroOverRuns, "damaged"},
         {zeroOverJunk, "damaged"},
