@@ -1,6 +1,7 @@
 #include "app/main_loop.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <exception>
 #include <optional>
 #include <vector>
@@ -49,7 +50,9 @@ PendingRaces pendingRaces(const tarnvale::FrontEnd& frontEnd) {
 }  // namespace
 
 MainLoopPasses::MainLoopPasses(MainLoop& shell)
-    : shell_(shell), shots_(startScreenshots(shell.programFolder, shell.args.captureFolder)) {
+    : shell_(shell),
+      shots_(startScreenshots(shell.programFolder, shell.args.captureFolder)),
+      report_(std::getenv(kPassReportVariable)) {
     loopStart_ = now();
     lastTime_ = loopStart_;
 }
@@ -86,6 +89,8 @@ bool MainLoopPasses::pass() {
     else
         menuFrame(input, devices, dt);
     lastTime_ = passTime;
+    if (report_.on())
+        report_.passed(input.keyEvents, dt, race_ ? std::string("race") : shell_.frontEnd.navigator().top());
     return !shell_.frontEnd.quitRequested() && !stopped_;
 }
 

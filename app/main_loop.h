@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/menu_pass.h"
+#include "app/pass_report.h"
 #include "app/race_run.h"
 #include "app/screenshots.h"
 #include "app/startup.h"
@@ -93,6 +94,8 @@ private:
     std::unique_ptr<RaceRun> race_;
     // Set when the frame hook asks the loop to end.
     bool stopped_ = false;
+    // Written after every pass only when a test asks for it.
+    PassReport report_;
 };
 
 // Runs passes until the window is closed or the front end quits; a race still running then is

@@ -66,10 +66,11 @@ function(tarnvale_unity_batches target)
 endfunction()
 
 # One GoogleTest program per subsystem folder of tests/, run under CTest. SLOW marks a program whose
-# tests each take seconds (they start the real program), ALONE names GoogleTest filters of tests
-# that run with no other test beside them: see tarnvale_test_shards.
+# tests each take seconds (they start the real program), APART names GoogleTest filters of tests
+# that run in entries of their own, APART_TIMEOUT those entries' time limit in seconds (300 unless
+# given): see tarnvale_test_shards.
 function(tarnvale_tests name)
-  cmake_parse_arguments(ARG "SLOW" "" "DEPS;ALONE" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "APART_TIMEOUT" "DEPS;APART" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -80,7 +81,10 @@ function(tarnvale_tests name)
   # GoogleTest and the heavy library headers are parsed once, by the test support library.
   target_precompile_headers(${name} REUSE_FROM tarnvale_test_support)
   tarnvale_unity_batches(${name} ${sources})
-  tarnvale_test_shards(${name} "${sources}" ${ARG_SLOW} "${ARG_ALONE}")
+  if(NOT ARG_APART_TIMEOUT)
+    set(ARG_APART_TIMEOUT 300)
+  endif()
+  tarnvale_test_shards(${name} "${sources}" "${ARG_SLOW}" "${ARG_APART}" ${ARG_APART_TIMEOUT})
 endfunction()
 
 # A test program runs as a few CTest entries, each running one GoogleTest shard of its tests (every
@@ -92,11 +96,12 @@ endfunction()
 # again whole under `--repeat until-pass`, and GoogleTest names each failed test in its output.
 # A slow program's shards are a quarter of the size and start first (CTest's cost, until it has
 # timed a run of its own), so that a run does not end with one of them running alone. Tests named
-# ALONE leave the shards for entries of their own (one for each filter) that CTest runs with
-# nothing beside them.
+# APART leave the shards for entries of their own, one for each filter, named after it
+# ("app_tests/PlayThrough.Options" for "PlayThrough.Options*"), with a time limit of
+# `apart_timeout` seconds; they start before the shards. A shard's limit is 300 s.
 set(TARNVALE_TESTS_PER_SHARD 24 CACHE STRING "Tests of a test program run in one process (about)")
 
-function(tarnvale_test_shards name sources slow alone)
+function(tarnvale_test_shards name sources slow apart apart_timeout)
   set(count 0)
   foreach(source IN LISTS sources)
     file(STRINGS ${source} cases REGEX "^[ \t]*(TEST|TEST_F|TEST_P|TYPED_TEST|TYPED_TEST_P)[ \t]*\\(")
@@ -114,15 +119,14 @@ function(tarnvale_test_shards name sources slow alone)
     set(shards 1)
   endif()
   set(filter "")
-  if(alone)
-    list(JOIN alone ":" patterns)
+  if(apart)
+    list(JOIN apart ":" patterns)
     set(filter --gtest_filter=-${patterns})
-    # Each filter an entry of its own, so that each has the whole time limit.
-    set(number 0)
-    foreach(pattern IN LISTS alone)
-      add_test(NAME ${name}/alone${number} COMMAND ${name} --gtest_brief=1 --gtest_filter=${pattern})
-      set_tests_properties(${name}/alone${number} PROPERTIES TIMEOUT 300 COST ${cost} RUN_SERIAL ON)
-      math(EXPR number "${number} + 1")
+    foreach(pattern IN LISTS apart)
+      string(REPLACE "*" "" entry ${pattern})
+      add_test(NAME ${name}/${entry} COMMAND ${name} --gtest_brief=1 --gtest_filter=${pattern})
+      math(EXPR first "${cost} + 100")
+      set_tests_properties(${name}/${entry} PROPERTIES TIMEOUT ${apart_timeout} COST ${first})
     endforeach()
   endif()
   math(EXPR last "${shards} - 1")

@@ -75,6 +75,9 @@ struct InputState {
     bool keyF12 = false;
     bool keyH = false;
     bool keyC = false;
+    // Key presses and releases taken from the window's events; a held key's repeats are not
+    // counted.
+    int keyEvents = 0;
 };
 
 }  // namespace platform

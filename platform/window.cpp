@@ -257,6 +257,9 @@ private:
         case SDL_EVENT_KEY_DOWN:
             keyDown(event.key, state);
             break;
+        case SDL_EVENT_KEY_UP:
+            ++state.keyEvents;
+            break;
         case SDL_EVENT_MOUSE_MOTION:
             if (event.motion.state & SDL_BUTTON_LMASK) {
                 state.leftDrag[0] += event.motion.xrel;
@@ -296,6 +299,7 @@ private:
                 latched_[i] = true;
         if (key.repeat)
             return;
+        ++state.keyEvents;
         switch (key.key) {
         case SDLK_ESCAPE:
             state.escape = true;

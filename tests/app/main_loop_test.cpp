@@ -7,8 +7,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <optional>
+#include <string>
 
+#include "app/pass_report.h"
 #include "career_screens/front_end_career_screens.h"
+#include "core/files.h"
 #include "gamedata/languages.h"
 #include "menus/options_screens.h"
 #include "tests/app/shell_loop.h"
@@ -298,6 +304,37 @@ TEST_F(MainLoopTest, AHitchOfTwoSecondsAdvancesTheRaceByATenthOfASecond) {
     const std::uint64_t taken = race()->session->driver->session.steps - before;
     EXPECT_GE(taken, 5u);
     EXPECT_LE(taken, 6u);
+}
+
+// A test that plays the real program reads after every pass how far the loop has come.
+TEST_F(MainLoopTest, WithAReportFileNamedEachPassWritesTheLoopsCountsAndWindow) {
+    const std::string report = (raceDir.path() / "passes.txt").string();
+    setenv(play::kPassReportVariable, report.c_str(), 1);
+    start("main");
+    unsetenv(play::kPassReportVariable);
+    const auto read = [&report] {
+        const std::optional<std::string> text = core::readTextFile(report);
+        return text ? play::parsePassCounts(*text) : std::nullopt;
+    };
+    shell->pass(0.05f);
+    shell->pass(2.0f);
+    std::optional<play::PassCounts> counts = read();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->passes, 3u);
+    EXPECT_NEAR(counts->seconds, 1.0 / 60 + 0.05 + play::kLongestFrame, 1e-4) << "the frame times as capped";
+    EXPECT_EQ(counts->window, "main");
+    EXPECT_EQ(counts->keyEvents, 0u) << "scripted keys are no window events";
+    askArcadeRace("loop2");
+    shell->pass();
+    shell->pass();
+    counts = read();
+    ASSERT_TRUE(counts);
+    EXPECT_EQ(counts->passes, 5u);
+    EXPECT_EQ(counts->window, "race");
+    EXPECT_EQ(play::parsePassCounts(play::formatPassCounts(*counts))->seconds, counts->seconds);
+    for (const char* broken : {"", "passes 1\nkeys 2\nseconds 3\n", "passes x\nkeys 2\nseconds 3\nwindow a\n",
+                               "passes 1\nkeys 2\nseconds 3.5s\nwindow a\n"})
+        EXPECT_FALSE(play::parsePassCounts(broken)) << broken;
 }
 
 }  // namespace

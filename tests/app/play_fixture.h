@@ -6,16 +6,22 @@
 #include <gtest/gtest.h>
 
 #include <signal.h>
+#include <sys/wait.h>
 
 #include <array>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <optional>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "app/pass_report.h"
+#include "core/files.h"
 #include "core/png.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
@@ -29,11 +35,35 @@ namespace play_testing {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
-// How often the key that leaves a screen is pressed at most, and how long each press is held.
+// The script reads the program's progress from the report the main loop writes for it: how many
+// passes have run, how many key presses and releases the window has taken, and the seconds the
+// loop has accounted for. Keys are sent and then waited for until the program has taken them,
+// and the script lets time go by in the program's seconds, so that a slow or busy machine plays
+// the same game as an idle one, only later. The bounds below are wall-clock time and only end a
+// script whose program has stopped; they leave room for a machine many times slower.
+
+// How often the key that leaves a screen is pressed at most, and the program's seconds a window
+// has to go after a press before it is pressed again.
 inline constexpr int kLeaveAttempts = 3;
-inline constexpr std::chrono::milliseconds kLeaveTime = 4000ms;
-// A tap: held for several frames, but shorter than a menu's first repeat (a quarter second).
-inline constexpr std::chrono::milliseconds kTapTime = 170ms;
+inline constexpr double kLeaveSeconds = 4.0;
+// After a tap, the program runs at least this many passes and seconds before the next key: a menu
+// step sees the key up again (and a direction's repeat timer starts anew).
+inline constexpr std::uint64_t kTapPasses = 2;
+inline constexpr double kTapSeconds = 0.05;
+// How long a press() holds its key, in the program's seconds: longer than a menu's first repeat.
+inline constexpr double kPressSeconds = 0.6;
+// A key the program has not taken after this many of its passes (and kKeyLost) was lost on the way
+// (the window was not focused) and is sent again.
+inline constexpr std::uint64_t kKeyLostPasses = 30;
+inline constexpr std::chrono::milliseconds kKeyLost = 3s;
+// Wall-clock bounds: for a program to take a key, to run on by some of its seconds (plus
+// kWallPerSecond for each), and, besides the program's own seconds, for a wait with a limit of
+// its own (that many times the limit).
+inline constexpr std::chrono::milliseconds kKeyTaken = 120s;
+inline constexpr std::chrono::milliseconds kRunOn = 120s;
+inline constexpr int kWallPerSecond = 40;
+inline constexpr int kWallPerLimit = 10;
+inline constexpr std::chrono::milliseconds kPoll = 10ms;
 
 // A screenshot: red, green and blue bytes row by row.
 struct Frame {
@@ -72,39 +102,61 @@ struct Frame {
 inline bool letterPixel(const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 
 // What a script does with the program's window: waits for screens, presses keys, and saves
-// screenshots. A wait that fails records the screen and stops the script.
+// screenshots. A wait that fails records the screen and stops the script. Every wait watches the
+// colour at the paper probe, so that a screen shown only for a moment is not missed.
 class Player {
 public:
-    Player(testing_support::X11User& user, std::string shotFolder) : user_(user), shots_(std::move(shotFolder)) {}
+    // `report`: the file the program's main loop writes its counts to, `pid`: the program's
+    // process. Without a report the program's seconds are taken to be the wall clock's and a
+    // key to be taken once sent.
+    Player(testing_support::X11User& user, std::string shotFolder, std::string report = {}, int pid = 0)
+        : user_(user), shots_(std::move(shotFolder)), report_(std::move(report)), pid_(pid),
+          started_(std::chrono::steady_clock::now()) {}
 
-    // Waits for the window's paper; false (and the failure noted) when it does not show.
+    // Waits for the window's paper, at most `limit` of the program's seconds; false (and the
+    // failure noted) when it does not show.
     bool waitFor(const std::string& window, std::chrono::milliseconds limit = 20s) {
-        if (!failure.empty())
-            return false;
-        if (user_.waitFor(testing_support::playableColour(window), limit))
-            return true;
-        const std::array<int, 3> seen = user_.colourAt(testing_support::kPaperProbeX, testing_support::kPaperProbeY);
-        failure = window + " (the window shows " + std::to_string(seen[0]) + " " + std::to_string(seen[1]) + " " +
-                  std::to_string(seen[2]) + ")";
-        shot("failed-" + window);
-        return false;
+        return !waitForAny({window}, limit).empty();
     }
-    // Waits until one of the windows shows; its name, or empty (and the failure noted).
+    // Waits until one of the windows shows (or showed since the previous wait), at most `limit`
+    // of the program's seconds; its name, or empty (and the failure noted).
     std::string waitForAny(const std::vector<std::string>& windows, std::chrono::milliseconds limit = 20s) {
         if (!failure.empty())
             return {};
-        const auto end = std::chrono::steady_clock::now() + limit;
-        std::array<int, 3> seen{};
-        do {
-            seen = user_.colourAt(testing_support::kPaperProbeX, testing_support::kPaperProbeY);
+        std::string found;
+        const auto match = [&](const std::array<int, 3>& colour) {
             for (const std::string& window : windows)
-                if (near(seen, testing_support::playableColour(window)))
-                    return window;
-            user_.hold({}, 50ms);
-        } while (std::chrono::steady_clock::now() < end);
-        failure = "none of " + windows.front() + "... (the window shows " + std::to_string(seen[0]) + " " +
-                  std::to_string(seen[1]) + " " + std::to_string(seen[2]) + ")";
-        shot("failed-" + windows.front());
+                if (near(colour, testing_support::playableColour(window))) {
+                    found = window;
+                    return true;
+                }
+            return false;
+        };
+        for (std::size_t i = 0; i < seen_.size(); ++i)
+            if (match(seen_[i])) {
+                seen_.erase(seen_.begin(), seen_.begin() + static_cast<std::ptrdiff_t>(i) + 1);
+                return found;
+            }
+        seen_.clear();
+        const play::PassCounts start = counts();
+        const auto wallStart = std::chrono::steady_clock::now();
+        const double seconds = std::chrono::duration<double>(limit).count();
+        const bool shown = waitUntil(
+            [&] {
+                if (match(seen_.back()))
+                    return true;
+                // Given up once the program has had the time and the wall clock has passed it too.
+                return counts_.seconds - start.seconds >= seconds && std::chrono::steady_clock::now() - wallStart >= limit;
+            },
+            limit * kWallPerLimit);
+        if (shown && !found.empty()) {
+            seen_.clear();
+            return found;
+        }
+        std::string names = windows.front();
+        for (std::size_t i = 1; i < windows.size(); ++i)
+            names += (i == 1 ? " (or " : ", ") + windows[i] + (i + 1 == windows.size() ? ")" : "");
+        fail(names + " did not show", "failed-" + windows.front());
         return {};
     }
     // Whether the window's paper shows now.
@@ -112,59 +164,70 @@ public:
         return near(user_.colourAt(testing_support::kPaperProbeX, testing_support::kPaperProbeY),
                     testing_support::playableColour(window));
     }
+    // Presses a key and holds it for a while of the program's (longer than a menu's first repeat),
+    // the `with` keys held around it.
     void press(const std::string& key, const std::vector<std::string>& with = {}) {
-        if (failure.empty())
-            user_.press(key, with);
+        std::vector<std::string> keys = with;
+        keys.push_back(key);
+        holdFor(keys, kPressSeconds);
     }
-    // Presses a key shorter than the menus' first repeat, `times` times: one step each.
+    // Presses and releases a key at once, `times` times: one press each for the program, one step
+    // of a menu.
     void tap(const std::string& key, int times = 1) {
         for (int i = 0; i < times && failure.empty(); ++i)
-            user_.hold({key}, kTapTime);
+            if (send({{key, true}, {key, false}}, key))
+                runOn(kTapSeconds, kTapPasses);
     }
-    // Presses the key until the window's paper goes (held each time, pressed anew should the
-    // program have missed it); false when it stays.
+    // Taps the key until the window's paper goes (tapped anew should the window still show after
+    // some of the program's seconds); false when it stays.
     bool leave(const std::string& window, const std::string& key) {
-        if (!failure.empty())
-            return false;
-        for (int attempt = 0; attempt < kLeaveAttempts; ++attempt)
-            if (user_.pressUntilGone(key, testing_support::playableColour(window), kLeaveTime))
-                return true;
-        failure = "could not leave " + window + " with " + key;
-        shot("stuck-" + window);
-        return false;
-    }
-    // Leaves the window by taps of the key (a tap again after three seconds should the program
-    // have missed it), so that the key is up before the next window could take it.
-    bool leaveByTap(const std::string& window, const std::string& key) {
         for (int attempt = 0; attempt < kLeaveAttempts && failure.empty(); ++attempt) {
-            tap(key);
-            for (int wait = 0; wait < 30; ++wait) {
-                if (!showing(window))
-                    return true;
-                sleep(100ms);
-            }
+            seen_.clear();
+            if (!send({{key, true}, {key, false}}, key))
+                return false;
+            const play::PassCounts pressed = counts_;
+            const std::array<int, 3> colour = testing_support::playableColour(window);
+            bool left = false;
+            waitUntil(
+                [&] {
+                    for (const std::array<int, 3>& seen : seen_)
+                        if (seen[0] >= 0 && !near(seen, colour))
+                            left = true;
+                    // A failed read counts once the window is gone (the program ended).
+                    if (!left && seen_.back()[0] < 0 && user_.gone())
+                        left = true;
+                    return left || (counts_.seconds - pressed.seconds >= kLeaveSeconds &&
+                                    counts_.passes >= pressed.passes + kKeyLostPasses);
+                },
+                runOnBound(kLeaveSeconds));
+            if (left || ended())
+                return true;
         }
-        if (failure.empty()) {
-            failure = "could not leave " + window + " with " + key;
-            shot("stuck-" + window);
-        }
+        if (failure.empty())
+            fail("could not leave " + window + " with " + key, "stuck-" + window);
         return false;
     }
+    // The same as leave(): every press is a tap, up before the next window could take it.
+    bool leaveByTap(const std::string& window, const std::string& key) { return leave(window, key); }
     // Waits for the window, then leaves it with the key.
     bool pass(const std::string& window, const std::string& key, std::chrono::milliseconds limit = 20s) {
         return waitFor(window, limit) && leave(window, key);
     }
-    // Holds a key for a while (driving).
+    // Holds keys together for a while of the program's (driving); none: only lets it run.
     void hold(const std::vector<std::string>& keys, std::chrono::milliseconds time) {
-        if (failure.empty())
-            user_.hold(keys, time);
+        holdFor(keys, std::chrono::duration<double>(time).count());
     }
-    void sleep(std::chrono::milliseconds time) { user_.hold({}, time); }
+    // Lets the program run on for a while of its own.
+    void sleep(std::chrono::milliseconds time) {
+        if (failure.empty())
+            runOn(std::chrono::duration<double>(time).count(), 1);
+    }
 
-    // Saves the window as "<nn>-<name>.png" in the shot folder once its menus have slid in; the
-    // pixels it saved.
+    // Saves the window as "<nn>-<name>.png" in the shot folder once the program has run on for
+    // `settle` of its seconds (its menus slid in); the pixels it saved.
     Frame shot(const std::string& name, std::chrono::milliseconds settle = 600ms) {
-        sleep(settle);
+        if (settle > 0ms)
+            runOn(std::chrono::duration<double>(settle).count(), kTapPasses);
         Frame frame;
         frame.rgb = user_.capture(frame.width, frame.height);
         const std::vector<unsigned char>& rgb = frame.rgb;
@@ -195,8 +258,121 @@ private:
         return true;
     }
 
+    // The program's counts as last reported (kept in counts_).
+    const play::PassCounts& counts() {
+        if (report_.empty()) {
+            // No report: every look is a pass, the wall clock the program's seconds.
+            ++counts_.passes;
+            counts_.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started_).count();
+            counts_.keyEvents = sent_;
+            return counts_;
+        }
+        if (const std::optional<std::string> text = core::readTextFile(report_))
+            if (const std::optional<play::PassCounts> read = play::parsePassCounts(*text))
+                counts_ = *read;
+        return counts_;
+    }
+    // Whether the program has ended (it is not reaped here).
+    bool ended() const {
+        if (pid_ <= 0)
+            return false;
+        siginfo_t info{};
+        return waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid_;
+    }
+    // Looks at the probe and the program's counts every few milliseconds until `done` holds;
+    // false when the program ends first or `wall` has passed.
+    bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds wall) {
+        const auto end = std::chrono::steady_clock::now() + wall;
+        for (;;) {
+            seen_.push_back(user_.colourAt(testing_support::kPaperProbeX, testing_support::kPaperProbeY));
+            if (seen_.size() > 4096)
+                seen_.erase(seen_.begin(), seen_.begin() + 2048);
+            counts();
+            if (done())
+                return true;
+            if (ended() || std::chrono::steady_clock::now() > end)
+                return false;
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+    static std::chrono::milliseconds runOnBound(double seconds) {
+        return kRunOn + std::chrono::milliseconds(static_cast<long long>(seconds * 1000 * kWallPerSecond));
+    }
+    // Waits until the program has run at least `passes` more passes and `seconds` more of its own.
+    bool runOn(double seconds, std::uint64_t passes) {
+        const play::PassCounts start = counts();
+        return waitUntil(
+            [&] { return counts_.passes >= start.passes + passes && counts_.seconds >= start.seconds + seconds; },
+            runOnBound(seconds));
+    }
+    // Sends the key events at once and waits until the program has taken them all, sending them
+    // again should the program run on without them; false (and the failure noted) when it never
+    // takes them.
+    bool send(const std::vector<std::pair<std::string, bool>>& events, const std::string& what) {
+        if (!failure.empty())
+            return false;
+        const auto wallStart = std::chrono::steady_clock::now();
+        while (std::chrono::steady_clock::now() - wallStart < kKeyTaken && !ended()) {
+            const play::PassCounts before = counts();
+            const auto sentAt = std::chrono::steady_clock::now();
+            const int count = user_.keys(events);
+            sent_ += static_cast<std::uint64_t>(count);
+            bool lost = false;
+            const bool taken = waitUntil(
+                [&] {
+                    if (counts_.keyEvents >= before.keyEvents + static_cast<std::uint64_t>(count))
+                        return true;
+                    lost = counts_.passes >= before.passes + kKeyLostPasses &&
+                           std::chrono::steady_clock::now() - sentAt >= kKeyLost;
+                    return lost;
+                },
+                kKeyTaken);
+            if (taken && !lost)
+                return true;
+            if (!lost)
+                break;
+        }
+        fail("the program did not take " + what, "untaken-" + what);
+        return false;
+    }
+    // Presses the keys, lets the program run on for `seconds` of its own, and releases them.
+    void holdFor(const std::vector<std::string>& keys, double seconds) {
+        if (!failure.empty())
+            return;
+        std::vector<std::pair<std::string, bool>> down;
+        std::vector<std::pair<std::string, bool>> up;
+        std::string names;
+        for (const std::string& key : keys) {
+            down.push_back({key, true});
+            up.insert(up.begin(), {key, false});
+            names += (names.empty() ? "" : "+") + key;
+        }
+        if (!keys.empty() && !send(down, names))
+            return;
+        runOn(seconds, 1);
+        if (!keys.empty() && send(up, names))
+            runOn(kTapSeconds, kTapPasses);
+    }
+    // Notes the failure with what the window showed and where the program was, and saves the screen.
+    void fail(const std::string& what, const std::string& shotName) {
+        const std::array<int, 3> seen = user_.colourAt(testing_support::kPaperProbeX, testing_support::kPaperProbeY);
+        const play::PassCounts& now = counts();
+        failure = what + " (the window shows " + std::to_string(seen[0]) + " " + std::to_string(seen[1]) + " " +
+                  std::to_string(seen[2]) + "; the program is on \"" + now.window + "\" after " +
+                  std::to_string(now.passes) + " passes and " + std::to_string(now.seconds) + " s" +
+                  (ended() ? ", and has ended" : "") + ")";
+        shot(shotName, 0ms);
+    }
+
     testing_support::X11User& user_;
     std::string shots_;
+    std::string report_;
+    int pid_ = 0;
+    std::chrono::steady_clock::time_point started_;
+    play::PassCounts counts_;
+    std::uint64_t sent_ = 0;
+    // The colours seen at the probe since the last wait.
+    std::vector<std::array<int, 3>> seen_;
 };
 
 // One start of the program on a game folder with a settings folder, at 640 x 360.
@@ -231,24 +407,34 @@ inline std::string shotFolder(const std::string& name) {
 inline PlayOutcome playProgram(const PlayRun& run, const std::string& shots,
                                const std::function<void(Player&)>& script) {
     PlayOutcome outcome;
-    testing_support::X11User user;
+    // The program's window alone on a screen of its own, where no other test's window covers it
+    // (the test's own display when no server could be started).
+    const testing_support::PrivateDisplay screen;
+    testing_support::X11User user(screen.name());
     if (!user.ready()) {
         outcome.failure = "no XTEST extension on the display";
         return outcome;
     }
+    // The main loop's counts, read by the script's waits.
+    const testing_support::TempDir reportDir;
+    const std::string report = (reportDir.path() / "passes.txt").string();
     testing_support::ProgramRun program;
     program.program = run.program.string();
     program.args = {"--game", run.game.string(), "--settings", run.settings.string(), "--window", run.size};
     program.environment = testing_support::gpuDriverResidentEnvironment();
     program.environment.push_back({"SDL_AUDIO_DRIVER", "dummy"});
     program.environment.insert(program.environment.end(), run.environment.begin(), run.environment.end());
+    program.environment.push_back({play::kPassReportVariable, report});
+    if (!screen.name().empty()) {
+        program.environment.push_back({"DISPLAY", screen.name()});
+        program.environment.push_back({"WAYLAND_DISPLAY", std::nullopt});
+    }
     program.timeoutSeconds = run.timeoutSeconds;
     program.whileRunning = [&](int pid) {
         if (outcome.played || !user.attach(pid))
             return;
         outcome.played = true;
-        user.probe(testing_support::kPaperProbeX, testing_support::kPaperProbeY);
-        Player player(user, shots);
+        Player player(user, shots, report, pid);
         script(player);
         outcome.failure = player.failure;
         if (!player.failure.empty())

@@ -12,6 +12,23 @@ namespace testing_support {
 bool haveDisplay();
 bool runningInCi();
 
+// An X server of one test's own (Xvfb, started by the constructor and stopped by the destructor),
+// so that a test that reads its program's window back shares the screen with no other test's
+// windows. name() is the display's name (":N"), empty when no server could be started.
+class PrivateDisplay {
+public:
+    PrivateDisplay();
+    ~PrivateDisplay();
+    PrivateDisplay(const PrivateDisplay&) = delete;
+    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
+
+    const std::string& name() const { return name_; }
+
+private:
+    int pid_ = 0;
+    std::string name_;
+};
+
 // Keeps the Vulkan loader and the software driver mapped after the GPU device lets them go, so
 // that the leak checker can still name them (and apply tests/lsan.supp) at exit.
 void keepGpuDriverResident();

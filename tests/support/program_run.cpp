@@ -82,8 +82,11 @@ ProgramResult runProgram(const ProgramRun& run) {
         result.err = std::string("cannot start ") + run.program + ": " + std::strerror(spawned);
         return result;
     }
-    const auto deadline =
-        std::chrono::steady_clock::now() + std::chrono::duration<double>(run.timeoutSeconds);
+    // The time spent in `whileRunning` (a test's script, with bounds of its own) moves the
+    // deadline on.
+    auto deadline = std::chrono::steady_clock::now() +
+                    std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                        std::chrono::duration<double>(run.timeoutSeconds));
     int status = 0;
     for (;;) {
         const pid_t done = waitpid(pid, &status, WNOHANG);
@@ -95,8 +98,11 @@ ProgramResult runProgram(const ProgramRun& run) {
             result.timedOut = true;
             break;
         }
-        if (run.whileRunning)
+        if (run.whileRunning) {
+            const auto called = std::chrono::steady_clock::now();
             run.whileRunning(static_cast<int>(pid));
+            deadline += std::chrono::steady_clock::now() - called;
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
     }
     if (!result.timedOut && WIFEXITED(status))

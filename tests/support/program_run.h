@@ -25,6 +25,7 @@ struct ProgramRun {
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
     // Called about every 50 ms with the child's process id while it runs.
     std::function<void(int pid)> whileRunning;
+    // How long the program may run, not counting the time spent in `whileRunning`.
     double timeoutSeconds = 120;
 };
 
