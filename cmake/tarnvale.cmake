@@ -98,7 +98,8 @@ endfunction()
 # timed a run of its own), so that a run does not end with one of them running alone. Tests named
 # APART leave the shards for entries of their own, one for each filter, named after it
 # ("app_tests/PlayThrough.Options" for "PlayThrough.Options*"), with a time limit of
-# `apart_timeout` seconds; they start before the shards. A shard's limit is 300 s.
+# `apart_timeout` seconds, or the seconds after a filter's "=" ("StartupTest.Malformed*=600");
+# they start before the shards. A shard's limit is 300 s.
 set(TARNVALE_TESTS_PER_SHARD 24 CACHE STRING "Tests of a test program run in one process (about)")
 
 function(tarnvale_test_shards name sources slow apart apart_timeout)
@@ -120,14 +121,21 @@ function(tarnvale_test_shards name sources slow apart apart_timeout)
   endif()
   set(filter "")
   if(apart)
-    list(JOIN apart ":" patterns)
-    set(filter --gtest_filter=-${patterns})
-    foreach(pattern IN LISTS apart)
+    foreach(item IN LISTS apart)
+      set(pattern ${item})
+      set(limit ${apart_timeout})
+      if(item MATCHES "^(.*)=([0-9]+)$")
+        set(pattern ${CMAKE_MATCH_1})
+        set(limit ${CMAKE_MATCH_2})
+      endif()
+      list(APPEND patterns_only ${pattern})
       string(REPLACE "*" "" entry ${pattern})
       add_test(NAME ${name}/${entry} COMMAND ${name} --gtest_brief=1 --gtest_filter=${pattern})
       math(EXPR first "${cost} + 100")
-      set_tests_properties(${name}/${entry} PROPERTIES TIMEOUT ${apart_timeout} COST ${first})
+      set_tests_properties(${name}/${entry} PROPERTIES TIMEOUT ${limit} COST ${first})
     endforeach()
+    list(JOIN patterns_only ":" patterns)
+    set(filter --gtest_filter=-${patterns})
   endif()
   math(EXPR last "${shards} - 1")
   foreach(index RANGE ${last})
