@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <exception>
+#include <stdexcept>
 
 #include "core/log.h"
 #include "core/text.h"
@@ -58,33 +59,40 @@ FrontEnd::~FrontEnd() {
     windows_.clear();
 }
 
-play::FrontEndWindow& FrontEnd::window(const std::string& name) {
+play::FrontEndWindow& FrontEnd::cachedWindow(const std::string& name) {
     const std::string key = core::toLower(name);
     if (const auto cached = windows_.find(key); cached != windows_.end())
         return *cached->second;
     const frontend::Flow::Entry* entry = flow_.window(name);
     const std::string file = entry ? entry->get("ui", "") : std::string();
-    auto made = std::make_unique<play::FrontEndWindow>(device_, settings_, name, file);
+    auto made = std::make_unique<play::FrontEndWindow>(device_, settings_, name, file, play::FrontEndWindow::OrEmpty{});
     play::FrontEndWindow& result = *made;
     windows_[key] = std::move(made);
     return result;
 }
 
+play::FrontEndWindow& FrontEnd::window(const std::string& name) {
+    play::FrontEndWindow& shown = cachedWindow(name);
+    // A window loaded by name rather than opened through the flow: the pages that use it go on
+    // with an empty one, which shows nothing.
+    if (!shown.missing.empty())
+        missing_.note(name, shown.missing);
+    return shown;
+}
+
 bool FrontEnd::windowLoads(const std::string& name) {
-    try {
-        window(name);
+    const play::FrontEndWindow& shown = cachedWindow(name);
+    if (shown.missing.empty())
         return true;
-    } catch (const std::exception& error) {
-        // With no window open there is nothing to stay on: the program cannot show its menus.
-        if (navigator_.stack().empty())
-            throw;
-        // The flow's window names can only be checked against an installed game: a name the
-        // game's layouts lack leaves the player where he was, told that the page is missing.
-        core::log(3, "front end: config/frontend.toml names window " + name + ", which the game cannot show: " +
-                         error.what());
-        showMessage("window_missing");
-        return false;
-    }
+    // With no window open there is nothing to stay on: the program cannot show its menus.
+    if (navigator_.stack().empty())
+        throw std::runtime_error(shown.missing);
+    // The flow's window names can only be checked against an installed game: a name the
+    // game's layouts lack leaves the player where he was, told that the page is missing.
+    core::log(3, "front end: config/frontend.toml names window " + name + ", which the game cannot show: " +
+                     shown.missing);
+    showMessage("window_missing");
+    return false;
 }
 
 std::string FrontEnd::kindOf(const std::string& window) const {
@@ -104,6 +112,7 @@ void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pr
     sounds_.clock += dt;
 
     const std::string leaving = navigator_.top();
+    topBeforeMove_ = leaving;
     navigator_.step([&] {
         if (leaving.empty())
             return true;
@@ -161,7 +170,7 @@ void FrontEnd::draw(gfx::Device& device, float width, float height, float clock,
         overlay.draw(device, movies_, width, height, clock, dt);
     }
     if (messageBox_)
-        messageBox_->window.draw(device, movies_, width, height, clock, dt);
+        messageBox_->draw(device, movies_, width, height, clock, dt);
     if (topKind == "careertestdrivescene")
         fade_.draw(profile_.career ? profile_.career->testDriveFade() : 0.0f);
 }

@@ -79,7 +79,8 @@ public:
     // only), `held` while any key is down.
     void step(frontend::UiCode code, const frontend::UiKeys& keys, bool pressed, bool held, float dt);
     void draw(gfx::Device& device, float width, float height, float clock, float dt);
-    // The cached window, loaded on first use from the layout its entry names in "ui".
+    // The cached window, loaded on first use from the layout its entry names in "ui". A layout
+    // the game's files cannot give is logged once and gives an empty window that shows nothing.
     play::FrontEndWindow& window(const std::string& name);
 
     void follow(const frontend::Flow::Route& route);
@@ -234,6 +235,8 @@ private:
     std::set<std::string> stale_;
     std::unique_ptr<play::MsgBox> messageBox_;
     std::string messageName_;
+    // Windows loaded by name that the game's files cannot give, each logged once.
+    play::MissingWindows missing_{"front end"};
     play::FrontEndAudio audio_;
     play::MoviePlayer movies_;
     ArcadeScreens arcade_;
@@ -275,14 +278,24 @@ private:
     // The race handed back was never run; the loading window says so when it goes back.
     bool raceFailed_ = false;
     bool news_ = false;
+    // The top window before this step's move, the window an arcade or custom loading window was
+    // reached from, and whether that loading window has routed on after its race and, that
+    // route dropped, gone back.
+    std::string topBeforeMove_;
+    std::string loadingFrom_;
+    bool loadingRoutedOn_ = false;
+    bool loadingWentBack_ = false;
     double clock_ = 0;
     play::MusicPlayer* musicPlayer_ = nullptr;
     float soundtrackLevel_ = 0;
     float soundtrackTarget_ = 0;
     double soundtrackTime_ = 0;
 
+    // The cached window, loaded on first use; empty (its `missing` set) when its layout cannot be
+    // loaded.
+    play::FrontEndWindow& cachedWindow(const std::string& name);
     // Whether the window can be shown; when its layout cannot be loaded, logs it, shows the
-    // message "window_missing" and answers false (rethrows while no window is open).
+    // message "window_missing" and answers false (throws while no window is open).
     bool windowLoads(const std::string& name);
     // The lower-cased "kind" of the window's entry; empty without one.
     std::string kindOf(const std::string& window) const;

@@ -49,6 +49,14 @@ const std::initializer_list<const char*> kShopKinds = {
 
 void FrontEnd::opened(const std::string& name) {
     const std::string key = core::toLower(name);
+    // An arcade or custom loading window opened afresh remembers the window the player came from,
+    // where it goes back should it be unable to route on after its race.
+    const std::string loadingKind = kindOf(name);
+    if ((loadingKind == "arcadeloading" || loadingKind == "customloading") && screens_.count(key) == 0 &&
+        !core::equalsIgnoringCase(topBeforeMove_, name))
+        loadingFrom_ = topBeforeMove_;
+    loadingRoutedOn_ = false;
+    loadingWentBack_ = false;
     if (stale_.erase(key) != 0)
         windows_.erase(key);
     play::FrontEndWindow& shown = window(name);
@@ -399,11 +407,25 @@ void FrontEnd::showRaceFailure() {
 
 void FrontEnd::stepLoading(const std::string& name, const std::string& kind) {
     const Screen& screen = screens_[core::toLower(name)];
+    if (loadingRoutedOn_) {
+        // Still here with no move pending: the route on was dropped (the game lacks its window,
+        // which "window_missing" has said) or the window binds none. The race is over: back to
+        // where the player came from, once, rather than ask for the same race again.
+        if (!navigator_.pending() && !loadingWentBack_) {
+            loadingWentBack_ = true;
+            core::log(3, "front end: " + name + " cannot route on after its race; back to " +
+                             (loadingFrom_.empty() ? std::string("nowhere") : loadingFrom_));
+            if (!loadingFrom_.empty())
+                navigator_.request(Move::Goto, loadingFrom_);
+        }
+        return;
+    }
     if (returned_) {
         if (screen.clock >= kReturnAfter && !transitionsRunning(name)) {
             returned_ = false;
             audio_.startMusic();
             followWord(name, news_ ? "news" : "done");
+            loadingRoutedOn_ = true;
             showRaceFailure();
         }
         return;

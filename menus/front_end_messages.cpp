@@ -53,6 +53,8 @@ void FrontEnd::showMessage(const std::string& name) {
     messageBox_ = std::make_unique<play::MsgBox>(device_, settings_, composed,
                                                  yesNo ? play::MsgBox::Choices::YesNo : play::MsgBox::Choices::Continue,
                                                  navigator_);
+    if (messageBox_->plain())
+        missing_.note("msgbox", messageBox_->window.missing + "; messages are drawn in the built-in font");
     messageName_ = name;
     navigator_.showMessage(frontend::Navigator::Message{composed, yesNo ? 2 : 1, true, name});
 }

@@ -62,15 +62,17 @@ PauseMenu::PauseMenu(gfx::Device& gfxDevice, const ScreenSettings& screenSetting
                 hooks.changed();
         });
 
-    pauseWindow = std::make_unique<FrontEndWindow>(device, settings, "hud_pause", "");
+    pauseWindow = loadWindow(device, settings, "hud_pause", missing);
     pauseWindow->eraseMenuItem(kMenuId, "friends");
     pauseWindow->eraseMenuItem(kMenuId, "players");
     pauseWindow->screen->setVisible("PLAYER", false);
     pauseWindow->screen->setText("COUNTDOWN", "");
 
-    restartWindow = std::make_unique<FrontEndWindow>(device, settings, "restart_race", "");
-    leaveWindow = std::make_unique<FrontEndWindow>(device, settings, "closedown", "");
-    fadeScreen = std::make_unique<scene::UiScreen>(device, settings.gameFolder, "closedown");
+    restartWindow = loadWindow(device, settings, "restart_race", missing);
+    leaveWindow = loadWindow(device, settings, "closedown", missing);
+    fadeScreen = leaveWindow->missing.empty()
+                     ? std::make_unique<scene::UiScreen>(device, settings.gameFolder, "closedown")
+                     : std::make_unique<scene::UiScreen>(device, settings.gameFolder, scene::UiScreen::Empty{});
     if (settings.layout43)
         fadeScreen->fourByThree = 1;
     if (settings.fontLayout)
@@ -266,12 +268,21 @@ int PauseMenu::stepMenu(frontend::UiCode code) {
 void PauseMenu::ask(const std::string& text, MsgBox::Choices choices) {
     question.reset();
     question = std::make_unique<MsgBox>(device, settings, text, choices, navigator);
+    if (question->plain())
+        missing.note("msgbox", question->window.missing + "; questions are drawn in the built-in font");
 }
 
 void PauseMenu::openOptions() {
     if (!optionsMenu) {
-        optionsBackground = std::make_unique<FrontEndWindow>(device, settings, "opts_ingame_bg", "");
-        optionsMenu = std::make_unique<FrontEndWindow>(device, settings, "opts_ingame_menu", "");
+        std::unique_ptr<FrontEndWindow> menu = loadWindow(device, settings, "opts_ingame_menu", missing);
+        if (!menu->missing.empty()) {
+            // Without its menu the options cannot be used: the pause menu goes on without them.
+            pauseWindow->eraseMenuItem(kMenuId, "options");
+            return;
+        }
+        // Without its background the menu is drawn over the race.
+        optionsBackground = loadWindow(device, settings, "opts_ingame_bg", missing);
+        optionsMenu = std::move(menu);
         optionsScreens->openMenu(*optionsMenu, true);
     }
     optionsBackground->opened(navigator);
@@ -288,7 +299,7 @@ int PauseMenu::stepOptions(frontend::UiCode code) {
             const std::string action = core::toLower(item->action);
             for (const OptionsPageWindow& entry : kOptionsPages)
                 if (action == entry.action) {
-                    openPage(entry.window, entry.page);
+                    openPage(entry.window, entry.page, entry.action);
                     return kNothing;
                 }
             done = action == "done";
@@ -301,10 +312,15 @@ int PauseMenu::stepOptions(frontend::UiCode code) {
     return kNothing;
 }
 
-void PauseMenu::openPage(const std::string& window, const std::string& name) {
+void PauseMenu::openPage(const std::string& window, const std::string& name, const std::string& action) {
     std::unique_ptr<FrontEndWindow>& slot = pages[window];
     if (!slot)
-        slot = std::make_unique<FrontEndWindow>(device, settings, window, "");
+        slot = loadWindow(device, settings, window, missing);
+    if (!slot->missing.empty()) {
+        // A page the game lacks is left out of the options menu.
+        optionsMenu->eraseMenuItem(kMenuId, action);
+        return;
+    }
     optionsMenu->closing(navigator);
     page = slot.get();
     pageName = name;
@@ -356,7 +372,7 @@ void PauseMenu::draw(gfx::Device& target, float width, float height, float clock
             pauseWindow->draw(target, movie, width, height, clock, dt);
         }
         if (question)
-            question->window.draw(target, movie, width, height, clock, dt);
+            question->draw(target, movie, width, height, clock, dt);
         break;
     case kRestarting:
         restartWindow->draw(target, movie, width, height, clock, dt);

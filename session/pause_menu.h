@@ -61,8 +61,8 @@ public:
     // What `update` asks of the race.
     enum Result : int { kNothing = 0, kResume = 1, kRestart = 2, kLeave = 3 };
 
-    // Loads the pause, restart and leave windows; throws std::runtime_error when the game lacks
-    // one of them.
+    // Loads the pause, restart and leave windows. A window the game's files cannot give is logged
+    // once and left empty: the pause menu goes on with what it can show.
     PauseMenu(gfx::Device& device, const ScreenSettings& settings, std::vector<std::string> texts,
               std::function<void(const std::string&)> uiSound, std::string notYetText, OptionsHooks hooks);
 
@@ -109,12 +109,16 @@ public:
     bool testDrive = false;
     int stateSteps = 0;
     float restartFade = 0;
+    // Windows the game's files cannot give, each logged once.
+    MissingWindows missing{"pause menu"};
 
 private:
     void showPause();
     void openOptions();
     int stepOptions(frontend::UiCode code);
-    void openPage(const std::string& window, const std::string& name);
+    // Opens the page, or leaves the item of `action` out of the options menu when the game lacks
+    // the page's window.
+    void openPage(const std::string& window, const std::string& name, const std::string& action);
     int stepPage(frontend::UiCode code);
     int step(frontend::UiCode code);
     int stepMenu(frontend::UiCode code);

@@ -381,8 +381,10 @@ int RaceScreen::menu(const input::Actions& uiActions) {
         return 0;
     }
     const std::vector<std::string> actions = resultsWindow->menuActions("MENU");
+    // Without a menu to choose from (the game lacks the results window) a confirmation ends the
+    // race.
     if (actions.empty())
-        return 0;
+        return select ? 3 : 0;
     const int count = static_cast<int>(actions.size());
     int index = std::clamp(resultsWindow->state("MENU").selected, 0, count - 1);
     const bool vertical = resultsWindow->verticalMenu("MENU");

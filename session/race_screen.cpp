@@ -110,7 +110,7 @@ bool RaceScreen::hasGameWindow(const std::string& name) const {
 }
 
 std::unique_ptr<scene::UiScreen> RaceScreen::openWindow(const std::string& name) const {
-    auto window = std::make_unique<scene::UiScreen>(*device, gameFolder, name);
+    auto window = loadScreen(*device, gameFolder, name, missing);
     // The display-layout flags every window of the game copies.
     if (settings.layout43)
         window->fourByThree = 1;

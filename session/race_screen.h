@@ -19,6 +19,7 @@
 #include "session/pixel_hud.h"
 #include "session/race_hud.h"
 #include "session/race_map.h"
+#include "views/front_end_window.h"
 #include "views/screen_settings.h"
 
 namespace input {
@@ -132,6 +133,8 @@ public:
     float resultsOpenedAt = 0;
     std::array<bool, 5> keyHeld{true, true, true, true, true};
     int resultsOpened = 0;
+    // Windows the game's files cannot give, each logged once; an empty window stands in.
+    mutable MissingWindows missing{"race screen"};
 
 private:
     void openRaceHud(const std::string& routeName, const game::RaceSpec* spec);

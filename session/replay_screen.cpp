@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/text.h"
+#include "views/front_end_window.h"
 
 namespace play {
 namespace {
@@ -38,7 +39,9 @@ void showText(scene::UiScreen& screen, const char* id, const std::string& text) 
 ReplayScreen::ReplayScreen(gfx::Device& device, const ScreenSettings& settings, std::vector<std::string> lines,
                            int cars)
     : texts(std::move(lines)), carCount(cars) {
-    screen = std::make_unique<scene::UiScreen>(device, settings.gameFolder, "hud_replay");
+    // Without the game's replay panel the replay plays on with none drawn.
+    MissingWindows missing("replay");
+    screen = loadScreen(device, settings.gameFolder, "hud_replay", missing);
     if (settings.layout43)
         screen->fourByThree = 1;
     if (settings.fontLayout)

@@ -295,6 +295,8 @@ public:
     std::unique_ptr<RaceScreen> screen;
     std::unique_ptr<ReplayScreen> replayScreen;
     std::unique_ptr<scene::UiScreen> waitScreen;
+    // Windows of the race the game's files cannot give, each logged once.
+    MissingWindows missingWindows{"race"};
     float waitTime = 0;
     std::unique_ptr<game::Weather> weatherState;
     game::TrackZones zones;

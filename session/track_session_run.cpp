@@ -260,7 +260,7 @@ void TrackSession::stopTv() {
 }
 
 void TrackSession::waitForReplay(const char* windowName) {
-    waitScreen = std::make_unique<scene::UiScreen>(device, config.screenSettings.gameFolder, windowName);
+    waitScreen = loadScreen(device, config.screenSettings.gameFolder, windowName, missingWindows);
     if (config.screenSettings.layout43)
         waitScreen->fourByThree = 1;
     if (config.screenSettings.fontLayout)

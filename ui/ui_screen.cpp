@@ -89,6 +89,22 @@ UiScreen::Colour colourOf(const assets::UiProperty* property, std::size_t first)
             layoutFloat(property, first + 3, 255) / 255, alpha};
 }
 
+namespace {
+
+// The unit quad every element is drawn with.
+unsigned unitQuad(gfx::Device& device) {
+    const auto corner = [](float x, float y) {
+        gfx::Vertex vertex;
+        vertex.position = {x, y, 0};
+        vertex.colour = {255, 255, 255, 255};
+        vertex.uv = {x, y};
+        return vertex;
+    };
+    return device.createMesh({corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)}, {0, 1, 3, 1, 2, 3});
+}
+
+}  // namespace
+
 UiScreen::UiScreen(gfx::Device& device, const std::string& gameFolder, const std::string& windowName,
                    const std::string& languageId)
     : device(device), files(gameFolder) {
@@ -117,15 +133,11 @@ UiScreen::UiScreen(gfx::Device& device, const std::string& gameFolder, const std
     if (captionBytes)
         captions = assets::parseUiCaptions(*captionBytes);
 
-    const auto corner = [](float x, float y) {
-        gfx::Vertex vertex;
-        vertex.position = {x, y, 0};
-        vertex.colour = {255, 255, 255, 255};
-        vertex.uv = {x, y};
-        return vertex;
-    };
-    quadMesh = device.createMesh({corner(0, 0), corner(1, 0), corner(1, 1), corner(0, 1)}, {0, 1, 3, 1, 2, 3});
+    quadMesh = unitQuad(device);
 }
+
+UiScreen::UiScreen(gfx::Device& device, const std::string& gameFolder, Empty)
+    : device(device), files(gameFolder), quadMesh(unitQuad(device)) {}
 
 UiScreen::~UiScreen() { releaseGpu(); }
 

@@ -149,6 +149,10 @@ public:
     // window does not exist and passes on errors of the archive and the layout.
     UiScreen(gfx::Device& device, const std::string& gameFolder, const std::string& window,
              const std::string& language = "");
+    // A window that stands in for one the game's files cannot give: no elements, nothing drawn,
+    // every setter and query harmless.
+    struct Empty {};
+    UiScreen(gfx::Device& device, const std::string& gameFolder, Empty);
     ~UiScreen();
     UiScreen(const UiScreen&) = delete;
     UiScreen& operator=(const UiScreen&) = delete;

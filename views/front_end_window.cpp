@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 
+#include "core/log.h"
 #include "core/text.h"
 #include "views/movie_player.h"
 
@@ -17,6 +19,24 @@ FrontEndWindow::FrontEndWindow(gfx::Device& device, const ScreenSettings& settin
                                const std::string& file)
     : name(std::move(windowName)) {
     screen = std::make_unique<scene::UiScreen>(device, settings.gameFolder, file.empty() ? name : file);
+    prepare(settings);
+}
+
+FrontEndWindow::FrontEndWindow(gfx::Device& device, const ScreenSettings& settings, std::string windowName,
+                               const std::string& file, OrEmpty)
+    : name(std::move(windowName)) {
+    try {
+        screen = std::make_unique<scene::UiScreen>(device, settings.gameFolder, file.empty() ? name : file);
+    } catch (const std::exception& error) {
+        missing = error.what();
+        if (missing.empty())
+            missing = "the layout cannot be read";
+        screen = std::make_unique<scene::UiScreen>(device, settings.gameFolder, scene::UiScreen::Empty{});
+    }
+    prepare(settings);
+}
+
+void FrontEndWindow::prepare(const ScreenSettings& settings) {
     if (settings.layout43)
         screen->fourByThree = 1;
     if (settings.fontLayout)
@@ -150,6 +170,31 @@ void FrontEndWindow::draw(gfx::Device& device, MoviePlayer& player, float width,
 
     screen->draw(device, width, height, clock);
     transitions->advance(dt);
+}
+
+void MissingWindows::note(const std::string& window, const std::string& why) {
+    if (noted_.insert(core::toLower(window)).second)
+        core::log(3, owner_ + ": cannot show window " + window + ": " + why);
+}
+
+bool MissingWindows::noted(const std::string& window) const { return noted_.count(core::toLower(window)) != 0; }
+
+std::unique_ptr<scene::UiScreen> loadScreen(gfx::Device& device, const std::string& gameFolder,
+                                            const std::string& name, MissingWindows& missing) {
+    try {
+        return std::make_unique<scene::UiScreen>(device, gameFolder, name);
+    } catch (const std::exception& error) {
+        missing.note(name, error.what());
+        return std::make_unique<scene::UiScreen>(device, gameFolder, scene::UiScreen::Empty{});
+    }
+}
+
+std::unique_ptr<FrontEndWindow> loadWindow(gfx::Device& device, const ScreenSettings& settings, const std::string& name,
+                                           MissingWindows& missing) {
+    auto made = std::make_unique<FrontEndWindow>(device, settings, name, "", FrontEndWindow::OrEmpty{});
+    if (!made->missing.empty())
+        missing.note(name, made->missing);
+    return made;
 }
 
 }  // namespace play

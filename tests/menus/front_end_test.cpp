@@ -762,6 +762,108 @@ TEST_F(FrontEndTest, ALoadingWindowWithNoRaceToStartGoesBackAndSaysSo) {
     }
 }
 
+TEST_F(FrontEndTest, ALoadingWindowThatCannotRouteOnAfterItsRaceSaysSoOnceAndGoesBack) {
+    for (const char* kind : {"arcadeloading", "customloading"}) {
+        SCOPED_TRACE(kind);
+        page("before", {"go"});
+        page("loading");
+        testing_support::LogCapture log;
+        flow = frontend::Flow();
+        // The window the loading window routes on to is not in the game.
+        start(std::string("[window.before]\nkind = \"menu\"\non.go = \"goto loading\"\n[window.loading]\nkind = \"") +
+                  kind +
+                  "\"\non.done = \"goto results\"\non.news = \"goto results\"\n"
+                  "[message.window_missing]\ntext = \"missing\"\n",
+              "before");
+        steps(2);
+        step(UiCode::Select);
+        for (int i = 0; i < 60 && !frontEnd->raceRequested_; ++i)
+            step();
+        ASSERT_TRUE(frontEnd->raceRequested_);
+        EXPECT_EQ(top(), "loading");
+        frontEnd->raceEnded({});
+        frontEnd->window("loading").transitions->finish();
+        int missingShown = 0;
+        int requests = 0;
+        for (int i = 0; i < 600 && top() != "before"; ++i) {
+            if (shownMessage() == "window_missing") {
+                ++missingShown;
+                step(UiCode::Select);
+            } else {
+                step();
+            }
+            if (frontEnd->raceRequested_) {
+                // The shell would start the same race again.
+                ++requests;
+                frontEnd->raceEnded({});
+            }
+        }
+        EXPECT_EQ(top(), "before");
+        EXPECT_EQ(missingShown, 1);
+        EXPECT_EQ(requests, 0) << "the race is not asked for again";
+        EXPECT_EQ(log.count("config/frontend.toml names window results, which the game cannot show", 3), 1);
+        EXPECT_TRUE(log.has("front end: loading cannot route on after its race; back to before", 3));
+        frontEnd.reset();
+    }
+}
+
+TEST_F(FrontEndTest, WithoutTheGamesMessageBoxMessagesAreDrawnInTheBuiltInFontAndAnswered) {
+    game = testing_support::UiGame();
+    page("main");
+    testing_support::LogCapture log;
+    opened(R"(
+[window.main]
+kind = "menu"
+[message.ask]
+text = "Sure?"
+choices = "yesno"
+on.yes = "goto main"
+[message.note]
+text = "Done."
+)");
+    for (const bool yes : {false, true}) {
+        SCOPED_TRACE(yes);
+        frontEnd->showMessage("ask");
+        ASSERT_NE(frontEnd->messageBox_, nullptr);
+        EXPECT_TRUE(frontEnd->messageBox_->plain());
+        const std::size_t before = device.draws.size();
+        frontEnd->draw(device, 640, 480, 0, kMenuStep);
+        EXPECT_GT(device.draws.size(), before) << "the box is drawn";
+        EXPECT_FALSE(frontEnd->messageBox_->plainYes()) << "it starts on no";
+        answer(yes);
+        EXPECT_EQ(shownMessage(), "");
+        EXPECT_EQ(frontEnd->navigator_.pending(), yes);
+        steps(3);
+    }
+    frontEnd->showMessage("note");
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(log.count("front end: cannot show window msgbox: no window msgbox in ui.dat", 3), 1);
+}
+
+// The career's pages load these windows by name, beside the one the flow opened.
+TEST_F(FrontEndTest, AWindowLoadedByNameThatTheGameLacksIsEmptyAndLoggedOnce) {
+    page("main");
+    testing_support::LogCapture log;
+    opened("[window.main]\nkind = \"menu\"\n");
+    for (const std::string name : {"carsel", "cmsgridwalk", "cmsmobilephone"}) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 3; ++i) {
+            play::FrontEndWindow& lacking = frontEnd->window(name);
+            EXPECT_FALSE(lacking.missing.empty());
+            EXPECT_TRUE(lacking.screen->window.elements.empty());
+            EXPECT_EQ(lacking.menus->find("MENU"), nullptr);
+            lacking.screen->setText("FRAME_CASH", "1");
+            frontEnd->draw(device, 640, 480, 0, kMenuStep);
+        }
+        EXPECT_EQ(log.count("front end: cannot show window " + name + ": no window " + name + " in ui.dat", 3), 1);
+        // Opened through the flow, it is still refused as a page the game lacks.
+        frontEnd->navigator_.request(Move::Open, name);
+        step();
+        EXPECT_EQ(top(), "main");
+    }
+}
+
 TEST_F(FrontEndTest, UnderAMessageBoxTheWindowsShowOnlyTheirFrames) {
     page("main", {"back"}, {textElement("FRAME_CASH")});
     page("over");

@@ -317,4 +317,105 @@ TEST_F(PauseMenuTest, OptionsPagesOpenByActionAndReturnToTheMenu) {
     EXPECT_EQ(std::count(pages->calls.begin(), pages->calls.end(), "menu opts_ingame_menu in race"), 1);
 }
 
+
+// A game that lacks one of the pause menu's windows: the pause menu is made, walked through its
+// options, restart and quit, and goes on with what it can show; the window is logged once.
+TEST_F(PauseMenuTest, AWindowTheGameLacksIsLoggedOnceAndThePauseMenuGoesOn) {
+    struct Case {
+        const char* window;
+        bool menu;     // the pause menu has its items
+        bool options;  // the options menu opens
+        bool wheel;    // the wheel page opens
+    };
+    const Case cases[] = {
+        {"hud_pause", false, false, false},       {"restart_race", true, true, true},
+        {"closedown", true, true, true},          {"msgbox", true, true, true},
+        {"opts_ingame_bg", true, true, true},     {"opts_ingame_menu", true, false, false},
+        {"opts_wheel_dx9", true, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window);
+        const testing_support::TempDir lacking;
+        testing_support::UiGame without = game;
+        settings.gameFolder = without.without(c.window).write(lacking).string();
+        testing_support::LogCapture log;
+        play::PauseMenu::OptionsHooks hooks;
+        hooks.options = reinterpret_cast<game::Options*>(&texts);
+        hooks.makePages = [](game::Options&, const std::vector<std::string>&, std::function<void()>) {
+            auto pages = std::make_unique<RecordingPages>();
+            pages->nextResult = 1;  // a page is left by a confirmation
+            return pages;
+        };
+        std::unique_ptr<play::PauseMenu> menu;
+        ASSERT_NO_THROW(menu = make(std::move(hooks)));
+        openMenu(*menu);
+        menu->draw(device, 1280, 720, 0, kPauseStep);
+        if (!c.menu) {
+            // Nothing to choose from: back resumes the race.
+            EXPECT_EQ(menu->pauseWindow->menus->find("MENU"), nullptr);
+            EXPECT_EQ(tap(*menu, {Key::Escape}), play::PauseMenu::kResume);
+            EXPECT_EQ(log.count("pause menu: cannot show window hud_pause: no window hud_pause in ui.dat", 3), 1);
+            continue;
+        }
+        // Twice into the options, and through the wheel page's item.
+        for (int visit = 0; visit < 2; ++visit) {
+            if (!c.options && visit == 1) {
+                // The pause menu goes on without the options.
+                EXPECT_EQ(menu->pauseWindow->menus->find("MENU")->find("options"), -1);
+                break;
+            }
+            choose(*menu, "options");
+            EXPECT_EQ(menu->state, c.options ? play::PauseMenu::kOptionsMenu : play::PauseMenu::kMenu);
+            menu->draw(device, 1280, 720, 0, kPauseStep);
+            if (!c.options)
+                continue;
+            frontend::Menu* items = menu->optionsMenu->menus->find("MENU");
+            const int wheel = items->find("wheel");
+            if (!c.wheel && visit == 1) {
+                EXPECT_EQ(wheel, -1) << "the options menu goes on without the page";
+            } else {
+                items->select(wheel);
+                tap(*menu, {Key::Return});
+                EXPECT_EQ(menu->state, c.wheel ? play::PauseMenu::kOptionsPage : play::PauseMenu::kOptionsMenu);
+                menu->draw(device, 1280, 720, 0, kPauseStep);
+                if (c.wheel)
+                    tap(*menu, {Key::Return});
+            }
+            menu->optionsMenu->menus->find("MENU")->select(items->find("done"));
+            tap(*menu, {Key::Return});
+            EXPECT_EQ(menu->state, play::PauseMenu::kMenu);
+        }
+        // The restart question answered yes restarts the race and fades in.
+        choose(*menu, "restart");
+        menu->draw(device, 1280, 720, 0, kPauseStep);
+        EXPECT_EQ(menu->question->plain(), std::string(c.window) == "msgbox");
+        answerYes(*menu);
+        int result = 0;
+        for (int i = 0; i < 60 && result == 0; ++i) {
+            menu->draw(device, 1280, 720, 0, kPauseStep);
+            result = frame(*menu, {});
+        }
+        EXPECT_EQ(result, play::PauseMenu::kRestart);
+        for (int i = 0; i < 70 && menu->state != play::PauseMenu::kClosed; ++i) {
+            menu->draw(device, 1280, 720, 0, kPauseStep);
+            frame(*menu, {});
+        }
+        EXPECT_EQ(menu->state, play::PauseMenu::kClosed);
+        // The quit question asked twice, then answered yes, leaves the race.
+        openMenu(*menu);
+        choose(*menu, "quit");
+        tap(*menu, {Key::Return});
+        EXPECT_EQ(menu->state, play::PauseMenu::kMenu);
+        choose(*menu, "quit");
+        answerYes(*menu);
+        result = 0;
+        for (int i = 0; i < 10 && result == 0; ++i) {
+            menu->draw(device, 1280, 720, 0, kPauseStep);
+            result = frame(*menu, {});
+        }
+        EXPECT_EQ(result, play::PauseMenu::kLeave);
+        EXPECT_EQ(log.count(std::string("pause menu: cannot show window ") + c.window, 3), 1);
+    }
+}
+
 }  // namespace

@@ -124,13 +124,18 @@ class RaceScreenTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
         folder_ = new testing_support::TempDir;
+        trackName_ = writeScreenGame(*folder_);
+    }
+    // Writes the track, its texts and the race's windows but those named in `without`; the
+    // track's name.
+    static std::string writeScreenGame(const testing_support::TempDir& folder,
+                                       const std::vector<std::string>& without = {}) {
         testing_support::SmallTrack track = testing_support::makeSmallTrack();
         auto& scripts = track.gameArchives["scripts.dat"];
         scripts[assets::englishLanguage().text] = testing_support::gameTextFile(screenLines());
         const std::string defs = "[BeginCar] car1 \"Swift One\"\n[EndCar]\n[DialColour] 10 20 30 40 50 60\n";
         scripts["cardefs.txt"] = std::vector<unsigned char>(defs.begin(), defs.end());
-        testing_support::writeSmallTrack(*folder_, track);
-        trackName_ = track.name;
+        testing_support::writeSmallTrack(folder, track);
 
         testing_support::UiGame ui;
         auto race = screenWindow({"SPEED1", "MSG1", "MapFrame", "minimap_glow"});
@@ -146,7 +151,10 @@ protected:
         ui.window("hud_challenge_results", screenWindow({"msg1", "msg2"}, {"a", "b", "quit"}));
         for (int tier : {800, 1280})
             ui.font("f", tier, testing_support::blockFont("0123456789", 4, 6, 6, 5));
-        ui.write(*folder_);
+        for (const std::string& window : without)
+            ui.without(window);
+        ui.write(folder);
+        return track.name;
     }
     static void TearDownTestSuite() {
         delete folder_;
@@ -365,6 +373,25 @@ TEST_F(RaceScreenTest, RaceCompleteThenResultsWithRowsAndMenu) {
     ui.states["SELECT"].on = true;
     EXPECT_EQ(screen->menu(ui), 0);
     EXPECT_TRUE(log.has("results menu: no action for \"credits\"", 2));
+}
+
+TEST_F(RaceScreenTest, WithoutTheCompleteAndResultsWindowsTheRaceEndsOnAConfirmation) {
+    const testing_support::TempDir lacking;
+    const std::string name = writeScreenGame(lacking, {"hud_race_complete", "hud_race_results"});
+    settings.gameFolder = lacking.path().string();
+    track = std::make_unique<scene::TrackModel>(device, settings.gameFolder, name, 0, "noon", false, "");
+    auto screen = open("Circuit");
+    driver.finishCar(0, 1, 9);
+    runTo(*screen, 10);
+    ASSERT_TRUE(screen->resultsWindow);
+    EXPECT_TRUE(screen->resultsWindow->window.elements.empty());
+    runTo(*screen, 11);
+    input::Actions ui({}, "UI", {});
+    EXPECT_EQ(screen->menu(ui), 0);
+    ui.states["SELECT"].on = true;
+    EXPECT_EQ(screen->menu(ui), 3) << "a confirmation leaves the race";
+    for (const char* window : {"hud_race_complete", "hud_race_results"})
+        EXPECT_EQ(log.count(std::string("race screen: cannot show window ") + window, 3), 1) << window;
 }
 
 TEST_F(RaceScreenTest, SpectatingAndChallengeTexts) {

@@ -161,7 +161,7 @@ std::array<int, 3> playableColour(const std::string& window) {
     return playableWindowColour(window);
 }
 
-std::string writePlayableGame(const TempDir& dir) {
+std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>& without) {
     RaceGame game = makeRaceGame();
     // The race game's loop becomes the first ring track (the small track's shared textures and
     // effects kept), the second is written beside it.
@@ -187,7 +187,7 @@ std::string writePlayableGame(const TempDir& dir) {
     addPlayableWindows(ui);
     paintRaceWindows(ui);
     addPlayableNames(game, ui, playableGameLines());
-    const std::string folder = writeSessionGame(dir, game, ui);
+    const std::string folder = writeSessionGame(dir, game, ui, without);
     for (std::size_t i = 1; i < tracks.size(); ++i)
         writeSmallTrack(dir, tracks[i]);
     // The mini-map's models.

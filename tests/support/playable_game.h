@@ -25,8 +25,9 @@ struct PlayableScreen {
 // and the pause menu's.
 std::array<int, 3> playableColour(const std::string& window);
 
-// Writes the game into the folder and returns the game folder's path.
-std::string writePlayableGame(const TempDir& dir);
+// Writes the game into the folder and returns the game folder's path. The windows named in
+// `without` are left out of its "ui.dat", as from a game that lacks them.
+std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>& without = {});
 
 // Makes `folder` a program folder for the playable game: the built program at `program` (linked,
 // else copied) with its own "config" and "data", and the configuration that an installed copy of

@@ -492,8 +492,32 @@ void respectTallyPage(Page& p) {
         .at("SEL2_TEXT", 0.37f, 0.78f, 0.4f);
 }
 
+// The options of the race's pause menu: a background over the race, a menu with its paper in
+// the lower right quarter, and the pages of the front end's options under the race's names.
+std::vector<PlayableWindow> withRaceOptions(std::vector<PlayableWindow> windows) {
+    const auto fillOf = [&windows](const std::string& name) {
+        const auto found = std::find_if(windows.begin(), windows.end(),
+                                        [&](const PlayableWindow& window) { return window.name == name; });
+        if (found == windows.end())
+            throw std::logic_error("no playable window " + name);
+        return found->fill;
+    };
+    windows.push_back({"opts_ingame_bg", [](Page&) {}});
+    windows.push_back(
+        {"opts_ingame_menu", [](Page& p) { p.menu("MENU", {"audio", "game", "graph", "wheel", "voice", "done"}); },
+         false});
+    const std::pair<const char*, const char*> pages[] = {{"opts_ingame_audio", "optionsaudio"},
+                                                         {"opts_ingame_game", "optionsgame"},
+                                                         {"opts_graphics", "optionsgraphics"},
+                                                         {"opts_wheel_dx9", "optionswheel"},
+                                                         {"opts_voice", "optionsvoice"}};
+    for (const auto& [page, like] : pages)
+        windows.push_back({page, fillOf(like)});
+    return windows;
+}
+
 const std::vector<PlayableWindow>& playableWindows() {
-    static const std::vector<PlayableWindow> windows = {
+    static const std::vector<PlayableWindow> windows = withRaceOptions({
         // The start, the profiles and the main menu.
         {"disclaimer",
          [](Page& p) {
@@ -749,7 +773,7 @@ const std::vector<PlayableWindow>& playableWindows() {
                             0.05f, 0.1f, 0.4f, 0.85f)
                  .texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME"});
          }},
-    };
+    });
     return windows;
 }
 

@@ -88,7 +88,8 @@ std::vector<std::string> sessionGameLines() {
     return lines;
 }
 
-std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui) {
+std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui,
+                             const std::vector<std::string>& without) {
     RaceGame withTexts = game;
     // The race loop draws with the first route's textures and materials.
     auto& entries = withTexts.track.archiveEntries;
@@ -102,6 +103,8 @@ std::string writeSessionGame(const TempDir& dir, const RaceGame& game, UiGame ui
     UiGame all;
     addSessionWindows(all);
     all.add(ui);
+    for (const std::string& window : without)
+        all.without(window);
     all.write(dir);
     return folder;
 }

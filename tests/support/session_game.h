@@ -23,8 +23,10 @@ std::vector<std::string> sessionGameLines();
 
 // Writes the session game into the folder and returns its path. Windows already in `ui` are
 // written beside the session's own and take the place of a session window of the same name, so
-// that menus and races can share one game folder.
-std::string writeSessionGame(const TempDir& dir, const RaceGame& game = makeRaceGame(), UiGame ui = UiGame());
+// that menus and races can share one game folder. The windows named in `without` are left out,
+// as from a game that lacks them.
+std::string writeSessionGame(const TempDir& dir, const RaceGame& game = makeRaceGame(), UiGame ui = UiGame(),
+                             const std::vector<std::string>& without = {});
 
 // The pause menu's window ("hud_pause": its menu continue, restart, quit, options) and the race
 // HUD's window with the crew panel, as the session game writes them.

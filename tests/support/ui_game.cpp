@@ -15,6 +15,11 @@ UiGame& UiGame::window(const std::string& name, const assets::UiWindow& layout) 
     return file("windows\\" + core::toLower(name) + ".ui", toBytes(writeUiWindow(layout)));
 }
 
+UiGame& UiGame::without(const std::string& name) {
+    entries_.erase("windows\\" + core::toLower(name) + ".ui");
+    return *this;
+}
+
 UiGame& UiGame::captions(const std::string& folder, const std::string& name, const std::string& extension,
                          const std::vector<std::string>& lines) {
     return file("windows\\" + folder + "\\" + core::toLower(name) + "." + extension, writeUiCaptions(lines));

@@ -20,6 +20,8 @@ class UiGame {
 public:
     // "windows\<name>.ui" (the name lower-cased, as the game stores it).
     UiGame& window(const std::string& name, const assets::UiWindow& layout);
+    // Leaves out the window's layout "windows\<name>.ui", as a game that lacks the window.
+    UiGame& without(const std::string& name);
     // "windows\<folder>\<name>.<extension>", for example the folder "english" and "eng".
     UiGame& captions(const std::string& folder, const std::string& name, const std::string& extension,
                      const std::vector<std::string>& lines);
