@@ -25,6 +25,28 @@ struct PausedOptions {
     std::vector<std::string> errors;
 };
 
+// From the paused race's menu to its options, the third item: Up held (menus do not wrap) to
+// the first item, two taps down, Return. A tap a busy machine misses or doubles chooses another
+// item; its question is answered no, a resumed race paused again, and the choice made anew.
+bool chooseOptions(play_testing::Player& player) {
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        player.hold({"Up"}, 1000ms);
+        player.tap("Down", 2);
+        player.leave("hud_pause", "Return");
+        const std::string shown = player.waitForAny({"opts_ingame_menu", "msgbox", "hud_race"});
+        if (shown == "opts_ingame_menu" || shown.empty())
+            return !shown.empty();
+        if (shown == "msgbox")
+            player.leave("msgbox", "Return");  // the box starts on no
+        else
+            player.press("p");
+        if (!player.waitFor("hud_pause"))
+            return false;
+    }
+    player.failure = "the pause menu's options were not chosen";
+    return false;
+}
+
 // From the start to an arcade race, paused, its options opened and left, the race resumed, then
 // paused again and left by the quit question, and the program quit from the main menu.
 PausedOptions pauseAndOpenOptions(const std::vector<std::string>& without, const std::string& shots) {
@@ -41,32 +63,37 @@ PausedOptions pauseAndOpenOptions(const std::vector<std::string>& without, const
             player.leave("mainmenu", "Return");  // arcade
             player.pass("arcadeseries", "Return");
             player.pass("arcaderaces", "Return");
-            if (!player.waitFor("hud_race", 60s))
+            // The opening's fly-by hides the HUD until Return skips it.
+            for (int second = 0; second < 120 && !player.showing("hud_race"); ++second) {
+                if (!player.showing("arcadeloading"))
+                    player.tap("Return");
+                player.sleep(1s);
+            }
+            if (!player.waitFor("hud_race", 30s))
                 return;
-            player.press("Return");  // skips the opening
             player.sleep(1500ms);
             // The pause menu's items: continue, restart, options, quit.
             player.press("p");
             if (!player.waitFor("hud_pause"))
                 return;
             player.shot("pause");
-            player.tap("Down", 2);
-            player.leave("hud_pause", "Return");
-            if (!player.waitFor("opts_ingame_menu"))
+            if (!chooseOptions(player))
                 return;
             seen.options = player.shot("options");
-            // Back to the pause menu, back to the race.
+            // Back to the pause menu, and to the race by its first item.
             player.leave("opts_ingame_menu", "Escape");
             player.waitFor("hud_pause");
-            player.leave("hud_pause", "Escape");
+            player.hold({"Up"}, 1000ms);
+            player.leave("hud_pause", "Return");
             player.waitFor("hud_race");
             // Out of the race by the quit question, answered yes.
             player.press("p");
             player.waitFor("hud_pause");
-            player.tap("Down", 3);
+            // Menus do not wrap: Down held reaches quit, the last item, and Up held the answer yes.
+            player.hold({"Down"}, 1500ms);
             player.leave("hud_pause", "Return");
             player.waitFor("msgbox");
-            player.tap("Up");
+            player.hold({"Up"}, 1000ms);
             player.leave("msgbox", "Return");
             if (player.waitForAny({"arcaderesults", "arcaderaces"}, 30s) == "arcaderesults")
                 player.leaveByTap("arcaderesults", "Return");

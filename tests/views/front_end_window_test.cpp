@@ -226,13 +226,35 @@ TEST_F(MsgBoxTest, ContinueBoxAnswersTheFirstSelect) {
     EXPECT_EQ(played, (std::vector<std::string>{"CLICK"}));
 }
 
-TEST_F(MsgBoxTest, WithoutTheLayoutNoBoxIsMade) {
+TEST_F(MsgBoxTest, WithoutTheLayoutTheBoxIsDrawnInTheBuiltInFontAndAnswers) {
     testing_support::UiGame empty;
     testing_support::TempDir elsewhere;
     play::ScreenSettings bare;
     bare.gameFolder = empty.write(elsewhere).string();
-    EXPECT_THROW(play::MsgBox(device, bare, "x", play::MsgBox::Choices::YesNo, frontend::Navigator{}),
-                 std::runtime_error);
+    play::MsgBox box(device, bare, "Quit the game?\nYour progress is kept.", play::MsgBox::Choices::YesNo,
+                     frontend::Navigator{});
+    EXPECT_TRUE(box.plain());
+    EXPECT_EQ(box.window.missing, "no window msgbox in ui.dat");
+    play::MoviePlayer movies(device, bare.gameFolder);
+    const std::size_t before = device.draws.size();
+    box.draw(device, movies, 640, 480, 0, 1.0f / 60);
+    EXPECT_GT(device.draws.size(), before + 20) << "the panel, the text's letters and the answers";
+
+    // It starts on no; up reaches yes, down goes back; only select answers.
+    EXPECT_FALSE(box.plainYes());
+    EXPECT_EQ(step(box, UiCode::Back), play::MsgBox::Answer::Waiting);
+    EXPECT_EQ(step(box, UiCode::Up), play::MsgBox::Answer::Waiting);
+    EXPECT_TRUE(box.plainYes());
+    EXPECT_EQ(step(box, UiCode::Down), play::MsgBox::Answer::Waiting);
+    EXPECT_EQ(step(box, UiCode::Select), play::MsgBox::Answer::No);
+    step(box, UiCode::Left);
+    EXPECT_EQ(step(box, UiCode::Select), play::MsgBox::Answer::Yes);
+    EXPECT_EQ(played, (std::vector<std::string>{"SELECT", "SELECT", "CLICK", "SELECT", "CLICK"}));
+
+    play::MsgBox note(device, bare, "Saved.", play::MsgBox::Choices::Continue, frontend::Navigator{});
+    EXPECT_TRUE(note.plain());
+    EXPECT_EQ(step(note, UiCode::Up), play::MsgBox::Answer::Waiting);
+    EXPECT_EQ(step(note, UiCode::Select), play::MsgBox::Answer::Continue);
 }
 
 }  // namespace
