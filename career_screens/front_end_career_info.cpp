@@ -1,6 +1,7 @@
 // The career glue of the information pages: the crew, the statistics and their graph, the car
 // statistics, the respect overview and its help, the city map and the fly-by over the city, with
 // what each of their outcomes becomes.
+#include <algorithm>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -8,6 +9,8 @@
 #include "career/career.h"
 #include "career_screens/front_end_career_pages.h"
 #include "career_screens/front_end_career_screens.h"
+#include "core/log.h"
+#include "core/text.h"
 #include "views/city_map_view.h"
 #include "views/front_end_window.h"
 
@@ -100,8 +103,14 @@ void FrontEndCareerScreens::stepFlyby(FrontEnd& fe, const std::string& name, pla
     if (result == CareerFlyby::kShown) {
         const frontend::Flow::Entry* flowEntry = fe.flow().window(name);
         const std::string narration = flowEntry ? flowEntry->get("narration", "") : std::string();
-        if (!narration.empty())
-            fe.audio().playSpeech(narration);
+        if (!narration.empty() && !fe.audio().playSpeech(narration) && !fe.audio().speechPath.empty() &&
+            std::none_of(fe.audio().lines.begin(), fe.audio().lines.end(),
+                         [key = core::toLower(narration)](const play::FrontEndAudio::SpeechLine& spoken) {
+                             return spoken.name == key;
+                         }))
+            // The fly-by lasts as long as its narration: without it the city shows only while the
+            // cover fades.
+            core::log(3, "fly-by: the speech bank " + fe.audio().speechPath + " has no narration " + narration);
     } else if (result == CareerFlyby::kSkipped || result == CareerFlyby::kDone) {
         if (result == CareerFlyby::kSkipped)
             fe.sounds().play("CLICK");

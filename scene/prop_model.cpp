@@ -15,6 +15,9 @@ namespace scene {
 
 namespace {
 
+// A mesh, material or texture the model names but the game's files lack leaves a hole in a
+// menu's view: an error, written to the log file.
+constexpr core::LogLevel kMissingPart = 3;
 // The materials give "Ambient 4x Mult" on the 0 to 255 scale, four times 64.
 constexpr float kAmbientMultScale = 255.0f / 64.0f;
 constexpr float kBuildingFadeScale = 0.8f;
@@ -105,7 +108,7 @@ void PropModel::addNode(const assets::BohNode& node, const core::Mat4& parent) {
         auto meshBytes = files.read(node.mesh + ".d8m");
         if (!meshBytes) meshBytes = files.read("mesh\\" + node.mesh + ".d8m");
         if (!meshBytes) {
-            core::log(2, "model " + name + ": no mesh " + node.mesh);
+            core::log(kMissingPart, "model " + name + ": no mesh " + node.mesh);
         } else {
             const assets::D8mMesh mesh = assets::parseD8m(*meshBytes, node.mesh + ".d8m");
             for (const auto& group : mesh.groups) {
@@ -131,7 +134,7 @@ void PropModel::addNode(const assets::BohNode& node, const core::Mat4& parent) {
                 auto materialBytes = files.read("mats\\" + group.name + ".pmd");
                 if (!materialBytes) materialBytes = files.read("mesh\\mats\\" + group.name + ".pmd");
                 if (!materialBytes)
-                    core::log(2, "model " + name + ": no material " + group.name);
+                    core::log(kMissingPart, "model " + name + ": no material " + group.name);
                 else
                     applyMaterial(made, assets::parsePmd(*materialBytes), group.name);
             }
@@ -216,7 +219,7 @@ unsigned PropModel::texture(const std::string& reference, gfx::Sampler& sampler)
     auto bytes = files.read("textures\\" + base + ".ddt");
     if (!bytes) bytes = files.read(base + ".ddt");
     if (!bytes) {
-        core::log(2, "model " + name + ": no texture " + base);
+        core::log(kMissingPart, "model " + name + ": no texture " + base);
         textures[base] = 0;
         samplers[base] = gfx::Sampler{};
         sampler = samplers[base];

@@ -30,7 +30,7 @@ CityMapView::CityMapView(gfx::Device& device, const std::string& gameFolder, boo
         try {
             districts[i] = std::make_unique<scene::PropModel>(device, files, kDistrictModels[i]);
         } catch (const std::exception& e) {
-            core::log(2, std::string(kArea) + ": " + e.what());
+            core::log(kViewFailure, std::string(kArea) + ": " + e.what());
         }
         tints[i] = {1, 1, 1, 0.2f};
     }

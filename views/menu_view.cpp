@@ -28,7 +28,7 @@ std::unique_ptr<scene::PropModel> loadMapCity(gfx::Device& device, core::GameFil
         city->setHidden("orvelcity_root", true);
         return city;
     } catch (const std::exception& e) {
-        core::log(2, area + ": " + e.what());
+        core::log(kViewFailure, area + ": " + e.what());
         return nullptr;
     }
 }
@@ -39,7 +39,7 @@ void readViewAtmosphere(gfx::Device& device, const core::GameFiles& files, const
     const std::string path = "atmospheres\\" + name + ".atm";
     const auto bytes = files.read(path);
     if (!bytes) {
-        core::log(2, area + ": no " + path);
+        core::log(kViewFailure, area + ": no " + path);
         return;
     }
     const assets::AtmosphereFile atmosphere(std::string(bytes->begin(), bytes->end()));

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/game_files.h"
+#include "core/log.h"
 #include "core/math.h"
 #include "platform/gfx_device.h"
 #include "ui/ui_screen.h"
@@ -17,6 +18,10 @@ class PropModel;
 }  // namespace scene
 
 namespace play {
+
+// What a view cannot find or read leaves an empty place on a menu page, so it is logged as an
+// error (written to the log file), naming the file: "<area>: <what failed>".
+inline constexpr core::LogLevel kViewFailure = 3;
 
 // Mounts the menu views' archives: "ui.dat", "textures.dat", ("cartextures.dat" for the views
 // that show cars), "mesh.dat" and "models.dat", the last searched first. A missing archive throws.

@@ -37,7 +37,7 @@ void RoutePreview::load(const std::vector<std::string>& names) {
         try {
             route.model = std::make_unique<scene::PropModel>(device, files, "ui_" + key + "_gui");
         } catch (const std::exception& e) {
-            core::log(2, std::string(kArea) + ": " + e.what());
+            core::log(kViewFailure, std::string(kArea) + ": " + e.what());
             continue;
         }
         // A route's "centre0" node marks the point to circle; without one the middle of its

@@ -72,7 +72,7 @@ ShowroomView::ShowroomView(gfx::Device& device, const std::string& gameFolder, b
         shadow = std::make_unique<scene::PropModel>(device, files, "gen_shadow");
         neon = std::make_unique<scene::PropModel>(device, files, "gen_neon");
     } catch (const std::exception& e) {
-        core::log(2, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
     }
     this->gameFolder = gameFolder;
     carName = car;
@@ -82,7 +82,7 @@ ShowroomView::ShowroomView(gfx::Device& device, const std::string& gameFolder, b
                                                       nullptr);
         takeLook(look);
     } catch (const std::exception& e) {
-        core::log(2, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
     }
     readViewAtmosphere(device, files, gameFolder, room.atmosphere, kArea, atmosphere, &environment.handle);
     if (this->kind == Showroom) {
@@ -102,7 +102,7 @@ ShowroomView::ShowroomView(gfx::Device& device, const std::string& gameFolder, b
             for (auto& roller : rollers)
                 roller = std::make_unique<scene::PropModel>(device, files, "ROLLING_ROAD");
         } catch (const std::exception& e) {
-            core::log(2, std::string("dynamometer: ") + e.what());
+            core::log(kViewFailure, std::string("dynamometer: ") + e.what());
         }
     }
 }
@@ -130,7 +130,7 @@ void ShowroomView::setLook(const assets::CarLook& look) {
         neonOn = look.neonShown;
         neonColour = {look.neonColour[0], look.neonColour[1], look.neonColour[2], 1};
     } catch (const std::exception& e) {
-        core::log(2, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
         return;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;

@@ -37,7 +37,7 @@ TurntableView::TurntableView(gfx::Device& device, const std::string& gameFolder,
             shadow = std::make_unique<scene::PropModel>(device, files, "arcade_shadow");
             neon = std::make_unique<scene::PropModel>(device, files, "gen_neon");
         } catch (const std::exception& e) {
-            core::log(2, std::string(kArea) + ": " + e.what());
+            core::log(kViewFailure, std::string(kArea) + ": " + e.what());
         }
     }
     readViewAtmosphere(device, files, gameFolder, "arcadecars", kArea, atmosphere, &environment.handle);
@@ -105,7 +105,7 @@ void TurntableView::install() {
         car = std::make_unique<scene::CarModel>(device, gameFolder, next.car, nullptr, &next.look, true, preread,
                                                 nullptr);
     } catch (const std::exception& e) {
-        core::log(2, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
         return;
     }
     car->setLights(false, false, false);

@@ -1,7 +1,9 @@
 // A career played on the real program by key presses: a new profile's career from the fly-by to
 // the hub, the calendar, the introduction's race day from the meeting through the grid walk and
 // the side bet to the race, driven to its results, the aftermath and a purchase at the dealer,
-// then leaving the career with a save; a second start continues it at the hub.
+// the city map, then leaving the career with a save; a second start continues it at the hub.
+// The pages' 3D views are checked on the way: the city under the fly-by and on the map, the
+// meeting's route, and the cars turning on the car choice, the dealer's and the garage's lists.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -10,6 +12,7 @@
 #include <vector>
 
 #include "menus/profile_store.h"
+#include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
@@ -21,6 +24,13 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using play_testing::ViewBox;
+
+// The views' boxes on the career's pages, as their layouts place them.
+constexpr ViewBox kFlybyView{0.05f, 0.08f, 0.9f, 0.78f};
+constexpr ViewBox kLowerLeftView{0.05f, 0.55f, 0.4f, 0.85f};  // the meeting's map, the car lists' cars
+constexpr ViewBox kBuyView{0.05f, 0.2f, 0.45f, 0.6f};
+constexpr ViewBox kCityMapView{0.05f, 0.45f, 0.45f, 0.8f};
 
 // Drives the race from its opening to the results: throttle held, steering pulses toward the
 // ring's inside; true when the results showed.
@@ -114,6 +124,9 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     const fs::path settings = dir.path() / "user";
     const play_testing::PlayRun run{.program = program, .game = game, .settings = settings, .timeoutSeconds = 280};
 
+    // The pages whose views are checked, as they were shot.
+    play_testing::Frame flyby, meeting, carBuy, cityMap;
+    play_testing::TurningCar carChoice, dealer, garage;
     const play_testing::PlayOutcome first =
         play_testing::playProgram(run, play_testing::shotFolder("career"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -121,7 +134,10 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
             player.leave("mainmenu", "Return");
             if (!player.waitFor("cmsflyby", 60s))
                 return;
-            player.shot("flyby", 1500ms);
+            // The city shows once the cover has faded, while the narration speaks.
+            flyby = play_testing::shotUntil(player, "flyby", [](const play_testing::Frame& frame) {
+                return play_testing::showsCity(frame, kFlybyView, "cmsflyby");
+            });
             player.leave("cmsflyby", "Return");
             if (!player.waitFor("cmsmainmenu"))
                 return;
@@ -133,10 +149,12 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
             // Today's meeting: go to it.
             if (!pressOnTo(player, "cmsatmeeting"))
                 return;
-            player.shot("meeting");
+            meeting = play_testing::shotUntil(player, "meeting", [](const play_testing::Frame& frame) {
+                return play_testing::showsRoute(frame, kLowerLeftView);
+            });
             if (!pressOnTo(player, "cmscars"))
                 return;
-            player.shot("cars");
+            carChoice = play_testing::shotTurningCar(player, "cars", "cmscars", kLowerLeftView);
             if (!pressOnTo(player, "cmsgridwalk"))
                 return;
             player.shot("gridwalk");
@@ -163,15 +181,35 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
             // The aftermath and its bill, then the dealer: the first car bought.
             if (!pressOnTo(player, "cmsdealer"))
                 return;
-            player.shot("dealer");
+            dealer = play_testing::shotTurningCar(player, "dealer", "cmsdealer", kLowerLeftView);
             player.leave("cmsdealer", "Return");
             if (!player.waitFor("cmscarbuy"))
                 return;
-            player.shot("carbuy");
+            carBuy = play_testing::shotUntil(player, "carbuy", [](const play_testing::Frame& frame) {
+                return play_testing::showsCar(frame, kBuyView, "cmscarbuy");
+            });
             if (!pressOnTo(player, "cmsworkshop"))
                 return;
-            player.shot("workshop");
+            garage = play_testing::shotTurningCar(player, "workshop", "cmsworkshop", kLowerLeftView);
             player.pass("cmsworkshop", "Escape");
+            // The city map, from the hub's statistics (its sixth item, the menu's cursor first
+            // taken to the top).
+            if (!player.waitFor("cmsmainmenu"))
+                return;
+            player.tap("Up", 10);
+            player.tap("Down", 6);
+            player.leave("cmsmainmenu", "Return");
+            if (!player.waitFor("cmsstatsmenu"))
+                return;
+            player.tap("Down", 2);  // graph, cars, map
+            player.leave("cmsstatsmenu", "Return");
+            if (!player.waitFor("cmscitymap"))
+                return;
+            cityMap = play_testing::shotUntil(player, "citymap", [](const play_testing::Frame& frame) {
+                return play_testing::showsCity(frame, kCityMapView, "cmscitymap");
+            });
+            player.pass("cmscitymap", "Escape");
+            player.pass("cmsstatsmenu", "Escape");
             // Leaving the career saves it.
             if (!player.waitFor("cmsmainmenu"))
                 return;
@@ -185,6 +223,13 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     ASSERT_TRUE(first.played);
     ASSERT_EQ(first.failure, "") << first.result.err;
     EXPECT_EQ(first.result.exitCode, 0) << first.result.err;
+    EXPECT_TRUE(play_testing::showsCity(flyby, kFlybyView, "cmsflyby")) << "the fly-by's city";
+    EXPECT_TRUE(play_testing::showsRoute(meeting, kLowerLeftView)) << "the meeting's route";
+    play_testing::expectTurningCar(carChoice, kLowerLeftView, "cmscars");
+    play_testing::expectTurningCar(dealer, kLowerLeftView, "cmsdealer");
+    EXPECT_TRUE(play_testing::showsCar(carBuy, kBuyView, "cmscarbuy")) << "the car bought";
+    play_testing::expectTurningCar(garage, kLowerLeftView, "cmsworkshop");
+    EXPECT_TRUE(play_testing::showsCity(cityMap, kCityMapView, "cmscitymap")) << "the city map";
     const tarnvale::ProfileStore store(settings.string());
     const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
     ASSERT_TRUE(saved) << "the career was saved";

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -14,6 +15,7 @@
 
 #include "menus/profile_files.h"
 #include "menus/profile_store.h"
+#include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/display.h"
@@ -27,17 +29,25 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using play_testing::ViewBox;
+
+// The views' boxes on the arcade's and the custom race's pages, as their layouts place them.
+constexpr ViewBox kArcadeMapView{0.05f, 0.5f, 0.4f, 0.8f};
+constexpr ViewBox kCustomCarView{0.05f, 0.2f, 0.45f, 0.65f};
+constexpr ViewBox kCustomMapView{0.05f, 0.55f, 0.4f, 0.85f};
 
 struct Keystroke {
     std::string key;
     std::vector<std::string> with = {};
 };
 
-// One screen to wait for and the keys pressed once it shows.
+// One screen to wait for and the keys pressed once it shows; a screen with a view is shot until
+// the view shows what `shown` looks for.
 struct PlayStep {
     const char* screen;
     std::vector<Keystroke> keys;
     std::chrono::milliseconds limit = 20s;
+    std::function<bool(const play_testing::Frame&)> shown = {};
 };
 
 // The player's way through the shipped flow to an arcade race. Menus do not wrap, so an arrow
@@ -55,7 +65,8 @@ const std::vector<PlayStep>& stepsToTheRace() {
         {"msgbox", {{"Return"}}},    // the profile is saved
         {"mainmenu", {{"Return"}}},  // arcade
         {"arcadeseries", {{"Return"}}},
-        {"arcaderaces", {{"Return"}}},
+        {"arcaderaces", {{"Return"}}, 20s,
+         [](const play_testing::Frame& frame) { return play_testing::showsRoute(frame, kArcadeMapView); }},
         {"arcadeloading", {}},
     };
     return steps;
@@ -106,11 +117,16 @@ bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause) {
     return player.leaveByTap("hud_race_results", "Return");
 }
 
-void walk(play_testing::Player& player, const std::vector<PlayStep>& steps) {
+// Walks the steps; each screen's shot is kept in `shots` when given.
+void walk(play_testing::Player& player, const std::vector<PlayStep>& steps,
+          std::map<std::string, play_testing::Frame>* shots = nullptr) {
     for (const PlayStep& step : steps) {
         if (!player.waitFor(step.screen, step.limit))
             return;
-        player.shot(step.screen);
+        const play_testing::Frame frame =
+            step.shown ? play_testing::shotUntil(player, step.screen, step.shown) : player.shot(step.screen);
+        if (shots)
+            (*shots)[step.screen] = frame;
         for (std::size_t i = 0; i + 1 < step.keys.size(); ++i)
             player.press(step.keys[i].key, step.keys[i].with);
         if (!step.keys.empty())
@@ -150,10 +166,12 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
     const testing_support::TempDir programDir;
     const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
     DrivenRace arcade, custom;
+    std::map<std::string, play_testing::Frame> pages;
+    play_testing::TurningCar customCar;
     const play_testing::PlayOutcome outcome = play_testing::playProgram(
         {.program = program, .game = game, .settings = settings, .size = "640x360", .timeoutSeconds = 280},
         play_testing::shotFolder("arcade-and-custom"), [&](play_testing::Player& player) {
-            walk(player, stepsToTheRace());
+            walk(player, stepsToTheRace(), &pages);
             if (!driveRace(player, arcade, true))
                 return;
             if (player.waitForAny({"arcaderesults", "arcaderaces"}, 30s) == "arcaderesults")
@@ -171,12 +189,17 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
                     player.leaveByTap("msgbox", "Return");
                 if (!player.waitFor(window))
                     return;
-                player.shot(window);
+                if (std::string(window) == "customcar")
+                    customCar = play_testing::shotTurningCar(player, window, window, kCustomCarView);
+                else
+                    player.shot(window);
                 player.leave(window, "Return");
             }
             if (!player.waitFor("customsetup"))
                 return;
-            player.shot("customsetup");
+            pages["customsetup"] = play_testing::shotUntil(player, "customsetup", [](const play_testing::Frame& frame) {
+                return play_testing::showsRoute(frame, kCustomMapView);
+            });
             for (int page = 0; page < 12 && player.showing("customsetup"); ++page) {
                 player.tap("Up", 6);
                 player.tap("Return");
@@ -194,6 +217,11 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
     const std::string& notReached = outcome.failure;
 
     EXPECT_TRUE(played) << "the program's window never showed";
+    // The arcade's and the custom race's route previews show the route on the city; the custom
+    // race's car turns on its page.
+    EXPECT_TRUE(play_testing::showsRoute(pages["arcaderaces"], kArcadeMapView)) << "the arcade race's route";
+    EXPECT_TRUE(play_testing::showsRoute(pages["customsetup"], kCustomMapView)) << "the custom race's route";
+    play_testing::expectTurningCar(customCar, kCustomCarView, "customcar");
     // At the start: the player's car ahead of the camera (the lower middle mostly neither road,
     // grass nor sky), the road under it (dark grey), an opponent beside it (the same in the left
     // third), the HUD's place and lap texts in the upper left.

@@ -453,6 +453,26 @@ TEST_F(FrontEndWorkshopPagesTest, TheFlyByNarratesAfterItsFadeInAndLeadsOnWhenSk
     }
 }
 
+// A fly-by whose narration the speech bank lacks shows the city only while its cover fades: the
+// log names the narration and the bank.
+TEST_F(FrontEndWorkshopPagesTest, AFlyByWhoseNarrationTheSpeechBankLacksSaysSo) {
+    const std::filesystem::path speech = dir.path() / "audio/speech/uie";
+    std::filesystem::create_directories(speech);
+    testing_support::makeMedia(speech, "uie.dsb",
+                               "-f lavfi -i sine=frequency=440:duration=2:sample_rate=44100 -ac 2 -c:a libvorbis -f ogg");
+    dir.write("audio/speech/uie/uie.dat", testing_support::writeStreamedBank({{"Goodbye", 0, 2}}));
+    frontEnd.reset();
+    start(kGarageCarFlow, "hubpage");
+    ASSERT_EQ(frontEnd->audio().lines.size(), 1u);
+    go("flyby");
+    log.clear();
+    for (int i = 0; i < 400 && top() == "flyby"; ++i)
+        step();
+    EXPECT_EQ(top(), "hubpage");
+    EXPECT_EQ(log.count("fly-by: the speech bank ", 3), 1);
+    EXPECT_TRUE(log.has("uie.dsb has no narration Hello", 3));
+}
+
 const char* const kHostFlow = R"(
 [window.home]
 kind = "menu"

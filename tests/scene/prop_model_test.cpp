@@ -69,9 +69,11 @@ TEST(PropModel, LoadsNodesPartsTexturesAndBounds) {
     EXPECT_EQ(plain.shading, gfx::Standard);
     EXPECT_EQ(plain.tint, (std::array<float, 4>{1, 1, 1, 1}));
     EXPECT_EQ(plain.albedo, 0u);
-    for (const char* line : {"model Signpost: no material no_such_material", "model Signpost: no mesh absent_mesh",
-                             "model Signpost: material program_17 (Mystery Shader) drawn as Standard Opaque"})
-        EXPECT_TRUE(log.has(line, 2)) << line;
+    // What the game's files lack is an error, so that the log file names it; an unknown
+    // program still draws.
+    for (const char* line : {"model Signpost: no material no_such_material", "model Signpost: no mesh absent_mesh"})
+        EXPECT_TRUE(log.has(line, 3)) << line;
+    EXPECT_TRUE(log.has("model Signpost: material program_17 (Mystery Shader) drawn as Standard Opaque", 2));
 
     // The box over every vertex: x -1..1, y 0..2, z 0..50 (the panels stand 50 back).
     EXPECT_EQ(model->boundsMin, (core::Vec3{-1, 0, 0}));
@@ -168,7 +170,7 @@ TEST(PropModel, FilesAreFoundInTheirPlacesOrReported) {
         RecordingDevice device;
         LogCapture log;
         auto model = game.load(device);
-        EXPECT_EQ(log.count("model Signpost: no texture green", 2), 1);
+        EXPECT_EQ(log.count("model Signpost: no texture green", 3), 1);
         EXPECT_EQ(model->textures.at("green"), 0u);
         EXPECT_EQ(model->parts[kLeaves].draw.albedo, 0u);
     }

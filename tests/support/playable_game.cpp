@@ -14,6 +14,7 @@
 #include "tests/support/playable_sounds.h"
 #include "tests/support/playable_text.h"
 #include "tests/support/playable_track.h"
+#include "tests/support/playable_views.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/race_game.h"
 #include "tests/support/session_game.h"
@@ -190,11 +191,20 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
     const std::string folder = writeSessionGame(dir, game, ui, without);
     for (std::size_t i = 1; i < tracks.size(); ++i)
         writeSmallTrack(dir, tracks[i]);
-    // The mini-map's models.
+    // The mini-map's models, and the scenes of the menus' 3D views.
     DatWriter models;
     for (const auto& [name, bytes] : playableMapEntries())
         models.stored(name, bytes);
+    for (const auto& [name, bytes] : playableViewEntries())
+        models.stored(name, bytes);
     models.write(dir, "models.dat");
+    // The car's menu archive, which the menus' views build the car from: the same model.
+    DatWriter menuCar;
+    for (const auto& [name, bytes] : game.car)
+        menuCar.stored(name, bytes);
+    menuCar.write(dir, std::filesystem::relative(std::filesystem::path(folder) / "cars" / (std::string(kRaceGameCar) + "_ui.dat"),
+                                                 dir.path())
+                           .string());
     writePlayableNameFiles(game, folder);
     for (const char* archive : {"scripts.dat", "ui.dat", "textures.dat", "mesh.dat", "models.dat", "effects.dat",
                                 "carmesh.dat", "cartextures.dat"})

@@ -8,9 +8,9 @@
 #include "gamedata/car_defs.h"
 #include "gamedata/career_crews.h"
 #include "tests/support/audio_bank.h"
-#include "tests/support/boh_node.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/media_files.h"
+#include "tests/support/playable_views.h"
 #include "tests/support/race_game.h"
 #include "tests/support/ui_game.h"
 
@@ -23,6 +23,9 @@ constexpr int kCrewNameLine = 108;
 constexpr int kRivalCrews = 8;
 // Each narration clip's length in the speech bank's data, in seconds.
 constexpr float kClipSeconds = 0.5f;
+// The career's fly-by over the city lasts as long as its narration, the bank's last line.
+constexpr char kFlybyNarration[] = "intro";
+constexpr float kFlybySeconds = 4.0f;
 
 assets::CareerCrews crewsOf(const RaceGame& game) {
     const auto found = game.scripts.find("cmscrews.txt");
@@ -119,9 +122,10 @@ void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>
         if (const std::string word = posterWord(line < lines.size() ? lines[line] : std::string()); !word.empty())
             ui.texture("ui_flyer_" + word, solidPicture(kCrewPosterColour));
     }
-    // A character's own garage: a room without meshes of its own.
+    // A character's own garage, where the car menu shows a garage car.
     if (!garage.empty())
-        game.meshes["models\\" + garage + ".boh"] = writeBoh(makeBohMeshNode(garage, "none"));
+        for (auto& [name, bytes] : playableRoom(garage))
+            game.meshes[name] = std::move(bytes);
 }
 
 void writePlayableNameFiles(const RaceGame& game, const std::string& folder) {
@@ -134,6 +138,8 @@ void writePlayableNameFiles(const RaceGame& game, const std::string& folder) {
     std::vector<StreamedSong> songs;
     for (std::size_t i = 0; i < clips.size(); ++i)
         songs.push_back({clips[i], kClipSeconds * static_cast<float>(i), kClipSeconds});
+    const float spoken = kClipSeconds * static_cast<float>(clips.size()) + kFlybySeconds;
+    songs.push_back({kFlybyNarration, spoken - kFlybySeconds, kFlybySeconds});
     const std::filesystem::path speech = std::filesystem::path(folder) / "audio/speech/uie";
     std::filesystem::create_directories(speech);
     const std::vector<unsigned char> bank = writeStreamedBank(songs);
@@ -141,7 +147,7 @@ void writePlayableNameFiles(const RaceGame& game, const std::string& folder) {
                                                               static_cast<std::streamsize>(bank.size()));
     makeMedia(speech, "uie.dsb",
               "-f lavfi -i sine=frequency=" + std::to_string(static_cast<int>(kNarrationTone)) +
-                  ":duration=" + std::to_string(kClipSeconds * static_cast<float>(clips.size())) +
+                  ":duration=" + std::to_string(spoken) +
                   ":sample_rate=44100 -ac 2 -c:a libvorbis -f ogg");
 }
 

@@ -25,7 +25,7 @@ class UiGame;
 void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>& lines);
 
 // Writes the leaders' clip folders below "movies" and the English speech bank with the city map's
-// narration clips into the game folder.
+// narration clips and the career fly-by's narration into the game folder.
 void writePlayableNameFiles(const RaceGame& game, const std::string& folder);
 
 }  // namespace testing_support

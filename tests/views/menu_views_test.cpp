@@ -178,27 +178,27 @@ TEST(MenuViewFrame, EachViewsPlanesFieldOfViewAndCube) {
     EXPECT_NE(showroom.environment.handle, 0u);
 }
 
-TEST(MenuViewFrame, ViewsBuildWithoutTheirModelsAndLogEachFailedGroup) {
+TEST(MenuViewFrame, ViewsBuildWithoutTheirModelsAndLogEachFailedGroupAsAnError) {
     MenuViewGame game;
     game.write();
     RecordingDevice device;
     LogCapture log;
     play::CityMapView city(device, game.folder(), false);
-    EXPECT_EQ(log.count("city map: ", 2), 1 + 9 + 1);
-    EXPECT_EQ(log.count("city map: no atmospheres\\respect.atm", 2), 1);
+    EXPECT_EQ(log.count("city map: ", 3), 1 + 9 + 1);
+    EXPECT_EQ(log.count("city map: no atmospheres\\respect.atm", 3), 1);
     play::RoutePreview route(device, game.folder(), false);
-    EXPECT_EQ(log.count("route map: ", 2), 2);
-    EXPECT_EQ(log.count("route map: no atmospheres\\map.atm", 2), 1);
+    EXPECT_EQ(log.count("route map: ", 3), 2);
+    EXPECT_EQ(log.count("route map: no atmospheres\\map.atm", 3), 1);
     play::ShowroomView showroom(device, game.folder(), false, play::ShowroomView::RollingRoad, "Vexa", {});
-    EXPECT_EQ(log.count("showroom: ", 2), 3);  // scene group, car, atmosphere
-    EXPECT_EQ(log.count("showroom: no atmospheres\\rolling.atm", 2), 1);
-    EXPECT_EQ(log.count("dynamometer: ", 2), 1);
+    EXPECT_EQ(log.count("showroom: ", 3), 3);  // scene group, car, atmosphere
+    EXPECT_EQ(log.count("showroom: no atmospheres\\rolling.atm", 3), 1);
+    EXPECT_EQ(log.count("dynamometer: ", 3), 1);
     play::TestDriveView drive(device, game.folder(), false, {{"Vexa", {}}, {"Kato", {}}}, "showroom");
-    EXPECT_EQ(log.count("test drive scene: ", 2), 4);
+    EXPECT_EQ(log.count("test drive scene: ", 3), 4);
     EXPECT_EQ(drive.shown.size(), 2u);
     play::TurntableView turntable(device, game.folder(), false);
-    EXPECT_EQ(log.count("turntable: ", 2), 2);
-    EXPECT_EQ(log.count("turntable: no atmospheres\\arcadecars.atm", 2), 1);
+    EXPECT_EQ(log.count("turntable: ", 3), 2);
+    EXPECT_EQ(log.count("turntable: no atmospheres\\arcadecars.atm", 3), 1);
 
     // Unlit and without an environment cube; the views without their main model draw nothing.
     EXPECT_EQ(showroom.environment.handle, 0u);
@@ -315,7 +315,7 @@ TEST(RoutePreview, LoadsEachRouteOnceAndCentresIt) {
     const std::size_t meshes = device.meshes.size();
     view.load({"Harbour", "HARBOUR", "ring", "nowhere"});
     EXPECT_EQ(view.routes.size(), 2u);
-    EXPECT_EQ(log.count("route map: ", 2), 1);  // "nowhere"
+    EXPECT_EQ(log.count("route map: ", 3), 1);  // "nowhere"
     EXPECT_GT(device.meshes.size(), meshes);
     // The "centre0" marker's translation; without one, the middle of the bounding box at height 0.
     expectNearPoint(view.routes.at("harbour").centre, {500, 0, 700}, 1e-3f);
@@ -483,7 +483,7 @@ TEST(ShowroomView, ScenesByKindAndTheirDraws) {
     room.preread = nullptr;
     room.setLook({});
     EXPECT_EQ(room.car.get(), before);
-    EXPECT_TRUE(log.has("showroom: ", 2));
+    EXPECT_TRUE(log.has("showroom: ", 3));
     EXPECT_EQ(log.count("showroom: the car rebuilt", 0), 0);
 }
 
