@@ -151,38 +151,63 @@ game::Options loadStartOptions(const std::string& userFolder) {
     return options;
 }
 
-bool parseArgs(int argc, const char* const* argv, Args& args) {
-    if (argc < 2)
-        return true;
+bool parseArgs(int argc, const char* const* argv, Args& args, std::string* fault) {
+    const auto refuse = [fault](std::string what) {
+        if (fault)
+            *fault = "tarnvale: " + std::move(what);
+        return false;
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
-        const bool hasValue = i + 1 < argc;
-        if (arg == "--game" && hasValue) {
+        const bool flag = arg == "--game" || arg == "--window" || arg == "--settings";
+        if (flag && i + 1 >= argc)
+            return refuse(arg + " needs a value after it");
+        if (arg == "--game") {
             args.gameFolder = argv[++i];
-        } else if (arg == "--window" && hasValue) {
+        } else if (arg == "--window") {
             int width = 0;
             int height = 0;
-            if (std::sscanf(argv[i + 1], "%dx%d", &width, &height) != 2)
-                return false;
+            const std::string size = argv[i + 1];
+            if (std::sscanf(size.c_str(), "%dx%d", &width, &height) != 2)
+                return refuse("--window " + size + " is not a size such as 1280x720");
+            if (width < kMinWindowWidth || height < kMinWindowHeight)
+                return refuse("--window " + size + " is smaller than " + std::to_string(kMinWindowWidth) + "x" +
+                              std::to_string(kMinWindowHeight));
             args.width = width;
             args.height = height;
             args.windowed = true;
             ++i;
-        } else if (arg == "--settings" && hasValue) {
+        } else if (arg == "--settings") {
             args.settingsFolder = argv[++i];
         } else if (arg == "--no-exposure") {
             args.exposure = false;
         } else {
-            return false;
+            return refuse(arg + " is not an option");
         }
     }
     return true;
 }
 
+std::string windowTooLarge(const Args& args, int desktopWidth, int desktopHeight) {
+    if (!args.windowed || desktopWidth <= 0 || desktopHeight <= 0 ||
+        (args.width <= desktopWidth && args.height <= desktopHeight))
+        return {};
+    return "tarnvale: --window " + std::to_string(args.width) + "x" + std::to_string(args.height) +
+           " is larger than the display (" + std::to_string(desktopWidth) + "x" + std::to_string(desktopHeight) + ")";
+}
+
 int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     Args args;
-    if (!parseArgs(argc, argv, args)) {
-        std::cerr << kUsage << '\n' << std::flush;
+    std::string fault;
+    if (parseArgs(argc, argv, args, &fault)) {
+        // A window the display cannot show would only fail later, as a graphics error.
+        int desktopWidth = 0;
+        int desktopHeight = 0;
+        if (args.windowed && platform::desktopSize(desktopWidth, desktopHeight))
+            fault = windowTooLarge(args, desktopWidth, desktopHeight);
+    }
+    if (!fault.empty()) {
+        std::cerr << fault << '\n' << kUsage << '\n' << std::flush;
         return kUsageExit;
     }
     audio::muted().store(args.muted);

@@ -34,8 +34,17 @@ struct Args {
     std::string settingsFolder = {};
 };
 
+// The smallest window `--window` may ask for.
+inline constexpr int kMinWindowWidth = 320;
+inline constexpr int kMinWindowHeight = 240;
+
 // True when every argument was understood; a flag's value is the next argument, whatever it holds.
-bool parseArgs(int argc, const char* const* argv, Args& args);
+// Otherwise `fault`, when given, gets one line that names the argument and what is wrong with it
+// (an unknown option, a flag without its value, a size that is not WxH or is below the smallest).
+bool parseArgs(int argc, const char* const* argv, Args& args, std::string* fault = nullptr);
+// The line that refuses a `--window` size larger than the desktop; empty when it fits, when no
+// `--window` was given or when the desktop's size is not known.
+std::string windowTooLarge(const Args& args, int desktopWidth, int desktopHeight);
 
 // The window start-up opens: the options' size unless `--window` gave one (a size of 0 keeps
 // the command line's); full screen only when the options ask for it and no `--window` was given.

@@ -309,8 +309,10 @@ void CareerHostScreens::showSummary(play::FrontEndWindow& window) {
     screen.setText("RACE1NUMCREW", std::to_string(p.carsPerCrew));
     const std::array<std::int32_t, 3> prizes = p.prizes();
     const char* const places[] = {"RACE11ST", "RACE12ND", "RACE13RD"};
+    // Whole thousands, rounded down; a prize below a thousand would read "$0k" and shows whole.
     for (std::size_t n = 0; n < 3; ++n)
-        screen.setText(places[n], "$" + std::to_string(prizes[n] / 1000) + "k");
+        screen.setText(places[n], prizes[n] > -1000 && prizes[n] < 1000 ? "$" + std::to_string(prizes[n])
+                                                                         : "$" + std::to_string(prizes[n] / 1000) + "k");
     showCosts(window, e == kNoMoney, e == kTooFewCrews);
 }
 

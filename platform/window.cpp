@@ -407,12 +407,19 @@ std::unique_ptr<Window> createWindow(const std::string& title, int width, int he
 }
 
 bool desktopSize(int& width, int& height) {
-    const SDL_DisplayMode* mode = SDL_GetDesktopDisplayMode(SDL_GetPrimaryDisplay());
-    if (!mode)
+    // Asked before any window exists too (to check a window size): video is then started for the
+    // question alone.
+    const bool started = SDL_WasInit(SDL_INIT_VIDEO) != 0;
+    if (!started && !SDL_InitSubSystem(SDL_INIT_VIDEO))
         return false;
-    width = mode->w;
-    height = mode->h;
-    return true;
+    const SDL_DisplayMode* mode = SDL_GetDesktopDisplayMode(SDL_GetPrimaryDisplay());
+    if (mode) {
+        width = mode->w;
+        height = mode->h;
+    }
+    if (!started)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    return mode != nullptr;
 }
 
 std::string executableFolder() {

@@ -39,6 +39,7 @@ public:
 // Initialises SDL and opens the window; throws std::runtime_error when SDL or the window fails.
 std::unique_ptr<Window> createWindow(const std::string& title, int width, int height, bool fullscreen);
 
+// The primary display's desktop size; false when it cannot be told (no display).
 bool desktopSize(int& width, int& height);
 std::string executableFolder();
 std::string defaultSettingsFolder();

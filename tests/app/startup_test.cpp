@@ -104,32 +104,52 @@ TEST(ParseArgs, FlagsTakeTheNextArgumentAndTheLastValueWins) {
     }
 }
 
-TEST_F(StartupTest, MalformedCommandLinePrintsUsageAndTouchesNothing) {
+TEST_F(StartupTest, MalformedCommandLineSaysWhatIsWrongPrintsUsageAndTouchesNothing) {
     const TempDir dir;
     const std::string settings = (dir.path() / "settings").string();
-    const std::vector<std::vector<std::string>> lines = {
-        {"--bogus"},
-        {"-w"},
-        {"--game"},
-        {"--window"},
-        {"--window", "800"},
-        {"--window", "x600"},
-        {"--settings"},
-        {"--settings", settings, "--bogus"},
-        {"--settings", settings, "--window", "800"},
-        {"--no-exposure", "--settings", settings, "--game"},
+    const struct {
+        std::vector<std::string> line;
+        std::string fault;
+    } cases[] = {
+        {{"--bogus"}, "--bogus is not an option"},
+        {{"-w"}, "-w is not an option"},
+        {{"--game"}, "--game needs a value after it"},
+        {{"--window"}, "--window needs a value after it"},
+        {{"--window", "800"}, "--window 800 is not a size such as 1280x720"},
+        {{"--window", "x600"}, "--window x600 is not a size such as 1280x720"},
+        {{"--window", "0x0"}, "--window 0x0 is smaller than 320x240"},
+        {{"--window", "800x-1"}, "--window 800x-1 is smaller than 320x240"},
+        {{"--settings"}, "--settings needs a value after it"},
+        {{"--settings", settings, "--bogus"}, "--bogus is not an option"},
+        {{"--settings", settings, "--window", "800"}, "--window 800 is not a size such as 1280x720"},
+        {{"--no-exposure", "--settings", settings, "--game"}, "--game needs a value after it"},
     };
-    for (const auto& line : lines) {
+    for (const auto& c : cases) {
         std::string shown;
-        for (const std::string& arg : line)
+        for (const std::string& arg : c.line)
             shown += arg + " ";
         SCOPED_TRACE(shown);
-        const ProgramResult result = runTarnvale(line, false);
+        const ProgramResult result = runTarnvale(c.line, false);
         EXPECT_EQ(result.exitCode, 2);
-        EXPECT_EQ(result.err, std::string(play::kUsage) + "\n");
+        const std::size_t end = result.err.find('\n');
+        ASSERT_NE(end, std::string::npos);
+        EXPECT_EQ(result.err.substr(0, end).rfind("tarnvale: " + c.fault, 0), 0u) << result.err;
+        EXPECT_EQ(result.err.substr(end + 1), std::string(play::kUsage) + "\n");
         EXPECT_EQ(result.out, "");
         EXPECT_FALSE(fs::exists(settings));
     }
+}
+
+TEST_F(StartupTest, WindowLargerThanTheDisplayIsRefusedByItsArgument) {
+    if (!testing_support::haveDisplay())
+        GTEST_SKIP() << "no display to compare the size with";
+    const TempDir dir;
+    const std::string settings = (dir.path() / "settings").string();
+    const ProgramResult result = runTarnvale({"--settings", settings, "--window", "99999x99999"}, true);
+    EXPECT_EQ(result.exitCode, 2);
+    EXPECT_EQ(result.err.rfind("tarnvale: --window 99999x99999 is larger than the display (", 0), 0u) << result.err;
+    EXPECT_NE(result.err.find(std::string(")\n") + play::kUsage + "\n"), std::string::npos) << result.err;
+    EXPECT_FALSE(fs::exists(settings));
 }
 
 TEST_F(StartupTest, MissingGameFolderShowsTheProblemAndRemembersNothing) {

@@ -157,7 +157,7 @@ TEST_F(HostScreenTest, RacePageShowsRouteLapsCrewsAndPrizesByRaceKind) {
     }
 }
 
-TEST_F(HostScreenTest, SprintForcesOneCrewAndPrizesShowGroupedAndInThousands) {
+TEST_F(HostScreenTest, SprintForcesOneCrewAndPrizesShowGroupedAndInThousandsFromAThousand) {
     host.begin(career, kHostDay);
     host.openSetup(*setup);
     host.plan->meetKind = 5;
@@ -176,7 +176,7 @@ TEST_F(HostScreenTest, SprintForcesOneCrewAndPrizesShowGroupedAndInThousands) {
     scene::UiScreen& sums = page(*summary);
     EXPECT_EQ(sums.state("RACE11ST").text, "$25k");
     EXPECT_EQ(sums.state("RACE12ND").text, "$12k");
-    EXPECT_EQ(sums.state("RACE13RD").text, "$0k");
+    EXPECT_EQ(sums.state("RACE13RD").text, "$999");
     EXPECT_EQ(sums.state("RACE1NUMCREW").text, "1");
     EXPECT_EQ(sums.state("EVENT").text, "L145");
     EXPECT_EQ(sums.state("RACE1TYPE").text, "L145");
