@@ -299,6 +299,10 @@ TEST(ShippedFlow, EveryMessageShownByNameHasAnEntryAndEveryTextExists) {
                 const toml::node* text = english->get(key);
                 EXPECT_TRUE(text && !core::configText(*text).empty()) << name << ": " << key;
             }
+    // The stake slip, placed while watching a meeting, asks about the stake, not about a race.
+    const toml::node* slip = english->get("message.career_slip_ask");
+    ASSERT_TRUE(slip);
+    EXPECT_NE(core::configText(*slip).find("stake"), std::string::npos);
 }
 
 TEST(ShippedFlow, EveryWordAKindReportsIsRoutedAndEveryWindowHasAWayOnOrBack) {
