@@ -5,6 +5,7 @@
 
 #include "core/log.h"
 #include "core/text.h"
+#include "menus/profile_files.h"
 #include "menus/options_file.h"
 #include "views/controls_presets.h"
 
@@ -62,6 +63,31 @@ tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
         return removed;
     };
     return actions;
+}
+
+void tellKeptFiles(tarnvale::FrontEnd& frontEnd, tarnvale::ProfileStore& store, const std::string& keptSettings) {
+    if (!keptSettings.empty())
+        frontEnd.fileKeptAside("settings", keptSettings);
+    store.setKeptAside([&frontEnd](const std::string& what, const std::filesystem::path& kept) {
+        frontEnd.fileKeptAside(what, kept.string());
+    });
+}
+
+void connectArcadeSaves(tarnvale::FrontEnd& frontEnd, ShellProfile& shell) {
+    frontEnd.setArcadeWriter([&shell](const assets::ArcadeSave& save) {
+        return !shell.current.empty() && shell.store.writeArcade(shell.current, save);
+    });
+    frontEnd.setArcadeKeeper([&shell] {
+        return !shell.current.empty() && shell.store.keepSection(shell.current, tarnvale::kArcadeSection);
+    });
+    if (shell.current.empty())
+        return;
+    if (const std::optional<assets::ArcadeSave> save = shell.store.readArcade(shell.current)) {
+        frontEnd.loadArcadeSave(*save);
+    } else if (const std::optional<assets::SaveSet> sections = shell.store.read(shell.current);
+               sections && sections->count(tarnvale::kArcadeSection) != 0) {
+        frontEnd.arcadeSaveUnreadable();
+    }
 }
 
 tarnvale::CareerProfileHooks makeCareerProfile(ShellProfile& shell) {

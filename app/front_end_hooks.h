@@ -38,6 +38,16 @@ tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
                                                       std::function<void(const assets::ArcadeSave&)> loadSave,
                                                       std::function<void()> optionsNotSaved = {});
 
+// Has the menus tell the player of every player file kept aside because it could not be read:
+// the settings file start-up kept (`keptSettings`, empty for none) and each file the store keeps
+// from now on. The store must go before the front end.
+void tellKeptFiles(tarnvale::FrontEnd& frontEnd, tarnvale::ProfileStore& store, const std::string& keptSettings);
+
+// The front end's arcade saves over the store, following the current profile: the writer, the
+// keeper of a section that was not taken, and the current profile's save handed over at once (a
+// section that cannot be read leaves a fresh progress that keeps it aside before its first save).
+void connectArcadeSaves(tarnvale::FrontEnd& frontEnd, ShellProfile& shell);
+
 // The current profile as the career sees it: without one the player is "Player", the reads give
 // nothing and the writes fail, so a career cannot be saved without a profile.
 tarnvale::CareerProfileHooks makeCareerProfile(ShellProfile& shell);

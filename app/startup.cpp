@@ -143,10 +143,10 @@ void settleLanguage(game::Options& options, bool madeWithoutProfile, const std::
     }
 }
 
-game::Options loadStartOptions(const std::string& userFolder) {
+game::Options loadStartOptions(const std::string& userFolder, std::string* keptAside) {
     // Set only by a first run that took nothing from the game's profile.
     bool madeWithoutProfile = false;
-    game::Options options = tarnvale::loadOptions(userFolder, &madeWithoutProfile);
+    game::Options options = tarnvale::loadOptions(userFolder, &madeWithoutProfile, keptAside);
     settleLanguage(options, madeWithoutProfile, userFolder);
     return options;
 }
@@ -240,7 +240,9 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
         flow.add(text.text, text.source);
     core::log(1, "user folder: " + userFolder);
 
-    game::Options options = loadStartOptions(userFolder);
+    // A settings file that could not be read is told of once the menus are up.
+    std::string keptSettings;
+    game::Options options = loadStartOptions(userFolder, &keptSettings);
 
     const WindowPlan plan = planWindow(args, options);
     args.width = plan.width;
@@ -305,6 +307,8 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     frontEnd.setLanguages(assets::installedLanguages(gameFiles));
 
     tarnvale::ProfileStore store(userFolder);
+    // The store refers to the front end, which it goes before.
+    tellKeptFiles(frontEnd, store, keptSettings);
     std::string currentProfile = startingProfile(options, store);
     ShellProfile shellProfile{.userFolder = userFolder, .options = options, .store = store, .current = currentProfile};
     // The hooks refer to the store and the current name: they go before them, also on unwinding.
@@ -312,20 +316,16 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
         frontEnd.setProfiles({}, {});
         frontEnd.setRecordsPath(nullptr);
         frontEnd.setArcadeWriter(nullptr);
+        frontEnd.setArcadeKeeper(nullptr);
         frontEnd.setDisplayHook(nullptr);
     });
-    if (!currentProfile.empty())
-        if (const std::optional<assets::ArcadeSave> save = store.readArcade(currentProfile))
-            frontEnd.loadArcadeSave(*save);
+    connectArcadeSaves(frontEnd, shellProfile);
     frontEnd.setProfiles(
         makeProfileActions(
             shellProfile, [&frontEnd](const assets::ArcadeSave& save) { frontEnd.loadArcadeSave(save); },
             [&frontEnd] { frontEnd.optionsNotSaved(); }),
         currentProfile);
     frontEnd.setRecordsPath([&store] { return store.recordsPath(); });
-    frontEnd.setArcadeWriter([&shellProfile](const assets::ArcadeSave& save) {
-        return !shellProfile.current.empty() && shellProfile.store.writeArcade(shellProfile.current, save);
-    });
     installCareer(frontEnd, makeCareerProfile(shellProfile));
     // The career keeps the profile's hooks: it goes before the store and the profile do.
     const ScopeExit careerGone([&frontEnd] { frontEnd.setCareer(nullptr); });

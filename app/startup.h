@@ -60,8 +60,8 @@ WindowPlan planWindow(const Args& args, const game::Options& options);
 // and the language is not English, the options switch to kilometres and are stored once more.
 void settleLanguage(game::Options& options, bool madeWithoutProfile, const std::string& userFolder);
 // The options a start runs with (loadOptions, which on a first run assembles and writes them),
-// with their language settled.
-game::Options loadStartOptions(const std::string& userFolder);
+// with their language settled; *keptAside (when given) as loadOptions fills it.
+game::Options loadStartOptions(const std::string& userFolder, std::string* keptAside = nullptr);
 
 // A way into a run from inside the process, for measuring it: called after each presented menu
 // frame; false ends the loop as closing the window does.

@@ -64,10 +64,12 @@ std::string CareerBetScene::line(int i) const {
 }
 
 std::string CareerBetScene::rivalNameElement(const play::FrontEndWindow& window) const {
-    if (std::string found = play::findRivalNameElement(window.screen->window); !found.empty())
-        return found;
+    // The configuration's element wins over the layout's: it mends a layout the guess reads
+    // wrongly.
     if (career && career->data && !career->data->names.betRivalName.empty())
         return career->data->names.betRivalName;
+    if (std::string found = play::findRivalNameElement(window.screen->window); !found.empty())
+        return found;
     return kBetRivalNameElement;
 }
 

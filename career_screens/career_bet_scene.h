@@ -94,7 +94,8 @@ public:
     int introBill = 0;
 
 private:
-    // The id of the window's rival-name element.
+    // The id of the window's rival-name element: the configuration's, else the one found in
+    // the layout, else the usual one.
     std::string rivalNameElement(const play::FrontEndWindow& window) const;
     // The clip in "MOVIE" has played out, or could not be played, or none was given.
     bool clipDone(const play::MoviePlayer& player) const;

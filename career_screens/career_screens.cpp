@@ -24,7 +24,8 @@ bool CareerScreens::loadData() {
         run.data = game::career::loadCareerData(run.gameFolder, run.names);
         return true;
     } catch (const std::exception& error) {
-        core::log(2, std::string("career: ") + error.what());
+        // The player is only told that the career could not be opened: the log says why.
+        core::log(3, "career: cannot load the career data of the game in " + run.gameFolder + ": " + error.what());
         return false;
     }
 }

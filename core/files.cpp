@@ -123,4 +123,28 @@ void replaceFile(const fs::path& path, std::string_view bytes, FileSteps& steps)
     steps.remove(old);
 }
 
+std::optional<KeptCopy> keepCopy(const fs::path& path, const std::vector<unsigned char>& bytes, FileSteps& steps) {
+    // Enough for every damage a player is likely to meet; beyond it the bytes are not kept.
+    constexpr int kMostKept = 100;
+    std::error_code error;
+    fs::create_directories(path.parent_path(), error);
+    for (int number = 1; number <= kMostKept; ++number) {
+        fs::path kept = path;
+        if (number > 1)
+            kept += "-" + std::to_string(number);
+        if (fs::symlink_status(kept, error).type() != fs::file_type::not_found) {
+            if (readFile(kept) == bytes)
+                return KeptCopy{kept, false};
+            continue;
+        }
+        try {
+            replaceFile(kept, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), steps);
+            return KeptCopy{kept, true};
+        } catch (const FileWriteError&) {
+            return std::nullopt;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace core

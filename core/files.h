@@ -47,4 +47,18 @@ public:
 // Throws FileWriteError: "cannot write <path>.new" or "cannot replace <path>: <reason>".
 void replaceFile(const std::filesystem::path& path, std::string_view bytes, FileSteps& steps = systemFileSteps());
 
+// A copy kept of a player's file that could not be read, before anything replaces it.
+struct KeptCopy {
+    std::filesystem::path path;
+    // This call wrote it; false when the same bytes were kept there by an earlier call.
+    bool made = false;
+};
+
+// Keeps the bytes of a file that could not be read at `path`, its folder made when missing;
+// when a file of other bytes is there already (an earlier damage), at the first free one of
+// `path` + "-2", "-3" and so on, so that no kept copy is ever replaced. Bytes kept by an earlier
+// call are not kept twice. Nothing when they could not be written.
+std::optional<KeptCopy> keepCopy(const std::filesystem::path& path, const std::vector<unsigned char>& bytes,
+                                 FileSteps& steps = systemFileSteps());
+
 }  // namespace core

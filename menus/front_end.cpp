@@ -126,6 +126,12 @@ void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pr
         optionsNotSaved_ = false;
         showMessage("save_failed");
     }
+    if (!keptFiles_.empty() && !navigator_.message()) {
+        const auto [what, path] = keptFiles_.front();
+        keptFiles_.erase(keptFiles_.begin());
+        keptShown_ = path;
+        showMessage("kept_" + what);
+    }
     if (navigator_.message()) {
         stepMessage(code, dt);
         code = frontend::UiCode::None;
@@ -269,6 +275,7 @@ void FrontEnd::loadArcadeSave(const assets::ArcadeSave& save) {
     clearArcadeProgress();
     if (!arcade_.progress_->load(save)) {
         core::log(3, "arcade progress: the save's series are not arcaderaces.txt's; the progress starts afresh");
+        profile_.arcadeRefused = true;
         return;
     }
     profile_.arcadeSave = save;
@@ -280,6 +287,12 @@ void FrontEnd::clearArcadeProgress() {
     *arcade_.progress_ = game::ArcadeProgress(arcade_.races_);
     custom_.arcadeSave_ = nullptr;
     profile_.arcadeSave.reset();
+    profile_.arcadeRefused = false;
+}
+
+void FrontEnd::arcadeSaveUnreadable() {
+    clearArcadeProgress();
+    profile_.arcadeRefused = true;
 }
 
 void FrontEnd::leaveProfile() {
@@ -289,6 +302,7 @@ void FrontEnd::leaveProfile() {
     // made the current profile's.
     FrontEndProfile next;
     next.arcadeSave = std::move(profile_.arcadeSave);
+    next.arcadeRefused = profile_.arcadeRefused;
     if (profile_.career)
         next.career = std::move(*profile_.career).forAnotherProfile();
     // A career mode that holds nothing of a profile stays as it is.
@@ -317,6 +331,17 @@ bool FrontEnd::saveArcadeProgress() {
     // Without a current profile there is nowhere to write to, which is no failure.
     if (profileName_.empty())
         return true;
+    // The section that was not taken (another version's races, or bytes that do not read) is
+    // kept beside the profile's save before fresh progress replaces it; while it cannot be,
+    // nothing is written.
+    if (profile_.arcadeRefused) {
+        if (!keepArcade_ || !keepArcade_()) {
+            core::log(3, "arcade progress: the section that was not taken cannot be kept aside, so profile " +
+                             profileName_ + " is not saved");
+            return false;
+        }
+        profile_.arcadeRefused = false;
+    }
     if (writeArcade_(*profile_.arcadeSave))
         return true;
     core::log(3, "arcade progress: cannot save profile " + profileName_);
@@ -442,6 +467,10 @@ void FrontEnd::setRecordsPath(std::function<std::string()> path) { recordsPath_ 
 void FrontEnd::setArcadeWriter(std::function<bool(const assets::ArcadeSave&)> write) {
     writeArcade_ = std::move(write);
 }
+
+void FrontEnd::setArcadeKeeper(std::function<bool()> keep) { keepArcade_ = std::move(keep); }
+
+void FrontEnd::fileKeptAside(const std::string& what, const std::string& path) { keptFiles_.emplace_back(what, path); }
 
 std::string FrontEnd::messageText(const std::string& message) const {
     const frontend::Flow::Entry* entry = flow_.message(message);

@@ -130,6 +130,9 @@ public:
     void loadArcadeSave(const assets::ArcadeSave& save);
     // A fresh progress with no save held, as a new profile's.
     void clearArcadeProgress();
+    // The profile's arcade section could not be read: a fresh progress with no save held, which
+    // keeps the section aside before its first save, as a refused save does.
+    void arcadeSaveUnreadable();
     // The current profile changed: the profile's state is replaced whole, the open career and the
     // career pages' state dropped unsaved, so that nothing of one profile is ever written into
     // another; the arcade save the profile store's hook made current is kept.
@@ -184,6 +187,12 @@ public:
     void setRecordsPath(std::function<std::string()> path);
     // Writes the current profile's arcade section.
     void setArcadeWriter(std::function<bool(const assets::ArcadeSave&)> write);
+    // Keeps the current profile's arcade section as it stands beside its save; false when it
+    // cannot. Called before the first save over a section that was refused or not readable.
+    void setArcadeKeeper(std::function<bool()> keep);
+    // A player file that could not be read was kept aside: the message "kept_" + what is shown
+    // with the copy's path once no other message is up, each such file once, in turn.
+    void fileKeptAside(const std::string& what, const std::string& path);
 
     // What the front end shares with the shell and the career's glue.
     gfx::Device& device() const { return device_; }
@@ -256,6 +265,10 @@ private:
     ProfileActions profileActions_;
     std::string chosenProfile_;
     std::function<bool(const assets::ArcadeSave&)> writeArcade_;
+    std::function<bool()> keepArcade_;
+    // The kept player files still to be told of, as (what, path); the path of the one shown.
+    std::vector<std::pair<std::string, std::string>> keptFiles_;
+    std::string keptShown_;
     bool promptPad_ = false;
     bool arcadeSavePending_ = false;
     std::function<void(const game::Options&)> displayHook_;

@@ -171,6 +171,11 @@ std::string FrontEnd::text(const frontend::Flow::Entry& entry) const {
             result += '\n';
         result += assets::portText(portKey, "");
     }
+    if (entry.get("kept_path", "") == "yes") {
+        if (!result.empty())
+            result += '\n';
+        result += keptShown_;
+    }
     result += entry.get("after", "");
     if (entry.get("profile_name", "") == "yes") {
         if (!result.empty() && result.back() != ' ')

@@ -38,6 +38,9 @@ struct CareerPlace {
 struct FrontEndProfile {
     // The profile's arcade save as read; the arcade progress is made from it.
     std::optional<assets::ArcadeSave> arcadeSave;
+    // The profile's arcade section was refused or could not be read: it is kept aside before
+    // the first save writes fresh progress over it.
+    bool arcadeRefused = false;
     // The career's screens; null leaves every career window to its layout.
     std::unique_ptr<FrontEndCareer> career;
     CareerPlace place;

@@ -74,7 +74,7 @@ bool saveOptions(const std::string& userFolder, const game::Options& options, co
     return false;
 }
 
-game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfile) {
+game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfile, std::string* keptAside) {
     const fs::path path = settingsPath(userFolder);
     if (const auto bytes = readSavedFile(path)) {
         try {
@@ -82,11 +82,14 @@ game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfil
         } catch (const core::ParseError& error) {
             // The file stays until the options are next saved; a copy beside it keeps the
             // player's settings after that.
-            fs::path kept = path;
-            kept += ".bad";
-            const bool keptAside = writeFileSafely(kept, *bytes);
+            fs::path badPath = path;
+            badPath += ".bad";
+            const std::optional<core::KeptCopy> kept = core::keepCopy(badPath, *bytes);
             core::log(3, std::string(error.what()) + "; the default options" +
-                             (keptAside ? "; the file is kept as " : "; cannot keep a copy as ") + kept.string());
+                             (kept ? "; the file is kept as " + kept->path.string()
+                                   : "; cannot keep a copy as " + badPath.string()));
+            if (kept && kept->made && keptAside)
+                *keptAside = kept->path.string();
             return game::Options{};
         }
     }

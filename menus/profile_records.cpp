@@ -51,12 +51,15 @@ bool ProfileStore::submitRecord(const std::string& route, const std::string& car
     std::vector<unsigned char> bytes = path.empty() ? std::vector<unsigned char>() : core::readFile(path).value_or(
                                                                                          std::vector<unsigned char>());
     std::vector<assets::LapRecord> records;
+    std::vector<unsigned char> damaged;
     try {
         records = assets::parseHighScores(bytes);
     } catch (const std::exception& error) {
-        // A missing or damaged table starts afresh; its other records are lost with it.
+        // A missing or damaged table starts afresh; a damaged one is kept aside before the
+        // fresh table is written.
         if (!bytes.empty())
             core::log(3, "lap records: " + path + ": " + error.what() + "; a fresh table");
+        damaged = std::move(bytes);
         bytes = assets::emptyHighScores(routes);
         records = assets::parseHighScores(bytes);
     }
@@ -70,6 +73,13 @@ bool ProfileStore::submitRecord(const std::string& route, const std::string& car
 
     const fs::path folder = ownFolder() / "HS";
     const fs::path own = folder / "USERDATA";
+    if (!damaged.empty()) {
+        // Beside the own file, whichever copy was read: the game's folder is never written.
+        if (!keepAside(folder / "USERDATA.damaged", damaged, "records")) {
+            core::log(3, "lap records: the record is not saved, so as not to replace the table that cannot be read");
+            return false;
+        }
+    }
     std::error_code error;
     fs::create_directories(folder, error);
     if (error || !writeFile(own, bytes)) {

@@ -42,7 +42,11 @@ const std::vector<unsigned char>* sectionOf(const assets::SaveSet& sections, con
     return found != sections.end() && found->second.size() >= minimum ? &found->second : nullptr;
 }
 
-std::optional<toml::table> profileToml(const fs::path& folder, bool own) {
+using KeepDamaged = std::function<void(const std::vector<unsigned char>&)>;
+
+// The profile's "profile.toml"; a hand-edited file that does not parse gives nothing, and its
+// bytes go to `keep`, so that the values it held are not lost with a later write.
+std::optional<toml::table> profileToml(const fs::path& folder, bool own, const KeepDamaged& keep) {
     const auto bytes = own ? readSavedFile(folder / kProfileFile) : core::readFile(folder / kProfileFile);
     if (!bytes)
         return std::nullopt;
@@ -50,7 +54,8 @@ std::optional<toml::table> profileToml(const fs::path& folder, bool own) {
     try {
         return core::parseConfig(text, kProfileFile);
     } catch (const std::exception&) {
-        return std::nullopt;  // a hand-edited file that does not parse gives nothing
+        keep(*bytes);
+        return std::nullopt;
     }
 }
 
@@ -205,8 +210,24 @@ std::optional<assets::SaveSet> ProfileStore::read(const std::string& name) const
     } catch (const std::exception& error) {
         const std::string folder = profile->folder.filename().string();
         core::log(3, "profile " + folder + ": " + error.what() + " (" + container.string() + ")");
+        // The container stays as it is and takes no writes; the copy is the player's should
+        // the profile's folder be cleared.
+        keepDamaged(*profile, kContainerFile, *bytes, "container");
         return std::nullopt;
     }
+}
+
+std::optional<fs::path> ProfileStore::copyFolder(const Profile& profile) const {
+    if (profile.own)
+        return profile.folder;
+    const fs::path copy = ownFolder() / profile.folder.filename();
+    // The copy takes the game's folder name; a folder of that name holding another profile (a
+    // name differing only in spaces and underscores, or one the listing cuts off) is never
+    // written into.
+    std::error_code error;
+    if (fs::exists(copy / kNameFile, error))
+        return std::nullopt;
+    return copy;
 }
 
 std::optional<fs::path> ProfileStore::target(const Profile& profile, bool& made) const {
@@ -214,13 +235,9 @@ std::optional<fs::path> ProfileStore::target(const Profile& profile, bool& made)
     if (profile.own)
         return profile.folder;
     const fs::path copy = ownFolder() / profile.folder.filename();
-    std::error_code error;
-    // The copy takes the game's folder name; a folder of that name holding another profile (a
-    // name differing only in spaces and underscores, or one the listing cuts off) is never
-    // written over.
-    const bool taken = fs::exists(copy / kNameFile, error);
-    const auto nameBytes = core::readFile(profile.folder / kNameFile);
-    if (!taken) {
+    if (copyFolder(profile)) {
+        std::error_code error;
+        const auto nameBytes = core::readFile(profile.folder / kNameFile);
         const bool existed = fs::exists(copy, error);
         fs::create_directories(copy, error);
         if (!error && fs::is_directory(copy, error) && nameBytes && writeFile(copy / kNameFile, *nameBytes)) {
@@ -233,6 +250,35 @@ std::optional<fs::path> ProfileStore::target(const Profile& profile, bool& made)
     }
     core::log(3, "profile " + profile.name + ": cannot make Tarnvale's copy in " + copy.string());
     return std::nullopt;
+}
+
+std::optional<fs::path> ProfileStore::keepDamaged(const Profile& profile, const std::string& file,
+                                                  const std::vector<unsigned char>& bytes,
+                                                  const std::string& what) const {
+    const std::optional<fs::path> folder = copyFolder(profile);
+    if (!folder) {
+        core::log(3, "profile " + profile.name + ": cannot keep the " + file + " that cannot be read: " +
+                         (ownFolder() / profile.folder.filename()).string() + " holds another profile");
+        return std::nullopt;
+    }
+    fs::path path = *folder / file;
+    path += ".damaged";
+    return keepAside(path, bytes, what);
+}
+
+std::optional<fs::path> ProfileStore::keepAside(const fs::path& path, const std::vector<unsigned char>& bytes,
+                                                const std::string& what) const {
+    const std::optional<core::KeptCopy> kept = core::keepCopy(path, bytes, *steps_);
+    if (!kept) {
+        core::log(3, "profiles: cannot keep a file that cannot be read as " + path.string());
+        return std::nullopt;
+    }
+    if (kept->made) {
+        core::log(3, "profiles: a file that cannot be read is kept as " + kept->path.string());
+        if (!what.empty() && keptAside_)
+            keptAside_(what, kept->path);
+    }
+    return kept->path;
 }
 
 bool ProfileStore::writeContainer(const Profile& profile, const assets::SaveSet& sections) const {
@@ -306,28 +352,22 @@ std::optional<fs::path> ProfileStore::keepDamagedCareer(const std::string& name,
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return std::nullopt;
-    // The game's folder is never written: a game profile's bytes go where its copy will be.
-    const fs::path folder = profile->own ? profile->folder : ownFolder() / profile->folder.filename();
-    std::error_code error;
-    fs::create_directories(folder, error);
-    constexpr int kMostKept = 100;
-    for (int number = 1; number <= kMostKept; ++number) {
-        fs::path path = folder / kDamagedCareerFile;
-        if (number > 1)
-            path += "-" + std::to_string(number);
-        if (fs::exists(path, error)) {
-            // The same bytes kept by an earlier entry are not kept twice.
-            if (core::readFile(path) == bytes)
-                return path;
-            continue;
-        }
-        if (!writeFile(path, bytes))
-            break;
-        core::log(1, "profile " + name + ": the career that cannot be read kept in " + path.string());
-        return path;
-    }
-    core::log(3, "profile " + name + ": cannot keep the career that cannot be read in " + folder.string());
-    return std::nullopt;
+    return keepDamaged(*profile, kCareerSection, bytes, {});
+}
+
+std::function<void(const std::vector<unsigned char>&)> ProfileStore::keepProfileFile(const Profile& profile) const {
+    return [this, profile](const std::vector<unsigned char>& bytes) { keepDamaged(profile, kProfileFile, bytes, "profile"); };
+}
+
+bool ProfileStore::keepSection(const std::string& name, const std::string& section) const {
+    const std::optional<Profile> profile = find(name);
+    const std::optional<assets::SaveSet> sections = read(name);
+    if (!profile || !sections)
+        return false;
+    const auto found = sections->find(section);
+    if (found == sections->end())
+        return true;
+    return keepDamaged(*profile, section, found->second, section == kArcadeSection ? "arcade" : "").has_value();
 }
 
 ProfileStore::Crew ProfileStore::crew(const std::string& name) const {
@@ -343,7 +383,7 @@ ProfileStore::Crew ProfileStore::crew(const std::string& name) const {
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return crew;
-    const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
+    const std::optional<toml::table> table = profileToml(profile->folder, profile->own, keepProfileFile(*profile));
     if (!table)
         return crew;
     return crewOf(*table);
@@ -358,7 +398,7 @@ std::optional<std::vector<unsigned char>> ProfileStore::crewScheme(const std::st
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return std::nullopt;
-    const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
+    const std::optional<toml::table> table = profileToml(profile->folder, profile->own, keepProfileFile(*profile));
     if (!table)
         return std::nullopt;
     return schemeOf(*table);
@@ -394,6 +434,18 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
             return false;
         }
     }
+    // A scheme the file holds but that does not read (hand-edited, or written by another
+    // version) is replaced by this write: the file is kept aside first. A file that is not TOML
+    // is kept aside by the read, and is not written over below.
+    const std::optional<toml::table> former = profileToml(folder, true, keepProfileFile(*profile));
+    if (former && former->get(kSchemeKey) && !schemeOf(*former)) {
+        const auto formerBytes = readSavedFile(folder / kProfileFile);
+        if (!formerBytes || !keepDamaged(*profile, kProfileFile, *formerBytes, "profile")) {
+            if (made)
+                core::removeFolder(folder);
+            return false;
+        }
+    }
     toml::array words;
     for (std::size_t i = 0; i < kSchemeWords; ++i)
         words.push_back(static_cast<std::int64_t>(wordAt(bytes, i * 4)));
@@ -416,7 +468,7 @@ bool ProfileStore::hostRightsTold(const std::string& name) const {
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return false;
-    const std::optional<toml::table> table = profileToml(profile->folder, profile->own);
+    const std::optional<toml::table> table = profileToml(profile->folder, profile->own, keepProfileFile(*profile));
     return table && hostRightsOf(*table);
 }
 
@@ -426,7 +478,7 @@ bool ProfileStore::writeHostRightsTold(const std::string& name, bool told) const
     // career save, which comes first.
     if (!profile || !profile->own)
         return false;
-    const std::optional<toml::table> table = profileToml(profile->folder, true);
+    const std::optional<toml::table> table = profileToml(profile->folder, true, keepProfileFile(*profile));
     if (table && hostRightsOf(*table) == told)
         return true;
     const std::string line = std::string(kHostRightsKey) + " = " + (told ? "true" : "false") +

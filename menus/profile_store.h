@@ -39,8 +39,14 @@ public:
         std::int32_t logo = -1;
     };
 
+    // Told of every player file that could not be read and was kept aside: what it is
+    // ("container", "arcade", "records" or "profile") and the kept copy's path. Called once per
+    // distinct damaged content, when its copy is made.
+    using KeptAside = std::function<void(const std::string& what, const std::filesystem::path& kept)>;
+
     // `steps` carries out the file writes; tests hand in one that fails a chosen step.
     explicit ProfileStore(std::string userFolder, core::FileSteps& steps = core::systemFileSteps());
+    void setKeptAside(KeptAside told) { keptAside_ = std::move(told); }
 
     std::filesystem::path ownFolder() const;
     // At most eleven profiles, sorted by folder name; own copies shadow the game's.
@@ -68,11 +74,14 @@ public:
     std::optional<std::vector<unsigned char>> readCareer(const std::string& name) const;
     bool writeCareer(const std::string& name, const std::vector<unsigned char>& bytes) const;
     // Keeps the bytes of a career section that cannot be read in "CMSGlobal.sav.damaged" beside
-    // the profile's save (for a game profile, in its own copy's folder), where no save replaces
-    // them; a file of other bytes there already is kept too, the new one numbered after it.
-    // The file's path; nothing when the bytes could not be written.
+    // the profile's save, as keepDamaged does; the career tells the player itself. The file's
+    // path; nothing when the bytes could not be kept.
     std::optional<std::filesystem::path> keepDamagedCareer(const std::string& name,
                                                            const std::vector<unsigned char>& bytes) const;
+    // Keeps the section as the profile's save holds it now beside the save, before a write
+    // replaces a section that was not taken (the arcade progress of another version of the
+    // game's races). True when it is kept, or when there is no such section to keep.
+    bool keepSection(const std::string& name, const std::string& section) const;
     Crew crew(const std::string& name) const;
     // The crew car scheme: 68 bytes, 17 little-endian words.
     std::optional<std::vector<unsigned char>> crewScheme(const std::string& name) const;
@@ -94,14 +103,32 @@ private:
     bool writeFile(const std::filesystem::path& path, const std::vector<unsigned char>& bytes) const;
     // writeFile, for the helpers of the store's files.
     std::function<bool(const std::filesystem::path&, const std::vector<unsigned char>&)> fileWrite() const;
+    // The folder a profile's files go to: its own, or for a game profile the own copy's folder
+    // of the same name; nothing when that folder holds another profile.
+    std::optional<std::filesystem::path> copyFolder(const Profile& profile) const;
     // The folder a profile's files are written to: its own, or for a game profile a fresh own
     // copy holding its "USERDATA"; nothing when no copy can be made. `made` tells that the copy
     // was made by this call.
     std::optional<std::filesystem::path> target(const Profile& profile, bool& made) const;
+    // Keeps the bytes of the profile's `file` (a file or a section) that cannot be read as
+    // `file` + ".damaged" in the folder copyFolder gives (the game's folder is never written),
+    // where no save replaces them. `what` names it to the kept-aside hook when the copy is made;
+    // empty tells nobody. The copy's path; nothing when it could not be kept.
+    std::optional<std::filesystem::path> keepDamaged(const Profile& profile, const std::string& file,
+                                                     const std::vector<unsigned char>& bytes,
+                                                     const std::string& what) const;
+    // Keeps the bytes at `path` (numbered after any other bytes kept there) and tells the
+    // kept-aside hook of a new copy under `what`; the copy's path, nothing when it failed.
+    std::optional<std::filesystem::path> keepAside(const std::filesystem::path& path,
+                                                   const std::vector<unsigned char>& bytes,
+                                                   const std::string& what) const;
+    // keepDamaged for the profile's "profile.toml".
+    std::function<void(const std::vector<unsigned char>&)> keepProfileFile(const Profile& profile) const;
     bool writeContainer(const Profile& profile, const assets::SaveSet& sections) const;
 
     std::string userFolder_;
     core::FileSteps* steps_;
+    KeptAside keptAside_;
 };
 
 // The safe write of a whole file shared by the store and the options: the bytes go to ".new",

@@ -520,12 +520,17 @@ bool ControlsScreen::save() const {
             target->unbound.push_back(b.action);
     }
 
-    // A file that did not parse is kept aside for the player instead of being lost.
+    // A file that did not parse is kept aside for the player before the new one replaces it;
+    // while it cannot be, nothing is written.
     if (unreadable) {
-        std::error_code error;
-        std::filesystem::rename(existing, existing + ".bad", error);
-        if (!error)
-            core::log(3, "controls: kept the unreadable " + existing + " as " + existing + ".bad");
+        const std::optional<std::vector<unsigned char>> bytes = core::readFile(existing);
+        const std::optional<core::KeptCopy> kept = bytes ? core::keepCopy(existing + ".bad", *bytes) : std::nullopt;
+        if (!kept) {
+            core::log(3, "controls: cannot keep the unreadable " + existing + " as " + existing + ".bad; not saved");
+            return false;
+        }
+        if (kept->made)
+            core::log(3, "controls: kept the unreadable " + existing + " as " + kept->path.string());
     }
     try {
         input::writeControlsFile(userFile, kSavedHeader + input::writeControlsToml(maps));

@@ -34,7 +34,8 @@ struct GameNames {
     // The speech clips of the whole city (0) and of crew 1..8's district.
     std::array<std::string, kNamedCrews> narration = {};
     std::string garageScene;
-    // The wager window's rival-name element, for a layout in which none is found.
+    // The wager window's rival-name element as the configuration gives it; it wins over the
+    // element found in the window's layout.
     std::string betRivalName;
     // The district word of each track (lower-cased track name) from the crews' route lines.
     std::map<std::string, std::string> trackDistricts;

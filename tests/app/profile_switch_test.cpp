@@ -1,13 +1,15 @@
 // Two profiles in one run of the menus, wired as the shell wires them: what the player does with
 // one profile's career reaches that profile's files only, what belongs to the run goes on whole
-// to the next profile's career, and a career section that cannot be read is kept aside and told
-// of before a new career can replace it.
+// to the next profile's career, and every player file that cannot be read is kept aside and told
+// of before anything can replace it.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,7 @@
 #include "core/files.h"
 #include "gamedata/port_text.h"
 #include "gamedata/save_set.h"
+#include "menus/options_file.h"
 #include "menus/profile_files.h"
 #include "tests/career_screens/career_screen_fixture.h"
 #include "tests/career_screens/front_end_career_fixture.h"
@@ -45,6 +48,21 @@ text = "loaded"
 on.ok = "goto main"
 [message.career_damaged]
 career_text = "damaged_career"
+[message.kept_settings]
+port_line = "message.kept_settings"
+kept_path = "yes"
+[message.kept_container]
+port_line = "message.kept_container"
+kept_path = "yes"
+[message.kept_arcade]
+port_line = "message.kept_arcade"
+kept_path = "yes"
+[message.kept_records]
+port_line = "message.kept_records"
+kept_path = "yes"
+[message.kept_profile]
+port_line = "message.kept_profile"
+kept_path = "yes"
 )";
 
 using FolderBytes = std::map<std::string, std::vector<unsigned char>>;
@@ -80,10 +98,20 @@ protected:
         ASSERT_TRUE(store->writeCareer(name, career));
     }
 
-    // The front end on the main menu as the shell makes it: the profile actions and the career
-    // with its profile hooks over the store, following `current`.
+    void TearDown() override {
+        // The store's hook refers to the front end.
+        store->setKeptAside({});
+        FrontEndCareerFixture::TearDown();
+    }
+
+    // The front end on the main menu as the shell makes it: the options as start-up reads them,
+    // the profile actions, the arcade saves and the career's profile hooks over the store,
+    // following `current`, and every kept player file told of.
     void startShell() {
+        std::string keptSettings;
+        options = play::loadStartOptions(userFolder, &keptSettings);
         start(kSwitchRoads, "main");
+        play::tellKeptFiles(*frontEnd, *store, keptSettings);
         play::installCareer(*frontEnd, play::makeCareerProfile(*shell));
         glue = play::careerScreens(*frontEnd);
         ASSERT_TRUE(glue);
@@ -91,11 +119,7 @@ protected:
             play::makeProfileActions(*shell,
                                      [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
             current);
-        frontEnd->setArcadeWriter([this](const assets::ArcadeSave& save) {
-            return !current.empty() && store->writeArcade(current, save);
-        });
-        if (const auto save = store->readArcade(current))
-            frontEnd->loadArcadeSave(*save);
+        play::connectArcadeSaves(*frontEnd, *shell);
         steps(2);
     }
     void enterCareer() {
@@ -278,6 +302,134 @@ TEST_F(ProfileSwitchTest, TheNamesFoundAtStartUpReachTheCareerOfAProfileChosenOn
     switchTo("Bo");
     enterCareer();
     EXPECT_EQ(open().data->names, settings.names);
+}
+
+// Each player file in turn is damaged, then what would write over it runs: its bytes are kept
+// beside it first, and the player is told where they are. A damaged container or a
+// "profile.toml" that is not TOML takes no writes at all and stays as it is too.
+TEST_F(ProfileSwitchTest, EveryPlayerFileThatCannotBeReadIsKeptAsideAndToldOfBeforeItIsReplaced) {
+    using Bytes = std::vector<unsigned char>;
+    const Bytes career = savedCareer(54321, 4);
+    const Bytes scheme(68, 0x5A);
+    // The section of the current profile's container, or nothing.
+    const auto section = [this](const char* name) -> std::optional<Bytes> {
+        const auto sections = assets::parseSaveSet(*core::readFile(profileFolder(current) / tarnvale::kContainerFile));
+        const auto found = sections.find(name);
+        return found == sections.end() ? std::nullopt : std::optional<Bytes>(found->second);
+    };
+    assets::ArcadeSave otherRaces;  // a mod's or another version's arcade races
+    otherRaces.series.resize(3);
+    float lap = 60.0f;
+
+    struct Case {
+        const char* name;
+        // Damages the file; its path, with its damaged bytes read back after the writes.
+        std::function<fs::path()> damage;
+        // What would write over it, as the program runs it.
+        std::function<void()> write;
+        const char* message;
+        // The copy beside the damaged file's path (a section's beside its container).
+        std::string keptAs;
+        // Whether the write replaced the file; false where it takes no writes.
+        bool replaced;
+    };
+    const std::vector<Case> cases = {
+        {"settings",
+         [&] { return dir.write("user/settings.toml", std::string("[audio]\nmusic = \n")); },
+         [&] { ASSERT_TRUE(tarnvale::saveOptions(userFolder, options)); }, "kept_settings", "settings.toml.bad", true},
+        {"container",
+         [&] {
+             const fs::path path = profileFolder(current) / tarnvale::kContainerFile;
+             Bytes bytes = *core::readFile(path);
+             bytes[8] ^= 0xFF;
+             return dir.write(fs::relative(path, dir.path()).string(), bytes);
+         },
+         [&] {
+             EXPECT_FALSE(frontEnd->saveArcadeProgress());
+             EXPECT_FALSE(store->writeCareer(current, career));
+         },
+         "kept_container", "drovey.dat.damaged", false},
+        {"career section",
+         [&] {
+             EXPECT_TRUE(store->writeCareer(current, Bytes(career.begin(), career.end() - 1)));
+             return profileFolder(current) / tarnvale::kCareerSection;
+         },
+         [&] {
+             enterCareer();
+             EXPECT_TRUE(glue->save());
+         },
+         "career_damaged", "CMSGlobal.sav.damaged", true},
+        {"arcade save of other races",
+         [&] {
+             EXPECT_TRUE(store->writeArcade(current, otherRaces));
+             return profileFolder(current) / tarnvale::kArcadeSection;
+         },
+         [&] { EXPECT_TRUE(frontEnd->saveArcadeProgress()); }, "kept_arcade", "ArcadeUnlock.sav.damaged", true},
+        {"arcade save that does not read",
+         [&] {
+             EXPECT_TRUE(store->writeSection(current, tarnvale::kArcadeSection, {1, 2, 3}));
+             return profileFolder(current) / tarnvale::kArcadeSection;
+         },
+         [&] { EXPECT_TRUE(frontEnd->saveArcadeProgress()); }, "kept_arcade", "ArcadeUnlock.sav.damaged", true},
+        {"lap records",
+         [&] { return dir.write("user/profiles/HS/USERDATA", Bytes(100, 7)); },
+         [&] {
+             lap -= 1.0f;  // each a new record
+             EXPECT_TRUE(store->submitRecord("Docks", "alpha", lap, current));
+         },
+         "kept_records",
+         "USERDATA.damaged", true},
+        {"crew scheme",
+         [&] {
+             return dir.write(fs::relative(profileFolder(current) / tarnvale::kProfileFile, dir.path()).string(),
+                              std::string("crew = \"Owls\"\ncrew-scheme = [1, 2, 3]\n"));
+         },
+         [&] { EXPECT_TRUE(glue->hub.run.profile.writeCrewScheme(scheme)); }, "kept_profile", "profile.toml.damaged", true},
+        {"profile file that is not TOML",
+         [&] {
+             return dir.write(fs::relative(profileFolder(current) / tarnvale::kProfileFile, dir.path()).string(),
+                              std::string("crew = [\n"));
+         },
+         [&] { EXPECT_FALSE(glue->hub.run.profile.writeCrewScheme(scheme)); }, "kept_profile", "profile.toml.damaged",
+         false},
+    };
+    int made = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        current = "Case" + std::to_string(++made);
+        makeProfile(current, career, true);
+        const fs::path damaged = c.damage();
+        const bool isSection = damaged.filename() == tarnvale::kCareerSection ||
+                               damaged.filename() == tarnvale::kArcadeSection;
+        const auto damagedBytes = [&]() -> std::optional<Bytes> {
+            return isSection ? section(damaged.filename().c_str()) : core::readFile(damaged);
+        };
+        const Bytes before = *damagedBytes();
+        const fs::path kept = damaged.parent_path() / c.keptAs;
+
+        startShell();
+        c.write();
+        if (c.replaced) {
+            EXPECT_NE(damagedBytes(), before) << "written over";
+        } else {
+            EXPECT_EQ(damagedBytes(), before) << "left as it is";
+        }
+        EXPECT_EQ(core::readFile(kept), before) << kept;
+
+        // Told once, with the copy's path, as soon as no other message is up.
+        steps(2);
+        ASSERT_EQ(shownMessage(), c.message);
+        EXPECT_EQ(messageText(), assets::portText(std::string("message.") + c.message) + "\n" + kept.string());
+        step(frontend::UiCode::Select);
+        steps(2);
+        EXPECT_EQ(shownMessage(), "");
+        c.write();
+        steps(2);
+        EXPECT_EQ(shownMessage(), "") << "told once";
+        EXPECT_EQ(core::readFile(kept), before);
+        store->setKeptAside({});
+        frontEnd.reset();
+    }
 }
 
 }  // namespace

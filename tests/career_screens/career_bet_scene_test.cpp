@@ -125,6 +125,21 @@ TEST_F(CareerBetSceneTest, TheRivalNameGoesToTheElementTheLayoutHasBesideBossCar
     EXPECT_EQ(text(*tagged, tarnvale::kBetRivalNameElement), "");
 }
 
+// An element named in the configuration wins over the one the layout's guess finds beside
+// "BOSSCAR", in either layout.
+TEST_F(CareerBetSceneTest, TheConfiguredRivalNameElementWinsOverTheLayoutsGuess) {
+    tables.data->names.betRivalName = "OUTCOME";
+    auto tagged = open("careerbet_tagged");
+    for (play::FrontEndWindow* shownWindow : {window.get(), tagged.get()}) {
+        meeting->bet.begin(*career, 3, SideBet::By::pinkSlip);
+        scene->open(*shownWindow, *career, *meeting);
+        EXPECT_EQ(text(*shownWindow, "OUTCOME"), "D3");
+        EXPECT_TRUE(shown(*shownWindow, "OUTCOME"));
+        EXPECT_EQ(text(*shownWindow, tarnvale::kBetRivalNameElement), "");
+        EXPECT_EQ(text(*shownWindow, "TAG_RIVAL"), "");
+    }
+}
+
 TEST_F(CareerBetSceneTest, ClipsPlayOutOrAreSkippedAndMissingOnesPassAfterThreeSteps) {
     meeting->bet.begin(*career, 2, SideBet::By::rivalChallenge);
     scene->open(*window, *career, *meeting);

@@ -167,7 +167,7 @@ TEST_F(CareerHubTest, MissingCareerDataFailsUntilItIsThere) {
     tarnvale::CareerScreens hub(careerRun(empty));
     EXPECT_EQ(hub.enter(), tarnvale::CareerScreens::kFailed);
     EXPECT_FALSE(hub.career);
-    EXPECT_TRUE(log.has("career: ", 2));
+    EXPECT_TRUE(log.has("career: cannot load the career data of the game in " + empty + ": " + empty + "/scripts.dat: ", 3));
     EXPECT_FALSE(hub.cheat([](game::career::Career&, const std::string&) {}));
 
     // The next call tries again.

@@ -262,7 +262,10 @@ TEST_F(FrontEndCareerFailureTest, AGameWithoutItsCrewsFileTakesTheFailedRoadWith
     choose(Key::Return);
     EXPECT_EQ(top(), "failed");
     EXPECT_FALSE(glue->career());
-    EXPECT_TRUE(log.has("career: no cmscrews.txt in scripts.dat", 2));
+    // The player sees only that the career could not be opened: the log says where and why.
+    EXPECT_TRUE(log.has("career: cannot load the career data of the game in " + settings.gameFolder +
+                            ": no cmscrews.txt in scripts.dat",
+                        3));
     EXPECT_FALSE(store->readCareer("Ann")) << "nothing was saved";
 }
 

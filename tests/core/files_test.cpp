@@ -129,6 +129,40 @@ TEST(ReplaceFile, CreatesAMissingFileAndLeavesFoldersAlone) {
 
 namespace {
 
+// Each distinct damage gets a copy of its own, the same bytes are kept once, and no copy is
+// ever written over.
+TEST(KeepCopy, KeepsEachDistinctContentOnceAndNeverReplacesACopy) {
+    TempDir dir;
+    const fs::path path = dir.path() / "made" / "save.damaged";
+    using Bytes = std::vector<unsigned char>;
+    struct Case {
+        Bytes bytes;
+        const char* keptAs;
+        bool made;
+    };
+    const Case cases[] = {
+        {{1, 2, 3}, "save.damaged", true},   // the folder is made
+        {{1, 2, 3}, "save.damaged", false},  // kept already
+        {{4, 5}, "save.damaged-2", true},
+        {{}, "save.damaged-3", true},
+        {{4, 5}, "save.damaged-2", false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<core::KeptCopy> kept = core::keepCopy(path, c.bytes);
+        ASSERT_TRUE(kept);
+        EXPECT_EQ(kept->path, path.parent_path() / c.keptAs);
+        EXPECT_EQ(kept->made, c.made);
+    }
+    EXPECT_EQ(core::readFile(path), (Bytes{1, 2, 3}));
+    EXPECT_EQ(core::readFile(dir.path() / "made" / "save.damaged-2"), (Bytes{4, 5}));
+
+    // A copy that cannot be written is no copy; nothing is left half-written.
+    FailingSteps steps;
+    steps.failing = {"write"};
+    EXPECT_FALSE(core::keepCopy(path, {9}, steps));
+    EXPECT_FALSE(fs::exists(dir.path() / "made" / "save.damaged-4"));
+}
+
 TEST(InFolder, JoinsWithOneSeparator) {
     const std::pair<std::string, std::string> cases[] = {
         {"", "dev.toml"}, {"user", "user/dev.toml"}, {"user/", "user/dev.toml"}, {"/home/p/Drovik", "/home/p/Drovik/dev.toml"}};

@@ -200,6 +200,38 @@ text = "not saved"
     EXPECT_EQ(shownMessage(), "") << "told once";
 }
 
+// Player files kept aside are told of in turn, each with its copy's path, once no other
+// message is up.
+TEST_F(FrontEndTest, KeptFilesAreToldOfInTurnWithTheirPaths) {
+    page("main");
+    opened(R"(
+[message.profile_loaded]
+text = "loaded"
+[message.kept_settings]
+text = "settings kept in:"
+kept_path = "yes"
+[message.kept_records]
+text = "records kept in:"
+kept_path = "yes"
+)");
+    frontEnd->showMessage("profile_loaded");
+    frontEnd->fileKeptAside("settings", "/u/settings.toml.bad");
+    frontEnd->fileKeptAside("records", "/u/HS/USERDATA.damaged");
+    step();
+    EXPECT_EQ(shownMessage(), "profile_loaded");
+    step(UiCode::Select);
+    step();
+    EXPECT_EQ(shownMessage(), "kept_settings");
+    EXPECT_EQ(frontEnd->messageText("kept_settings"), "settings kept in:\n/u/settings.toml.bad");
+    step(UiCode::Select);
+    step();
+    EXPECT_EQ(shownMessage(), "kept_records");
+    EXPECT_EQ(frontEnd->messageText("kept_records"), "records kept in:\n/u/HS/USERDATA.damaged");
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(shownMessage(), "") << "each told once";
+}
+
 TEST_F(FrontEndTest, DisplayKeepRevertsUnlessKeptAndAlwaysSavesTheOptions) {
     struct Case {
         const char* timeout;  // the message's setting, empty for none
@@ -1034,7 +1066,7 @@ TEST_F(ArcadeFrontEndTest, ProgressSavesOnlyWithAProfileAndAFailedSaveIsShownAft
     }
 }
 
-TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesAFreshProgressNotTheFormerProfiles) {
+TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesAFreshProgressAndIsKeptAsideBeforeTheFirstWrite) {
     testing_support::LogCapture log;
     arcade("", "series");
     // The former profile's progress and save.
@@ -1056,11 +1088,36 @@ TEST_F(ArcadeFrontEndTest, ASaveOfOtherSeriesLeavesAFreshProgressNotTheFormerPro
     EXPECT_FALSE(frontEnd->profile_.arcadeSave);
     EXPECT_EQ(frontEnd->custom_.arcadeSave_, nullptr);
     EXPECT_TRUE(log.has("arcade progress: the save's series are not arcaderaces.txt's", 3));
+
+    // The refused save is the profile's: before fresh progress is written over it, it is kept
+    // aside, once; while it cannot be, nothing is written.
     frontEnd->profileName_ = "Bo";
+    std::vector<std::string> kept;
+    bool keeps = false;
+    frontEnd->setArcadeKeeper([&] {
+        kept.push_back(frontEnd->profileName_);
+        return keeps;
+    });
+    EXPECT_FALSE(frontEnd->saveArcadeProgress());
+    EXPECT_TRUE(written.empty());
+    EXPECT_TRUE(log.has("arcade progress: the section that was not taken cannot be kept aside, so profile Bo is not saved", 3));
+    keeps = true;
     ASSERT_TRUE(frontEnd->saveArcadeProgress());
-    ASSERT_EQ(written.size(), 1u);
+    ASSERT_TRUE(frontEnd->saveArcadeProgress());
+    EXPECT_EQ(kept, (std::vector<std::string>{"Bo", "Bo"})) << "kept before the first write only";
+    ASSERT_EQ(written.size(), 2u);
     EXPECT_FALSE(written[0].series[0][0].completed);
     EXPECT_NE(written[0].lockedCars, former.lockedCars);
+
+    // A section that cannot be read at all is kept aside the same way; a profile's save that
+    // fits, or a new profile's fresh progress, is written at once.
+    frontEnd->arcadeSaveUnreadable();
+    frontEnd->leaveProfile();
+    ASSERT_TRUE(frontEnd->saveArcadeProgress());
+    EXPECT_EQ(kept.size(), 3u);
+    frontEnd->clearArcadeProgress();
+    ASSERT_TRUE(frontEnd->saveArcadeProgress());
+    EXPECT_EQ(kept.size(), 3u);
 
     assets::ArcadeSave fitting;
     fitting.series.resize(1);

@@ -102,4 +102,36 @@ TEST_F(LapRecordsTest, AFailedWriteKeepsTheFormerTable) {
     EXPECT_TRUE(log.has("; a fresh table", 3));
 }
 
+// The bytes of a table that cannot be read are kept beside the own file before the fresh table
+// is written over it, each damage once; while they cannot be kept, the record is not entered.
+TEST_F(LapRecordsTest, ADamagedTableIsKeptAsideBeforeTheFreshOneReplacesIt) {
+    std::vector<std::pair<std::string, fs::path>> told;
+    store.setKeptAside([&](const std::string& what, const fs::path& kept) { told.emplace_back(what, kept); });
+    const fs::path kept = ownRecords.parent_path() / "USERDATA.damaged";
+    const std::vector<unsigned char> damaged(100, 7);
+    dir.write(fs::relative(ownRecords, dir.path()).string(), damaged);
+
+    testing_support::FailingFileSteps steps;
+    steps.failedWrites = {1};
+    EXPECT_FALSE(tarnvale::ProfileStore((dir.path() / "user").string(), steps).submitRecord("Hill Climb", "ALPHA", 60.0f, "Ann"));
+    EXPECT_EQ(testing_support::readFileBytes(ownRecords), damaged) << "not written over";
+    EXPECT_FALSE(fs::exists(kept));
+
+    ASSERT_TRUE(store.submitRecord("Hill Climb", "ALPHA", 60.0f, "Ann"));
+    EXPECT_EQ(testing_support::readFileBytes(kept), damaged);
+    EXPECT_EQ(own()[5].name, "Ann");
+    dir.write(fs::relative(ownRecords, dir.path()).string(), damaged);
+    ASSERT_TRUE(store.submitRecord("Hill Climb", "ALPHA", 59.0f, "Bo"));
+    EXPECT_FALSE(fs::exists(kept.string() + "-2")) << "the same damage is kept once";
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, fs::path>>{{"records", kept}}));
+
+    // The game's damaged table is kept beside the own file too; the game's folder is never written.
+    fs::remove(ownRecords);
+    const std::vector<unsigned char> gameDamaged(50, 3);
+    dir.write(fs::relative(gameRecords, dir.path()).string(), gameDamaged);
+    ASSERT_TRUE(store.submitRecord("Hill Climb", "ALPHA", 60.0f, "Cy"));
+    EXPECT_EQ(testing_support::readFileBytes(kept.string() + "-2"), gameDamaged);
+    EXPECT_EQ(testing_support::readFileBytes(gameRecords), gameDamaged);
+}
+
 }  // namespace

@@ -268,6 +268,53 @@ TEST_F(ProfileStoreTest, GameCopyNeverLandsInAnotherProfilesFolderAndGoesWhenIts
     EXPECT_FALSE(store.find("Bob")->own);
 }
 
+// A game profile's damaged career goes where its copy will be, by the rule of the copy itself:
+// never into a folder that holds another profile, never into the game's folder.
+TEST_F(ProfileStoreTest, AGameProfilesKeptCareerNeverLandsInAnotherProfilesFolder) {
+    ownProfile("PAnn_Lee", "Ann Lee", kGameSections);
+    gameProfile("PAnn_Lee", "Ann_Lee", kGameSections);
+    const auto before = testing_support::folderSnapshot(dir.path());
+    EXPECT_FALSE(store.keepDamagedCareer("Ann_Lee", {9, 9}));
+    EXPECT_EQ(testing_support::folderSnapshot(dir.path()), before);
+    EXPECT_TRUE(log.has("profile Ann_Lee: cannot keep the CMSGlobal.sav that cannot be read: ", 3));
+
+    // A game profile without an own copy: the bytes go to the copy's folder, which the first
+    // save then makes into the copy.
+    gameProfile("PBob", "Bob", kGameSections);
+    const fs::path copy = user / "profiles" / "PBob";
+    EXPECT_EQ(store.keepDamagedCareer("Bob", {9, 9}), copy / "CMSGlobal.sav.damaged");
+    EXPECT_FALSE(store.find("Bob")->own);
+    ASSERT_TRUE(store.writeCareer("Bob", {1}));
+    EXPECT_TRUE(store.find("Bob")->own);
+    EXPECT_EQ(testing_support::readFileBytes(copy / "CMSGlobal.sav.damaged"), (Bytes{9, 9}));
+    EXPECT_EQ(sectionsIn(copy).at("CMSGlobal.sav"), Bytes{1});
+}
+
+// A damaged container and a "profile.toml" that is not TOML take no writes; each is kept
+// aside once, when it is first read, and the hook hears of it once.
+TEST_F(ProfileStoreTest, ADamagedContainerOrProfileFileIsKeptAsideOnceWhenRead) {
+    std::vector<std::pair<std::string, fs::path>> told;
+    store.setKeptAside([&](const std::string& what, const fs::path& kept) { told.emplace_back(what, kept); });
+    ownProfile("PAnn", "Ann", kGameSections);
+    const fs::path folder = user / "profiles" / "PAnn";
+    Bytes bytes = testing_support::readFileBytes(folder / "drovey.dat");
+    bytes[8] ^= 0xFF;
+    dir.write("user/profiles/PAnn/drovey.dat", bytes);
+    EXPECT_FALSE(store.read("Ann"));
+    EXPECT_FALSE(store.writeArcade("Ann", {}));
+    EXPECT_EQ(testing_support::readFileBytes(folder / "drovey.dat"), bytes);
+    EXPECT_EQ(testing_support::readFileBytes(folder / "drovey.dat.damaged"), bytes);
+
+    ownProfile("PBo", "Bo", {});
+    dir.write("user/profiles/PBo/profile.toml", std::string("crew = [\n"));
+    EXPECT_EQ(store.crew("Bo").logo, -1);
+    EXPECT_FALSE(store.hostRightsTold("Bo"));
+    EXPECT_EQ(testing_support::readFileText(user / "profiles" / "PBo" / "profile.toml.damaged"), "crew = [\n");
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, fs::path>>{
+                        {"container", folder / "drovey.dat.damaged"},
+                        {"profile", user / "profiles" / "PBo" / "profile.toml.damaged"}}));
+}
+
 TEST_F(ProfileStoreTest, CrewComesFromSettingsDatWhenItNamesOneElseFromProfileToml) {
     using testing_support::gameSettingsSection;
     gameProfile("PA", "A", {{"settings.dat", gameSettingsSection({.crewLogo = 5, .crewName = "Caf\xE9 Crew"})}});

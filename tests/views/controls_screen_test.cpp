@@ -664,6 +664,12 @@ TEST_F(ControlsSaveTest, UnreadableFileIsKeptAsideAndReplaced) {
     const std::vector<input::ActionMap> maps = saved();
     ASSERT_EQ(maps.size(), 1u);
     EXPECT_EQ(maps[0].name, "DRIVER1");
+
+    // A later damage of other bytes gets a copy of its own; the first copy stays.
+    dir.write("user/controls.toml", "[UI\n");
+    ASSERT_TRUE(page().save());
+    EXPECT_EQ(userText("controls.toml.bad"), "[DRIVER1\n");
+    EXPECT_EQ(userText("controls.toml.bad-2"), "[UI\n");
 }
 
 TEST_F(ControlsSaveTest, FailedWriteKeepsTheOldFile) {
