@@ -190,6 +190,12 @@ std::optional<Mixer::Voice> Mixer::voice(std::uint32_t voice) const {
     return found->second;
 }
 
+std::shared_ptr<Stream> Mixer::stream(std::uint32_t sound) const {
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto found = sounds_.find(sound);
+    return found == sounds_.end() ? nullptr : found->second.stream;
+}
+
 void Mixer::stopAll() {
     std::lock_guard<std::mutex> lock(mutex_);
     voices_.clear();

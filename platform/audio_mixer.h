@@ -71,6 +71,8 @@ public:
     bool playing(std::uint32_t voice) const;
     // A copy of a voice's state (its sound and parameters); nothing for an unknown id.
     std::optional<Voice> voice(std::uint32_t voice) const;
+    // The ring a stream sound plays; null for a sample sound or an unknown id.
+    std::shared_ptr<Stream> stream(std::uint32_t sound) const;
     void stopAll();
     void setMasterVolume(float volume);
     void setTap(Tap tap);

@@ -4,13 +4,12 @@
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -115,10 +114,8 @@ TEST_F(FrontEndEngineTest, TheDiskDriverHearsTheCarWhileItPlays) {
     engine.start(game(), "Rocket", car_);
     ASSERT_TRUE(engine.playing());
     engine.update(car_, 1.0f / 60, 1);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
     std::error_code error;
-    while (std::chrono::steady_clock::now() < deadline && std::filesystem::file_size(file, error) < 4800 * 8)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    testing_support::waitUntil([&] { return std::filesystem::file_size(file, error) >= 4800 * 8; });
     engine.stop();
     const auto size = std::filesystem::file_size(file, error);
     const auto bytes = testing_support::readFileBytes(file);

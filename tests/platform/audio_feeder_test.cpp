@@ -5,24 +5,12 @@
 #include "tests/support/log_capture.h"
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
-#include <chrono>
-#include <functional>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
-// Polls until the condition holds or ten seconds have passed.
-bool waitFor(const std::function<bool()>& condition) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
 
 // Counts up from 0 in every channel; `frames` of -1 never ends.
 class CountingSource : public audio::StreamSource {
@@ -68,7 +56,7 @@ private:
 std::vector<short> drain(audio::Stream& stream) {
     std::vector<short> all;
     std::vector<short> chunk(2 * 1000);
-    waitFor([&] {
+    testing_support::waitUntil([&] {
         const bool ended = stream.ended();
         const auto got = stream.read(chunk.data(), 1000);
         all.insert(all.end(), chunk.begin(), chunk.begin() + static_cast<std::ptrdiff_t>(got * stream.channels()));
@@ -90,7 +78,7 @@ TEST(Feeder, FillsTheRingFromItsSourceUntilTheEnd) {
     ASSERT_EQ(samples.size(), 60000u);
     for (std::size_t k = 0; k < samples.size(); ++k)
         ASSERT_EQ(samples[k], static_cast<short>(k / 2)) << k;
-    EXPECT_TRUE(waitFor([&] { return shared->destroyed.load(); }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return shared->destroyed.load(); }));
 }
 
 TEST(Feeder, SourcesThatCannotOpenEndTheirStreamAsFailed) {
@@ -99,7 +87,7 @@ TEST(Feeder, SourcesThatCannotOpenEndTheirStreamAsFailed) {
     auto refused = feeder.start(std::make_unique<CountingSource>(shared, 48000, 2, 100, false), 0.1);
     auto noRate = feeder.start(std::make_unique<CountingSource>(shared, 0, 2, 100), 0.1);
     for (auto* stream : {refused.get(), noRate.get()}) {
-        ASSERT_TRUE(waitFor([&] { return stream->ended(); }));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return stream->ended(); }));
         EXPECT_TRUE(stream->failed());
         EXPECT_EQ(stream->channels(), 0);
     }
@@ -171,7 +159,7 @@ TEST(Feeder, UnwantedStreamsStopDecoding) {
     auto abandoned = std::make_shared<CountingSource::Shared>();
     auto first = feeder.start(std::make_unique<CountingSource>(released, 48000, 2, -1), 0.1);
     auto second = feeder.start(std::make_unique<CountingSource>(abandoned, 48000, 1, -1), 0.1);
-    ASSERT_TRUE(waitFor([&] { return first->channels() != 0 && second->channels() != 0; }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return first->channels() != 0 && second->channels() != 0; }));
 
     // Dropping the last outside owner, or the mixer's sound, ends the feed at the next pass.
     audio::Mixer mixer;
@@ -180,7 +168,7 @@ TEST(Feeder, UnwantedStreamsStopDecoding) {
     EXPECT_FALSE(abandoned->destroyed);
     first.reset();
     mixer.destroySound(sound);
-    EXPECT_TRUE(waitFor([&] { return released->destroyed && abandoned->destroyed; }));
+    EXPECT_TRUE(testing_support::waitUntil([&] { return released->destroyed && abandoned->destroyed; }));
 }
 
 TEST(Feeder, StoppingDropsFeedsNotYetTaken) {
@@ -203,12 +191,14 @@ TEST(StreamFile, StreamsAFileRangeThroughTheMixer) {
     ASSERT_TRUE(stream);
     audio::Mixer mixer;
     const auto voice = mixer.play(mixer.createStream(stream, false), {});
-    stream.reset();
 
-    // Mix in blocks until the voice finishes; before the decoder opens nothing plays.
+    // Mix in blocks until the voice finishes. Each block waits for the decoder to be a block
+    // ahead (or done): a device would hear a gap where a busy machine held the decoder back.
     std::vector<float> heard;
     std::vector<float> block(2 * 512);
-    ASSERT_TRUE(waitFor([&] {
+    ASSERT_TRUE(testing_support::waitUntil([&] {
+        if (!stream->ended() && stream->available() < 512 + 2)
+            return false;
         mixer.mix(block.data(), 512);
         for (std::size_t i = 0; i < block.size(); i += 2)
             heard.push_back(block[i]);
@@ -227,7 +217,7 @@ TEST(StreamFile, StreamsAFileRangeThroughTheMixer) {
 TEST(StreamFile, AMissingFileGivesAFailedStream) {
     testing_support::TempDir folder;
     auto stream = play::streamFile((folder.path() / "missing.ogg").string(), 0, 1e12, -1);
-    ASSERT_TRUE(waitFor([&] { return stream->ended(); }));
+    ASSERT_TRUE(testing_support::waitUntil([&] { return stream->ended(); }));
     EXPECT_TRUE(stream->failed());
 }
 

@@ -3,12 +3,11 @@
 #include "platform/window.h"
 #include "tests/support/display.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 #include <SDL3/SDL.h>
-#include <chrono>
 #include <cstring>
 #include <gtest/gtest.h>
-#include <thread>
 
 namespace {
 
@@ -29,11 +28,8 @@ protected:
 
     // Waits while the outputs play, then closes them and returns what the device got.
     std::vector<float> played(std::vector<std::unique_ptr<audio::Output>>& outputs, std::size_t frames) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
         std::error_code error;
-        while (std::chrono::steady_clock::now() < deadline &&
-               std::filesystem::file_size(file_, error) < frames * 8)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        testing_support::waitUntil([&] { return std::filesystem::file_size(file_, error) >= frames * 8; });
         outputs.clear();
         const auto bytes = testing_support::readFileBytes(file_);
         std::vector<float> values(bytes.size() / 4);

@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
-#include <thread>
 
 #include <unistd.h>
 
@@ -25,6 +24,7 @@ extern "C" std::size_t __sanitizer_get_current_allocated_bytes();
 #include "platform/window.h"
 #include "tests/support/display.h"
 #include "tests/support/ortho_frame.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/x11_pixels.h"
 
 namespace {
@@ -557,16 +557,16 @@ public:
     // The pixel once it equals `expected` within the tolerance, or the last one read.
     Rgba waitFor(int x, int y, const Rgba& expected, int tolerance) {
         std::array<int, 3> rgb{};
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            if (testing_support::readX11Pixel(display_, window_, x, y, rgb)) {
-                bool near = true;
+        testing_support::waitUntil(
+            [&] {
+                if (!testing_support::readX11Pixel(display_, window_, x, y, rgb))
+                    return false;
                 for (int i = 0; i < 3; ++i)
-                    near = near && std::abs(rgb[i] - expected[i]) <= tolerance;
-                if (near)
-                    break;
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        }
+                    if (std::abs(rgb[i] - expected[i]) > tolerance)
+                        return false;
+                return true;
+            },
+            testing_support::kPatience, std::chrono::milliseconds(20));
         return {rgb[0], rgb[1], rgb[2], 255};
     }
 

@@ -1,5 +1,5 @@
 // The race sound over the race game folder with race banks of tones: the recording, volume and
-// muting, and a race heard in real time through SDL's disk audio driver.
+// muting, a race's sound made step by step, and the device playing it through SDL's disk driver.
 #include "session/race_sound.h"
 
 #include "race/race_track.h"
@@ -10,12 +10,13 @@
 #include "tests/support/recording_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tone_search.h"
+#include "tests/support/wait_until.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <cmath>
+#include <mutex>
 
 namespace {
 
@@ -160,16 +161,84 @@ TEST_F(RaceSoundTest, VolumeMutingAndTheRaceTime) {
     EXPECT_NEAR(sound.audio->listenerHeight, 50000, 1) << "the loop's road lies at height 0";
 }
 
-// A sound heard at about the expected time. A loaded machine may play it late, and an output
-// thread it holds back writes fewer frames than the time passed, which puts later sounds early in
-// the output; the sounds checked lie a second or more apart, so the window still tells them apart.
+// A sound heard at about the time it was given: the mixer makes each step's 1/60 s of sound after
+// that step, and the tone search reads 10 ms windows.
 void expectAbout(double heard, double expected) {
-    EXPECT_NEAR(heard, expected, 0.4);
+    EXPECT_NEAR(heard, expected, 0.03);
 }
 
-// Plays a race in real time from 3.5 s before the start, with a steering fault at 4 s and the
-// sound muted from 4.4 to 4.7 s; the device's output and the race's own recording both hold it.
-TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
+// Plays a race from 3.5 s before the start, with a steering fault at 4 s and the sound muted from
+// 4.4 to 4.7 s. The test pulls the mixer itself, 1/60 s of sound after each step of the race, so
+// the race's recording holds the sound at the race's own time however fast the machine runs it.
+TEST_F(RaceSoundTest, ARaceRecordedStepByStep) {
+    testing_support::TempDir out;
+    const std::string recorded = (out.path() / "race.wav").string();
+    auto driver = makeDriver();
+    driver->restart(3.5f, nullptr);
+    const assets::GridPoint pole = driver->session.gridPoints.front();
+    game::Weather weather(nullptr, 1);
+    weather.rainIntensity = 1;
+    constexpr std::uint64_t kRaceSteps = 300;
+    constexpr std::size_t kFramesPerStep = 800;  // 1/60 s at 48000 Hz
+    {
+        play::RaceSound sound(game_->folder, *driver, {"wet", "wet", "wet", {}, "rain", true}, true, recorded);
+        ASSERT_TRUE(sound.output->active());
+        // Nothing else pulls the mixer: whatever the device took before it closed is not the race's.
+        sound.output.reset();
+        sound.recording.samples.clear();
+        std::size_t mixed = 0;
+        std::vector<float> block;
+        bool damaged = false;
+        for (int frame = 0; frame < 2 * static_cast<int>(kRaceSteps) && driver->session.steps < kRaceSteps; ++frame) {
+            const double t = static_cast<double>(driver->session.steps) / 60;
+            if (t >= 4.0 && !damaged)
+                driver->session.cars[0].damage.steeringDamaged = damaged = true;
+            sound.setMuted(t >= 4.4 && t < 4.7);
+            sound.update({pole.x, pole.y, pole.z}, {}, &weather, false, {});
+            const std::size_t until = (driver->session.steps + 1) * kFramesPerStep;
+            block.resize(2 * (until - mixed));
+            sound.mixer.mix(block.data(), until - mixed);
+            mixed = until;
+            driver->simulate({}, 1.0f / 60);
+        }
+        ASSERT_EQ(driver->session.steps, kRaceSteps);
+    }
+    const auto values = testing_support::readWaveAudio(recorded);
+    ASSERT_EQ(values.size(), 2 * kRaceSteps * kFramesPerStep);
+    double from = 0;
+    for (double expected : {0.5, 1.5, 2.5}) {
+        const auto horn = testing_support::findTone(values, kSoundRate, kHornTone * 44000 / 48000, 0.05, from);
+        expectAbout(horn.start, expected);
+        from = horn.end + 0.05;
+    }
+    const auto start = testing_support::findTone(values, kSoundRate, kHornTone * 55000 / 48000, 0.05, 3.0);
+    expectAbout(start.start, 3.5);
+    const auto warning = testing_support::findTone(values, kSoundRate, kWarningTone, 0.05, 3.0);
+    expectAbout(warning.start, 4.0);
+    // The rain plays throughout but not while muted.
+    const auto frames = static_cast<std::size_t>(0.2 * kSoundRate);
+    EXPECT_GT(testing_support::toneAmplitude(values, static_cast<std::size_t>(4.9 * kSoundRate) - frames, frames,
+                                              kSoundRate, kRainTone),
+              0.02);
+    // Muting turns the volume down over one step's sound and up again over another.
+    std::size_t silentStart = 0;
+    std::size_t silentFrames = 0;
+    std::size_t run = 0;
+    const std::size_t firstFrame = static_cast<std::size_t>(3.9 * kSoundRate);
+    for (std::size_t frame = firstFrame; 2 * frame + 1 < values.size(); ++frame) {
+        run = values[2 * frame] == 0.0f && values[2 * frame + 1] == 0.0f ? run + 1 : 0;
+        if (run > silentFrames) {
+            silentFrames = run;
+            silentStart = frame + 1 - run;
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(silentFrames) / kSoundRate, 0.3, 0.03);
+    expectAbout(static_cast<double>(silentStart) / kSoundRate, 4.4);
+}
+
+// The device plays what the race's mixer makes: SDL's disk driver writes the same samples as the
+// race's recording holds, the first countdown horn among them, however late its thread runs.
+TEST_F(RaceSoundTest, TheDevicePlaysTheRaceSound) {
     testing_support::TempDir out;
     const auto played = out.path() / "played.raw";
     const std::string recorded = (out.path() / "race.wav").string();
@@ -178,62 +247,36 @@ TEST_F(RaceSoundTest, ARaceHeardOnTheDevice) {
     auto driver = makeDriver();
     driver->restart(3.5f, nullptr);
     const assets::GridPoint pole = driver->session.gridPoints.front();
-    game::Weather weather(nullptr, 1);
-    weather.rainIntensity = 1;
     {
-        play::RaceSound sound(game_->folder, *driver, {"wet", "wet", "wet", {}, "rain", true}, true,
-                              recorded);
+        play::RaceSound sound(game_->folder, *driver, {}, false, recorded);
         ASSERT_TRUE(sound.output->active());
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start;
-        bool damaged = false;
-        for (;;) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const auto now = std::chrono::steady_clock::now();
-            const double t = std::chrono::duration<double>(now - start).count();
-            if (t > 5.0)
-                break;
-            driver->simulate({}, std::chrono::duration<float>(now - last).count());
-            last = now;
-            if (t > 4.0 && !damaged) {
-                driver->session.cars[0].damage.steeringDamaged = damaged = true;
+        const auto mixedFrames = [&sound] {
+            std::lock_guard<std::mutex> lock(sound.recording.mutex);
+            return sound.recording.samples.size() / 2;
+        };
+        // Runs the countdown past its first horn at 0.5 s, then waits for the device to have
+        // written 0.4 s more than had been mixed when the horn was given.
+        std::size_t hornFrame = 0;
+        EXPECT_TRUE(testing_support::waitUntil([&] {
+            if (driver->session.steps < 40) {
+                driver->simulate({}, 1.0f / 60);
+                sound.update({pole.x, pole.y, pole.z}, {}, nullptr, false, {});
+                if (driver->session.steps >= 30 && hornFrame == 0)
+                    hornFrame = mixedFrames();
+                return false;
             }
-            sound.setMuted(t > 4.4 && t < 4.7);
-            sound.update({pole.x, pole.y, pole.z}, {}, &weather, false, {});
-        }
+            std::error_code error;
+            return std::filesystem::file_size(played, error) / 8 >= hornFrame + 19200;
+        }));
     }
-    for (const auto& values : {testing_support::readDiskAudio(played), testing_support::readWaveAudio(recorded)}) {
-        double from = 0;
-        for (double expected : {0.5, 1.5, 2.5}) {
-            const auto horn = testing_support::findTone(values, kSoundRate, kHornTone * 44000 / 48000, 0.05, from);
-            expectAbout(horn.start, expected);
-            from = horn.end + 0.05;
-        }
-        const auto start = testing_support::findTone(values, kSoundRate, kHornTone * 55000 / 48000, 0.05, 3.0);
-        expectAbout(start.start, 3.5);
-        const auto warning = testing_support::findTone(values, kSoundRate, kWarningTone, 0.05, 3.0);
-        expectAbout(warning.start, 4.0);
-        // The rain plays throughout but not while muted.
-        const auto frames = static_cast<std::size_t>(0.2 * kSoundRate);
-        EXPECT_GT(testing_support::toneAmplitude(values, static_cast<std::size_t>(4.9 * kSoundRate) - frames, frames,
-                                                  kSoundRate, kRainTone), 0.02);
-        // Muting from 4.4 to 4.7 s of wall time leaves a silent stretch starting about then. An
-        // output thread that a loaded machine holds back writes fewer frames than the time passed,
-        // so the stretch may start early in the output as well as late.
-        std::size_t silentStart = 0;
-        std::size_t silentFrames = 0;
-        std::size_t run = 0;
-        const std::size_t firstFrame = static_cast<std::size_t>(3.9 * kSoundRate);
-        for (std::size_t frame = firstFrame; 2 * frame + 1 < values.size(); ++frame) {
-            run = values[2 * frame] == 0.0f && values[2 * frame + 1] == 0.0f ? run + 1 : 0;
-            if (run > silentFrames) {
-                silentFrames = run;
-                silentStart = frame + 1 - run;
-            }
-        }
-        EXPECT_GE(static_cast<double>(silentFrames) / kSoundRate, 0.1);
-        EXPECT_NEAR(static_cast<double>(silentStart) / kSoundRate, 4.4, 0.25);
-    }
+    const auto device = testing_support::readDiskAudio(played);
+    const auto recording = testing_support::readWaveAudio(recorded);
+    ASSERT_GE(recording.size(), device.size());
+    std::size_t differing = 0;
+    for (std::size_t i = 0; i < device.size(); ++i)
+        differing += std::fabs(device[i] - recording[i]) > 1.0f / 8192 ? 1 : 0;
+    EXPECT_EQ(differing, 0u) << "of " << device.size() << " samples";
+    EXPECT_GE(testing_support::findTone(device, kSoundRate, kHornTone * 44000 / 48000, 0.05).start, 0);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 // Race speech over a streamed bank built in code, its data file three tones made by ffmpeg, heard
-// through SDL's disk audio driver.
+// through the speech's mixer pulled by the test.
 #include "session/race_speech.h"
 
 #include "tests/support/audio_bank.h"
@@ -7,12 +7,12 @@
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/tone_search.h"
+#include "tests/support/wait_until.h"
 
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <thread>
+#include <cmath>
 
 namespace {
 
@@ -47,32 +47,24 @@ protected:
         game_ = nullptr;
     }
     void SetUp() override { SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "dummy", SDL_HINT_OVERRIDE); }
-    void TearDown() override {
-        SDL_ResetHint(SDL_HINT_AUDIO_DRIVER);
-        SDL_ResetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE);
-    }
+    void TearDown() override { SDL_ResetHint(SDL_HINT_AUDIO_DRIVER); }
 
-    // Plays through the disk driver into `file`.
-    void useDisk(const std::filesystem::path& file) {
-        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
-        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, file.c_str(), SDL_HINT_OVERRIDE);
-    }
-
-    // Updates the speech every few milliseconds of real time for `seconds`.
-    static void run(play::RaceSpeech& speech, double seconds) {
-        const auto start = std::chrono::steady_clock::now();
-        auto last = start;
-        while (std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count() < seconds) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            const auto now = std::chrono::steady_clock::now();
-            speech.update(std::chrono::duration<float>(now - last).count());
-            last = now;
+    // Runs the speech for `seconds` in updates of 10 ms, each followed by its 10 ms of sound
+    // from the speech's mixer, added to `heard`. A line's decoder runs ahead of the mixer on an
+    // idle machine; here each block waits for it, so that what is heard does not depend on how
+    // busy the machine is.
+    static void run(play::RaceSpeech& speech, double seconds, std::vector<float>& heard) {
+        constexpr std::size_t kBlock = 480;
+        std::vector<float> block(2 * kBlock);
+        for (long i = std::lround(seconds / 0.01); i > 0; --i) {
+            speech.update(0.01f);
+            if (const auto stream = speech.mixer.stream(speech.sound)) {
+                EXPECT_TRUE(testing_support::waitUntil(
+                    [&] { return stream->ended() || stream->available() >= kBlock + 2; }));
+            }
+            speech.mixer.mix(block.data(), kBlock);
+            heard.insert(heard.end(), block.begin(), block.end());
         }
-    }
-
-    static double secondsWritten(const std::filesystem::path& file) {
-        std::error_code error;
-        return static_cast<double>(std::filesystem::file_size(file, error) / 8) / kSpeechRate;
     }
 
     static testing_support::TempDir* game_;
@@ -81,14 +73,14 @@ protected:
 testing_support::TempDir* RaceSpeechTest::game_ = nullptr;
 
 TEST_F(RaceSpeechTest, OnlyTheLastOfTwoQuickQueuesIsHeardAfterItsDelay) {
-    testing_support::TempDir out;
-    const auto file = out.path() / "speech.raw";
-    useDisk(file);
+    std::vector<float> played;
     double secondCall = 0;
     {
         testing_support::LogCapture log;
         play::RaceSpeech speech(game_->path().string(), "e");
         ASSERT_TRUE(speech.output->active());
+        // The test pulls the mixer itself: a device would pull it at the pace of its own thread.
+        speech.output.reset();
         ASSERT_EQ(speech.lines.size(), 3u);
         EXPECT_EQ(speech.lines[2].name, "line2");
         EXPECT_TRUE(log.has("race speech: 3 lines", 1));
@@ -103,27 +95,25 @@ TEST_F(RaceSpeechTest, OnlyTheLastOfTwoQuickQueuesIsHeardAfterItsDelay) {
         EXPECT_TRUE(speech.busy());
         speech.stop();
         EXPECT_FALSE(speech.busy());
-        run(speech, 0.1);
+        run(speech, 0.1, played);
 
         speech.queue(0);
-        run(speech, 0.1);
-        secondCall = secondsWritten(file);
+        run(speech, 0.1, played);
+        secondCall = static_cast<double>(played.size() / 2) / kSpeechRate;
         speech.queue(1);
-        run(speech, 0.2);
+        run(speech, 0.2, played);
         EXPECT_TRUE(speech.busy()) << "busy while the line waits";
-        run(speech, 0.9);
+        run(speech, 0.9, played);
         EXPECT_FALSE(speech.busy());
         EXPECT_EQ(speech.voice, 0u) << "a finished line is cleared";
     }
-    const auto played = testing_support::readDiskAudio(file);
     EXPECT_LT(testing_support::findTone(played, kSpeechRate, kSpeechTones[0], kSpeechHeard).start, 0);
     EXPECT_LT(testing_support::findTone(played, kSpeechRate, kSpeechTones[2], kSpeechHeard).start, 0);
     const auto heard = testing_support::findTone(played, kSpeechRate, kSpeechTones[1], kSpeechHeard);
     ASSERT_GE(heard.start, 0);
-    // Never before its delay; a loaded machine may start it a little late.
-    EXPECT_GE(heard.start, secondCall + 0.2);
-    EXPECT_LE(heard.start, secondCall + 0.6);
-    EXPECT_NEAR(heard.end - heard.start, kSpeechLine, 0.05);
+    // Heard once its delay has passed, for the line's length (the tone search reads 10 ms windows).
+    EXPECT_NEAR(heard.start, secondCall + 0.3, 0.025);
+    EXPECT_NEAR(heard.end - heard.start, kSpeechLine, 0.025);
 }
 
 TEST_F(RaceSpeechTest, MissingOrDamagedBankLeavesNoLines) {

@@ -5,6 +5,7 @@
 #include <SDL3/SDL.h>
 
 #include "platform/window.h"
+#include "tests/support/wait_until.h"
 
 namespace testing_support {
 
@@ -36,11 +37,10 @@ public:
         joystick = SDL_OpenJoystick(id);
         if (!joystick)
             return;
-        for (int i = 0; i < 400 && window.devices().gamepads.empty(); ++i) {
-            SDL_Delay(5);
+        seen = waitUntil([&] {
             window.pollEvents(input);
-        }
-        seen = !window.devices().gamepads.empty();
+            return !window.devices().gamepads.empty();
+        });
     }
     ~VirtualPad() {
         if (joystick)

@@ -6,15 +6,14 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "platform/window.h"
 #include "tests/support/display.h"
 #include "tests/support/green_menu_rows.h"
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "tests/support/ui_game.h"
 #include "tests/support/gpu_test.h"
 #include "tests/support/virtual_gamepad.h"
@@ -79,10 +78,23 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
             return code;
         };
 
+        // A frame once the movie's element shows its picture with much of `channel`: the decoder
+        // thread delivers pictures in its own time.
+        gfx::Capture capture;
+        const auto frameWithMovie = [&](int channel) {
+            testing_support::waitUntil([&] {
+                capture = frame();
+                if (testing_support::pixelRgb(capture, 1024, 108)[channel] > 200)
+                    return true;
+                player.advance(0);
+                return false;
+            });
+        };
+
         // Half a second of menu steps: the items slide in while the menu still fades in.
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(step(), frontend::UiCode::None);
-        gfx::Capture capture = frame();
+        frameWithMovie(0);
         expectColour(testing_support::greenMenuGlyph(capture, 0), {0, 0, 0}, "menu still faded out");
         expectColour(testing_support::pixelRgb(capture, 1024, 108), {255, 0, 0}, "movie's first second");
 
@@ -111,13 +123,7 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
 
         // The movie's next second reaches the element once the decoder thread delivers it.
         player.advance(1.2);
-        for (int i = 0; i < 2000; ++i) {
-            capture = frame();
-            if (testing_support::pixelRgb(capture, 1024, 108)[2] > 200)
-                break;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            player.advance(0);
-        }
+        frameWithMovie(2);
         expectColour(testing_support::pixelRgb(capture, 1024, 108), {0, 0, 255}, "movie's second second");
     }
     device.reset();

@@ -3,14 +3,13 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/support/audio_bank.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/media_files.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 #include "views/front_end_audio.h"
 #include "views/music_player.h"
 
@@ -42,9 +41,12 @@ protected:
             "-f lavfi -i sine=frequency=440:duration=0.9:sample_rate=44100 -ac 2 -c:a libvorbis -f ogg";
         std::filesystem::create_directories(root / "audio/speech/uie");
         std::filesystem::create_directories(root / "audio/music");
-        testing_support::makeMedia(root / "audio/speech/uie", "uie.dsb", tones);
         testing_support::makeMedia(root / "audio/music", "music.dsb", tones);
-        game_->write("audio/speech/uie/uie.dat", testing_support::writeStreamedBank({{"Hello", 0, 0.3f}, {"bye", 0.3f, 0.3f}}));
+        // Speech lines long enough that one plays on while a test looks at it, however busy the
+        // machine: the device's thread plays them in real time.
+        testing_support::makeMedia(root / "audio/speech/uie", "uie.dsb",
+                                   "-f lavfi -i sine=frequency=440:duration=20:sample_rate=44100 -ac 2 -c:a libvorbis -f ogg");
+        game_->write("audio/speech/uie/uie.dat", testing_support::writeStreamedBank({{"Hello", 0, 10}, {"bye", 10, 10}}));
         game_->write("audio/music/music.dat",
                      testing_support::writeStreamedBank({{"Song_A", 0, 0.3f}, {"Song_B", 0.3f, 0.3f}, {"song_c", 0.6f, 0.3f}}));
         game_->write("audio/music/music.cfg", "[BeginSS]\nName song_a\nDisplayName \"First Song\"\n[EndSS]\n");
@@ -57,16 +59,14 @@ protected:
 
     static std::string folder() { return game_->path().string(); }
 
-    // Calls update until it reports an end, for at most two seconds of real playing.
+    // Calls update until it reports an end; false when the song stopped without one.
     static bool waitForEnd(play::MusicPlayer& player) {
-        for (int i = 0; i < 2000; ++i) {
-            if (player.update())
-                return true;
-            if (!player.voice)
-                return false;
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        return false;
+        bool ended = false;
+        testing_support::waitUntil([&] {
+            ended = player.update();
+            return ended || !player.voice;
+        });
+        return ended;
     }
 
     static TempDir* game_;
@@ -191,10 +191,10 @@ TEST_F(MenuAudioTest, ASongThatCannotBeDecodedEndsTheMusic) {
     play::MusicPlayer music(broken.path().string());
     music.play(1);
     EXPECT_FALSE(waitForEnd(music));
-    for (int i = 0; i < 2000 && music.voice; ++i) {
+    testing_support::waitUntil([&] {
         music.update();
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+        return !music.voice;
+    });
     EXPECT_EQ(log.count("music: cannot decode Song_B", 2), 1);
 }
 

@@ -5,14 +5,13 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <filesystem>
-#include <thread>
 
 #include "tests/support/log_capture.h"
 #include "tests/support/media_files.h"
 #include "tests/support/recording_device.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
 
 namespace {
 
@@ -50,10 +49,12 @@ protected:
     void advanceToNewPicture(double seconds) {
         const unsigned before = device.textures.at(player->texture).updates;
         player->advance(seconds);
-        for (int i = 0; i < 2000 && device.textures.at(player->texture).updates == before; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        testing_support::waitUntil([&] {
+            if (device.textures.at(player->texture).updates != before)
+                return true;
             player->advance(0);
-        }
+            return false;
+        });
     }
     std::array<int, 3> centre() const {
         const auto& texture = device.textures.at(player->texture);

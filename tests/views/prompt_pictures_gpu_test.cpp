@@ -17,6 +17,7 @@
 #include "tests/support/ui_game.h"
 #include "tests/support/gpu_test.h"
 #include "tests/support/virtual_gamepad.h"
+#include "tests/support/wait_until.h"
 #include "ui/ui_screen.h"
 
 namespace {
@@ -96,12 +97,11 @@ TEST(PromptPicturesOnSdl, PromptShowsTheBoundKeyThenThePadButtonPressedLast) {
         ASSERT_NE(joystick, nullptr) << SDL_GetError();
         // The pad reaches the window's devices, and its press the tracker, within a few polls.
         const auto pollUntil = [&](const std::function<bool()>& done) {
-            for (int i = 0; i < 400 && !done(); ++i) {
-                SDL_Delay(5);
+            return testing_support::waitUntil([&] {
                 window->pollEvents(state);
                 tracker.update(window->devices());
-            }
-            return done();
+                return done();
+            });
         };
         ASSERT_TRUE(pollUntil([&] { return !window->devices().gamepads.empty(); }));
         SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_SOUTH, true);
