@@ -239,7 +239,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     play_testing::PlayRun wide = run;
     wide.size = "1280x720";
     wide.timeoutSeconds = 400;
-    play_testing::Frame hub, calendar, crew, stats, cityMap, respect, question;
+    play_testing::Frame hub, calendar, crew, stats, cityMapPage, respect, question;
     const play_testing::PlayOutcome second =
         play_testing::playProgram(wide, play_testing::shotFolder("career-continued"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -263,7 +263,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 player.tap("Down", 2);
                 player.leaveByTap("cmsstatsmenu", "Return");
                 if (player.waitFor("cmscitymap")) {
-                    cityMap = player.shot("cmscitymap");
+                    cityMapPage = player.shot("cmscitymap");
                     player.leave("cmscitymap", "Escape");
                 }
                 player.pass("cmsstatsmenu", "Escape");
@@ -314,7 +314,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     for (const char* month : {"January", "February", "March"})
         months.push_back(std::string(month) + " Year 1");
     EXPECT_NE(firstReading(calendar, months, 0, 0, 0.5f, 0.2f), "") << "the calendar's month";
-    EXPECT_NE(firstReading(cityMap, testing_support::playableCrewNames()), "") << "a crew's name";
+    EXPECT_NE(firstReading(cityMapPage, testing_support::playableCrewNames()), "") << "a crew's name";
     // The sale's question: its sentence with the price after it, and the game's question below.
     EXPECT_NE(firstReading(question, {"Sell this car for $"}, 0.5f, 0.5f, 1, 1), "") << "the sentence";
     const std::optional<testing_support::TextPlace> sure =
