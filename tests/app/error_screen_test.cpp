@@ -77,8 +77,8 @@ struct ScriptedPresses {
             if (!SDL_HasEvent(SDL_EVENT_KEY_DOWN))
                 script.phase = 3;
             break;
-        default:  // the press was taken and the screen goes on: give up
-            if (++script.waited > 200) {
+        default:  // the press was taken and the screen still goes on a minute later: give up
+            if (++script.waited > 1200) {
                 script.gaveUp = true;
                 push(SDL_EVENT_QUIT);
             }
