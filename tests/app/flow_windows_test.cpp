@@ -8,9 +8,12 @@
 #include <string>
 #include <vector>
 
+#include "core/game_files.h"
 #include "core/layers.h"
+#include "gamedata/game_text.h"
 #include "tests/app/career_walk_fixture.h"
 #include "tests/support/playable_game.h"
+#include "views/game_names.h"
 
 namespace {
 
@@ -26,6 +29,10 @@ protected:
         settings.gameFolder = testing_support::writePlayableGame(playableDir);
         const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
         core::setLayers({program.parent_path().string(), {}});
+        // The names the game's files carry, found as the program finds them at start.
+        core::GameFiles files(settings.gameFolder);
+        files.mount("scripts.dat");
+        settings.names = play::findGameNames(settings.gameFolder, assets::readGameText(files), career_walk::shippedFlow());
         onRace = nullptr;
     }
 

@@ -1,7 +1,7 @@
 // A career played on the real program by key presses: a new profile's career from the fly-by to
 // the hub, the calendar, the introduction's race day from the meeting through the grid walk and
 // the side bet to the race, driven to its results, the aftermath and a purchase at the dealer,
-// the city map, then leaving the career with a save; a second start continues it at the hub.
+// then leaving the career with a save; a second start continues it at the hub.
 // The pages' 3D views are checked on the way: the city under the fly-by and on the map, the
 // meeting's route, and the cars turning on the car choice, the dealer's and the garage's lists.
 #include <gtest/gtest.h>
@@ -125,7 +125,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     const play_testing::PlayRun run{.program = program, .game = game, .settings = settings, .timeoutSeconds = 280};
 
     // The pages whose views are checked, as they were shot.
-    play_testing::Frame flyby, meeting, carBuy, cityMap;
+    play_testing::Frame flyby, meeting, carBuy;
     play_testing::TurningCar carChoice, dealer, garage;
     const play_testing::PlayOutcome first =
         play_testing::playProgram(run, play_testing::shotFolder("career"), [&](play_testing::Player& player) {
@@ -192,24 +192,6 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 return;
             garage = play_testing::shotTurningCar(player, "workshop", "cmsworkshop", kLowerLeftView);
             player.pass("cmsworkshop", "Escape");
-            // The city map, from the hub's statistics (its sixth item, the menu's cursor first
-            // taken to the top).
-            if (!player.waitFor("cmsmainmenu"))
-                return;
-            player.tap("Up", 10);
-            player.tap("Down", 6);
-            player.leave("cmsmainmenu", "Return");
-            if (!player.waitFor("cmsstatsmenu"))
-                return;
-            player.tap("Down", 2);  // graph, cars, map
-            player.leave("cmsstatsmenu", "Return");
-            if (!player.waitFor("cmscitymap"))
-                return;
-            cityMap = play_testing::shotUntil(player, "citymap", [](const play_testing::Frame& frame) {
-                return play_testing::showsCity(frame, kCityMapView, "cmscitymap");
-            });
-            player.pass("cmscitymap", "Escape");
-            player.pass("cmsstatsmenu", "Escape");
             // Leaving the career saves it.
             if (!player.waitFor("cmsmainmenu"))
                 return;
@@ -229,7 +211,6 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     play_testing::expectTurningCar(dealer, kLowerLeftView, "cmsdealer");
     EXPECT_TRUE(play_testing::showsCar(carBuy, kBuyView, "cmscarbuy")) << "the car bought";
     play_testing::expectTurningCar(garage, kLowerLeftView, "cmsworkshop");
-    EXPECT_TRUE(play_testing::showsCity(cityMap, kCityMapView, "cmscitymap")) << "the city map";
     const tarnvale::ProfileStore store(settings.string());
     const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
     ASSERT_TRUE(saved) << "the career was saved";
@@ -239,7 +220,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     play_testing::PlayRun wide = run;
     wide.size = "1280x720";
     wide.timeoutSeconds = 400;
-    play_testing::Frame hub, calendar, crew, stats, cityMapPage, respect, question;
+    play_testing::Frame hub, calendar, crew, stats, cityMap, respect, question;
     const play_testing::PlayOutcome second =
         play_testing::playProgram(wide, play_testing::shotFolder("career-continued"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -263,7 +244,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 player.tap("Down", 2);
                 player.leaveByTap("cmsstatsmenu", "Return");
                 if (player.waitFor("cmscitymap")) {
-                    cityMapPage = player.shot("cmscitymap");
+                    cityMap = player.shot("cmscitymap");
                     player.leave("cmscitymap", "Escape");
                 }
                 player.pass("cmsstatsmenu", "Escape");
@@ -314,7 +295,8 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     for (const char* month : {"January", "February", "March"})
         months.push_back(std::string(month) + " Year 1");
     EXPECT_NE(firstReading(calendar, months, 0, 0, 0.5f, 0.2f), "") << "the calendar's month";
-    EXPECT_NE(firstReading(cityMapPage, testing_support::playableCrewNames()), "") << "a crew's name";
+    EXPECT_NE(firstReading(cityMap, testing_support::playableCrewNames()), "") << "a crew's name";
+    EXPECT_TRUE(play_testing::showsCity(cityMap, kCityMapView, "cmscitymap")) << "the city map";
     // The sale's question: its sentence with the price after it, and the game's question below.
     EXPECT_NE(firstReading(question, {"Sell this car for $"}, 0.5f, 0.5f, 1, 1), "") << "the sentence";
     const std::optional<testing_support::TextPlace> sure =
