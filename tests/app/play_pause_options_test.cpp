@@ -25,13 +25,13 @@ struct PausedOptions {
     std::vector<std::string> errors;
 };
 
-// From the paused race's menu to its options, the third item: Up held (menus do not wrap) to
-// the first item, two taps down, Return. A tap a busy machine misses or doubles chooses another
+// From the paused race's menu to its options, the third of four items: Down held (menus do not
+// wrap) to the last item, one tap up, Return. A tap a busy machine misses or doubles chooses another
 // item; its question is answered no, a resumed race paused again, and the choice made anew.
 bool chooseOptions(play_testing::Player& player) {
-    for (int attempt = 0; attempt < 5; ++attempt) {
-        player.hold({"Up"}, 1000ms);
-        player.tap("Down", 2);
+    for (int attempt = 0; attempt < 12; ++attempt) {
+        player.hold({"Down"}, 1000ms);
+        player.tap("Up");
         player.leave("hud_pause", "Return");
         const std::string shown = player.waitForAny({"opts_ingame_menu", "msgbox", "hud_race"});
         if (shown == "opts_ingame_menu" || shown.empty())
