@@ -70,7 +70,7 @@ endfunction()
 # that run in entries of their own, APART_TIMEOUT those entries' time limit in seconds (300 unless
 # given): see tarnvale_test_shards.
 function(tarnvale_tests name)
-  cmake_parse_arguments(ARG "SLOW" "APART_TIMEOUT" "DEPS;APART" ${ARGN})
+  cmake_parse_arguments(ARG "SLOW" "APART_TIMEOUT;SHARD_SIZE" "DEPS;APART" ${ARGN})
   file(GLOB sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
   if(NOT sources)
     return()
@@ -84,7 +84,8 @@ function(tarnvale_tests name)
   if(NOT ARG_APART_TIMEOUT)
     set(ARG_APART_TIMEOUT 300)
   endif()
-  tarnvale_test_shards(${name} "${sources}" "${ARG_SLOW}" "${ARG_APART}" ${ARG_APART_TIMEOUT})
+  tarnvale_test_shards(${name} "${sources}" "${ARG_SLOW}" "${ARG_APART}" ${ARG_APART_TIMEOUT}
+    ${ARG_SHARD_SIZE})
 endfunction()
 
 # A test program runs as a few CTest entries, each running one GoogleTest shard of its tests (every
@@ -100,6 +101,7 @@ endfunction()
 # ("app_tests/PlayThrough.Options" for "PlayThrough.Options*"), with a time limit of
 # `apart_timeout` seconds, or the seconds after a filter's "=" ("StartupTest.Malformed*=600");
 # they start before the shards. A shard's limit is 300 s.
+# SHARD_SIZE sets a program's own number of tests a shard.
 set(TARNVALE_TESTS_PER_SHARD 24 CACHE STRING "Tests of a test program run in one process (about)")
 
 function(tarnvale_test_shards name sources slow apart apart_timeout)
@@ -110,6 +112,11 @@ function(tarnvale_test_shards name sources slow apart apart_timeout)
     math(EXPR count "${count} + ${found}")
   endforeach()
   set(size ${TARNVALE_TESTS_PER_SHARD})
+  # A program whose tests draw through the GPU device or play sound in real time names a smaller
+  # shard, so that a shard stays far below the time limit on a busy machine.
+  if(ARGC GREATER 5 AND ARGV5)
+    set(size ${ARGV5})
+  endif()
   set(cost 0)
   if(slow)
     math(EXPR size "(${size} + 3) / 4")
