@@ -305,8 +305,10 @@ int CareerStylingShop::openMenu(play::FrontEndWindow& window) {
                                  game::career::slotOffered(*def, styling->lookSlot);
             if (!offered || (item.action == "sponsor" && !game::career::anyPerformancePart(car())))
                 continue;
-            textures.push_back(property.args[0]);
-            highlighted.push_back(property.args[1]);
+            // A word of two double quotes names no texture, as in a menu's own lines.
+            const auto texture = [](const std::string& word) { return word == "\"\"" ? std::string() : word; };
+            textures.push_back(texture(property.args[0]));
+            highlighted.push_back(texture(property.args[1]));
             const int number = std::atoi(property.args[2].c_str());
             captions.push_back(number >= 0 && static_cast<std::size_t>(number) < lines.size()
                                    ? lines[static_cast<std::size_t>(number)]

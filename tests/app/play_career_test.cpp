@@ -95,6 +95,20 @@ play_testing::Frame visitFromTheHub(play_testing::Player& player, int row, const
     return frame;
 }
 
+// Moves the window's menu from its top to the item of that caption, found by its highlight;
+// whether it was found.
+bool selectByCaption(play_testing::Player& player, const std::string& window, const std::string& caption) {
+    player.tap("Up", 10);
+    for (int i = 0; i < 12 && player.showing(window); ++i) {
+        const play_testing::Frame menu = player.shot(window, 300ms);
+        if (testing_support::findScreenText(menu.rgb, menu.width, menu.height, caption, kWideCell, 0, 0, 0.5f, 1,
+                                            testing_support::LetterColour::green))
+            return true;
+        player.tap("Down");
+    }
+    return false;
+}
+
 // Presses on until `window` shows: yes to every question, the last choice of the side-bet
 // talk (the highest stake), Return on every other page.
 bool pressOnTo(play_testing::Player& player, const std::string& window, int most = 40) {
@@ -127,6 +141,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     // The pages whose views are checked, as they were shot.
     play_testing::Frame flyby, meeting, carBuy;
     play_testing::TurningCar carChoice, dealer, garage;
+    play_testing::Frame careerResults;
     const play_testing::PlayOutcome first =
         play_testing::playProgram(run, play_testing::shotFolder("career"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -177,7 +192,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 return;
             if (!player.waitFor("cmsresults", 30s))
                 return;
-            player.shot("career-results");
+            careerResults = player.shot("career-results");
             // The aftermath and its bill, then the dealer: the first car bought.
             if (!pressOnTo(player, "cmsdealer"))
                 return;
@@ -214,13 +229,20 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     const tarnvale::ProfileStore store(settings.string());
     const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
     ASSERT_TRUE(saved) << "the career was saved";
+    // The career's results: the first two crews' places, times and drivers.
+    for (int row = 0; row < 2; ++row) {
+        const float top = 0.12f + 0.2f * static_cast<float>(row);
+        EXPECT_GT(careerResults.count(0.03f, top, 0.95f, top + 0.07f, play_testing::letterPixel), 100) << "row " << row;
+        EXPECT_GT(careerResults.count(0.2f, top + 0.08f, 0.95f, top + 0.15f, play_testing::letterPixel), 20)
+            << "row " << row << "'s drivers";
+    }
 
     // The second start goes from the main menu straight to the hub of the saved career; in a
     // window large enough to read its texts, it looks at the hub's pages.
     play_testing::PlayRun wide = run;
     wide.size = "1280x720";
     wide.timeoutSeconds = 400;
-    play_testing::Frame hub, calendar, crew, stats, cityMap, respect, question;
+    play_testing::Frame hub, calendar, host, crew, stats, cityMap, respect, question, styling;
     const play_testing::PlayOutcome second =
         play_testing::playProgram(wide, play_testing::shotFolder("career-continued"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -231,7 +253,28 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 return;
             }
             hub = player.shot("hub");
-            calendar = visitFromTheHub(player, 0, "cmscalendar");
+            // The calendar, and from its next free day the host's set-up.
+            if (player.waitFor("cmsmainmenu")) {
+                player.tap("Up", 10);
+                player.leaveByTap("cmsmainmenu", "Return");
+            }
+            if (player.waitFor("cmscalendar")) {
+                calendar = player.shot("cmscalendar");
+                player.tap("Right");
+                player.leaveByTap("cmscalendar", "Return");
+                if (player.waitForAny({"cmshostsetup", "msgbox"}) == "cmshostsetup") {
+                    host = player.shot("cmshostsetup");
+                    // Leaving asks whether to stop setting up the race: yes.
+                    player.leave("cmshostsetup", "Escape");
+                    if (player.waitFor("msgbox")) {
+                        player.tap("Up");
+                        player.leaveByTap("msgbox", "Return");
+                    }
+                } else {
+                    player.leaveByTap("msgbox", "Return");
+                }
+                player.pass("cmscalendar", "Escape");
+            }
             crew = visitFromTheHub(player, 5, "cmscrew");
             // The statistics menu, and from it the city map.
             if (player.waitFor("cmsmainmenu")) {
@@ -273,6 +316,18 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                     question = player.shot("question");
                     player.leaveByTap("msgbox", "Return");
                 }
+                // The styling menu.
+                if (player.waitFor("carsel") && selectByCaption(player, "carsel", "Customise")) {
+                    player.leaveByTap("carsel", "Return");
+                    if (player.waitFor("custmenu") && selectByCaption(player, "custmenu", "Styling")) {
+                        player.leaveByTap("custmenu", "Return");
+                        if (player.waitFor("cmsstyling")) {
+                            styling = player.shot("cmsstyling");
+                            player.leave("cmsstyling", "Escape");
+                        }
+                    }
+                    player.pass("custmenu", "Escape");
+                }
                 player.pass("carsel", "Escape");
                 player.pass("cmsworkshop", "Escape");
             }
@@ -311,6 +366,12 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_NE(firstReading(crew, {"Races", "Wins"}), "") << "the crew page";
     EXPECT_NE(firstReading(stats, {"Cars", "Map"}), "") << "the statistics menu";
     EXPECT_NE(firstReading(respect, {"Press Space for help"}), "") << "the respect overview";
+    // The host's set-up, when the calendar's next day was free (the career's events are drawn
+    // at random).
+    if (host.width > 0) {
+        EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
+    }
+    EXPECT_NE(firstReading(styling, {"Neon", "Wheels", "Dials"}), "") << "the styling menu's items";
     for (const std::string& line : play_testing::errorLines(settings))
         ADD_FAILURE() << line;
 }

@@ -135,6 +135,8 @@ TEST_F(CareerStylingShopTest, ARowShowsTheCaptionItsLineNames) {
     openPage("careerstyling");
     const scene::UiScreen::State& menu = page("careerstyling").screen->state("MENU");
     EXPECT_EQ(menu.items, (std::vector<std::string>{"", "", "", "", "Tints", ""}));
+    EXPECT_EQ(menu.itemTextures.at(4), "") << "a word of two double quotes names no texture";
+    EXPECT_EQ(menu.itemTextures.at(0), "tex_fbump");
 }
 
 TEST_F(CareerStylingShopTest, TheMenuHoldsTheShowroomCameraOnTheItem) {
