@@ -279,6 +279,13 @@ void CareerGridWalk::focusStart(play::FrontEndWindow& window) {
     updateHighlights(window);
 }
 
+void CareerGridWalk::leaveBetMode(play::FrontEndWindow& window) {
+    if (!focus)
+        return;
+    choosingBet = false;
+    showButtons(window, true);
+}
+
 void CareerGridWalk::close() {
     focus.reset();
 }

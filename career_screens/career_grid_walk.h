@@ -59,6 +59,10 @@ public:
     void open(play::FrontEndWindow& window, game::career::Career& career, game::career::Meeting& meeting);
     void refresh(play::FrontEndWindow& window);
     void showButtons(play::FrontEndWindow& window, bool shown);
+    // Back from a stake slip (placed or not): bet mode ends and the focus returns to the buttons,
+    // since the car just staked on takes no second stake and would leave the walk with nothing to
+    // press.
+    void leaveBetMode(play::FrontEndWindow& window);
     void focusStart(play::FrontEndWindow& window);
     void close();
     void releaseViews();

@@ -156,6 +156,7 @@ bool FrontEndCareerScreens::stepRaceDayPage(FrontEnd& fe, const std::string& nam
         if (result == CareerGridWalk::kSlipCancel) {
             fe.followWord(name, "back");
             gridWalk.refresh(fe.window("cmsgridwalk"));
+            gridWalk.leaveBetMode(fe.window("cmsgridwalk"));
         } else if (result == CareerGridWalk::kSlipConfirm) {
             fe.showMessage("career_slip_ask");
         }
@@ -343,6 +344,7 @@ bool FrontEndCareerScreens::answerRaceDay(FrontEnd& fe, const std::string& messa
             if (!top.empty())
                 fe.followWord(top, "back");
             gridWalk.refresh(fe.window("cmsgridwalk"));
+            gridWalk.leaveBetMode(fe.window("cmsgridwalk"));
         }
     } else if (message == "career_bet_ask") {
         if (!top.empty())

@@ -10,6 +10,7 @@
 
 #include "career/career_state.h"
 #include "career/car_rules.h"
+#include "core/text.h"
 #include "tests/career_screens/front_end_career_fixture.h"
 #include "tests/career_screens/race_day_fixture.h"
 
@@ -389,6 +390,10 @@ TEST_F(FrontEndRaceDayTest, LeavingTheGridWalkLeavesTheMeetingAndTheSlipReturnsT
     step(UiCode::Back);
     steps(2);
     EXPECT_EQ(top(), "cmsgridwalk");
+    // As a player gets there: BET, then the car.
+    glue->gridWalk.focus->focus("BET");
+    step(UiCode::Select);
+    ASSERT_TRUE(glue->gridWalk.choosingBet);
     glue->gridWalk.focus->focus("2");
     step(UiCode::Select);
     steps(2);
@@ -406,6 +411,10 @@ TEST_F(FrontEndRaceDayTest, LeavingTheGridWalkLeavesTheMeetingAndTheSlipReturnsT
     EXPECT_EQ(held().stakes[static_cast<std::size_t>(crew)], 500);
     EXPECT_EQ(open().state.player.money, cash - 500);
     EXPECT_NE(frontEnd->window("cmsgridwalk").screen->state("2INFO2").text.find("500"), std::string::npos);
+    // Out of bet mode, with the focus on a button that answers.
+    EXPECT_FALSE(glue->gridWalk.choosingBet);
+    const std::string focused = core::toLower(glue->gridWalk.focus->current);
+    EXPECT_TRUE(focused == "bet" || focused == "go") << focused;
 }
 
 TEST_F(FrontEndRaceDayTest, TheStartKeyFocusesTheGridWalksGoWithoutStartingTheRace) {
