@@ -118,8 +118,14 @@ TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfile
     EXPECT_GE(posterPixels, kPicturePixels) << "a crew's poster on the calendar";
 
     const std::vector<float> heard = testing_support::readDiskAudio(sound);
-    const testing_support::ToneSpan narration =
-        testing_support::findTone(heard, kNamesAudioRate, testing_support::kNarrationTone, kNarrationHeard);
+    // The fly-by's narration has the same tone and is cut short when the fly-by is skipped: the
+    // city map's narration is the last stretch heard.
+    testing_support::ToneSpan narration;
+    for (testing_support::ToneSpan span = testing_support::findTone(heard, kNamesAudioRate,
+                                                                    testing_support::kNarrationTone, kNarrationHeard);
+         span.start >= 0; span = testing_support::findTone(heard, kNamesAudioRate, testing_support::kNarrationTone,
+                                                           kNarrationHeard, span.end + 0.01))
+        narration = span;
     ASSERT_GE(narration.start, 0) << "the city map's narration";
     EXPECT_GE(narration.end - narration.start, kNarrationLasts);
     // SDL warns of the disk driver this test asks for, naming its file; nothing else is logged.
