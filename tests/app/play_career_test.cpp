@@ -95,14 +95,25 @@ play_testing::Frame visitFromTheHub(play_testing::Player& player, int row, const
     return frame;
 }
 
+// Whether the menu's highlighted item reads `caption`. The highlight pulses (its letters fade
+// toward the paper and back about every two thirds of a second), so the window is looked at a few
+// times through one pulse before the answer is no.
+bool highlightReads(play_testing::Player& player, const std::string& window, const std::string& caption) {
+    for (int look = 0; look < 6 && player.showing(window); ++look) {
+        const play_testing::Frame menu = player.shot(window, look == 0 ? 300ms : 110ms);
+        if (testing_support::findScreenText(menu.rgb, menu.width, menu.height, caption, kWideCell, 0, 0, 0.5f, 1,
+                                            testing_support::LetterColour::green))
+            return true;
+    }
+    return false;
+}
+
 // Moves the window's menu from its top to the item of that caption, found by its highlight;
 // whether it was found.
 bool selectByCaption(play_testing::Player& player, const std::string& window, const std::string& caption) {
     player.tap("Up", 10);
     for (int i = 0; i < 12 && player.showing(window); ++i) {
-        const play_testing::Frame menu = player.shot(window, 300ms);
-        if (testing_support::findScreenText(menu.rgb, menu.width, menu.height, caption, kWideCell, 0, 0, 0.5f, 1,
-                                            testing_support::LetterColour::green))
+        if (highlightReads(player, window, caption))
             return true;
         player.tap("Down");
     }
@@ -304,17 +315,23 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 player.leaveByTap("cmsworkshop", "Return");
             }
             if (player.waitFor("carsel")) {
-                for (int i = 0; i < 8; ++i) {
-                    const play_testing::Frame menu = player.shot("carsel", 300ms);
-                    if (testing_support::findScreenText(menu.rgb, menu.width, menu.height, "Sell", kWideCell, 0, 0, 0.5f,
-                                                        1, testing_support::LetterColour::green))
-                        break;
-                    player.tap("Down");
-                }
+                selectByCaption(player, "carsel", "Sell");
                 player.leaveByTap("carsel", "Return");
                 if (player.waitFor("msgbox")) {
                     question = player.shot("question");
                     player.leaveByTap("msgbox", "Return");
+                }
+                // A car that needs repair keeps its styling shut: it is repaired first (the race
+                // day may or may not have damaged it), answering yes to the bill.
+                if (player.waitFor("carsel")) {
+                    player.tap("Up", 10);
+                    if (highlightReads(player, "carsel", "Repair")) {
+                        player.leaveByTap("carsel", "Return");
+                        if (player.waitFor("msgbox")) {
+                            player.tap("Up");
+                            player.leaveByTap("msgbox", "Return");
+                        }
+                    }
                 }
                 // The styling menu.
                 if (player.waitFor("carsel") && selectByCaption(player, "carsel", "Customise")) {

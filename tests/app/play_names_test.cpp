@@ -102,6 +102,10 @@ TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfile
             if (!player.waitFor("cmscitymap"))
                 return;
             player.shot("citymap", 6000ms);
+            // The narration starts 4 s after the map opens and is cut when the map is left: the
+            // map stays on a while longer, so that a busy machine's decoder and audio device
+            // have played it whole.
+            player.sleep(6s);
             player.leave("cmscitymap", "Escape");
             player.pass("cmsstatsmenu", "Escape");
             // Leaving the career, saving it.
