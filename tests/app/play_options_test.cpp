@@ -1,8 +1,11 @@
 // The options played on the real program: the language, the units and the music's volume changed
-// on their pages, and a second start of the program showing them kept.
+// on their pages, and a second start of the program showing them kept. On the way the controls
+// page shows its rows and binds a key, the wheel page ticks its boxes, and the extras' cheat
+// entry dials a code that is taken.
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -10,12 +13,61 @@
 #include "views/options.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
+#include "tests/support/playable_windows.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using play_testing::Frame;
+using testing_support::LetterColour;
+using testing_support::TextPlace;
+
+// At 1280 x 720 the letter font shows its 800 tier at its own size: cells of 3 pixels, a letter
+// 7 cells high and 6 wide with its gap.
+constexpr int kCell = 3;
+constexpr int kLetterHeight = 7 * kCell;
+constexpr int kLetterWidth = 6 * kCell;
+
+// Where the text reads in the box of the frame (fractions: left, top, right, bottom).
+std::optional<TextPlace> reading(const Frame& frame, const std::string& text, float left = 0, float top = 0,
+                                 float right = 1, float bottom = 1, LetterColour colour = LetterColour::white) {
+    return testing_support::findScreenText(frame.rgb, frame.width, frame.height, text, kCell, left, top, right, bottom,
+                                           colour);
+}
+
+// The controls page's highlight: its blue letters over the paper (no paper is that blue).
+bool highBlue(const std::array<int, 3>& c) { return c[2] > 150 && c[2] - c[0] > 90; }
+
+// Pixels of the colour, give or take a little.
+int pixelsOf(const Frame& frame, const std::array<int, 3>& colour) {
+    return frame.count(0, 0, 1, 1, [&](const std::array<int, 3>& c) {
+        for (std::size_t i = 0; i < 3; ++i)
+            if (std::abs(c[i] - colour[i]) > 8)
+                return false;
+        return true;
+    });
+}
+
+// Whether a focused button shows in the box: its letters pulse toward the paper and back about
+// every two thirds of a second, so the window is looked at a few times through one pulse.
+bool focusShows(play_testing::Player& player, const std::string& window,
+                const std::function<bool(const Frame&)>& shows) {
+    for (int look = 0; look < 6 && player.showing(window); ++look)
+        if (shows(player.shot(window + "-focus", look == 0 ? 300ms : 110ms)))
+            return true;
+    return false;
+}
+
+// The frame's band of a text's row, right of the text's first `letters` letters: where the
+// controls page shows that row's cells.
+int blueRightOf(const Frame& frame, const TextPlace& label, int letters) {
+    const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
+    return frame.count(static_cast<float>(label.x + letters * kLetterWidth) / w, static_cast<float>(label.y - kCell) / h,
+                       1, static_cast<float>(label.y + kLetterHeight + kCell) / h, highBlue);
+}
 
 // The settings file's value of a key, as written ("key = value").
 std::string settingOf(const fs::path& settings, const std::string& key) {
@@ -34,9 +86,13 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     const testing_support::TempDir programDir;
     const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
     const fs::path settings = dir.path() / "user";
-    const play_testing::PlayRun run{.program = program, .game = game, .settings = settings};
+    // Wide enough for the letter font to read at its own size.
+    const play_testing::PlayRun run{
+        .program = program, .game = game, .settings = settings, .size = "1280x720", .timeoutSeconds = 400};
 
     play_testing::Frame englishMenu;
+    Frame controls, capturing, bound, wheelBefore, wheelAfter, dialled, applied;
+    bool presetLit = false, cellLit = false, letterLit = false;
     const play_testing::PlayOutcome first =
         play_testing::playProgram(run, play_testing::shotFolder("options"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -67,7 +123,65 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             player.shot("optionsaudio-changed");
             player.tap("Up");
             player.leave("optionsaudio", "Return");
+            // The controls page, the second item: its rows, the preset line lit; a key bound to
+            // the first row; back leaves it unsaved.
+            player.waitFor("options");
+            player.tap("Up", 7);
+            player.tap("Down");
+            player.leave("options", "Return");
+            player.waitFor("optionscontrols");
+            controls = player.shot("optionscontrols");
+            if (const std::optional<TextPlace> preset = reading(controls, "PRESET"))
+                presetLit = focusShows(player, "optionscontrols",
+                                       [&](const Frame& frame) { return blueRightOf(frame, *preset, 7) > 20; });
+            player.tap("Down");
+            player.tap("Return");
+            capturing = player.shot("optionscontrols-capturing");
+            if (const std::optional<TextPlace> steer = reading(capturing, "STEER LEFT"))
+                cellLit = focusShows(player, "optionscontrols",
+                                     [&](const Frame& frame) { return blueRightOf(frame, *steer, 11) > 20; });
+            player.hold({"x"}, 300ms);
+            player.tap("Down");
+            bound = player.shot("optionscontrols-bound");
+            player.leave("optionscontrols", "Escape");
+            // The wheel page, the sixth item: its tick boxes; the wheel's box ticked, then back.
+            player.waitFor("options");
+            player.tap("Up", 7);
+            player.tap("Down", 5);
+            player.leave("options", "Return");
+            player.waitFor("optionswheel");
+            wheelBefore = player.shot("optionswheel");
+            player.tap("Down");
+            player.tap("Return");
+            wheelAfter = player.shot("optionswheel-ticked");
+            player.leave("optionswheel", "Escape");
             player.pass("options", "Escape");
+            // The extras' cheat entry, the third item: "ARC." dialled (down from A reaches R
+            // sooner) and taken.
+            player.waitFor("mainmenu");
+            player.tap("Up", 7);
+            player.tap("Down", 4);
+            player.leave("mainmenu", "Return");
+            player.waitFor("extras");
+            player.tap("Down", 2);
+            player.leave("extras", "Return");
+            player.waitFor("cheats");
+            player.tap("Right");
+            player.tap("Down", 10);
+            player.tap("Right");
+            player.tap("Up", 2);
+            player.tap("Right");
+            player.tap("Down");
+            dialled = player.shot("cheats-dialled");
+            letterLit = focusShows(player, "cheats", [&](const Frame& frame) {
+                return reading(frame, ".", 0, 0.3f, 0.6f, 0.55f, LetterColour::green).has_value();
+            });
+            player.leave("cheats", "Return");
+            player.waitFor("msgbox");
+            applied = player.shot("cheat-applied");
+            player.leave("msgbox", "Return");
+            player.pass("cheats", "Escape");
+            player.pass("extras", "Escape");
             quitFromMainMenu(player);
         });
     ASSERT_TRUE(first.played);
@@ -78,6 +192,44 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     const std::string music = settingOf(settings, "music");
     ASSERT_FALSE(music.empty());
     EXPECT_LT(std::stof(music), game::Options{}.music - 0.3f) << "the slider held left for a second and a half";
+
+    // The controls page: a row an action with its keys, the focus lit where it is, the prompt
+    // while a key is awaited, the bound key in its row and the preset become the player's own.
+    for (const char* text : {"PRESET", "STEER LEFT", "STEER RIGHT", "ACCELERATE", "HANDBRAKE", "RESET CAR"}) {
+        EXPECT_TRUE(reading(controls, text)) << text;
+    }
+    EXPECT_TRUE(presetLit) << "the preset line has the focus";
+    EXPECT_TRUE(reading(capturing, "PRESS A KEY"));
+    EXPECT_TRUE(reading(capturing, "CLASSIC")) << "the preset line, no longer lit";
+    EXPECT_TRUE(cellLit) << "the first row's key cell has the focus";
+    const std::optional<TextPlace> steer = reading(bound, "STEER LEFT");
+    ASSERT_TRUE(steer);
+    const float rowTop = static_cast<float>(steer->y - kCell) / static_cast<float>(bound.height);
+    const float rowBottom = static_cast<float>(steer->y + kLetterHeight + kCell) / static_cast<float>(bound.height);
+    EXPECT_TRUE(reading(bound, "X", static_cast<float>(steer->x + 11 * kLetterWidth) / static_cast<float>(bound.width),
+                        rowTop, 1, rowBottom))
+        << "the bound key";
+    EXPECT_TRUE(reading(bound, "CUSTOM"));
+    EXPECT_EQ(settingOf(settings, "preset"), "\"classic\"") << "back keeps the preset";
+
+    // The wheel page's tick boxes: the wheel's box empty, then ticked.
+    using testing_support::kTickedColour;
+    using testing_support::kUntickedColour;
+    EXPECT_GT(pixelsOf(wheelBefore, kTickedColour), 0) << "speed-sensitive steering and force feedback are on";
+    EXPECT_GT(pixelsOf(wheelBefore, kUntickedColour), 0) << "the wheel is off";
+    EXPECT_GT(pixelsOf(wheelAfter, kTickedColour), pixelsOf(wheelBefore, kTickedColour));
+    EXPECT_LT(pixelsOf(wheelAfter, kUntickedColour), pixelsOf(wheelBefore, kUntickedColour));
+
+    // The cheat entry: the dialled letters in their slots left to right, the focused slot lit, and
+    // the code taken.
+    const std::optional<TextPlace> a = reading(dialled, "A", 0, 0.3f, 0.6f, 0.55f);
+    const std::optional<TextPlace> r = reading(dialled, "R", 0, 0.3f, 0.6f, 0.55f);
+    const std::optional<TextPlace> c = reading(dialled, "C", 0, 0.3f, 0.6f, 0.55f);
+    ASSERT_TRUE(a && r && c) << "the dialled letters";
+    EXPECT_LT(a->x, r->x);
+    EXPECT_LT(r->x, c->x);
+    EXPECT_TRUE(letterLit) << "the fourth slot has the focus";
+    EXPECT_TRUE(reading(applied, "Cheat applied.", 0.5f, 0.5f)) << "the code is a cheat";
 
     // The second start speaks the chosen language from the first window on.
     play_testing::Frame secondMenu;

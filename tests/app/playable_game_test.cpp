@@ -106,16 +106,18 @@ TEST_F(PlayableGameTest, HoldsEveryWindowOfTheShippedFlowWithTheWordsItsMenusRou
 }
 
 TEST_F(PlayableGameTest, EveryTextIsDrawnInAFontOfEverySizeTier) {
-    for (const int tier : {640, 800, 1024, 1280, 1600}) {
-        SCOPED_TRACE(tier);
-        const std::string name = std::string(testing_support::kPlayableFont) + "_" + std::to_string(tier);
-        const auto bytes = files->read("fonts\\" + name + ".d8f");
-        ASSERT_TRUE(bytes);
-        const assets::D8fFont font = assets::parseD8f(*bytes, name);
-        for (const char c : std::string("Arcade0123L1888km/h")) {
-            EXPECT_TRUE(font.find(static_cast<unsigned char>(c))) << c;
+    // The windows' font, and the one the program's own layouts name (the controls page).
+    for (const char* family : {testing_support::kPlayableFont, testing_support::kProgramLayoutFont})
+        for (const int tier : {640, 800, 1024, 1280, 1600}) {
+            const std::string name = std::string(family) + "_" + std::to_string(tier);
+            SCOPED_TRACE(name);
+            const auto bytes = files->read("fonts\\" + name + ".d8f");
+            ASSERT_TRUE(bytes);
+            const assets::D8fFont font = assets::parseD8f(*bytes, name);
+            for (const char c : std::string("Arcade0123L1888km/h")) {
+                EXPECT_TRUE(font.find(static_cast<unsigned char>(c))) << c;
+            }
         }
-    }
     for (const std::string& name : testing_support::playableWindowNames()) {
         const std::optional<assets::UiWindow> window = layout(name);
         ASSERT_TRUE(window) << name;

@@ -42,7 +42,9 @@ std::string captionOf(const std::string& word) {
     static const std::map<std::string, std::string> kBetter = {
         {"cmshub", "Career"},  {"custom", "Custom race"}, {"hiscores", "Records"},     {"graph", "Graphics"},
         {"control", "Controls"}, {"DON_BUT", "Done"},     {"DONE_BUT", "Done"},        {"VIB_BUT", "Language"},
-        {"cust", "Customise"}, {"testtrack", "Test drive"}, {"GO", "Race"}};
+        {"cust", "Customise"}, {"testtrack", "Test drive"}, {"GO", "Race"},
+        {"STEERINGWHEEL_BUT", "Steering wheel"}, {"SPEEDSENSITIVE_BUT", "Speed sensitive"},
+        {"FORCE_BUT", "Force feedback"}, {"STRENGTH_BUT", "Strength"}, {"SENSITIVITY_BUT", "Sensitivity"}};
     if (const auto better = kBetter.find(word); better != kBetter.end())
         return better->second;
     std::string text;
@@ -115,6 +117,15 @@ public:
         for (const assets::UiElement& element : elements_)
             if (element.id == button)
                 return add(uiElement("Text", id, 0.38f, element.y, 0.3f, element.h, {"Align left"}));
+        throw std::invalid_argument("no button " + button + " on " + name_);
+    }
+    // A tick box beside a button of the column above, on its row: a picture the program swaps
+    // between the ticked and the empty box.
+    Page& tick(const std::string& button, const std::string& id) {
+        for (const assets::UiElement& element : elements_)
+            if (element.id == button)
+                return add(uiElement("Box", id, 0.38f, element.y + 0.005f, 0.03f, element.h - 0.01f,
+                                     {"Colour 255 255 255 255", "Texture UI_TICKBOX_NO"}));
         throw std::invalid_argument("no button " + button + " on " + name_);
     }
     // Texts the program fills; tidy() places them.
@@ -492,6 +503,26 @@ void respectTallyPage(Page& p) {
         .at("SEL2_TEXT", 0.37f, 0.78f, 0.4f);
 }
 
+// The cheat entry: four letter slots side by side, left and right linked, an arrow above and
+// below each; the first has the focus.
+void cheatsPage(Page& p) {
+    p.texts({"WARNING"}).label("HOW", "Up and down dial a letter, Return tries the code", 0.05f, 0.7f, 0.9f);
+    for (int slot = 1; slot <= 4; ++slot) {
+        const std::string n = std::to_string(slot);
+        const float x = 0.1f + 0.08f * static_cast<float>(slot - 1);
+        std::vector<std::string> properties = {"Align centre"};
+        if (slot == 1)
+            properties.push_back("Highlight");
+        if (slot > 1)
+            properties.push_back("LeftButton L" + std::to_string(slot - 1));
+        if (slot < 4)
+            properties.push_back("RightButton L" + std::to_string(slot + 1));
+        p.box("TOPARROW" + n, x + 0.02f, 0.33f, 0.02f, 0.03f)
+            .add(uiElement("Button", "L" + n, x, 0.38f, 0.06f, 0.08f, properties))
+            .box("BOTTOMARROW" + n, x + 0.02f, 0.48f, 0.02f, 0.03f);
+    }
+}
+
 // The options of the race's pause menu: a background over the race, a menu with its paper in
 // the lower right quarter, and the pages of the front end's options under the race's names.
 std::vector<PlayableWindow> withRaceOptions(std::vector<PlayableWindow> windows) {
@@ -615,18 +646,16 @@ const std::vector<PlayableWindow>& playableWindows() {
          [](Page& p) {
              p.buttons({"DONE_BUT", "STEERINGWHEEL_BUT", "SPEEDSENSITIVE_BUT", "FORCE_BUT", "STRENGTH_BUT",
                         "SENSITIVITY_BUT"})
-                 .beside("STEERINGWHEEL_BUT", "TICK_STEERINGWHEEL")
-                 .beside("SPEEDSENSITIVE_BUT", "TICK_SPEED")
-                 .beside("FORCE_BUT", "TICK_FORCE")
+                 .tick("STEERINGWHEEL_BUT", "TICK_STEERINGWHEEL")
+                 .tick("SPEEDSENSITIVE_BUT", "TICK_SPEED")
+                 .tick("FORCE_BUT", "TICK_FORCE")
                  .slider("STRENGTH", 0.38f, 0.37f)
                  .slider("SENSITIVITY", 0.38f, 0.43f);
          }},
         {"optionsvoice", [](Page& p) { p.buttons({"DON_BUT"}).texts({"INPUT", "OUTPUT"}); }},
-        {"optionscontrols",
-         [](Page& p) {
-             p.texts({"CTL_HEAD_KEY", "CTL_HEAD_PAD", "CTL_PRESET_L", "CTL_PRESET", "CTL_PROMPT", "CTL_RESET",
-                      "CTL_DONE"});
-         }},
+        // The controls page has no layout in the game's files: the program adds its own to the
+        // paper.
+        {"optionscontrols", [](Page&) {}},
         {"optionssongs",
          [](Page& p) {
              p.menu("SONGMENU", {}, 0.05f, 0.12f, 0.4f, 0.6f).menu("TICKMENU", {}, 0.42f, 0.12f, 0.05f, 0.6f).buttons({"DONE"}, 0.8f);
@@ -638,7 +667,7 @@ const std::vector<PlayableWindow>& playableWindows() {
              p.menu("M_TRACK", {}, 0.05f, 0.12f, 0.35f, 0.6f).texts({"M_COL", "TOPARROW", "BOTTOMARROW"});
          }},
         {"credits", [](Page& p) { p.add(uiElement("Text", "CREDITS", 0.1f, 0.1f, 0.8f, 0.7f, {"Align centre"})); }},
-        {"cheats", [](Page& p) { p.texts({"WARNING"}).buttons({"DONE"}, 0.7f); }},
+        {"cheats", cheatsPage},
         // The career: arrival, the hub and its pages.
         {"cmsflyby",
          [](Page& p) {
@@ -908,8 +937,15 @@ void addPlayableWindows(UiGame& ui) {
     ui.texture("ui_no", solidTexture({120, 30, 30}));
     for (int mate = 0; mate < 4; ++mate)
         ui.texture("ui_crewmember_0" + std::to_string(mate), solidTexture({200, 170, 120}));
-    for (int tier : kFontTiers)
+    // The wheel page's tick boxes: green ticked, a light empty box.
+    ui.texture("ui_tickbox_yes", solidTexture(kTickedColour));
+    ui.texture("ui_tickbox_no", solidTexture(kUntickedColour));
+    // The body font, and the font the program's own layouts (the controls page, the race's
+    // captions) name.
+    for (int tier : kFontTiers) {
         ui.font(kPlayableFont, tier, letterFont(tier));
+        ui.font(kProgramLayoutFont, tier, letterFont(tier));
+    }
 }
 
 }  // namespace testing_support

@@ -16,6 +16,14 @@ namespace testing_support {
 // The font every text of the playable windows names, written at every size tier.
 inline constexpr char kPlayableFont[] = "body";
 
+// The font the program's own layouts name (the controls page, the race's captions), written at
+// every size tier in the same letters.
+inline constexpr char kProgramLayoutFont[] = "concielian12";
+
+// The wheel page's tick boxes: the ticked box's colour and the empty box's.
+inline constexpr std::array<int, 3> kTickedColour = {40, 200, 40};
+inline constexpr std::array<int, 3> kUntickedColour = {225, 225, 225};
+
 // The second language the playable game holds beside English (its id, caption folder and game
 // text "pseudo.txt"): its game text lines read "P<n>" where English reads "L<n>", and its
 // captions are the English ones in capitals.
