@@ -72,8 +72,10 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             player.shot("driver-at-start");
             player.leave("driver", "Escape");
             leftAtStart = player.waitForAny({"title", "mainmenu"});
-            if (leftAtStart != "title")
+            if (leftAtStart != "title") {
+                player.failure = "Escape at the start led to " + leftAtStart;
                 return;
+            }
             // In again, and a first profile made on the way.
             player.pass("title", "Return");
             player.pass("intro", "Return");
@@ -84,8 +86,10 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
                 return;
             player.leave("driver", "Escape");
             leftFromMenu = player.waitForAny({"title", "mainmenu"});
-            if (leftFromMenu != "mainmenu")
+            if (leftFromMenu != "mainmenu") {
+                player.failure = "Escape from the main menu's profile page led to " + leftFromMenu;
                 return;
+            }
             // A second profile, which becomes the current one.
             if (!openProfilesFromMainMenu(player))
                 return;
@@ -110,8 +114,10 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             player.shot("driver-after-deleting");
             player.leave("driver", "Escape");
             leftAfterDeleting = player.waitForAny({"title", "mainmenu"});
-            if (leftAfterDeleting != "mainmenu")
+            if (leftAfterDeleting != "mainmenu") {
+                player.failure = "Escape after deleting led to " + leftAfterDeleting;
                 return;
+            }
             play_testing::quitFromMainMenu(player);
         });
     ASSERT_TRUE(outcome.played);
