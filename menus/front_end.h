@@ -260,6 +260,9 @@ private:
     bool customRacePending_ = false;
     bool showoffOffered_ = false;
     std::string tutorialReturn_;
+    // The menu window that led to the profile list: Back on the list returns there. Empty while
+    // the list was only reached at the start, where Back follows the list's own route.
+    std::string profilesReturn_;
     std::vector<std::string> profileNames_;
     std::string profileName_;
     ProfileActions profileActions_;

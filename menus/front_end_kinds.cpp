@@ -523,6 +523,8 @@ void FrontEnd::stepMenu(const std::string& name, const std::string& kind, const 
         return;
     if (route->kind == 0 && core::equalsIgnoringCase(route->target, "vid_tutorial"))
         tutorialReturn_ = name;
+    if (route->kind == 0 && kindOf(route->target) == "profiles")
+        profilesReturn_ = name;
     follow(*route);
 }
 

@@ -74,7 +74,12 @@ void FrontEnd::stepProfiles(play::FrontEndWindow& window, frontend::UiCode code)
     using frontend::UiCode;
     if (code == UiCode::Back) {
         sounds_.play("CLICK");
-        followWord(navigator_.top(), "back");
+        // Back where the player came from: the menu that led here, else the list's own route
+        // (the title, when the list follows the start).
+        if (!profilesReturn_.empty())
+            navigator_.request(Move::Goto, profilesReturn_);
+        else
+            followWord(navigator_.top(), "back");
         return;
     }
     if (code != UiCode::Select && code != UiCode::Select3)

@@ -21,6 +21,7 @@
 #include "tests/career_screens/race_day_fixture.h"
 #include "tests/menus/front_end_fixture.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/playable_game.h"
 #include "tests/support/session_game.h"
 
 namespace {
@@ -174,6 +175,24 @@ TEST_F(MainLoopTest, ATestDriveRunsTheGarageCarAloneAndTheCarKeepsItsWear) {
     EXPECT_FALSE(frontEnd->raceRequested());
 }
 
+TEST_F(MainLoopTest, TheCareersTestDriveStartsOnItsOwnRouteOfThePlayableGame) {
+    const testing_support::TempDir playableDir;
+    raceFolder = testing_support::writePlayableGame(playableDir);
+    start("main");
+    game::career::Career& open = *career;
+    glue->hub.career = std::move(career);
+    glue->testDrive = game::career::testDriveRace(open, 0);
+    frontEnd->careerPlace().testDriveSlot = 0;
+    frontEnd->requestRace();
+    shell->pass();
+    ASSERT_TRUE(race()) << "the test drive's route is one of the game's";
+    EXPECT_EQ(race()->session->config.trackName, "Quarry");
+    EXPECT_FALSE(frontEnd->raceNeverRan());
+    for (int i = 0; i < 60; ++i)
+        shell->pass();
+    EXPECT_TRUE(shell->leaveRaceByPause(600));
+}
+
 TEST_F(MainLoopTest, TheFirstRaceUpdateGetsNoTimeWhateverTheLoadingTook) {
     start("main");
     askArcadeRace("loop2");
@@ -196,6 +215,7 @@ TEST_F(MainLoopTest, ARaceWithoutItsRouteReturnsToTheMenusAtOnceWithNoResults) {
     EXPECT_FALSE(race());
     EXPECT_FALSE(frontEnd->raceRequested());
     EXPECT_TRUE(frontEnd->raceHandedBack());
+    EXPECT_TRUE(frontEnd->raceNeverRan()) << "the loading window goes back with race_failed";
     EXPECT_TRUE(log.has("no route nowhere", 3));
 }
 

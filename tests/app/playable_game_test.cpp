@@ -9,21 +9,33 @@
 #include <string>
 #include <vector>
 
+#include "career/car_rules.h"
+#include "career/career_race.h"
 #include "core/game_files.h"
+#include "core/layers.h"
+#include "core/crt_random.h"
 #include "core/text.h"
+#include "gamedata/arcade_races.h"
+#include "gamedata/career_crews.h"
 #include "gamedata/d8f_font.h"
+#include "gamedata/numbered_list.h"
 #include "gamedata/ui_window.h"
 #include "platform/controls_loading.h"
 #include "race/race_track.h"
 #include "scene/track_model.h"
 #include "session/race_map.h"
+#include "tests/support/career_files.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/playable_career.h"
 #include "tests/support/playable_track.h"
 #include "tests/support/recording_device.h"
 #include "tests/support/playable_game.h"
+#include "tests/support/race_game.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/temp_dir.h"
 #include "ui/flow.h"
+#include "views/front_end_window.h"
+#include "views/movie_player.h"
 
 namespace {
 
@@ -127,6 +139,81 @@ TEST_F(PlayableGameTest, EveryTextIsDrawnInAFontOfEverySizeTier) {
                 EXPECT_TRUE(element.find("Font")) << name << " " << element.id;
             }
         }
+    }
+}
+
+// A menu that shows fewer rows than it has items scrolls, and a row taller than its letters
+// puts the next item at the window's edge: the race's pause menu, its options menu and the
+// questions they ask show all their items at once, inside the window.
+TEST_F(PlayableGameTest, ThePauseMenusAndQuestionsShowAllTheirItemsAtOnce) {
+    testing_support::RecordingDevice device;
+    play::ScreenSettings settings;
+    settings.gameFolder = folder;
+    play::MoviePlayer player(device, folder);
+    for (const char* name : {"hud_pause", "opts_ingame_menu", "msgbox"}) {
+        play::FrontEndWindow window(device, settings, name, "");
+        window.draw(device, player, 1280, 720, 0, 0);
+        int menus = 0;
+        for (const assets::UiElement& element : window.screen->window.elements) {
+            const frontend::Menu* menu = window.menus->find(element.id);
+            if (core::toLower(element.kind) != "menu" || !menu || !menu->vertical)
+                continue;
+            SCOPED_TRACE(std::string(name) + " " + element.id);
+            ++menus;
+            EXPECT_GE(menu->items.size(), 2u);
+            EXPECT_GE(menu->rows, static_cast<int>(menu->items.size()));
+            EXPECT_LE(element.y + element.h, 1.0f);
+        }
+        EXPECT_EQ(menus, 1) << name;
+    }
+}
+
+// Every race the game's files and the program's own tables name is driven on a route one of
+// the game's tracks holds: the arcade's races, the career's meetings (the crews' route lines
+// and the list that numbers them), the custom race's districts and the career's test drive.
+TEST_F(PlayableGameTest, EveryRouteItsRacesNameIsOnOneOfItsTracks) {
+    std::set<std::string> named;
+    const auto text = [this](const std::string& entry) {
+        const auto bytes = files->read(entry);
+        return bytes ? std::string(bytes->begin(), bytes->end()) : std::string();
+    };
+    for (const assets::ArcadeRace& race : assets::parseArcadeRaces(text("arcaderaces.txt"), "arcaderaces.txt").races)
+        named.insert(race.location);
+    const std::string crewsText = text("cmscrews.txt");
+    ASSERT_FALSE(crewsText.empty());
+    const std::vector<std::string> numbered = [this] {
+        dir.write("program/config/record-routes.toml", testing_support::playableRouteList());
+        core::setLayers({(dir.path() / "program").string(), {}});
+        std::vector<std::string> list = assets::readRouteList();
+        core::setLayers({});
+        return list;
+    }();
+    for (const assets::CrewFile& crew : assets::parseCareerCrews(crewsText))
+        for (const auto* routes : {&crew.circuits, &crew.pointToPoints, &crew.cruises, &crew.sprints, &crew.illegals})
+            for (const assets::CareerRoute& route : *routes) {
+                named.insert(route.route);
+                EXPECT_TRUE(std::any_of(numbered.begin(), numbered.end(), [&](const std::string& listed) {
+                    return core::equalsIgnoringCase(listed, route.route);
+                })) << route.route << " is numbered";
+            }
+    for (const std::string& route : numbered)
+        if (!route.empty())
+            named.insert(route);
+    for (const testing_support::RingTrackLook& look : testing_support::playableTrackLooks())
+        for (const std::string& route : game::trackRoutes(folder, look.track))
+            named.insert(route);
+    const testing_support::CareerDataFixture tables = testing_support::careerTablesInCode({testing_support::kRaceGameCar});
+    core::CrtRandom random{1};
+    game::career::Career career{tables.data, random};
+    career.state.garage = {game::career::newCarRecord(*tables.data, 1)};
+    const std::string testDrive = game::career::testDriveRace(career, 0).spec.location;
+    EXPECT_EQ(testDrive, "Speedway_R1");
+    named.insert(testDrive);
+
+    EXPECT_GE(named.size(), 3u);
+    for (const std::string& route : named) {
+        SCOPED_TRACE(route);
+        EXPECT_NO_THROW(game::loadRaceTrack(folder, route));
     }
 }
 

@@ -195,6 +195,47 @@ TEST_F(FrontEndProfilesTest, SelectLoadsSelectThreeDeletesAndTheNewItemStartsThe
     EXPECT_EQ(frontEnd->profileScreens_.entry, tarnvale::ProfileScreens::kPlayerName);
 }
 
+// Back on the profile list returns to the menu that led there, also after the list was opened
+// afresh (a profile deleted); at the start, before any menu led there, it follows the list's own
+// route.
+TEST_F(FrontEndProfilesTest, BackReturnsToTheMenuThatLedToTheListElseFollowsItsRoute) {
+    page("main", {"profiles"});
+    page("title");
+    addProfiles(2);
+    profiles("P0");
+    frontEnd->flow_.add(R"(
+[window.main]
+kind = "menu"
+on.profiles = "goto driver"
+[window.title]
+kind = "menu"
+[window.driver]
+kind = "profiles"
+on.back = "goto title"
+)",
+                        "frontend.toml of a mod");
+    step(UiCode::Back);
+    steps(2);
+    EXPECT_EQ(top(), "title") << "at the start";
+
+    frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "main");
+    steps(2);
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "driver");
+    frontEnd->window("driver").menus->find("MENU")->select(2);
+    step(UiCode::Select3);
+    answer(true);
+    ASSERT_EQ(shownMessage(), "profile_deleted");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "driver");
+    EXPECT_EQ(menu().items.size(), 2u);
+    step(UiCode::Back);
+    steps(2);
+    EXPECT_EQ(top(), "main") << "from the main menu";
+}
+
 TEST_F(FrontEndProfilesTest, TenProfilesRefuseANewOne) {
     addProfiles(10);
     profiles();

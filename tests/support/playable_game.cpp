@@ -43,8 +43,11 @@ assets::UiElement paper(const std::string& window, float x = 0, float y = 0, flo
 // menu's over the whole window, the HUD's in its lower right quarter.
 void paintRaceWindows(UiGame& ui) {
     assets::UiWindow pause = sessionPauseLayout();
-    // "quit" moves to the end of the menu, where an arrow key held down stops.
+    // "quit" moves to the end of the menu, where an arrow key held down stops; the items are a
+    // row of letters high, so that the menu shows all four at once.
     for (assets::UiElement& element : pause.elements) {
+        if (element.id == "MENU")
+            element.properties.push_back(uiElement("Box", "", 0, 0, 0, 0, {"ItemHeight 0.06"}).properties.front());
         auto& items = element.properties;
         const auto quit = std::find_if(items.begin(), items.end(), [](const assets::UiProperty& item) {
             return item.args.size() > 2 && item.args[2] == "quit";
@@ -116,8 +119,9 @@ void paintRaceWindows(UiGame& ui) {
     addPlayableCaptions(ui, "hud_race_results", {"Restart", "Replay", "Quit"});
 }
 
-// The game's controls text: the menus' keys, and the driver's on the keyboard: the arrows drive
-// (left and right one steering axis), space the handbrake, P or Escape pause.
+// The game's controls text: the menus' keys (Delete the third select, which deletes a profile on
+// the profile page), and the driver's on the keyboard: the arrows drive (left and right one
+// steering axis), space the handbrake, P or Escape pause.
 std::string controlsText() {
     const auto action = [](const std::string& name, const std::string& control) {
         return "[BeginAction]\nName " + name + "\nType DIGITAL\nControl " + control + "\n[EndAction]\n";
@@ -125,7 +129,7 @@ std::string controlsText() {
     std::string text = "[BeginActionMap]\nName UI\n";
     for (const auto& [name, control] : std::vector<std::pair<std::string, std::string>>{
              {"UP", "KEY_UP"}, {"DOWN", "KEY_DOWN"}, {"LEFT", "KEY_LEFT"}, {"RIGHT", "KEY_RIGHT"},
-             {"START", "KEY_SPACE"}, {"SELECT", "KEY_RETURN"}, {"BACK", "KEY_ESCAPE"}})
+             {"START", "KEY_SPACE"}, {"SELECT", "KEY_RETURN"}, {"BACK", "KEY_ESCAPE"}, {"SELECT3", "KEY_DELETE"}})
         text += action(name, control);
     text += "[EndActionMap]\n[BeginActionMap]\nName DRIVER1\n";
     text += "[BeginAction]\nName STEERING\nType ANALOGUE\nControl KEY_LEFT\nControl2 KEY_RIGHT\n[EndAction]\n";
@@ -174,7 +178,8 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
     game.track = tracks.front();
     for (std::size_t i = 0; i < tracks.size(); ++i)
         // The opening's fly-by over the ring: the route's intro camera.
-        game.scripts[looks[i].route + "_intro.cam"] = tracks[i].introCamera;
+        for (const std::string& route : routesOf(looks[i]))
+            game.scripts[route + "_intro.cam"] = tracks[i].introCamera;
     dressPlayableCar(game);
     addPlayableCareer(game);
     std::vector<std::string> lines;

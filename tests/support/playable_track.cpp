@@ -161,10 +161,12 @@ SmallTrack makeRingTrack(const RingTrackLook& look) {
 
     assets::TrackDefinition tdf;
     tdf.name = look.track;
-    assets::TrackRoute route;
-    route.name = look.route + ".wld";
-    route.files = {{0, 0, "ring.lyr"}};
-    tdf.routes.push_back(route);
+    for (const std::string& name : routesOf(look)) {
+        assets::TrackRoute route;
+        route.name = name + ".wld";
+        route.files = {{0, 0, "ring.lyr"}};
+        tdf.routes.push_back(route);
+    }
     track.archiveEntries[lower + ".tdf"] = writeTdf(tdf);
     track.archiveEntries[track.routeBase + ".spl"] = [] {
         const std::string text = writeRouteSpline(makeRaceSpline());
@@ -201,6 +203,11 @@ SmallTrack makeRingTrack(const RingTrackLook& look) {
         materials.remap.push_back(m);
     }
     track.archiveEntries[track.routeBase + ".d8m"] = writeTrackMaterials(materials);
+    // The other routes are the first one's files under their own names.
+    for (const std::string& name : look.moreRoutes)
+        for (const char* suffix : {".spl", ".cld", ".d8w", ".d8m"})
+            track.archiveEntries[lower + "_" + core::toLower(name) + suffix] =
+                track.archiveEntries.at(track.routeBase + suffix);
     track.archiveEntries[lower + "_noon_dry.atm"] = std::vector<unsigned char>(look.atmosphere.begin(), look.atmosphere.end());
     track.introCamera = ringIntroCamera();
     return track;
@@ -234,11 +241,12 @@ std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
         band.quad(onRing(inner, a0, 0), onRing(outer, a0, 0), onRing(outer, a1, 0), onRing(inner, a1, 0), {0, 1, 0});
     }
     band.bothWays();
-    for (const RingTrackLook& look : playableTrackLooks()) {
-        const std::string name = "ui_" + core::toLower(look.route) + "_map";
-        entries[name + ".boh"] = writeBoh(makeBohMeshNode(name, name));
-        entries[name + ".d8m"] = meshOf("ui_map_road", band);
-    }
+    for (const RingTrackLook& look : playableTrackLooks())
+        for (const std::string& route : routesOf(look)) {
+            const std::string name = "ui_" + core::toLower(route) + "_map";
+            entries[name + ".boh"] = writeBoh(makeBohMeshNode(name, name));
+            entries[name + ".d8m"] = meshOf("ui_map_road", band);
+        }
     entries["mats\\ui_map_road.pmd"] = materialOf("230 230 230");
     // The marker: an arrow pointing along +z.
     Shape arrow;
@@ -248,6 +256,12 @@ std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
     entries["ui_map_car.d8m"] = meshOf("ui_map_car", arrow);
     entries["mats\\ui_map_car.pmd"] = materialOf("255 40 40");
     return entries;
+}
+
+std::vector<std::string> routesOf(const RingTrackLook& look) {
+    std::vector<std::string> routes = {look.route};
+    routes.insert(routes.end(), look.moreRoutes.begin(), look.moreRoutes.end());
+    return routes;
 }
 
 std::vector<RingTrackLook> playableTrackLooks() {
@@ -261,6 +275,8 @@ std::vector<RingTrackLook> playableTrackLooks() {
     RingTrackLook quarry;
     quarry.track = "Quarry";
     quarry.route = "Ring";
+    // The route the career's test drive names.
+    quarry.moreRoutes = {"Speedway_R1"};
     quarry.road = {95, 85, 80};
     quarry.grass = {150, 130, 90};
     quarry.stripe = {30, 60, 200};

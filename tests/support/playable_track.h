@@ -15,6 +15,8 @@ namespace testing_support {
 struct RingTrackLook {
     std::string track;  // the track's name, as in "tracks/" + track + ".dat"
     std::string route;  // the route's name without its extension
+    // More routes over the same ring, each written under its own name as the route is.
+    std::vector<std::string> moreRoutes = {};
     std::array<unsigned char, 3> road{70, 70, 76};
     std::array<unsigned char, 3> grass{60, 130, 50};
     std::array<unsigned char, 3> wall{230, 230, 230};
@@ -33,7 +35,11 @@ SmallTrack makeRingTrack(const RingTrackLook& look);
 // an archive the mini-map mounts ("models.dat").
 std::map<std::string, std::vector<unsigned char>> playableMapEntries();
 
-// The playable game's two tracks: the docks' "Loop2" and the quarry's "Ring".
+// Every route of the track: its first, then the others over the same ring.
+std::vector<std::string> routesOf(const RingTrackLook& look);
+
+// The playable game's two tracks: the docks' "Loop2" and the quarry's "Ring", which the career's
+// test drive also drives as "Speedway_R1".
 std::vector<RingTrackLook> playableTrackLooks();
 
 }  // namespace testing_support

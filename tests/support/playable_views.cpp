@@ -53,7 +53,9 @@ struct RouteOutline {
     const char* route;  // lower case, as the route list names it
     float x, z;
 };
-constexpr RouteOutline kRoutes[] = {{"loop2", 220000, -200000}, {"ring", -20000, -380000}};
+// The test drive's route is the quarry's ring under another name: the same outline.
+constexpr RouteOutline kRoutes[] = {
+    {"loop2", 220000, -200000}, {"ring", -20000, -380000}, {"speedway_r1", -20000, -380000}};
 
 // Four walls, a floor and a ceiling, the colours of a room's kind.
 struct RoomLook {

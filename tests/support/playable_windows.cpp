@@ -557,7 +557,10 @@ const std::vector<PlayableWindow>& playableWindows() {
          }},
         {"title", [](Page& p) { p.label("PRESS", "Press Return", 0.3f, 0.6f, 0.4f); }},
         {"intro", [](Page& p) { p.add(uiElement("Movie", "MOVIE", 0.7f, 0.7f, 0.1f, 0.1f)); }},
-        {"driver", [](Page& p) { p.menu("MENU", {"new"}).texts({"TITLE"}); }},
+        {"driver",
+         [](Page& p) {
+             p.menu("MENU", {"new"}).texts({"TITLE"}).label("HINT", "Delete: delete the profile", 0.05f, 0.8f, 0.5f);
+         }},
         {"keyboard",
          [](Page& p) {
              p.texts({"INSTRUCTION", "STRING", "STRING_SMALL", "SYMBOLS_TEXT"})
@@ -836,7 +839,8 @@ void addMessageBox(UiGame& ui) {
     box.elements = {
         uiElement("Box", "PAPER", 0.5f, 0.5f, 0.5f, 0.5f, {"Colour " + colourWords(playableWindowColour("msgbox"))}),
         uiElement("Text", "msg_data", 0.52f, 0.55f, 0.46f, 0.15f, {"Colour 0", font}),
-        uiElement("Menu", "MSG_MENU", 0.52f, 0.72f, 0.3f, 0.12f,
+        // Tall enough that the menu shows yes and no together, not one at a time.
+        uiElement("Menu", "MSG_MENU", 0.52f, 0.72f, 0.3f, 0.17f,
                   {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80", "ItemHeight 0.05",
                    "additem 0 0 yes 0", "additem 1 0 no 0"}),
         uiElement("Box", "MSG_CONTINUE", 0.52f, 0.9f, 0.2f, 0.05f, {"Colour 0"})};

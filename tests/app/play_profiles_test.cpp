@@ -1,0 +1,141 @@
+// The profile page as a player uses it: left at the start it goes back to the title, left after
+// the main menu opened it it goes back to the main menu, also after a profile was deleted there
+// with the key the game's controls give the page's third select, answering the page's question.
+#include <gtest/gtest.h>
+
+#include <cctype>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "menus/profile_store.h"
+#include "tests/app/play_fixture.h"
+#include "tests/support/display.h"
+#include "tests/support/playable_game.h"
+#include "tests/support/screen_text.h"
+#include "tests/support/temp_dir.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+// At 1280 x 720 the letter font shows its 800 tier at its own size: cells of 3 pixels.
+constexpr int kProfileTextCell = 3;
+
+// From the main menu to the profile page, by the menu's sixth item.
+bool openProfilesFromMainMenu(play_testing::Player& player) {
+    if (!player.waitFor("mainmenu"))
+        return false;
+    player.tap("Up", 6);
+    player.tap("Down", 5);  // arcade, custom race, career, options, extras, profiles
+    player.leave("mainmenu", "Return");
+    return player.waitFor("driver");
+}
+
+// Makes a profile from the open profile page: the new-profile item at the list's top, the name
+// typed with its first letter a capital, the first logo and phone, the crew name as offered.
+void makeProfile(play_testing::Player& player, const std::string& name) {
+    player.tap("Up", 4);
+    player.leave("driver", "Return");
+    if (!player.waitFor("keyboard"))
+        return;
+    player.press(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])))), {"Shift_L"});
+    for (std::size_t i = 1; i < name.size(); ++i)
+        player.press(std::string(1, name[i]));
+    player.leave("keyboard", "Return");
+    player.pass("cmschooselogo", "Return");
+    player.pass("cmsmobilechoose", "Return");
+    player.pass("keyboard", "Return");
+    player.pass("msgbox", "Return");  // the profile is saved
+}
+
+TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
+    SKIP_WITHOUT_DISPLAY();
+    const testing_support::TempDir dir;
+    const fs::path game = testing_support::writePlayableGame(dir);
+    const testing_support::TempDir programDir;
+    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
+    const fs::path settings = dir.path() / "user";
+    const play_testing::PlayRun run{
+        .program = program, .game = game, .settings = settings, .size = "1280x720", .timeoutSeconds = 240};
+
+    std::string leftAtStart, leftFromMenu, leftAfterDeleting;
+    play_testing::Frame question, deleted;
+    const play_testing::PlayOutcome outcome =
+        play_testing::playProgram(run, play_testing::shotFolder("profiles"), [&](play_testing::Player& player) {
+            player.waitFor("disclaimer");
+            player.pass("title", "Return");
+            player.pass("intro", "Return");
+            if (!player.waitFor("driver"))
+                return;
+            player.shot("driver-at-start");
+            player.leave("driver", "Escape");
+            leftAtStart = player.waitForAny({"title", "mainmenu"});
+            if (leftAtStart != "title") {
+                player.failure = "Escape at the start led to " + leftAtStart;
+                return;
+            }
+            // In again, and a first profile made on the way.
+            player.pass("title", "Return");
+            player.pass("intro", "Return");
+            if (!player.waitFor("driver"))
+                return;
+            makeProfile(player, "Kit7");
+            if (!openProfilesFromMainMenu(player))
+                return;
+            player.leave("driver", "Escape");
+            leftFromMenu = player.waitForAny({"title", "mainmenu"});
+            if (leftFromMenu != "mainmenu") {
+                player.failure = "Escape from the main menu's profile page led to " + leftFromMenu;
+                return;
+            }
+            // A second profile, which becomes the current one.
+            if (!openProfilesFromMainMenu(player))
+                return;
+            makeProfile(player, "Pam3");
+            // The first profile deleted: the list opens on the current one, the second of two;
+            // the first is above it.
+            if (!openProfilesFromMainMenu(player))
+                return;
+            player.shot("driver-from-menu");
+            player.tap("Up");
+            player.leave("driver", "Delete");
+            if (!player.waitFor("msgbox"))
+                return;
+            question = player.shot("delete-question");
+            // Yes; the box that says the profile is deleted follows at once.
+            player.tap("Up");
+            player.tap("Return");
+            deleted = player.shot("deleted");
+            player.leave("msgbox", "Return");
+            if (!player.waitFor("driver"))
+                return;
+            player.shot("driver-after-deleting");
+            player.leave("driver", "Escape");
+            leftAfterDeleting = player.waitForAny({"title", "mainmenu"});
+            if (leftAfterDeleting != "mainmenu") {
+                player.failure = "Escape after deleting led to " + leftAfterDeleting;
+                return;
+            }
+            play_testing::quitFromMainMenu(player);
+        });
+    ASSERT_TRUE(outcome.played);
+    EXPECT_EQ(leftAtStart, "title") << "Escape on the page the start leads to";
+    EXPECT_EQ(leftFromMenu, "mainmenu") << "Escape on the page the main menu opened";
+    EXPECT_EQ(leftAfterDeleting, "mainmenu") << "Escape after a profile was deleted";
+    EXPECT_EQ(outcome.failure, "") << outcome.result.err;
+    EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
+    ASSERT_GT(question.width, 0);
+    EXPECT_TRUE(testing_support::findScreenText(question.rgb, question.width, question.height,
+                                                "Delete the profile Kit7?", kProfileTextCell))
+        << "the question names the profile";
+    EXPECT_TRUE(testing_support::findScreenText(deleted.rgb, deleted.width, deleted.height, "The profile was deleted.",
+                                                kProfileTextCell))
+        << "the answer";
+    EXPECT_EQ(tarnvale::ProfileStore(settings.string()).names(), std::vector<std::string>{"Pam3"});
+    for (const std::string& line : play_testing::errorLines(settings))
+        ADD_FAILURE() << line;
+}
+
+}  // namespace
