@@ -233,14 +233,11 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
         game.scripts[looks[i].route + "_intro.cam"] = tracks[i].introCamera;
     dressPlayableCar(game);
     addPlayableCareer(game);
-    // The second language's text has as many lines as the English one, as the game's languages
-    // do: every line the program reads is there in either language.
-    const std::vector<std::string> english = playableGameLines();
     std::vector<std::string> lines;
-    for (std::size_t i = 0; i < english.size(); ++i)
+    for (int i = 0; i < kSessionGameLines; ++i)
         lines.push_back("P" + std::to_string(i));
     game.scripts[std::string(kPlayableLanguage) + ".txt"] = gameTextFile(lines);
-    game.scripts[assets::englishLanguage().text] = gameTextFile(english);
+    game.scripts[assets::englishLanguage().text] = gameTextFile(playableGameLines());
     game.scripts["arcaderaces.txt"] = toBytes(arcadeRaces());
     game.scripts["controls_dx9_e.txt"] = toBytes(controlsText());
     UiGame ui;
