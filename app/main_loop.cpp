@@ -208,6 +208,7 @@ void MainLoopPasses::completeConfig(TrackSession::Config& config, bool careerEve
     config.screenSettings = shell_.settings;
     config.screenSettings.recordsFile = shell_.store.recordsPath();
     config.screenSettings.crewName = shell_.store.crew(shell_.currentProfile).name;
+    config.screenSettings.playerName = shell_.currentProfile;
     config.widescreen = shell_.settings.widescreen;
     config.playOpening = shell_.args.opening;
     config.withPauseMenu = true;

@@ -307,7 +307,9 @@ void RaceScreen::fillRows(const std::vector<int>& order, int rows, const std::ve
             continue;
         }
         const auto& car = session.cars[order[k]];
-        window.setText("NAME" + n, car.driverName);
+        // The arcade's and the custom race's entries name the rivals only: the player's own row
+        // shows the profile's name.
+        window.setText("NAME" + n, car.player && car.driverName.empty() ? settings.playerName : car.driverName);
         std::string team;
         if (car.crew <= 0)
             team = settings.crewName.empty() ? line(texts, kLineTeam) : settings.crewName;

@@ -35,6 +35,9 @@ struct ScreenSettings {
     bool kph = false;
     // The current profile's crew name; set in a race's copy only.
     std::string crewName = {};
+    // The current profile's name, which names the player's car where its entry gives no driver
+    // (an arcade or custom race); set in a race's copy only.
+    std::string playerName = {};
     // The names found in the game's files when the game folder was mounted.
     GameNames names = {};
 };

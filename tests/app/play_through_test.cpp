@@ -1,11 +1,15 @@
 // The program tried as a new player tries it: the real program on the playable game, its own
 // screen flow, keys pressed at the X server and each screen told apart by its colour, from the
-// start screen through a new profile, an arcade race and a custom race back to the quit question;
-// and a game one of whose tracks cannot be read, played on its other track.
+// start screen through a new profile, an arcade race, its lap on the records page and a custom
+// race with its replay back to the quit question; and a game one of whose tracks cannot be read,
+// played on its other track.
 #include <gtest/gtest.h>
 
 
+#include <algorithm>
+#include <array>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -83,11 +87,12 @@ const std::vector<PlayStep>& stepsToTheMainMenu() {
 
 // Drives a race from its opening to the results, throttle held and steering pulses toward the
 // ring's inside, keeping the frames a test looks at; true when the results showed and were left
-// by their menu's last item (quit).
+// by their menu's last item (quit), or with `withReplay` by the replay, whose panel is shot and
+// left by its eject key and the question's yes.
 struct DrivenRace {
-    play_testing::Frame grid, early, later, results;
+    play_testing::Frame grid, early, later, results, replay;
 };
-bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause) {
+bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause, bool withReplay = false) {
     if (!player.waitFor("hud_race", 60s))
         return false;
     player.press("Return");  // skips the opening
@@ -114,7 +119,23 @@ bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause) {
     // Down held past the menu's end reaches quit, its last item, whatever the driving keys moved.
     player.sleep(1s);
     player.press("Down");
-    return player.leaveByTap("hud_race_results", "Return");
+    if (!withReplay)
+        return player.leaveByTap("hud_race_results", "Return");
+    // The replay, the item above quit.
+    player.tap("Up");
+    if (!player.leaveByTap("hud_race_results", "Return") || !player.waitFor("hud_replay", 30s))
+        return false;
+    race.replay = player.shot("replay", 1500ms);
+    // Eject asks whether to leave the replay; yes is above no.
+    if (!player.leave("hud_replay", "Escape") || !player.waitFor("msgbox"))
+        return false;
+    player.tap("Up");
+    return player.leaveByTap("msgbox", "Return");
+}
+
+// Letters drawn in white, or in the green of a highlighted item.
+bool litPixel(const std::array<int, 3>& c) {
+    return play_testing::letterPixel(c) || (c[1] > 200 && c[0] < 150 && c[2] < 150);
 }
 
 // Walks the steps; each screen's shot is kept in `shots` when given.
@@ -177,10 +198,23 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
             if (player.waitForAny({"arcaderesults", "arcaderaces"}, 30s) == "arcaderesults")
                 player.leaveByTap("arcaderesults", "Return");
             walk(player, stepsToTheMainMenu());
+            // The records of the extras, which now hold the arcade race's lap.
+            if (!player.waitFor("mainmenu"))
+                return;
+            player.tap("Down", 4);
+            player.leave("mainmenu", "Return");
+            if (!player.pass("extras", "Return") || !player.waitFor("hiscores"))
+                return;
+            // Once the columns' rows have slid in.
+            pages["hiscores"] = player.shot("hiscores", 2s);
+            if (!player.leave("hiscores", "Escape") || !player.pass("extras", "Escape"))
+                return;
             // A custom race: the car group, the car, the race type, every set-up page's first
             // choice (one lap, one opponent), the race, then back to the main menu.
             if (!player.waitFor("mainmenu"))
                 return;
+            // The second item, wherever the menu was left.
+            player.tap("Up", 6);
             player.tap("Down");
             player.leave("mainmenu", "Return");
             for (const char* window : {"customgroups", "customcar", "customtype"}) {
@@ -205,7 +239,7 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
                 player.tap("Return");
                 player.sleep(300ms);
             }
-            if (!driveRace(player, custom, false))
+            if (!driveRace(player, custom, false, true))
                 return;
             for (const char* window : {"customsetup", "customtype", "customcar", "customgroups"})
                 if (!player.pass(window, "Escape", 30s))
@@ -242,10 +276,13 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
     EXPECT_GT(grid.count(0.02f, 0.02f, 0.3f, 0.14f, play_testing::letterPixel), 30) << "the place and lap";
     // Accelerating, the speed reads otherwise from one second to the next.
     EXPECT_GT(arcade.early.differences(arcade.later, 0.02f, 0.84f, 0.12f, 0.9f), 10) << "the speed";
-    // The results list the four cars, one a row, and no fifth.
+    // The results list the four cars, one a row, each with its driver's name (the player's the
+    // profile's), and no fifth.
     for (int row = 0; row < 4; ++row) {
         const float top = 0.1f + 0.07f * static_cast<float>(row);
         EXPECT_GT(arcade.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
+        EXPECT_GT(arcade.results.count(0.12f, top, 0.34f, top + 0.06f, play_testing::letterPixel), 20)
+            << "the name of row " << row;
     }
     EXPECT_EQ(arcade.results.count(0.5f, 0.38f, 0.95f, 0.44f, play_testing::letterPixel), 0) << "a fifth row";
     // The custom race's two cars, the player and one opponent.
@@ -253,6 +290,29 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
         const float top = 0.1f + 0.07f * static_cast<float>(row);
         EXPECT_GT(custom.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
     }
+    // The intro page plays the game's intro movie over most of the window.
+    const ViewBox introMovie{0.1f, 0.1f, 0.9f, 0.8f};
+    EXPECT_GT(play_testing::drawnPixels(pages["intro"], introMovie, "intro"), introMovie.pixels(pages["intro"]) / 2)
+        << "the intro movie";
+    // The records: the first district's first route holds the arcade race's lap, by the new
+    // profile, with its time; the second route's time is still the dashes of no record.
+    const play_testing::Frame& records = pages["hiscores"];
+    const float row = (0.06f * static_cast<float>(records.height) + 3) / static_cast<float>(std::max(1, records.height));
+    EXPECT_GT(records.count(0.46f, 0.1f, 0.62f, 0.1f + row, litPixel), 20) << "the record's holder";
+    const int recordTime = records.count(0.63f, 0.1f, 0.79f, 0.1f + row, litPixel);
+    const int noTime = records.count(0.63f, 0.1f + row, 0.79f, 0.1f + 2 * row, litPixel);
+    EXPECT_GT(noTime, 20) << "the dashes of no record";
+    EXPECT_GT(recordTime, noTime * 3 / 2) << "the record's time";
+    // The replay's panel over the custom race: its paper along the bottom, the state line and
+    // the commands in letters.
+    const play_testing::Frame& replay = custom.replay;
+    const std::array<int, 3> panel = testing_support::playableColour("hud_replay");
+    const auto onPanel = [&panel](const std::array<int, 3>& c) {
+        return std::abs(c[0] - panel[0]) < 12 && std::abs(c[1] - panel[1]) < 12 && std::abs(c[2] - panel[2]) < 12;
+    };
+    EXPECT_GT(replay.count(0, 0.72f, 1, 1, onPanel), replay.width * replay.height / 8) << "the replay's panel";
+    EXPECT_GT(replay.count(0.03f, 0.73f, 0.33f, 0.78f, litPixel), 20) << "the replay's state";
+    EXPECT_GT(replay.count(0.02f, 0.78f, 0.98f, 0.84f, litPixel), 200) << "the replay's commands";
     EXPECT_EQ(notReached, "") << "a screen was not reached\n" << result.err;
     EXPECT_FALSE(result.timedOut);
     EXPECT_EQ(result.exitCode, 0) << result.err;

@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "career/car_rules.h"
@@ -25,6 +27,7 @@
 #include "scene/track_model.h"
 #include "session/race_map.h"
 #include "tests/support/career_files.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/playable_career.h"
 #include "tests/support/playable_track.h"
@@ -34,6 +37,7 @@
 #include "tests/support/playable_windows.h"
 #include "tests/support/temp_dir.h"
 #include "ui/flow.h"
+#include "ui/ui_screen.h"
 #include "views/front_end_window.h"
 #include "views/movie_player.h"
 
@@ -245,6 +249,39 @@ TEST_F(PlayableGameTest, EveryTrackDrawsItsRoadWallsTreesAndSignsAndHasItsMiniMa
         ASSERT_TRUE(game::findRoute(folder, look.route));
         // The race HUD's mini-map of the route, with the cars' marker.
         EXPECT_NO_THROW(scene::RaceMap(device, folder, look.route));
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The race HUD's timer over a sky-blue picture, at the sizes whose text takes a font tier at
+// half scale: the letters blend into the sky and no dark edge is left around them.
+class PlayableHudGpu : public testing_support::GpuTest {};
+
+TEST_F(PlayableHudGpu, TheTimerDigitsLeaveNoDarkEdgesAtAnySize) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    scene::UiScreen hud(*device, folder, "hud_race");
+    hud.setText("TIME1", "00:41:37");
+    // As the race HUD gives its timers.
+    hud.setFixedWidth("TIME1", 12);
+    const std::array<float, 4> sky = {0.4f, 0.55f, 0.8f, 1};
+    const int skySum = static_cast<int>((sky[0] + sky[1] + sky[2]) * 255);
+    for (const auto& [width, height] : {std::pair{1024u, 576u}, std::pair{640u, 360u}, std::pair{1280u, 720u}}) {
+        SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height));
+        const gfx::Capture capture = drawInto(
+            width, height, [&] { hud.draw(*device, static_cast<float>(width), static_cast<float>(height), 1); }, sky);
+        const testing_support::PixelBox timer{0.02f * static_cast<float>(width), 0.14f * static_cast<float>(height),
+                                              0.22f * static_cast<float>(width), 0.2f * static_cast<float>(height)};
+        const auto sum = [](const unsigned char* rgb) { return rgb[0] + rgb[1] + rgb[2]; };
+        const testing_support::PixelsAround lit = testing_support::countAround(
+            capture, timer, [&](unsigned, unsigned, const unsigned char* rgb) { return sum(rgb) > skySum + 60; });
+        const testing_support::PixelsAround dark = testing_support::countAround(
+            capture, timer, [&](unsigned, unsigned, const unsigned char* rgb) { return sum(rgb) < skySum - 24; });
+        EXPECT_GT(lit.inside, 50) << "the digits";
+        EXPECT_EQ(dark.inside, 0) << "dark edges";
     }
 }
 

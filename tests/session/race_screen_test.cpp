@@ -309,6 +309,9 @@ TEST_F(RaceScreenTest, HeatPointsAndTimes) {
 
 TEST_F(RaceScreenTest, RaceCompleteThenResultsWithRowsAndMenu) {
     settings.crewName = "Night Owls";
+    // An arcade race names the rivals only: the player's row takes the profile's name.
+    settings.playerName = "Kit7";
+    driver.race.cars[0].driverName.clear();
     auto screen = open("Circuit");
     runTo(*screen, 10);
     EXPECT_FALSE(screen->completeWindow);
@@ -335,6 +338,7 @@ TEST_F(RaceScreenTest, RaceCompleteThenResultsWithRowsAndMenu) {
     EXPECT_EQ(results.state("TEAM0").text, "T109");
     EXPECT_EQ(results.state("CAR0").text, "Swift One");
     EXPECT_EQ(results.state("TIME0").text, "00:09:00");
+    EXPECT_EQ(results.state("NAME1").text, "Kit7");
     EXPECT_EQ(results.state("TEAM1").text, "Night Owls");
     EXPECT_EQ(results.state("CAR1").text, "car0");
     EXPECT_EQ(results.state("NAME2").text, "");

@@ -23,6 +23,10 @@ constexpr int kPageRows = 6;
 assets::D8fFont letterFont(int tier) {
     const int unit = std::max(2, static_cast<int>(std::lround(3.0 * tier / 800)));
     assets::D8fFont font;
+    // White letters on white made transparent, as a game's text fonts are: a page sampled
+    // between its pixels (a tier drawn at half size) blends the letters' edges into what lies
+    // behind them, not into black.
+    font.palette[0] = {255, 255, 255, 0};
     font.palette[1] = {255, 255, 255, 255};
     font.spaceWidth = 6 * unit;
     font.defaultGlyph = 0xFFFFFFFF;

@@ -8,6 +8,7 @@
 #include "gamedata/languages.h"
 #include "tests/support/dat_writer.h"
 #include "tests/support/game_text.h"
+#include "tests/support/media_files.h"
 #include "tests/support/playable_car.h"
 #include "tests/support/playable_career.h"
 #include "tests/support/playable_game_names.h"
@@ -18,6 +19,7 @@
 #include "tests/support/playable_windows.h"
 #include "tests/support/race_game.h"
 #include "tests/support/session_game.h"
+#include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
 
 namespace testing_support {
@@ -28,9 +30,11 @@ namespace {
 constexpr int kResultRows = 6;
 
 // The race windows' papers: the pause menu's over the whole window, the HUD's in its lower
-// right quarter.
-const std::vector<PlayableScreen> kRaceScreens = {
-    {"hud_race", {200, 200, 40}}, {"hud_pause", {200, 40, 200}}, {"hud_race_results", {40, 170, 200}}};
+// right quarter, the replay's panel along the bottom.
+const std::vector<PlayableScreen> kRaceScreens = {{"hud_race", {200, 200, 40}},
+                                                  {"hud_pause", {200, 40, 200}},
+                                                  {"hud_race_results", {40, 170, 200}},
+                                                  {"hud_replay", {20, 60, 90}}};
 
 assets::UiElement paper(const std::string& window, float x = 0, float y = 0, float w = 1, float h = 1) {
     const std::array<int, 3> colour = playableColour(window);
@@ -117,6 +121,47 @@ void paintRaceWindows(UiGame& ui) {
                                           "additem 1 0 replay 0", "additem 2 0 quit 0"}));
     ui.window("hud_race_results", results);
     addPlayableCaptions(ui, "hud_race_results", {"Restart", "Replay", "Quit"});
+
+    // The replay's panel along the bottom, over the race: the state line and the progress meter,
+    // the commands across, the selected command's tooltip, and the keys' hints.
+    const std::string highFont = std::string("HighFont ") + kPlayableFont + " 255 80 255 80";
+    // The panel is the window's paper, which a play-through knows it by.
+    assets::UiElement panel = paper("hud_replay", 0, 0.72f, 1, 0.28f);
+    panel.id = "RP_BOTTOMPANEL2";
+    assets::UiWindow replay;
+    replay.elements = {
+        panel,
+        uiElement("Box", "RP_ANILINE3", 0, 0.72f, 1, 0.006f, {"Colour 255 80 255 80"}),
+        uiElement("Text", "RP_INFO", 0.03f, 0.73f, 0.3f, 0.05f, {"Colour 0", font, "Align left"}),
+        uiElement("Meter", "RP_METER", 0.36f, 0.745f, 0.6f, 0.025f,
+                  {"Colour 255 10 30 50", "MeterVertexColour topleft 255 80 160 255",
+                   "MeterVertexColour topright 255 80 255 80"}),
+        uiElement("Menu", "RP_MENU", 0.02f, 0.78f, 0.96f, 0.06f,
+                  {"Colour 0", font, highFont, "MenuType horizontal", "ItemHeight 0.1", "additem 0 0 rew 0",
+                   "additem 1 0 slow 0", "additem 2 0 play 0", "additem 3 0 stop 0", "additem 4 0 ff 0",
+                   "additem 5 0 next_car 0", "additem 6 0 hide 0", "additem 7 0 eject 0"}),
+        uiElement("Text", "RP_TOOLTIP", 0.03f, 0.87f, 0.6f, 0.05f, {"Colour 0", font, "Align left"})};
+    const char* const hints[3][2] = {{"RP_NEXT_BUT", "RP_NEXT_TEXT"}, {"RP_SEL_BUT", "RP_SEL_TEXT"},
+                                     {"RP_BACK_BUT", "RP_BACK_TEXT"}};
+    for (int hint = 0; hint < 3; ++hint) {
+        const float x = 0.03f + 0.24f * static_cast<float>(hint);
+        replay.elements.push_back(uiElement("Box", hints[hint][0], x, 0.93f, 0.03f, 0.05f, {"Colour 255 200 200 200"}));
+        replay.elements.push_back(uiElement("Text", hints[hint][1], x + 0.04f, 0.93f, 0.18f, 0.05f,
+                                            {"Colour 0", font, "Align left", "Caption " + std::to_string(8 + hint)}));
+    }
+    ui.window("hud_replay", replay);
+    addPlayableCaptions(ui, "hud_replay",
+                        {"Rewind", "Slow", "Play", "Stop", "Fast", "Camera", "Hide", "Eject", "Next car", "Select",
+                         "Back"});
+    // The few frames before a replay starts or starts again: a dark window that names it.
+    for (const char* waiting : {"start_replay", "restart_replay"}) {
+        assets::UiWindow wait;
+        wait.elements = {uiElement("Box", "WAIT", 0, 0, 1, 1, {"Colour 255 24 8 40"}),
+                         uiElement("Text", "TEXT", 0.1f, 0.45f, 0.8f, 0.08f,
+                                   {"Colour 0", font, "Align centre", "Caption 0"})};
+        ui.window(waiting, wait);
+        addPlayableCaptions(ui, waiting, {"Replay"});
+    }
 }
 
 // The game's controls text: the menus' keys (Delete the third select, which deletes a profile on
@@ -155,6 +200,17 @@ std::string arcadeRaces() {
         text += "[EndRace]\n";
     }
     return text;
+}
+
+// The game's intro movie, which the flow's movie window after the title plays: a moving test
+// picture, long enough that a player always meets it playing. ffmpeg makes it once a run; every
+// game written after gets a copy.
+void writeIntroMovie(const std::filesystem::path& movies) {
+    static const TempDir made;
+    static const std::filesystem::path movie =
+        makeMedia(made.path(), "intro.webm", "-f lavfi -i testsrc=s=160x90:r=2:d=120 -c:v libvpx -b:v 64k -deadline realtime");
+    std::filesystem::create_directories(movies);
+    std::filesystem::copy_file(movie, movies / "intro.webm", std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
@@ -218,6 +274,7 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
     writePlayableSounds(dir);
     for (const char* sub : {"cars", "tracks", "audio", "movies"})
         std::filesystem::create_directories(std::filesystem::path(folder) / sub);
+    writeIntroMovie(std::filesystem::path(folder) / "movies");
     return folder;
 }
 

@@ -556,7 +556,8 @@ const std::vector<PlayableWindow>& playableWindows() {
              p.label("NOTICE2", "to try the program without Drovik.", 0.05f, 0.36f, 0.9f);
          }},
         {"title", [](Page& p) { p.label("PRESS", "Press Return", 0.3f, 0.6f, 0.4f); }},
-        {"intro", [](Page& p) { p.add(uiElement("Movie", "MOVIE", 0.7f, 0.7f, 0.1f, 0.1f)); }},
+        // The intro movie over most of the window, clear of the corner where the paper is read.
+        {"intro", [](Page& p) { p.add(uiElement("Movie", "MOVIE", 0.1f, 0.1f, 0.8f, 0.7f)); }},
         {"driver",
          [](Page& p) {
              p.menu("MENU", {"new"}).texts({"TITLE"}).label("HINT", "Delete: delete the profile", 0.05f, 0.8f, 0.5f);
@@ -665,9 +666,16 @@ const std::vector<PlayableWindow>& playableWindows() {
          }},
         // The extras.
         {"extras", [](Page& p) { p.menu("MENU", {"hiscores", "credits", "cheats", "tutorial", "back"}); }},
+        // The districts down the left, then a district's twelve records in four columns (the
+        // route, the holder, the time and the car), a table whose rows read alike.
         {"hiscores",
          [](Page& p) {
-             p.menu("M_TRACK", {}, 0.05f, 0.12f, 0.35f, 0.6f).texts({"M_COL", "TOPARROW", "BOTTOMARROW"});
+             p.menu("M_TRACK", {}, 0.02f, 0.1f, 0.2f, 0.6f);
+             const std::pair<const char*, float> columns[] = {
+                 {"M_COL1", 0.23f}, {"M_COL2", 0.46f}, {"M_COL3", 0.63f}, {"M_COL4", 0.8f}};
+             for (const auto& [column, x] : columns)
+                 p.menu(column, {}, x, 0.1f, 0.16f, 0.72f)
+                     .with(column, std::string("HighFont ") + kPlayableFont + " 255 235 235 235");
          }},
         {"credits", [](Page& p) { p.add(uiElement("Text", "CREDITS", 0.1f, 0.1f, 0.8f, 0.7f, {"Align centre"})); }},
         {"cheats", cheatsPage},
