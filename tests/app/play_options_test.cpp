@@ -29,12 +29,8 @@ std::string settingOf(const fs::path& settings, const std::string& key) {
 
 TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem) {
     SKIP_WITHOUT_DISPLAY();
-    const testing_support::TempDir dir;
-    const fs::path game = testing_support::writePlayableGame(dir);
-    const testing_support::TempDir programDir;
-    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
-    const fs::path settings = dir.path() / "user";
-    const play_testing::PlayRun run{.program = program, .game = game, .settings = settings};
+    const play_testing::PlayFolders folders;
+    const play_testing::PlayRun& run = folders.run;
 
     play_testing::Frame englishMenu;
     const play_testing::PlayOutcome first =
@@ -73,9 +69,9 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     ASSERT_TRUE(first.played);
     ASSERT_EQ(first.failure, "") << first.result.err;
     EXPECT_EQ(first.result.exitCode, 0) << first.result.err;
-    EXPECT_EQ(settingOf(settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
-    EXPECT_EQ(settingOf(settings, "kph"), "true");
-    const std::string music = settingOf(settings, "music");
+    EXPECT_EQ(settingOf(run.settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
+    EXPECT_EQ(settingOf(run.settings, "kph"), "true");
+    const std::string music = settingOf(run.settings, "music");
     ASSERT_FALSE(music.empty());
     EXPECT_LT(std::stof(music), game::Options{}.music - 0.3f) << "the slider held left for a second and a half";
 
@@ -90,12 +86,12 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     ASSERT_TRUE(second.played);
     ASSERT_EQ(second.failure, "") << second.result.err;
     EXPECT_EQ(second.result.exitCode, 0) << second.result.err;
-    EXPECT_EQ(settingOf(settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
-    EXPECT_EQ(settingOf(settings, "kph"), "true");
-    EXPECT_EQ(settingOf(settings, "music"), music);
+    EXPECT_EQ(settingOf(run.settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
+    EXPECT_EQ(settingOf(run.settings, "kph"), "true");
+    EXPECT_EQ(settingOf(run.settings, "music"), music);
     // The main menu's items read otherwise: the captions are the second language's.
     EXPECT_GT(englishMenu.differences(secondMenu, 0, 0.1f, 0.5f, 0.6f), 50);
-    for (const std::string& line : play_testing::errorLines(settings))
+    for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }
 
