@@ -136,21 +136,10 @@ void TextFont::draw(gfx::Device& device, const std::string& text, float x, float
         if (!g)
             continue;
         if (g->x1 > g->x0) {
-            gfx::DrawCall call;
-            call.mesh = mesh_;
-            call.firstIndex = 0;
-            call.indexCount = 6;
+            gfx::DrawCall call = fontQuad(mesh_, pen + g->x0, baseline + g->y0, g->x1 - g->x0, g->y1 - g->y0,
+                                          screenWidth, screenHeight, colour);
             call.albedo = texture_;
-            call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
             call.uvTransform = {g->s1 - g->s0, g->t1 - g->t0, g->s0, g->t0};
-            call.blend = gfx::Blend;
-            call.shading = gfx::Unlit;
-            call.screenSpace = true;
-            call.model.at(0, 0) = (g->x1 - g->x0) * 2 / screenWidth;
-            call.model.at(1, 1) = -(g->y1 - g->y0) * 2 / screenHeight;
-            call.model.at(0, 3) = (pen + g->x0) * 2 / screenWidth - 1;
-            call.model.at(1, 3) = 1 - (baseline + g->y0) * 2 / screenHeight;
-            call.tint = {colour[0], colour[1], colour[2], colour[3]};
             device.draw(call);
         }
         pen += g->advance;

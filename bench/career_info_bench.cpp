@@ -5,8 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/counting_device.h"
-
-#include <ctime>
+#include "bench/frame_meter.h"
 
 #include "career/career.h"
 #include "career_screens/career_info_screens.h"
@@ -51,8 +50,7 @@ void CareerGraphSwitchAndFrame(benchmark::State& state) {
     frontend::UiSounds sounds;
     float clock = 0;
     window.screen->draw(device, 1920, 1080, clock);  // fills the caches
-    const unsigned before = device.drawsSoFar();
-    const std::clock_t started = std::clock();
+    const bench_support::FrameMeter meter(device);
     for (auto _ : state) {
         // The focused cash series goes off and on again on alternate steps.
         pages.stepGraph(window, frontend::UiCode::Select, sounds);
@@ -60,10 +58,7 @@ void CareerGraphSwitchAndFrame(benchmark::State& state) {
         sounds.clock += 1.0 / 60;
         window.screen->draw(device, 1920, 1080, clock);
     }
-    const double cpuSeconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
-    state.counters["draws"] =
-        benchmark::Counter(static_cast<double>(device.drawsSoFar() - before), benchmark::Counter::kAvgIterations);
-    state.counters["frame_share"] = cpuSeconds / static_cast<double>(state.iterations()) * 60;
+    meter.report(state);
 }
 BENCHMARK(CareerGraphSwitchAndFrame)->Unit(benchmark::kMicrosecond);
 

@@ -5,8 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/counting_device.h"
-
-#include <ctime>
+#include "bench/frame_meter.h"
 
 #include "race/race_session.h"
 #include "session/hud_window.h"
@@ -122,14 +121,10 @@ void HudFrame(benchmark::State& state) {
         screen.draw(device, 1920, 1080, clock);
     };
     step();  // fills the caches
-    const unsigned before = device.drawsSoFar();
-    const std::clock_t started = std::clock();
+    const bench_support::FrameMeter meter(device);
     for (auto _ : state)
         step();
-    const double cpuSeconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
-    state.counters["draws"] =
-        benchmark::Counter(static_cast<double>(device.drawsSoFar() - before), benchmark::Counter::kAvgIterations);
-    state.counters["frame_share"] = cpuSeconds / static_cast<double>(state.iterations()) * 60;
+    meter.report(state);
 }
 BENCHMARK(HudFrame)->Unit(benchmark::kMicrosecond);
 

@@ -5,8 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "bench/counting_device.h"
-
-#include <ctime>
+#include "bench/frame_meter.h"
 
 #include "tests/support/ddt_texture.h"
 #include "tests/support/temp_dir.h"
@@ -63,16 +62,12 @@ void UiMenuWindowFrame(benchmark::State& state) {
     screen.setMenuView("menu", view);
     float clock = 0;
     screen.draw(device, 1920, 1080, clock);  // fills the caches
-    const unsigned before = device.drawsSoFar();
-    const std::clock_t started = std::clock();
+    const bench_support::FrameMeter meter(device);
     for (auto _ : state) {
         clock += 1.0f / 60;
         screen.draw(device, 1920, 1080, clock);
     }
-    const double cpuSeconds = static_cast<double>(std::clock() - started) / CLOCKS_PER_SEC;
-    state.counters["draws"] =
-        benchmark::Counter(static_cast<double>(device.drawsSoFar() - before), benchmark::Counter::kAvgIterations);
-    state.counters["frame_share"] = cpuSeconds / static_cast<double>(state.iterations()) * 60;
+    meter.report(state);
 }
 BENCHMARK(UiMenuWindowFrame)->Unit(benchmark::kMicrosecond);
 

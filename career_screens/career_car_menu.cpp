@@ -16,7 +16,6 @@ namespace {
 
 constexpr int kBackToHubLine = 1970;
 constexpr int kBackLine = 1953;
-constexpr int kFirstClassLine = 604;
 constexpr int kPrototypeMark = 4;  // prototype parts from which a car's class reads " (P)"
 
 constexpr const char* kPanel[] = {"MENU", "BACKMENU", "FRAME_METALLINE2", "INFOBOX"};
@@ -71,8 +70,7 @@ void CareerCarMenu::open(play::FrontEndWindow& window, game::career::Career& bin
     screen.setVisible("PRICEBOX", false);
     priceShown = false;
 
-    const int carClass = std::clamp(data.classOf(car.power), 0, 7);
-    screen.setText("FRAME_CLASS", line(kFirstClassLine + carClass) +
+    screen.setText("FRAME_CLASS", careerClassName(*lines, data, car.power) +
                                       (game::career::prototypeParts(car.parts, data) >= kPrototypeMark ? " (P)" : ""));
     screen.setText("FRAME_BHP", std::to_string(static_cast<long long>(std::lround(car.power))));
     screen.setValue("FRAME_CLASSMETER", careerClassMeter(car.power));

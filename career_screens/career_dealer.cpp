@@ -21,7 +21,6 @@ constexpr int kOwnStateLine = 446;
 constexpr int kConditionLine = 447;
 constexpr int kOwnConditionLine = 448;
 constexpr int kOwnDamagedLine = 449;
-constexpr int kFirstClassLine = 604;
 constexpr int kDriveLine = 1830;
 constexpr int kBuyLine = 459;
 
@@ -172,7 +171,7 @@ void CareerDealer::showValues(play::FrontEndWindow& window) {
         screen.setText("VALUE", careerMoney(car.price));
     }
     screen.setText("BHP", core::withThousands(power));
-    screen.setText("CLASS", line(kFirstClassLine + std::clamp(data.classOf(static_cast<float>(power)), 0, 7)));
+    screen.setText("CLASS", careerClassName(*lines, data, static_cast<float>(power)));
     screen.setText("DRIVE", line(kDriveLine + drive));
 }
 

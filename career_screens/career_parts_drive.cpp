@@ -24,10 +24,6 @@ constexpr int kGearsPrice = 500;
 constexpr int kGearbox = 9;
 constexpr int kAdjustableGears = 1;
 constexpr int kExhaust = 1;
-constexpr int kFittedLine = 103;
-constexpr int kNoCashLine = 1884;
-constexpr int kPriceLine = 1829;
-constexpr int kQuestionLine = 86;
 // Slider travel per second: two seconds from end to end.
 constexpr float kSliderRate = 0.5f;
 // The chip slider covers factors 0.95 to 1.05, 1.0 in the middle.

@@ -23,15 +23,10 @@ constexpr int kLowCashLine = 1549;
 constexpr int kLowCashLimit = 9999;
 constexpr int kNoMakerLine = 96;
 constexpr int kStockLine = 102;
-constexpr int kFittedLine = 103;
 constexpr int kFirstLevelLine = 547;
-constexpr int kFirstClassLine = 604;
 constexpr int kPowerLine = 675;
 constexpr int kNewClassLine = 676;
 constexpr int kRemoveLine = 724;
-constexpr int kQuestionLine = 86;
-constexpr int kPriceLine = 1829;
-constexpr int kNoCashLine = 1884;
 constexpr int kTopLevel = 3;
 constexpr std::size_t kDecalSlot = 8;
 
@@ -52,10 +47,6 @@ int categoryOf(const std::string& action) {
         if (action == row.action)
             return row.category;
     return -1;
-}
-
-std::string className(const std::vector<std::string>& lines, const game::career::CareerData& data, float power) {
-    return careerLine(lines, kFirstClassLine + std::clamp(data.classOf(power), 0, 7));
 }
 
 }  // namespace
@@ -104,7 +95,7 @@ int CareerPartsShop::openCategories(play::FrontEndWindow& menuWindow, play::Fron
 
     const bool isPrototype = prototype();
     scene::UiScreen& frame = *frameWindow.screen;
-    frame.setText("FRAME_CLASS", className(*lines, data, record.power) + (isPrototype ? " (P)" : ""));
+    frame.setText("FRAME_CLASS", careerClassName(*lines, data, record.power) + (isPrototype ? " (P)" : ""));
     frame.setText("FRAME_BHP", std::to_string(std::lround(record.power)));
     frame.setValue("FRAME_CLASSMETER", careerClassMeter(record.power));
     frame.setText("FRAME_CASH", careerMoney(career->state.player.money));
@@ -363,7 +354,7 @@ std::string CareerPartsShop::buyText() const {
     if (!(newPower > 0))
         return text + "\n\n" + line(kQuestionLine);
     if (classChanges())
-        text += "\n" + line(kNewClassLine) + " " + className(*lines, *career->data, newPower) + "\n";
+        text += "\n" + line(kNewClassLine) + " " + careerClassName(*lines, *career->data, newPower) + "\n";
     return text + line(kPowerLine) + " " + std::to_string(static_cast<int>(newPower)) + "\n" + line(kQuestionLine);
 }
 

@@ -19,13 +19,10 @@ namespace tarnvale {
 
 namespace {
 
-constexpr int kQuestionLine = 86;
 constexpr int kStandardLine = 102;
-constexpr int kFittedLine = 103;
 constexpr int kNoPartLine = 164;
 constexpr int kLowCashLine = 1549;
 constexpr int kLowCashBelow = 10000;
-constexpr int kPriceLine = 1829;
 constexpr std::int8_t kNoPart = 127;
 constexpr int kWheelCategory = 4;
 constexpr std::size_t kNeonSlot = 9;

@@ -24,6 +24,7 @@ const std::array<std::string, 9> kLeaders = {
 };
 
 constexpr int kMonthLine = 128;
+constexpr int kFirstClassLine = 604;
 constexpr int kOrdinalFirst = 37;  // "st", "nd", "rd", then "th" at 40
 constexpr int kOrdinalOther = 40;
 
@@ -45,6 +46,10 @@ int careerClassLow(int carClass) {
 
 int careerClassHigh(int carClass) {
     return kHigh[static_cast<std::size_t>(std::clamp(carClass, 0, 7))];
+}
+
+std::string careerClassName(const std::vector<std::string>& lines, const game::career::CareerData& data, float power) {
+    return careerLine(lines, kFirstClassLine + std::clamp(data.classOf(power), 0, 7));
 }
 
 std::string careerMoney(int amount) {

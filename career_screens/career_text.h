@@ -1,6 +1,7 @@
 // The texts every career screen shows alike: money, dates, the power band of a car class and
-// crew leaders' portraits; the reading of a game text line by number; and the conversion of a
-// 0xAARRGGBB colour into the four channels the window takes.
+// crew leaders' portraits; the reading of a game text line by number and the lines the shops'
+// questions share; and the conversion of a 0xAARRGGBB colour into the four channels the window
+// takes.
 #pragma once
 
 #include <array>
@@ -12,6 +13,7 @@
 
 namespace game::career {
 class Career;
+struct CareerData;
 }
 
 namespace tarnvale {
@@ -19,9 +21,20 @@ namespace tarnvale {
 // Game text line `index`; empty when the index is negative or past the last line.
 std::string careerLine(const std::vector<std::string>& lines, int index);
 
+// Game text lines the shops share: "Are you sure?" under a purchase or a leave question, the
+// answer for what is fitted already, the price's label, and the refusal for too little cash.
+constexpr int kQuestionLine = 86;
+constexpr int kFittedLine = 103;
+constexpr int kPriceLine = 1829;
+constexpr int kNoCashLine = 1884;
+
 // The lower and upper power bound in bhp of a car class, the class clamped into 0 to 7.
 int careerClassLow(int carClass);
 int careerClassHigh(int carClass);
+
+// The name of the class a car of `power` bhp is in (game text lines 604 on), the class clamped
+// into 0 to 7.
+std::string careerClassName(const std::vector<std::string>& lines, const game::career::CareerData& data, float power);
 
 // The class meter of the car frame: the power's place within its hundred, capped at 999; an
 // exact hundred reads full.

@@ -21,7 +21,6 @@ constexpr int kNoPacksLine = 1799;
 constexpr int kAllUnlockedLine = 1801;
 constexpr int kMoreToUnlockLine = 1800;
 constexpr int kBuyLine = 459;
-constexpr int kQuestionLine = 86;
 
 struct PartRow {
     const char* name;

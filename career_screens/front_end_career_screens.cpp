@@ -18,13 +18,6 @@ namespace tarnvale {
 
 using namespace career_pages;
 
-namespace {
-
-// "Are you sure?", put under the price of a purchase question.
-constexpr int kConfirmLine = 86;
-
-}  // namespace
-
 FrontEndCareerScreens::FrontEndCareerScreens(std::unique_ptr<CareerRun> run, bool widescreen)
     : run_(std::move(run)),
       lines(run_->lines),
@@ -60,8 +53,8 @@ FrontEndCareerScreens::~FrontEndCareerScreens() {
 std::string FrontEndCareerScreens::line(int number) const { return careerLine(lines, number); }
 
 std::string FrontEndCareerScreens::withConfirm(const std::string& text) const {
-    if (lines.size() > static_cast<std::size_t>(kConfirmLine))
-        return text + "\n" + lines[kConfirmLine];
+    if (lines.size() > static_cast<std::size_t>(kQuestionLine))
+        return text + "\n" + lines[kQuestionLine];
     return text;
 }
 

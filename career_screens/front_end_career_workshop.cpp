@@ -21,7 +21,6 @@ using namespace career_pages;
 namespace {
 
 // The UI text line shown when a purchase is refused for too little cash.
-constexpr int kNoCashLine = 1884;
 
 }  // namespace
 

@@ -28,6 +28,20 @@ void ByteReader::fail(const std::string& message) const {
     throw ParseError(name_ + " at offset " + std::to_string(offset_) + ": " + message);
 }
 
+std::uint32_t ByteReader::count(std::uint32_t most, const char* what) {
+    const std::uint32_t n = u32();
+    if (n > most)
+        fail(std::string("implausible ") + what + " count");
+    return n;
+}
+
+std::uint32_t ByteReader::recordCount(unsigned long long each, const char* what) {
+    const std::uint32_t n = u32();
+    if (each * n > remaining())
+        fail(std::string("implausible ") + what + " count");
+    return n;
+}
+
 template <typename T>
 T ByteReader::read() {
     require(sizeof(T));

@@ -25,6 +25,11 @@ public:
     // huge count from a damaged file cannot wrap; otherwise fails with the "needs" message.
     void requireCount(unsigned long long count, unsigned long long each) const;
     [[noreturn]] void fail(const std::string& message) const;
+    // A u32 count of at most `most`; a larger one fails with "implausible <what> count".
+    std::uint32_t count(std::uint32_t most, const char* what);
+    // A u32 count of records of `each` bytes that fit in what remains after it, worked out in
+    // 64 bits; more fails with "implausible <what> count".
+    std::uint32_t recordCount(unsigned long long each, const char* what);
 
     std::uint8_t u8();
     std::uint16_t u16();

@@ -23,6 +23,18 @@ constexpr std::size_t kShadowVertices = 998;
 constexpr std::size_t kShadowVertexLimit = 999;
 constexpr float kShadowLift = 9;
 
+// Hands a rebuilt patch to its stream mesh, made on first use; an empty patch leaves the mesh
+// and its index count as they were.
+void uploadPatch(gfx::Device& device, unsigned& mesh, std::uint32_t& indexCount,
+                 const std::vector<gfx::Vertex>& vertices, const std::vector<std::uint16_t>& indices) {
+    if (indices.empty())
+        return;
+    if (mesh == 0)
+        mesh = device.createStreamMesh();
+    device.updateStreamMesh(mesh, vertices, indices);
+    indexCount = static_cast<std::uint32_t>(indices.size());
+}
+
 // Keeps the part of the polygon where a u + b v - c > 0.
 void clip(std::vector<ClipPoint>& polygon, std::vector<ClipPoint>& out, float a, float b, float c) {
     out.clear();
@@ -147,12 +159,7 @@ void GroundDecal::update(const core::Mat4& placement, const Query& query) {
         clipToUnitSquare(polygon, scratch);
         appendFan(polygon, {255, 255, 255, 255}, flipV, vertices, indices);
     }
-    if (indices.empty())
-        return;
-    if (mesh == 0)
-        mesh = device_.createStreamMesh();
-    device_.updateStreamMesh(mesh, vertices, indices);
-    indexCount = static_cast<std::uint32_t>(indices.size());
+    uploadPatch(device_, mesh, indexCount, vertices, indices);
 }
 
 void GroundDecal::setNeonColour(const std::array<float, 4>& rgba) {
@@ -275,12 +282,7 @@ void ProjectedShadow::update(const CarModel& model, const core::Vec3& lightDirec
         if (vertices.size() + polygon.size() < kShadowVertexLimit)
             appendFan(polygon, {0, 0, 0, alpha}, false, vertices, indices);
     }
-    if (indices.empty())
-        return;
-    if (mesh == 0)
-        mesh = device_.createStreamMesh();
-    device_.updateStreamMesh(mesh, vertices, indices);
-    indexCount = static_cast<std::uint32_t>(indices.size());
+    uploadPatch(device_, mesh, indexCount, vertices, indices);
 }
 
 void ProjectedShadow::draw(gfx::Device& device) {

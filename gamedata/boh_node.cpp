@@ -33,9 +33,7 @@ BohNode readNode(core::ByteReader& reader, unsigned depth) {
     } else {
         reader.fail("unknown node type " + std::to_string(node.type) + " at node '" + node.name + "'");
     }
-    const std::uint32_t childCount = reader.u32();
-    if (childCount > kMaxChildren)
-        reader.fail("implausible child count");
+    const std::uint32_t childCount = reader.count(kMaxChildren, "child");
     // Children are added as they are read, so a count that the file cannot back allocates
     // nothing ahead of the failing read.
     for (std::uint32_t i = 0; i < childCount; ++i)

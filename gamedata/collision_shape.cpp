@@ -29,9 +29,7 @@ CollisionShape readCollisionShape(core::ByteReader& reader, bool mayEndAfterTria
 
     // Every count is weighed against the bytes left before anything is reserved, so a damaged
     // count cannot ask for more memory than the file could fill.
-    const std::uint32_t pointCount = reader.u32();
-    if (kPointSize * pointCount > reader.remaining())
-        reader.fail("implausible point count");
+    const std::uint32_t pointCount = reader.recordCount(kPointSize, "point");
     shape.points.reserve(pointCount);
     shape.minY = pointCount == 0 ? 0.0f : std::numeric_limits<float>::max();
     for (std::uint32_t i = 0; i < pointCount; ++i) {
@@ -41,9 +39,7 @@ CollisionShape readCollisionShape(core::ByteReader& reader, bool mayEndAfterTria
             shape.minY = shape.points.back()[1];
     }
 
-    const std::uint32_t triangleCount = reader.u32();
-    if (kTriangleSize * triangleCount > reader.remaining())
-        reader.fail("implausible triangle count");
+    const std::uint32_t triangleCount = reader.recordCount(kTriangleSize, "triangle");
     shape.triangles.reserve(triangleCount);
     for (std::uint32_t i = 0; i < triangleCount; ++i) {
         CollisionShapeTriangle triangle;
@@ -61,9 +57,7 @@ CollisionShape readCollisionShape(core::ByteReader& reader, bool mayEndAfterTria
     if (mayEndAfterTriangles && reader.remaining() == 0)
         return shape;
 
-    const std::uint32_t indexCount = reader.u32();
-    if (kIndexSize * indexCount > reader.remaining())
-        reader.fail("implausible index count");
+    const std::uint32_t indexCount = reader.recordCount(kIndexSize, "index");
     shape.triangleIndices.reserve(indexCount);
     for (std::uint32_t i = 0; i < indexCount; ++i) {
         const std::uint32_t index = reader.u32();
@@ -72,9 +66,7 @@ CollisionShape readCollisionShape(core::ByteReader& reader, bool mayEndAfterTria
         shape.triangleIndices.push_back(index);
     }
 
-    const std::uint32_t nodeCount = reader.u32();
-    if (kNodeSize * nodeCount > reader.remaining())
-        reader.fail("implausible node count");
+    const std::uint32_t nodeCount = reader.recordCount(kNodeSize, "node");
     shape.nodes.reserve(nodeCount);
     for (std::uint32_t i = 0; i < nodeCount; ++i) {
         CollisionShapeNode node;

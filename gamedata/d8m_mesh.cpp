@@ -51,10 +51,7 @@ std::vector<std::uint16_t> readIndexList(core::ByteReader& reader) {
 }
 
 std::uint32_t readGroupCount(core::ByteReader& reader) {
-    const std::uint32_t count = reader.u32();
-    if (count > kMaxGroups)
-        reader.fail("implausible group count");
-    return count;
+    return reader.count(kMaxGroups, "group");
 }
 
 // The 88 bytes both layouts open a group with; returns the stored primitive type.

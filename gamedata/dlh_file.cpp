@@ -49,9 +49,7 @@ void readPayload(core::ByteReader& reader, DlhNode& node) {
     case kFixedData: node.data = reader.bytes(32); break;
     case kPath: {
         node.closed = reader.u32() != 0;
-        const std::uint32_t knotCount = reader.u32();
-        if (kKnotSize * knotCount > reader.remaining())
-            reader.fail("implausible knot count");
+        const std::uint32_t knotCount = reader.recordCount(kKnotSize, "knot");
         node.knots.reserve(knotCount);
         for (std::uint32_t k = 0; k < knotCount; ++k) {
             std::array<float, 9> knot{};
@@ -108,9 +106,7 @@ DlhPlacement readPlacement(core::ByteReader& reader, unsigned depth, std::size_t
     placement.node = reader.u32();
     if (placement.node >= nodeCount)
         reader.fail("node index out of range");
-    const std::uint32_t childCount = reader.u32();
-    if (kSmallestPlacement * childCount > reader.remaining())
-        reader.fail("implausible child count");
+    const std::uint32_t childCount = reader.recordCount(kSmallestPlacement, "child");
     placement.children.reserve(childCount);
     for (std::uint32_t i = 0; i < childCount; ++i)
         placement.children.push_back(readPlacement(reader, depth + 1, nodeCount));
@@ -122,17 +118,13 @@ DlhPlacement readPlacement(core::ByteReader& reader, unsigned depth, std::size_t
 DlhFile parseDlh(const std::vector<unsigned char>& bytes, const std::string& name) {
     core::ByteReader reader(bytes, name);
     DlhFile file;
-    const std::uint32_t nodeCount = reader.u32();
-    if (nodeCount > kMaxNodes)
-        reader.fail("implausible node count");
+    const std::uint32_t nodeCount = reader.count(kMaxNodes, "node");
     reader.require(kSmallestNode * nodeCount);
     file.nodes.reserve(nodeCount);
     for (std::uint32_t i = 0; i < nodeCount; ++i)
         file.nodes.push_back(readNode(reader));
 
-    const std::uint32_t rootCount = reader.u32();
-    if (kSmallestPlacement * rootCount > reader.remaining())
-        reader.fail("implausible root count");
+    const std::uint32_t rootCount = reader.recordCount(kSmallestPlacement, "root");
     file.roots.reserve(rootCount);
     for (std::uint32_t i = 0; i < rootCount; ++i)
         file.roots.push_back(readPlacement(reader, 0, file.nodes.size()));

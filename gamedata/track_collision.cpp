@@ -36,9 +36,7 @@ TrackCollision parseTrackCollision(const std::vector<unsigned char>& bytes, cons
     core::ByteReader reader(bytes, name);
     TrackCollision out;
 
-    const std::uint32_t surfaceCount = reader.u32();
-    if (surfaceCount > kMaxSurfaces)
-        reader.fail("implausible surface count");
+    const std::uint32_t surfaceCount = reader.count(kMaxSurfaces, "surface");
     out.surfaces.resize(surfaceCount);
     for (auto& surface : out.surfaces) {
         surface.kind = reader.u32();
@@ -49,9 +47,7 @@ TrackCollision parseTrackCollision(const std::vector<unsigned char>& bytes, cons
         surface.high = reader.f32();
     }
 
-    const std::uint32_t vertexCount = reader.u32();
-    if (static_cast<unsigned long long>(vertexCount) * kVertexBytes > reader.remaining())
-        reader.fail("implausible vertex count");
+    const std::uint32_t vertexCount = reader.recordCount(kVertexBytes, "vertex");
     out.vertices.resize(vertexCount);
     for (auto& vertex : out.vertices) {
         for (float& value : vertex)
@@ -59,9 +55,7 @@ TrackCollision parseTrackCollision(const std::vector<unsigned char>& bytes, cons
         reader.skip(4);
     }
 
-    const std::uint32_t triangleCount = reader.u32();
-    if (static_cast<unsigned long long>(triangleCount) * (kTriangleBytes + 1) > reader.remaining())
-        reader.fail("implausible triangle count");
+    const std::uint32_t triangleCount = reader.recordCount(kTriangleBytes + 1, "triangle");
     out.triangles.resize(triangleCount);
     for (auto& triangle : out.triangles) {
         for (std::uint32_t* index : {&triangle.a, &triangle.b, &triangle.c}) {
@@ -75,9 +69,7 @@ TrackCollision parseTrackCollision(const std::vector<unsigned char>& bytes, cons
     }
     readSurfaceBytes(reader, out.triangles);
 
-    const std::uint32_t edgeCount = reader.u32();
-    if (static_cast<unsigned long long>(edgeCount) * (kEdgeBytes + 1) > reader.remaining())
-        reader.fail("implausible edge count");
+    const std::uint32_t edgeCount = reader.recordCount(kEdgeBytes + 1, "edge");
     out.edges.resize(edgeCount);
     for (auto& edge : out.edges) {
         for (float& value : edge.point)

@@ -18,17 +18,13 @@ TrackDefinition parseTdf(const std::vector<unsigned char>& bytes, const std::str
     core::ByteReader reader(bytes, name);
     TrackDefinition track;
     track.name = reader.fixedString(kNameSize);
-    const std::uint32_t routeCount = reader.u32();
-    if (routeCount > kMaxRoutes)
-        reader.fail("implausible route count");
+    const std::uint32_t routeCount = reader.count(kMaxRoutes, "route");
     reader.require(kRouteHeadSize * routeCount);
     track.routes.reserve(routeCount);
     for (std::uint32_t r = 0; r < routeCount; ++r) {
         TrackRoute route;
         route.name = reader.fixedString(kNameSize);
-        const std::uint32_t fileCount = reader.u32();
-        if (fileCount > kMaxFiles)
-            reader.fail("implausible file count");
+        const std::uint32_t fileCount = reader.count(kMaxFiles, "file");
         reader.require(kFileEntrySize * fileCount);
         route.files.reserve(fileCount);
         for (std::uint32_t f = 0; f < fileCount; ++f) {

@@ -19,17 +19,13 @@ constexpr unsigned long long kSmallestMaterial = 12;
 TrackMaterials parseTrackMaterials(const std::vector<unsigned char>& bytes, const std::string& name) {
     core::ByteReader reader(bytes, name);
     TrackMaterials out;
-    const std::uint32_t materialCount = reader.u32();
-    if (materialCount > kMaxMaterials)
-        reader.fail("implausible material count");
+    const std::uint32_t materialCount = reader.count(kMaxMaterials, "material");
     reader.require(kSmallestMaterial * materialCount);
     out.materials.reserve(materialCount);
     for (std::uint32_t m = 0; m < materialCount; ++m) {
         TrackMaterial material;
         material.type = reader.u32();
-        const std::uint32_t propertyCount = reader.u32();
-        if (propertyCount > kMaxProperties)
-            reader.fail("implausible property count");
+        const std::uint32_t propertyCount = reader.count(kMaxProperties, "property");
         reader.require(4ull * propertyCount);
         material.properties.reserve(propertyCount);
         for (std::uint32_t p = 0; p < propertyCount; ++p) {
@@ -38,18 +34,14 @@ TrackMaterials parseTrackMaterials(const std::vector<unsigned char>& bytes, cons
                 reader.fail("implausible property size");
             material.properties.push_back(reader.bytes(size));
         }
-        const std::uint32_t textureCount = reader.u32();
-        if (textureCount > kMaxTextures)
-            reader.fail("implausible texture count");
+        const std::uint32_t textureCount = reader.count(kMaxTextures, "texture");
         reader.require(4ull * textureCount);
         material.textures.reserve(textureCount);
         for (std::uint32_t t = 0; t < textureCount; ++t)
             material.textures.push_back(reader.i32());
         out.materials.push_back(std::move(material));
     }
-    const std::uint32_t remapCount = reader.u32();
-    if (remapCount > kMaxRemap)
-        reader.fail("implausible remap count");
+    const std::uint32_t remapCount = reader.count(kMaxRemap, "remap");
     reader.require(4ull * remapCount);
     out.remap.reserve(remapCount);
     for (std::uint32_t i = 0; i < remapCount; ++i)

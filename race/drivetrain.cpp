@@ -1,13 +1,13 @@
 #include "race/drivetrain.h"
 
+#include "race/vec_math.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace physics {
 namespace {
 
-constexpr float kRpmToRadPerSecond = 0.10471976f;
-constexpr float kRadPerSecondToRpm = 9.549296f;
 constexpr float kReverseRatioScale = 0.6f;
 constexpr int kMaxForwardGears = 6;
 // The engine's drive torque is the curve's factor of MaxTorque scaled by this.
@@ -19,7 +19,6 @@ constexpr float kForwardClutchTorque = 160.0f;
 constexpr float kReverseClutchTorque = 500.0f;
 constexpr float kFullClutchSlip = 10.0f;
 
-float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 float inverse(float v) { return v != 0.0f ? 1.0f / v : 0.0f; }
 
 }  // namespace

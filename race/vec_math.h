@@ -1,5 +1,6 @@
-// Vector helpers on core::Vec3 for the race simulation's formulas, and its rotations. Kept in
-// namespace physics so that it never meets other folders' own helpers through argument-dependent lookup.
+// Vector helpers on core::Vec3 for the race simulation's formulas, its rotations, and the scalar
+// helpers and units its files share. Kept in namespace physics so that it never meets other
+// folders' own helpers through argument-dependent lookup.
 #pragma once
 
 #include "core/math.h"
@@ -20,6 +21,13 @@ using core::operator/;
 inline float dot(const Vec3& a, const Vec3& b) { return a.dot(b); }
 inline Vec3 cross(const Vec3& a, const Vec3& b) { return a.cross(b); }
 inline float length(const Vec3& a) { return a.length(); }
+
+// -1, 0 or 1 by the sign of v.
+inline float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
+
+// Engine and wheel speeds: revolutions a minute against radians a second.
+constexpr float kRpmToRadPerSecond = 0.10471976f;
+constexpr float kRadPerSecondToRpm = 9.549296f;
 
 // A rotation as a unit quaternion w, x, y, z.
 struct Quat {

@@ -8,8 +8,6 @@ namespace {
 
 constexpr float kModelToMetres = 0.01f;
 constexpr float kMetresToWorld = 100.0f;
-constexpr float kRadPerSecondToRpm = 9.549296f;
-constexpr float kRpmToRadPerSecond = 0.10471976f;
 
 Vec3 toVec(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
 

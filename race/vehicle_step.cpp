@@ -13,7 +13,6 @@ namespace {
 constexpr float kGravity = 10.0f;
 constexpr float kTinySpeed = 1.19e-7f;
 constexpr float kFloatEpsilon = 1.1920929e-7f;
-constexpr float kRadPerSecondToRpm = 9.549296f;
 // 1.01 x idle, from rad/s to rpm, for the clutch's release test.
 constexpr float kIdleReleaseFactor = 9.644790f;
 constexpr float kNitroBurnRate = 2.5f;
@@ -22,8 +21,6 @@ constexpr float kMaxHorizontalSpeed = 150.0f;
 constexpr float kMaxFallSpeed = 100.0f;
 constexpr float kMaxRiseSpeed = 20.0f;
 constexpr float kCreepSpeed = 0.3f;
-
-float sign(float v) { return v > 0.0f ? 1.0f : (v < 0.0f ? -1.0f : 0.0f); }
 
 Vec3 normalised(Vec3 v) {
     const float l = length(v);

@@ -26,4 +26,22 @@ FontAtlas createFontAtlas(gfx::Device& device, const gfx::TextureLevel& level) {
     return atlas;
 }
 
+gfx::DrawCall fontQuad(unsigned mesh, float x, float y, float w, float h, float screenWidth, float screenHeight,
+                       const float* colour) {
+    gfx::DrawCall call;
+    call.mesh = mesh;
+    call.firstIndex = 0;
+    call.indexCount = 6;
+    call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
+    call.blend = gfx::Blend;
+    call.shading = gfx::Unlit;
+    call.screenSpace = true;
+    call.model.at(0, 0) = w * 2 / screenWidth;
+    call.model.at(1, 1) = -h * 2 / screenHeight;
+    call.model.at(0, 3) = x * 2 / screenWidth - 1;
+    call.model.at(1, 3) = 1 - y * 2 / screenHeight;
+    call.tint = {colour[0], colour[1], colour[2], colour[3]};
+    return call;
+}
+
 }  // namespace play

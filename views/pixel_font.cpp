@@ -132,23 +132,9 @@ const std::map<char, std::string> kGlyphs = [] {
     return glyphs;
 }();
 
-// The quad from (x, y) to (x + w, y + h) in virtual units, mapped straight to clip space.
+// The quad from (x, y) to (x + w, y + h) in virtual units.
 gfx::DrawCall screenQuad(unsigned mesh, float x, float y, float w, float h, float aspect, const float* colour) {
-    const float virtualWidth = kVirtualHeight * aspect;
-    gfx::DrawCall call;
-    call.mesh = mesh;
-    call.firstIndex = 0;
-    call.indexCount = 6;
-    call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
-    call.blend = gfx::Blend;
-    call.shading = gfx::Unlit;
-    call.screenSpace = true;
-    call.model.at(0, 0) = w * 2 / virtualWidth;
-    call.model.at(1, 1) = -h * 2 / kVirtualHeight;
-    call.model.at(0, 3) = x * 2 / virtualWidth - 1;
-    call.model.at(1, 3) = 1 - y * 2 / kVirtualHeight;
-    call.tint = {colour[0], colour[1], colour[2], colour[3]};
-    return call;
+    return fontQuad(mesh, x, y, w, h, kVirtualHeight * aspect, kVirtualHeight, colour);
 }
 
 }  // namespace

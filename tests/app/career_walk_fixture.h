@@ -126,15 +126,8 @@ inline testing_support::UiGame careerWalkWindows() {
         add("carsel", carsel);
     }
     add("custmenu", {menuElement("MENU", {"parts", "paint", "styling", "back"})});
-    const std::map<std::string, std::string> shopWindows = {
-        {"careerpartcategories", "tuningmenu"}, {"careerpartlevels", "cmspartlevels"},
-        {"careerpartmakers", "cmspartmakers"},  {"performance", "performance"},
-        {"careerride", "cmsride"},              {"careerchip", "cmschip"},
-        {"careergears", "cmsgears"},            {"careerexhaust", "cmsexhaust"},
-        {"careerpaint", "cmspaint"},            {"careerpaintchart", "cmspaintchart"},
-        {"careerpaintshine", "cmspaintshine"},  {"careerrimcolour", "cmsrimcolour"}};
     for (const testing_support::CareerPage& page : testing_support::workshopPages()) {
-        const std::string& name = shopWindows.at(page.kind);
+        const std::string& name = testing_support::workshopWindowNames().at(page.kind);
         ui.window(name, page.layout);
         if (!page.captions.empty())
             ui.captions("english", name, "eng", page.captions);

@@ -142,12 +142,9 @@ bool pressOnTo(play_testing::Player& player, const std::string& window, int most
 
 TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContinued) {
     SKIP_WITHOUT_DISPLAY();
-    const testing_support::TempDir dir;
-    const fs::path game = testing_support::writePlayableGame(dir);
-    const testing_support::TempDir programDir;
-    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
-    const fs::path settings = dir.path() / "user";
-    const play_testing::PlayRun run{.program = program, .game = game, .settings = settings, .timeoutSeconds = 280};
+    play_testing::PlayFolders folders;
+    play_testing::PlayRun& run = folders.run;
+    run.timeoutSeconds = 280;
 
     // The pages whose views are checked, as they were shot.
     play_testing::Frame flyby, meeting, carBuy;
@@ -222,11 +219,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
             if (!player.waitFor("cmsmainmenu"))
                 return;
             player.shot("hub-after");
-            player.leave("cmsmainmenu", "Escape");
-            player.waitFor("msgbox");
-            player.tap("Up");
-            player.leave("msgbox", "Return");
-            play_testing::quitFromMainMenu(player);
+            play_testing::leaveCareerAndQuit(player);
         });
     ASSERT_TRUE(first.played);
     ASSERT_EQ(first.failure, "") << first.result.err;
@@ -237,7 +230,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     play_testing::expectTurningCar(dealer, kLowerLeftView, "cmsdealer");
     EXPECT_TRUE(play_testing::showsCar(carBuy, kBuyView, "cmscarbuy")) << "the car bought";
     play_testing::expectTurningCar(garage, kLowerLeftView, "cmsworkshop");
-    const tarnvale::ProfileStore store(settings.string());
+    const tarnvale::ProfileStore store(run.settings.string());
     const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
     ASSERT_TRUE(saved) << "the career was saved";
     // The career's results: the first two crews' places, times and drivers.
@@ -389,7 +382,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
         EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
     }
     EXPECT_NE(firstReading(styling, {"Neon", "Wheels", "Dials"}), "") << "the styling menu's items";
-    for (const std::string& line : play_testing::errorLines(settings))
+    for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }
 

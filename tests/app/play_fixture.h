@@ -387,6 +387,16 @@ struct PlayRun {
     double timeoutSeconds = 180;
 };
 
+// The folders of one play-through: the playable game written into a temporary folder with the
+// settings folder "user" beside it, a copy of the program in another, and the run on them.
+struct PlayFolders {
+    testing_support::TempDir dir;
+    testing_support::TempDir programDir;
+    PlayRun run{.program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path()),
+                .game = testing_support::writePlayableGame(dir),
+                .settings = dir.path() / "user"};
+};
+
 struct PlayOutcome {
     bool played = false;
     std::string failure;
@@ -476,6 +486,16 @@ inline void quitFromMainMenu(Player& player) {
     player.waitFor("msgbox");
     player.press("Up");
     player.leave("msgbox", "Return");
+}
+
+// From the career's hub, leaves the career saving it (yes to its question), then quits from the
+// main menu.
+inline void leaveCareerAndQuit(Player& player) {
+    player.leave("cmsmainmenu", "Escape");
+    player.waitFor("msgbox");
+    player.tap("Up");
+    player.leave("msgbox", "Return");
+    quitFromMainMenu(player);
 }
 
 // The error lines of the program's log (the log file holds nothing else).

@@ -16,14 +16,10 @@ namespace fs = std::filesystem;
 
 TEST(PlayThrough, ASettingsFileThatCannotBeReadIsKeptAndToldOfOnScreen) {
     SKIP_WITHOUT_DISPLAY();
-    const testing_support::TempDir dir;
-    const fs::path game = testing_support::writePlayableGame(dir);
-    const testing_support::TempDir programDir;
-    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
-    const fs::path settings = dir.path() / "user";
+    const play_testing::PlayFolders folders;
+    const play_testing::PlayRun& run = folders.run;
     const std::string damaged = "[audio]\nmusic = \n";
-    dir.write("user/settings.toml", damaged);
-    const play_testing::PlayRun run{.program = program, .game = game, .settings = settings};
+    folders.dir.write("user/settings.toml", damaged);
 
     play_testing::Frame told;
     play_testing::Frame after;
@@ -46,9 +42,9 @@ TEST(PlayThrough, ASettingsFileThatCannotBeReadIsKeptAndToldOfOnScreen) {
     // anew when the new profile became current.
     EXPECT_GT(told.count(0.5f, 0.5f, 1.0f, 1.0f, play_testing::letterPixel), 100);
     EXPECT_GT(told.differences(after, 0.5f, 0.5f, 1.0f, 1.0f), 1000) << "the box goes when answered";
-    EXPECT_EQ(testing_support::readFileText(settings / "settings.toml.bad"), damaged);
-    EXPECT_NE(testing_support::readFileText(settings / "settings.toml"), damaged);
-    EXPECT_FALSE(fs::exists(settings / "settings.toml.bad-2")) << "kept once";
+    EXPECT_EQ(testing_support::readFileText(run.settings / "settings.toml.bad"), damaged);
+    EXPECT_NE(testing_support::readFileText(run.settings / "settings.toml"), damaged);
+    EXPECT_FALSE(fs::exists(run.settings / "settings.toml.bad-2")) << "kept once";
 }
 
 }  // namespace

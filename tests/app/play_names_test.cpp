@@ -38,18 +38,11 @@ bool nearColour(const std::array<int, 3>& seen, const std::array<int, 3>& wanted
 
 TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfilePage) {
     SKIP_WITHOUT_DISPLAY();
-    const testing_support::TempDir dir;
-    const fs::path game = testing_support::writePlayableGame(dir);
-    const testing_support::TempDir programDir;
-    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
-    const fs::path settings = dir.path() / "user";
-    const fs::path sound = dir.path() / "sound.raw";
-    const play_testing::PlayRun run{
-        .program = program,
-        .game = game,
-        .settings = settings,
-        .environment = {{"SDL_AUDIO_DRIVER", "disk"}, {"SDL_AUDIO_DISK_OUTPUT_FILE", sound.string()}},
-        .timeoutSeconds = 240};
+    play_testing::PlayFolders folders;
+    play_testing::PlayRun& run = folders.run;
+    const fs::path sound = folders.dir.path() / "sound.raw";
+    run.environment = {{"SDL_AUDIO_DRIVER", "disk"}, {"SDL_AUDIO_DISK_OUTPUT_FILE", sound.string()}};
+    run.timeoutSeconds = 240;
 
     int portraitPixels = 0;
     int posterPixels = 0;
@@ -109,11 +102,7 @@ TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfile
             player.leave("cmscitymap", "Escape");
             player.pass("cmsstatsmenu", "Escape");
             // Leaving the career, saving it.
-            player.leave("cmsmainmenu", "Escape");
-            player.waitFor("msgbox");
-            player.tap("Up");
-            player.leave("msgbox", "Return");
-            play_testing::quitFromMainMenu(player);
+            play_testing::leaveCareerAndQuit(player);
         });
     ASSERT_TRUE(outcome.played);
     ASSERT_EQ(outcome.failure, "") << outcome.result.err;
@@ -133,7 +122,7 @@ TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfile
     ASSERT_GE(narration.start, 0) << "the city map's narration";
     EXPECT_GE(narration.end - narration.start, kNarrationLasts);
     // SDL warns of the disk driver this test asks for, naming its file; nothing else is logged.
-    for (const std::string& line : play_testing::errorLines(settings))
+    for (const std::string& line : play_testing::errorLines(run.settings))
         if (line.find("SDL disk i/o audio driver") == std::string::npos &&
             line.find("Writing to file [" + sound.string() + "]") == std::string::npos)
             ADD_FAILURE() << line;

@@ -81,14 +81,11 @@ std::string settingOf(const fs::path& settings, const std::string& key) {
 
 TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem) {
     SKIP_WITHOUT_DISPLAY();
-    const testing_support::TempDir dir;
-    const fs::path game = testing_support::writePlayableGame(dir);
-    const testing_support::TempDir programDir;
-    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
-    const fs::path settings = dir.path() / "user";
+    const play_testing::PlayFolders folders;
     // Wide enough for the letter font to read at its own size.
-    const play_testing::PlayRun run{
-        .program = program, .game = game, .settings = settings, .size = "1280x720", .timeoutSeconds = 400};
+    play_testing::PlayRun run = folders.run;
+    run.size = "1280x720";
+    run.timeoutSeconds = 400;
 
     play_testing::Frame englishMenu;
     Frame controls, capturing, bound, wheelBefore, wheelAfter, dialled, applied;
@@ -187,9 +184,9 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     ASSERT_TRUE(first.played);
     ASSERT_EQ(first.failure, "") << first.result.err;
     EXPECT_EQ(first.result.exitCode, 0) << first.result.err;
-    EXPECT_EQ(settingOf(settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
-    EXPECT_EQ(settingOf(settings, "kph"), "true");
-    const std::string music = settingOf(settings, "music");
+    EXPECT_EQ(settingOf(run.settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
+    EXPECT_EQ(settingOf(run.settings, "kph"), "true");
+    const std::string music = settingOf(run.settings, "music");
     ASSERT_FALSE(music.empty());
     EXPECT_LT(std::stof(music), game::Options{}.music - 0.3f) << "the slider held left for a second and a half";
 
@@ -210,7 +207,7 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
                         rowTop, 1, rowBottom))
         << "the bound key";
     EXPECT_TRUE(reading(bound, "CUSTOM"));
-    EXPECT_EQ(settingOf(settings, "preset"), "\"classic\"") << "back keeps the preset";
+    EXPECT_EQ(settingOf(run.settings, "preset"), "\"classic\"") << "back keeps the preset";
 
     // The wheel page's tick boxes: the wheel's box empty, then ticked.
     using testing_support::kTickedColour;
@@ -242,12 +239,12 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     ASSERT_TRUE(second.played);
     ASSERT_EQ(second.failure, "") << second.result.err;
     EXPECT_EQ(second.result.exitCode, 0) << second.result.err;
-    EXPECT_EQ(settingOf(settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
-    EXPECT_EQ(settingOf(settings, "kph"), "true");
-    EXPECT_EQ(settingOf(settings, "music"), music);
+    EXPECT_EQ(settingOf(run.settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
+    EXPECT_EQ(settingOf(run.settings, "kph"), "true");
+    EXPECT_EQ(settingOf(run.settings, "music"), music);
     // The main menu's items read otherwise: the captions are the second language's.
     EXPECT_GT(englishMenu.differences(secondMenu, 0, 0.1f, 0.5f, 0.6f), 50);
-    for (const std::string& line : play_testing::errorLines(settings))
+    for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }
 

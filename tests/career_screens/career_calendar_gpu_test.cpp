@@ -75,9 +75,7 @@ TEST_F(CareerCalendarGpuTest, CellsShowEntryColoursAndThePadMovesTheMarker) {
             return testing_support::pixelRgb(capture, x, y);
         };
         const auto step = [&] {
-            window->pollEvents(input);
-            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
-            const frontend::UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            const frontend::UiCode code = path.step(*window, input);
             if (!page.step(code, ui_testing::UiPath::kStep).first)
                 calendar.step(page, code, sounds);
             calendar.animate(page, ui_testing::UiPath::kStep);

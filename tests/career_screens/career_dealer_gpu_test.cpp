@@ -67,9 +67,7 @@ TEST_F(CareerDealerGpuTest, ThePadMovesToAStockCarThatTurnsInsideItsViewOnly) {
         ui_testing::UiPath path;
         platform::InputState input;
         const auto step = [&] {
-            window->pollEvents(input);
-            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
-            const frontend::UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            const frontend::UiCode code = path.step(*window, input);
             if (!page.step(code, ui_testing::UiPath::kStep).first)
                 dealer.stepList(page, code, sounds);
             dealer.animateList(page, ui_testing::UiPath::kStep);

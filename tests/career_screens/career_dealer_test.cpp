@@ -21,17 +21,8 @@ class CareerDealerTest : public career_testing::GarageScreenTest {
 protected:
     void SetUp() override {
         GarageScreenTest::SetUp();
-        std::vector<assets::UiElement> list = {
-            testing_support::uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {}),
-        };
-        for (const char* id : {"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT",
-                               "CAR3D", "FADEBOX", "LOGO", "STATE", "CONDITION", "BHP", "VALUE", "CLASS", "DRIVE"})
-            list.push_back(menu_testing::textElement(id));
-        layout("careerdealer", list);
-        std::vector<assets::UiElement> buyPage;
-        for (const char* id : {"FRAME_CAR3D", "MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"})
-            buyPage.push_back(menu_testing::textElement(id));
-        layout("careercarbuy", buyPage);
+        layout("careerdealer", career_testing::carListElements());
+        layout("careercarbuy", career_testing::carBuyElements());
         listWindow = open("careerdealer");
         buyWindow = open("careercarbuy");
         writeViewArchives();

@@ -234,9 +234,7 @@ TEST_F(CareerDynoScreenTest, APadStartedRunDrawsItsCurvesAndBaselineOnTheGpu) {
         ui_testing::UiPath path;
         platform::InputState input;
         const auto menuStep = [&](float seconds) {
-            sdlWindow->pollEvents(input);
-            path.actions.update(sdlWindow->devices(), ui_testing::UiPath::kStep);
-            const UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            const UiCode code = path.step(*sdlWindow, input);
             if (!page.step(code, ui_testing::UiPath::kStep).first)
                 screen.step(page, code, sounds, seconds);
             return code;

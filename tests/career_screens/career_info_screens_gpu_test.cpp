@@ -121,9 +121,7 @@ TEST_F(InfoScreensGpuTest, GraphDrawsItsFrameGridAndThePadsSeries) {
         ui_testing::UiPath path;
         platform::InputState input;
         const auto step = [&] {
-            window->pollEvents(input);
-            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
-            const UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            const UiCode code = path.step(*window, input);
             if (!page.step(code, ui_testing::UiPath::kStep).first)
                 pages.stepGraph(page, code, sounds);
             return code;

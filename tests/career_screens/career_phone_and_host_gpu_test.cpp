@@ -82,9 +82,7 @@ TEST_F(CareerPhoneGpuTest, RingingCallIsAnsweredWithSelectOnAGamepad) {
         ui_testing::UiPath path;
         platform::InputState input;
         const auto step = [&] {
-            window->pollEvents(input);
-            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
-            const frontend::UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            const frontend::UiCode code = path.step(*window, input);
             sounds.clock += ui_testing::UiPath::kStep;
             const int result = face.step(code, ui_testing::UiPath::kStep).first
                                    ? 0

@@ -87,9 +87,7 @@ TEST_F(CareerRaceDayGpuTest, GridOfTwoDrawsItsCarsInTheirOwnViewsAndThePadPresse
         SDL_SetJoystickVirtualButton(pad.joystick, SDL_GAMEPAD_BUTTON_SOUTH, true);
         int result = 0;
         for (int i = 0; i < 400 && result == 0; ++i) {
-            window->pollEvents(input);
-            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
-            const UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            const UiCode code = path.step(*window, input);
             if (!page.step(code, ui_testing::UiPath::kStep).first)
                 result = walk.step(page, code, sounds);
         }

@@ -69,15 +69,8 @@ protected:
         layout("failed", {menu_testing::menuElement("MENU", {"back"})});
         layout("hub", {menu_testing::menuElement("MENU", {"Dealership", "Phone", "save", "back"}),
                        menu_testing::textElement("CASH"), menu_testing::textElement("DATE")});
-        std::vector<assets::UiElement> list = {testing_support::uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {})};
-        for (const char* id : {"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT",
-                               "CAR3D", "FADEBOX", "LOGO", "STATE", "CONDITION", "BHP", "VALUE", "CLASS", "DRIVE"})
-            list.push_back(menu_testing::textElement(id));
-        layout("dealer", list);
-        std::vector<assets::UiElement> buyPage;
-        for (const char* id : {"FRAME_CAR3D", "MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"})
-            buyPage.push_back(menu_testing::textElement(id));
-        layout("carbuy", buyPage);
+        layout("dealer", career_testing::carListElements());
+        layout("carbuy", career_testing::carBuyElements());
         layout("saving", {menu_testing::textElement("TEXT")});
         layout("cmsmobilephone", testing_support::phoneFaceLayout().elements);
         layout("cmsmobilephonecontacts", testing_support::phoneContactsLayout().elements);

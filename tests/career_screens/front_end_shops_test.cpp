@@ -54,11 +54,7 @@ protected:
         layout("rims", {menuElement("COLOURMENU", {})});
         layout("neonmenu", {menuElement("MENU", {"colour", "remove"}), menuElement("COLOURMENU", {}),
                             textElement("LOCKED")});
-        std::vector<assets::UiElement> list = {testing_support::uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {})};
-        for (const char* id : {"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT",
-                               "CAR3D", "FADEBOX", "LOGO", "STATE", "CONDITION", "BHP", "VALUE", "CLASS", "DRIVE"})
-            list.push_back(textElement(id));
-        layout("garagelist", list);
+        layout("garagelist", career_testing::carListElements());
         writeViewArchives();
         slot = addCar(0);
         car(slot).parts[4] = 0;  // a wheel part, so that the rims may be coloured

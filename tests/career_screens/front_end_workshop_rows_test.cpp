@@ -94,13 +94,8 @@ protected:
         for (const char* id : {"BACKMENU", "INFOBOX", "BACK_TEXT"})
             carPage.push_back(textElement(id));
         layout("carsel", carPage);
-        std::vector<assets::UiElement> list = {
-            testing_support::uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {})};
-        for (const char* id : {"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT",
-                               "CAR3D", "FADEBOX", "LOGO", "STATE", "CONDITION", "BHP", "VALUE", "CLASS", "DRIVE"})
-            list.push_back(textElement(id));
-        layout("stocklist", list);
-        layout("garagelist", list);
+        layout("stocklist", career_testing::carListElements());
+        layout("garagelist", career_testing::carListElements());
         for (const char* page : {"home", "bought", "spec", "shop", "cust", "scheme", "testdrive"})
             layout(page, {menuElement("MENU", {"back"})});
         layout("cmsrespectmsg", testing_support::respectPopupLayout().elements);

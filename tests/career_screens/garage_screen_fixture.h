@@ -16,6 +16,24 @@ namespace career_testing {
 
 using game::career::CarRecord;
 
+// The dealer's and the workshop's car list: the menu "CARMENU" and the texts of the cash, the
+// chosen car and its buttons.
+inline std::vector<assets::UiElement> carListElements() {
+    std::vector<assets::UiElement> list = {testing_support::uiElement("Menu", "CARMENU", 0.1f, 0.1f, 0.4f, 0.8f, {})};
+    for (const char* id : {"CASH", "REPAIR_TEXT", "REPAIR_BUT", "SEL_BUT", "SEL_TEXT", "SPEC_BUT", "SPEC_TEXT",
+                           "CAR3D", "FADEBOX", "LOGO", "STATE", "CONDITION", "BHP", "VALUE", "CLASS", "DRIVE"})
+        list.push_back(menu_testing::textElement(id));
+    return list;
+}
+
+// The purchase page's texts.
+inline std::vector<assets::UiElement> carBuyElements() {
+    std::vector<assets::UiElement> page;
+    for (const char* id : {"FRAME_CAR3D", "MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"})
+        page.push_back(menu_testing::textElement(id));
+    return page;
+}
+
 // A career in code with model "alpha" and a prototype part as the only part of every category,
 // past its introduction, with 10000 in cash.
 class GarageScreenTest : public CareerScreenTest {

@@ -37,6 +37,23 @@ TEST(ByteReader, ShortReadFailsWithoutMoving) {
               "x.bin at offset 4: needs 18446744073709551615 more bytes but only 2 remain");
 }
 
+TEST(ByteReader, CountsAboveTheirBoundOrBeyondTheBytesFail) {
+    // Counts 3 and 0xFFFFFFFF, then 12 bytes after the first.
+    const Bytes bytes{3, 0, 0, 0, 0xFF, 0xFF, 0xFF, 0xFF, 0, 0, 0, 0, 0, 0, 0, 0};
+    core::ByteReader bounded(bytes, "c.bin");
+    EXPECT_EQ(bounded.count(3, "item"), 3u);
+    EXPECT_EQ(parseErrorText([&] { bounded.count(0xFFFFFFFE, "item"); }), "c.bin at offset 8: implausible item count");
+
+    core::ByteReader records(bytes, "c.bin");
+    EXPECT_EQ(records.recordCount(4, "item"), 3u);
+    records.seek(0);
+    EXPECT_EQ(parseErrorText([&] { records.recordCount(5, "item"); }), "c.bin at offset 4: implausible item count");
+    // A count of 2^32 - 1 records of 2^32 bytes is worked out without wrapping.
+    records.seek(4);
+    EXPECT_EQ(parseErrorText([&] { records.recordCount(1ull << 32, "item"); }),
+              "c.bin at offset 8: implausible item count");
+}
+
 TEST(ByteReader, SeekBoundsAndZeroLengthReads) {
     const Bytes ten(10, 0);
     core::ByteReader r(ten, "x.bin");

@@ -11,6 +11,9 @@ namespace {
 
 using Wheels = std::array<scene::SkidMarks::Wheel, 4>;
 
+// The surface the gravel tests switch the wheels to.
+constexpr std::int32_t kSkidGravel = 3;
+
 assets::EffectDef tracks(const std::string& material = "tyre", std::int32_t points = 1000) {
     assets::EffectDef def;
     def.name = "tracks_tarmac";
@@ -20,10 +23,10 @@ assets::EffectDef tracks(const std::string& material = "tyre", std::int32_t poin
     return def;
 }
 
-Wheels skidding(float x, float z, float level = 1) {
+Wheels skidding(float x, float z, float level = 1, std::int32_t surface = 0) {
     Wheels wheels;
     for (std::size_t k = 0; k < 4; ++k)
-        wheels[k] = {true, 0, {x + 100 * static_cast<float>(k), 0, z}, 0, level};
+        wheels[k] = {true, surface, {x + 100 * static_cast<float>(k), 0, z}, 0, level};
     return wheels;
 }
 
@@ -79,17 +82,14 @@ TEST(SkidMarks, PartnerInTheAirRaisesTheWheelsOwnLevel) {
 TEST(SkidMarks, ASurfaceChangeOpensANewRibbonOneUpdateLater) {
     const assets::EffectDef road = tracks("tyre");
     const assets::EffectDef gravel = tracks("dirt");
-    scene::SkidMarks marks(road, [&](std::int32_t surface) { return surface == 3 ? &gravel : nullptr; }, 1, 5);
+    scene::SkidMarks marks(
+        road, [&](std::int32_t surface) { return surface == kSkidGravel ? &gravel : nullptr; }, 1, 5);
     marks.update(skidding(0, 0), true);
-    Wheels onGravel = skidding(0, 20);
-    for (auto& wheel : onGravel)
-        wheel.surface = 3;
+    Wheels onGravel = skidding(0, 20, 1, kSkidGravel);
     marks.update(onGravel, true);
     EXPECT_EQ(marks.wheels[0].ribbons.size(), 1u);
     EXPECT_EQ(marks.wheels[0].current, &road);
-    onGravel = skidding(0, 30);
-    for (auto& wheel : onGravel)
-        wheel.surface = 3;
+    onGravel = skidding(0, 30, 1, kSkidGravel);
     marks.update(onGravel, true);
     ASSERT_EQ(marks.wheels[0].ribbons.size(), 2u);
     EXPECT_EQ(marks.wheels[0].ribbons.back().def, &gravel);
@@ -100,16 +100,13 @@ TEST(SkidMarks, ASurfaceChangeOpensANewRibbonOneUpdateLater) {
 TEST(SkidMarks, ASurfaceChangeWithAStampLaysTheNewRibbonsFirstMark) {
     const assets::EffectDef road = tracks("tyre");
     const assets::EffectDef gravel = tracks("dirt");
-    scene::SkidMarks marks(road, [&](std::int32_t surface) { return surface == 3 ? &gravel : nullptr; }, 1, 5);
+    scene::SkidMarks marks(
+        road, [&](std::int32_t surface) { return surface == kSkidGravel ? &gravel : nullptr; }, 1, 5);
     marks.update(skidding(0, 0), true);
-    Wheels onGravel = skidding(0, 20);
-    for (auto& wheel : onGravel)
-        wheel.surface = 3;
+    Wheels onGravel = skidding(0, 20, 1, kSkidGravel);
     marks.update(onGravel, true);
     // The switch is taken in the update that also passes the stamp distance.
-    onGravel = skidding(0, 120);
-    for (auto& wheel : onGravel)
-        wheel.surface = 3;
+    onGravel = skidding(0, 120, 1, kSkidGravel);
     marks.update(onGravel, true);
     ASSERT_EQ(marks.wheels[0].ribbons.size(), 2u);
     const auto& ribbon = marks.wheels[0].ribbons.back();

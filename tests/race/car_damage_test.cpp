@@ -165,11 +165,7 @@ std::vector<unsigned char> meshOf(const std::vector<std::array<float, 3>>& corne
 }
 
 assets::BohNode attachment(const std::string& name, float x, float y, float z) {
-    auto node = testing_support::makeBohMeshNode(name, "none");
-    node.transform[3] = x;
-    node.transform[7] = y;
-    node.transform[11] = z;
-    return node;
+    return testing_support::placed(testing_support::makeBohMeshNode(name, "none"), x, y, z);
 }
 
 TEST(DamageShape, ReadsTheStockModelsPartsAndMeshes) {

@@ -53,33 +53,15 @@ protected:
     }
     void SetUp() override { assets::setLanguage(assets::englishLanguage()); }
 
+    // The session game's race set-up, driven by the test's keys and without sound.
     TrackSession::Config config(const game::RaceSpec* spec) const {
-        TrackSession::Config c;
-        c.gameFolder = *folder_;
-        c.trackName = "Docks";
-        c.route = 1;
-        c.car = testing_support::kRaceGameCar;
-        c.race = true;
-        c.spec = spec;
+        TrackSession::Config c = testing_support::sessionRaceConfig(*folder_, (dir_->path() / "user").string(), spec);
+        c.autopilot = false;
         c.withSound = false;
-        c.settingsFolder = (dir_->path() / "user").string();
-        c.screenSettings.gameFolder = *folder_;
-        c.screenSettings.width = 320;
-        c.screenSettings.height = 180;
         return c;
     }
     static game::RaceSpec spec(const char* kind, int cars, int laps = 1) {
-        game::RaceSpec s;
-        s.type = kind;
-        s.location = "loop2";
-        s.laps = laps;
-        for (int i = 0; i < cars; ++i) {
-            game::RaceSpecCar car;
-            car.car = testing_support::kRaceGameCar;
-            car.driver = i;
-            s.cars.push_back(car);
-        }
-        return s;
+        return testing_support::sessionRaceSpec(kind, cars, laps);
     }
     std::unique_ptr<TrackSession> build(const TrackSession::Config& c) {
         auto session = std::make_unique<TrackSession>(device, window, c);

@@ -39,6 +39,13 @@ assets::BohNode makeBohPropertyNode(const std::string& name, const std::map<std:
     return node;
 }
 
+assets::BohNode placed(assets::BohNode node, float x, float y, float z) {
+    node.transform[3] = x;
+    node.transform[7] = y;
+    node.transform[11] = z;
+    return node;
+}
+
 std::vector<unsigned char> writeBohHead(const std::string& name, const std::array<float, 16>& transform,
                                         std::uint32_t type, const std::string& payload, std::uint32_t childCount) {
     Bytes out;

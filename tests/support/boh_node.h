@@ -17,6 +17,8 @@ constexpr std::array<float, 16> kIdentityTransform = {1, 0, 0, 0, 0, 1, 0, 0, 0,
 // A mesh node (mesh "none" makes an attachment point) or a property node, without children.
 assets::BohNode makeBohMeshNode(const std::string& name, const std::string& mesh);
 assets::BohNode makeBohPropertyNode(const std::string& name, const std::map<std::string, std::string>& properties);
+// The node moved to (x, y, z): its transform's translation set.
+assets::BohNode placed(assets::BohNode node, float x, float y, float z);
 
 // One node up to and including its child count, the children not written: the name, the
 // transform, the type, then for type 0 the 32-byte mesh name and for type 2 the length and

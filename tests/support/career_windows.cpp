@@ -1,6 +1,7 @@
 #include "tests/support/career_windows.h"
 
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -316,6 +317,17 @@ assets::UiWindow respectPopupLayout() {
 
 std::string texturedItem(const std::string& action, const std::string& sixth) {
     return "addtextureditem tex_" + action + " hi_" + action + " -1 0 " + action + (sixth.empty() ? "" : " " + sixth);
+}
+
+const std::map<std::string, std::string>& workshopWindowNames() {
+    static const std::map<std::string, std::string> names = {
+        {"careerpartcategories", "tuningmenu"}, {"careerpartlevels", "cmspartlevels"},
+        {"careerpartmakers", "cmspartmakers"},  {"performance", "performance"},
+        {"careerride", "cmsride"},              {"careerchip", "cmschip"},
+        {"careergears", "cmsgears"},            {"careerexhaust", "cmsexhaust"},
+        {"careerpaint", "cmspaint"},            {"careerpaintchart", "cmspaintchart"},
+        {"careerpaintshine", "cmspaintshine"},  {"careerrimcolour", "cmsrimcolour"}};
+    return names;
 }
 
 std::vector<CareerPage> workshopPages() {

@@ -2,6 +2,7 @@
 // of a game whose eight rival crews fill a calendar.
 #pragma once
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -102,6 +103,8 @@ struct CareerPage {
 // and "wheel" with the captions "Base", "Metal", "Pearl" and "Rims", the paint chart, the shine
 // slider and the rim colours.
 std::vector<CareerPage> workshopPages();
+// The window names of the workshop pages in the program's flow, by their kinds.
+const std::map<std::string, std::string>& workshopWindowNames();
 
 // Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
 // factors (crew n values factor n - 1 most), one circuit in the district "Area" and one

@@ -2,6 +2,8 @@
 
 #include "tests/support/byte_writer.h"
 
+#include <utility>
+
 namespace testing_support {
 
 namespace {
@@ -112,6 +114,21 @@ std::vector<unsigned char> writeD8mLayoutB(const assets::D8mMesh& mesh, const st
         appendU32(out, 0);
     }
     return out;
+}
+
+std::vector<unsigned char> writeShapeMesh(const std::string& material, const Shape& shape, std::uint32_t colour) {
+    return writeShapeMesh(material, shape, packVertices(shape.positions, shape.normals, colour));
+}
+
+std::vector<unsigned char> writeShapeMesh(const std::string& material, const Shape& shape,
+                                          std::vector<unsigned char> vertices) {
+    assets::D8mMesh mesh;
+    mesh.indices = shape.indices;
+    assets::D8mGroup group = makeD8mGroup(material, assets::Primitive::list,
+                                          static_cast<std::uint32_t>(shape.indices.size()), shape.positions);
+    group.vertices = std::move(vertices);
+    mesh.groups = {group};
+    return writeD8mLayoutA(mesh);
 }
 
 }  // namespace testing_support

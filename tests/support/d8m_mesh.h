@@ -3,6 +3,7 @@
 #pragma once
 
 #include "gamedata/d8m_mesh.h"
+#include "tests/support/shape_builder.h"
 
 #include <array>
 #include <cstdint>
@@ -28,6 +29,13 @@ std::vector<unsigned char> packVertices(const std::vector<std::array<float, 3>>&
 // 0 (the writers store only counts).
 assets::D8mGroup makeD8mGroup(const std::string& name, assets::Primitive primitive, std::uint32_t indexCount,
                               const std::vector<std::array<float, 3>>& positions);
+
+// A mesh of one list group of the material holding the shape, in the first layout: its vertices
+// packed with their normals and the colour word, or the 36-byte vertices given.
+std::vector<unsigned char> writeShapeMesh(const std::string& material, const Shape& shape,
+                                          std::uint32_t colour = 0xffffffff);
+std::vector<unsigned char> writeShapeMesh(const std::string& material, const Shape& shape,
+                                          std::vector<unsigned char> vertices);
 
 // The first layout: index list, groups with their own declarations and vertices, mesh header.
 // Each group's declaration is followed by an end marker (stream 255) when endMarker is set.

@@ -24,13 +24,7 @@ constexpr std::uint32_t kUndamaged = 0x00ffffff;
 
 // A mesh file of one group drawn with the material of the group's name.
 std::vector<unsigned char> meshOf(const std::string& material, const Shape& shape) {
-    assets::D8mMesh mesh;
-    mesh.indices = shape.indices;
-    assets::D8mGroup group = makeD8mGroup(material, assets::Primitive::list,
-                                          static_cast<std::uint32_t>(shape.indices.size()), shape.positions);
-    group.vertices = packVertices(shape.positions, shape.normals, kUndamaged);
-    mesh.groups = {group};
-    return writeD8mLayoutA(mesh);
+    return writeShapeMesh(material, shape, kUndamaged);
 }
 
 std::vector<unsigned char> material(const std::string& program, const std::map<std::string, std::string>& values) {
@@ -39,13 +33,6 @@ std::vector<unsigned char> material(const std::string& program, const std::map<s
     pmd.properties = values;
     pmd.properties["Double-sided"] = "true";
     return writePmd(pmd);
-}
-
-assets::BohNode placed(assets::BohNode node, float x, float y, float z) {
-    node.transform[3] = x;
-    node.transform[7] = y;
-    node.transform[11] = z;
-    return node;
 }
 
 Shape boxShape(const Point3& low, const Point3& high) {

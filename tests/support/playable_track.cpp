@@ -215,15 +215,6 @@ SmallTrack makeRingTrack(const RingTrackLook& look) {
 
 std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
     std::map<std::string, std::vector<unsigned char>> entries;
-    const auto meshOf = [](const std::string& material, const Shape& shape) {
-        assets::D8mMesh mesh;
-        mesh.indices = shape.indices;
-        assets::D8mGroup group = makeD8mGroup(material, assets::Primitive::list,
-                                              static_cast<std::uint32_t>(shape.indices.size()), shape.positions);
-        group.vertices = packVertices(shape.positions, shape.normals);
-        mesh.groups = {group};
-        return writeD8mLayoutA(mesh);
-    };
     const auto materialOf = [](const std::string& colour) {
         assets::PmdMaterial pmd;
         pmd.program = "Standard";
@@ -245,7 +236,7 @@ std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
         for (const std::string& route : routesOf(look)) {
             const std::string name = "ui_" + core::toLower(route) + "_map";
             entries[name + ".boh"] = writeBoh(makeBohMeshNode(name, name));
-            entries[name + ".d8m"] = meshOf("ui_map_road", band);
+            entries[name + ".d8m"] = writeShapeMesh("ui_map_road", band);
         }
     entries["mats\\ui_map_road.pmd"] = materialOf("230 230 230");
     // The marker: an arrow pointing along +z.
@@ -253,7 +244,7 @@ std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
     arrow.triangle({-600, 0, -600}, {0, 0, 900}, {600, 0, -600}, {0, 1, 0});
     arrow.bothWays();
     entries["ui_map_car.boh"] = writeBoh(makeBohMeshNode("ui_map_car", "ui_map_car"));
-    entries["ui_map_car.d8m"] = meshOf("ui_map_car", arrow);
+    entries["ui_map_car.d8m"] = writeShapeMesh("ui_map_car", arrow);
     entries["mats\\ui_map_car.pmd"] = materialOf("255 40 40");
     return entries;
 }

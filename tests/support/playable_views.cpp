@@ -66,16 +66,6 @@ struct RoomLook {
     float floorY = 0;
 };
 
-std::vector<unsigned char> meshOf(const std::string& material, const Shape& shape) {
-    assets::D8mMesh mesh;
-    mesh.indices = shape.indices;
-    assets::D8mGroup group = makeD8mGroup(material, assets::Primitive::list,
-                                          static_cast<std::uint32_t>(shape.indices.size()), shape.positions);
-    group.vertices = packVertices(shape.positions, shape.normals);
-    mesh.groups = {group};
-    return writeD8mLayoutA(mesh);
-}
-
 // A flat patch's mesh whose texture spans it once: the texture coordinates run from 0 to 1
 // across its extent (the plain packing takes them from the positions).
 std::vector<unsigned char> patchOf(const std::string& material, const Shape& shape) {
@@ -93,13 +83,7 @@ std::vector<unsigned char> patchOf(const std::string& material, const Shape& sha
             const float uv = span > 0 ? (shape.positions[i][axis == 0 ? 0 : 2] - low[axis]) / span : 0;
             std::memcpy(&vertices[i * kStride + kUv + 4 * static_cast<std::size_t>(axis)], &uv, 4);
         }
-    assets::D8mMesh mesh;
-    mesh.indices = shape.indices;
-    assets::D8mGroup group = makeD8mGroup(material, assets::Primitive::list,
-                                          static_cast<std::uint32_t>(shape.indices.size()), shape.positions);
-    group.vertices = std::move(vertices);
-    mesh.groups = {group};
-    return writeD8mLayoutA(mesh);
+    return writeShapeMesh(material, shape, std::move(vertices));
 }
 
 std::vector<unsigned char> materialOf(const std::string& program, const std::map<std::string, std::string>& values) {
@@ -113,17 +97,10 @@ std::vector<unsigned char> solid(const std::string& colour) {
     return materialOf("Standard Opaque", {{"Colour", colour}});
 }
 
-assets::BohNode placed(assets::BohNode node, float x, float y, float z) {
-    node.transform[3] = x;
-    node.transform[7] = y;
-    node.transform[11] = z;
-    return node;
-}
-
 // A mesh node of its own mesh and material, both named after the node.
 void addPart(Entries& entries, assets::BohNode& parent, const std::string& name, const Shape& shape,
              std::vector<unsigned char> material) {
-    entries["mesh\\" + name + ".d8m"] = meshOf(name, shape);
+    entries["mesh\\" + name + ".d8m"] = writeShapeMesh(name, shape);
     entries["mesh\\mats\\" + name + ".pmd"] = std::move(material);
     parent.children.push_back(makeBohMeshNode(name, name));
 }
@@ -202,7 +179,7 @@ void addCity(Entries& entries) {
     // Each district a square over its blocks, white so that the page's tint gives its colour;
     // see-through, so that the city shows under it.
     entries["mesh\\mats\\ui_district.pmd"] = materialOf("Standard Alpha Blend", {{"Colour", "255 255 255"}});
-    entries["mesh\\ui_district.d8m"] = meshOf("ui_district", flat(-kDistrictHalf, -kDistrictHalf, kDistrictHalf, kDistrictHalf, 0));
+    entries["mesh\\ui_district.d8m"] = writeShapeMesh("ui_district", flat(-kDistrictHalf, -kDistrictHalf, kDistrictHalf, kDistrictHalf, 0));
     for (const District& district : kDistricts)
         entries["models\\" + std::string(district.model) + ".boh"] =
             writeBoh(placed(makeBohMeshNode(district.model, "ui_district"), district.x, 0, district.z));
@@ -211,7 +188,7 @@ void addCity(Entries& entries) {
     entries["mesh\\mats\\ui_route.pmd"] = materialOf(
         "Unlit Opaque", {{"Colour", std::to_string(kPlayableRouteColour[0]) + " " + std::to_string(kPlayableRouteColour[1]) +
                                         " " + std::to_string(kPlayableRouteColour[2])}});
-    entries["mesh\\ui_route.d8m"] = meshOf("ui_route", ringBand(kRouteRadius, kRouteWidth, 0));
+    entries["mesh\\ui_route.d8m"] = writeShapeMesh("ui_route", ringBand(kRouteRadius, kRouteWidth, 0));
     for (const RouteOutline& route : kRoutes) {
         const std::string name = "ui_" + std::string(route.route) + "_gui";
         assets::BohNode outline = placed(makeBohMeshNode(name, "none"), route.x, 0, route.z);
@@ -256,7 +233,7 @@ void addRooms(Entries& entries) {
     assets::BohNode rollers = makeBohMeshNode("rolling_road", "none");
     Shape roller;
     roller.wheel({0, -14, 0}, 14, 220);
-    entries["mesh\\rolling_roller.d8m"] = meshOf("rolling_roller", roller);
+    entries["mesh\\rolling_roller.d8m"] = writeShapeMesh("rolling_roller", roller);
     entries["mesh\\mats\\rolling_roller.pmd"] = solid("170 170 180");
     rollers.children = {placed(makeBohMeshNode("rollingfront", "rolling_roller"), 0, 0, -16),
                         placed(makeBohMeshNode("rollingrear", "rolling_roller"), 0, 0, 16)};

@@ -281,15 +281,6 @@ std::vector<std::string> joined(std::vector<std::string> a, const std::vector<st
     return a;
 }
 
-// The workshop pages of the career fixtures, by the window names of the flow.
-const std::map<std::string, std::string> kWorkshopWindows = {
-    {"careerpartcategories", "tuningmenu"}, {"careerpartlevels", "cmspartlevels"},
-    {"careerpartmakers", "cmspartmakers"},  {"performance", "performance"},
-    {"careerride", "cmsride"},              {"careerchip", "cmschip"},
-    {"careergears", "cmsgears"},            {"careerexhaust", "cmsexhaust"},
-    {"careerpaint", "cmspaint"},            {"careerpaintchart", "cmspaintchart"},
-    {"careerpaintshine", "cmspaintshine"},  {"careerrimcolour", "cmsrimcolour"}};
-
 // The calendar: the month's days on the left, the header above, the day's event and the crew's
 // panel on the right, the flyer below them.
 void calendarPage(Page& p) {
@@ -864,7 +855,7 @@ std::vector<std::string> playableWindowNames() {
         names.push_back(window.name);
     for (const std::string& name : kStylingPages)
         names.push_back(name);
-    for (const auto& [kind, name] : kWorkshopWindows)
+    for (const auto& [kind, name] : workshopWindowNames())
         names.push_back(name);
     std::sort(names.begin(), names.end());
     return names;
@@ -935,7 +926,7 @@ void addPlayableWindows(UiGame& ui) {
         {"careerchip", {"CHIPSLIDER", "Engine chip"}},
         {"careergears", {"GEARSLIDER", "Gear ratios"}}};
     for (const CareerPage& shop : workshopPages()) {
-        const std::string& name = kWorkshopWindows.at(shop.kind);
+        const std::string& name = workshopWindowNames().at(shop.kind);
         Page page(name);
         if (const auto slider = sliders.find(shop.kind); slider != sliders.end())
             driveTuningPage(page, slider->second.first, slider->second.second);

@@ -135,11 +135,7 @@ std::vector<unsigned char> triangleMesh(float x, float y, float z) {
 }
 
 assets::BohNode attachmentPoint(const std::string& name, float x, float y, float z) {
-    auto node = makeBohMeshNode(name, "none");
-    node.transform[3] = x;
-    node.transform[7] = y;
-    node.transform[11] = z;
-    return node;
+    return placed(makeBohMeshNode(name, "none"), x, y, z);
 }
 
 }  // namespace

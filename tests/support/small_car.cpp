@@ -98,15 +98,8 @@ Bytes solidTexture(std::uint32_t side, std::array<std::uint8_t, 4> bgra) {
     return writeDdt(texture);
 }
 
-assets::BohNode at(assets::BohNode node, float x, float y, float z) {
-    node.transform[3] = x;
-    node.transform[7] = y;
-    node.transform[11] = z;
-    return node;
-}
-
 assets::BohNode attachment(const std::string& name, float x, float y, float z) {
-    return at(makeBohMeshNode(name, "none"), x, y, z);
+    return placed(makeBohMeshNode(name, "none"), x, y, z);
 }
 
 std::vector<GroupSpec> bodyGroups() {
@@ -159,8 +152,8 @@ SmallCar buildCar(const Bytes& body) {
         attachment("WHEEL_FR", 0, 3, 32),
         attachment("WHEEL_RL", 20, 3, 8),
         attachment("WHEEL_RR", 0, 3, 8),
-        at(makeBohPropertyNode("vexa_hlighton_l", {{"LIGHTFLARE", "Car_Flare01"}}), 18, 2, 41),
-        at(makeBohPropertyNode("vexa_rbrklighton_r", {{"LIGHTFLARE", "car_flare02"}}), 2, 2, -1),
+        placed(makeBohPropertyNode("vexa_hlighton_l", {{"LIGHTFLARE", "Car_Flare01"}}), 18, 2, 41),
+        placed(makeBohPropertyNode("vexa_rbrklighton_r", {{"LIGHTFLARE", "car_flare02"}}), 2, 2, -1),
         makeBohPropertyNode("vexa_foglamp", {{"LIGHTFLARE", "car_flare01"}}),
     };
     car.stockTree = root;

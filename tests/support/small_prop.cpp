@@ -44,13 +44,6 @@ Bytes material(const std::string& program, const std::map<std::string, std::stri
     return writePmd(out);
 }
 
-assets::BohNode placed(assets::BohNode node, float x, float y, float z) {
-    node.transform[3] = x;
-    node.transform[7] = y;
-    node.transform[11] = z;
-    return node;
-}
-
 }  // namespace
 
 SmallProp makeSmallProp() {

@@ -23,9 +23,7 @@ TEST(UiInputOnSdl, PadDirectionRepeatsAndPushedKeysSelect) {
     window->pollEvents(state);
     ui_testing::UiPath path;
     const auto step = [&] {
-        window->pollEvents(state);
-        path.actions.update(window->devices(), ui_testing::UiPath::kStep);
-        return path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+        return path.step(*window, state);
     };
 
     testing_support::VirtualPad pad(*window, state);

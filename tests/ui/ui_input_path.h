@@ -9,6 +9,7 @@
 #include "core/game_files.h"
 #include "platform/controls_loading.h"
 #include "platform/input_actions.h"
+#include "platform/window.h"
 #include "tests/support/temp_dir.h"
 #include "ui/menu_input.h"
 
@@ -46,6 +47,12 @@ public:
         return reader.read(actions);
     }
     frontend::UiCode step(std::initializer_list<platform::Key> keys) { return input.step(hold(keys), kStep); }
+    // One step from what the window's devices hold now: its events polled into `state`.
+    frontend::UiCode step(platform::Window& window, platform::InputState& state) {
+        window.pollEvents(state);
+        actions.update(window.devices(), kStep);
+        return input.step(reader.read(actions), kStep);
+    }
 
     platform::Devices devices;
 

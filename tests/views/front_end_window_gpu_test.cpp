@@ -70,9 +70,7 @@ TEST(FrontEndWindowOnSdl, PadPressesMoveTheHighlightedRowAndTheMovieShowsEachSec
         };
         // One menu step from the window's devices; the code the step made.
         const auto step = [&] {
-            window->pollEvents(state);
-            path.actions.update(window->devices(), ui_testing::UiPath::kStep);
-            const frontend::UiCode code = path.input.step(path.reader.read(path.actions), ui_testing::UiPath::kStep);
+            const frontend::UiCode code = path.step(*window, state);
             menu.step(code, ui_testing::UiPath::kStep);
             clock += ui_testing::UiPath::kStep;
             return code;

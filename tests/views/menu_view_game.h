@@ -23,11 +23,7 @@ using Entries = std::map<std::string, std::vector<unsigned char>>;
 
 // A prop node showing the small prop's red post panel (x -1..0, y 0..2, facing z).
 inline assets::BohNode panelNode(const std::string& name, float x = 0, float y = 0, float z = 0) {
-    assets::BohNode node = testing_support::makeBohMeshNode(name, "sign_post");
-    node.transform[3] = x;
-    node.transform[7] = y;
-    node.transform[11] = z;
-    return node;
+    return testing_support::placed(testing_support::makeBohMeshNode(name, "sign_post"), x, y, z);
 }
 
 // A model tree: a root without a mesh holding the given children.
