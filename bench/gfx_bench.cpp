@@ -196,7 +196,10 @@ void BM_DirectSdlDraws(benchmark::State& state) {
     info.depth_stencil_state.compare_op = SDL_GPU_COMPAREOP_LESS_OR_EQUAL;
     info.depth_stencil_state.enable_depth_test = true;
     info.depth_stencil_state.enable_depth_write = true;
-    info.target_info = {&colourTarget, 1, SDL_GPU_TEXTUREFORMAT_D16_UNORM, true};
+    info.target_info.color_target_descriptions = &colourTarget;
+    info.target_info.num_color_targets = 1;
+    info.target_info.depth_stencil_format = SDL_GPU_TEXTUREFORMAT_D16_UNORM;
+    info.target_info.has_depth_stencil_target = true;
     SDL_GPUGraphicsPipeline* pipeline = SDL_CreateGPUGraphicsPipeline(device, &info);
 
     SDL_GPUTextureCreateInfo targetInfo{};

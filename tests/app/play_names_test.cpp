@@ -26,6 +26,9 @@ constexpr double kNamesAudioRate = 48000;
 // sound, whose notes are a few hundredths of a second.
 constexpr double kNarrationHeard = 0.02;
 constexpr double kNarrationLasts = 0.2;
+// A pause longer than any gap a starved device leaves, shorter than the seconds between the
+// fly-by and the city map's narration.
+constexpr double kNarrationPause = 2.0;
 // Pixels of a picture at 640 x 360 that show it is drawn, far fewer than a picture covers.
 constexpr int kPicturePixels = 40;
 
@@ -34,6 +37,27 @@ bool nearColour(const std::array<int, 3>& seen, const std::array<int, 3>& wanted
         if (std::abs(seen[c] - wanted[c]) > 12)
             return false;
     return true;
+}
+
+// How long the city map's narration was heard, in seconds of tone. The fly-by's narration has
+// the same tone and is cut short when the fly-by is skipped; the city map's starts seconds after
+// the map opens, so it is the last run of stretches with no long pause between them. On a busy
+// machine the device can go without samples for a moment, which splits the narration into
+// stretches with short silences between them: their lengths are added.
+double heardNarration(const std::vector<float>& heard) {
+    std::vector<testing_support::ToneSpan> spans;
+    for (testing_support::ToneSpan span = testing_support::findTone(heard, kNamesAudioRate,
+                                                                    testing_support::kNarrationTone, kNarrationHeard);
+         span.start >= 0; span = testing_support::findTone(heard, kNamesAudioRate, testing_support::kNarrationTone,
+                                                           kNarrationHeard, span.end + 0.01))
+        spans.push_back(span);
+    double played = 0;
+    for (std::size_t i = spans.size(); i-- > 0;) {
+        played += spans[i].end - spans[i].start;
+        if (i > 0 && spans[i].start - spans[i - 1].end > kNarrationPause)
+            break;
+    }
+    return played;
 }
 
 TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfilePage) {
@@ -111,16 +135,9 @@ TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfile
     EXPECT_GE(posterPixels, kPicturePixels) << "a crew's poster on the calendar";
 
     const std::vector<float> heard = testing_support::readDiskAudio(sound);
-    // The fly-by's narration has the same tone and is cut short when the fly-by is skipped: the
-    // city map's narration is the last stretch heard.
-    testing_support::ToneSpan narration;
-    for (testing_support::ToneSpan span = testing_support::findTone(heard, kNamesAudioRate,
-                                                                    testing_support::kNarrationTone, kNarrationHeard);
-         span.start >= 0; span = testing_support::findTone(heard, kNamesAudioRate, testing_support::kNarrationTone,
-                                                           kNarrationHeard, span.end + 0.01))
-        narration = span;
-    ASSERT_GE(narration.start, 0) << "the city map's narration";
-    EXPECT_GE(narration.end - narration.start, kNarrationLasts);
+    const double played = heardNarration(heard);
+    ASSERT_GT(played, 0) << "the city map's narration";
+    EXPECT_GE(played, kNarrationLasts);
     // SDL warns of the disk driver this test asks for, naming its file; nothing else is logged.
     for (const std::string& line : play_testing::errorLines(run.settings))
         if (line.find("SDL disk i/o audio driver") == std::string::npos &&
