@@ -147,29 +147,43 @@ TEST_F(PlayableGameTest, EveryTextIsDrawnInAFontOfEverySizeTier) {
 }
 
 // A menu that shows fewer rows than it has items scrolls, and a row taller than its letters
-// puts the next item at the window's edge: the race's pause menu, its options menu and the
-// questions they ask show all their items at once, inside the window.
-TEST_F(PlayableGameTest, ThePauseMenusAndQuestionsShowAllTheirItemsAtOnce) {
+// puts the next item at the window's edge: every menu whose items the layout fixes (the hub,
+// the car menu, the shops, the race's pause and results menus, the questions) shows all of
+// them at once, inside the window, at the smallest window as at a large one. The lists the
+// program fills (a garage, the records, a meeting's races) grow and scroll, so they are left out.
+TEST_F(PlayableGameTest, EveryMenuOfFixedItemsShowsThemAllAtOnce) {
     testing_support::RecordingDevice device;
     play::ScreenSettings settings;
     settings.gameFolder = folder;
     play::MoviePlayer player(device, folder);
-    for (const char* name : {"hud_pause", "opts_ingame_menu", "msgbox"}) {
-        play::FrontEndWindow window(device, settings, name, "");
-        window.draw(device, player, 1280, 720, 0, 0);
-        int menus = 0;
-        for (const assets::UiElement& element : window.screen->window.elements) {
-            const frontend::Menu* menu = window.menus->find(element.id);
-            if (core::toLower(element.kind) != "menu" || !menu || !menu->vertical)
-                continue;
-            SCOPED_TRACE(std::string(name) + " " + element.id);
-            ++menus;
-            EXPECT_GE(menu->items.size(), 2u);
-            EXPECT_GE(menu->rows, static_cast<int>(menu->items.size()));
-            EXPECT_LE(element.y + element.h, 1.0f);
+    std::vector<std::string> names = testing_support::playableWindowNames();
+    names.insert(names.end(), {"hud_pause", "hud_race_results"});
+    // The pause menus and the question each hold one menu of at least two items.
+    const std::set<std::string> oneMenu = {"hud_pause", "opts_ingame_menu", "msgbox"};
+    int checked = 0;
+    for (const std::string& name : names)
+        for (const auto& [width, height] : {std::pair{1280.0f, 720.0f}, std::pair{640.0f, 360.0f}}) {
+            play::FrontEndWindow window(device, settings, name, "");
+            window.draw(device, player, width, height, 0, 0);
+            int menus = 0;
+            for (const assets::UiElement& element : window.screen->window.elements) {
+                const frontend::Menu* menu = window.menus->find(element.id);
+                if (core::toLower(element.kind) != "menu" || !menu || !menu->vertical || menu->items.empty())
+                    continue;
+                SCOPED_TRACE(name + " " + element.id + " at " + std::to_string(static_cast<int>(height)));
+                ++menus;
+                ++checked;
+                EXPECT_GE(menu->rows, static_cast<int>(menu->items.size()));
+                EXPECT_LE(element.y + element.h, 1.0f);
+                if (oneMenu.count(name)) {
+                    EXPECT_GE(menu->items.size(), 2u);
+                }
+            }
+            if (oneMenu.count(name)) {
+                EXPECT_EQ(menus, 1) << name;
+            }
         }
-        EXPECT_EQ(menus, 1) << name;
-    }
+    EXPECT_GE(checked, 40);
 }
 
 // Every race the game's files and the program's own tables name is driven on a route one of

@@ -115,7 +115,8 @@ void paintRaceWindows(UiGame& ui) {
             results.elements.push_back(uiElement("Text", prefix + std::to_string(row), x, y, 0.2f, 0.06f,
                                                  {"Colour 0", font, "Align left"}));
     }
-    results.elements.push_back(uiElement("Menu", "MENU", 0.05f, 0.7f, 0.3f, 0.2f,
+    // Below the table, tall enough for its three items at once.
+    results.elements.push_back(uiElement("Menu", "MENU", 0.05f, 0.6f, 0.3f, 0.3f,
                                          {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80",
                                           "ItemHeight 0.06", "Align left", "additem 0 0 restart 0",
                                           "additem 1 0 replay 0", "additem 2 0 quit 0"}));

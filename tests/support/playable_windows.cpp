@@ -91,7 +91,8 @@ public:
     // A menu of items whose lines name no texture, only a caption and an action each.
     Page& texturedMenu(const std::string& id, const std::vector<std::pair<std::string, std::string>>& items, float x,
                        float y, float w, float h) {
-        std::vector<std::string> properties = {"ItemHeight 0.05", "Align left"};
+        // Rows a little tighter than the word menus', so that a shop's fifteen parts fit at once.
+        std::vector<std::string> properties = {"ItemHeight 0.045", "Align left"};
         for (const auto& [action, text] : items)
             properties.push_back("addtextureditem \"\" \"\" " + std::to_string(caption(text)) + " 0 " + action);
         return add(uiElement("Menu", id, x, y, w, h, properties));
@@ -241,6 +242,10 @@ private:
         for (assets::UiElement& element : elements_) {
             giveLetters(element);
             const std::string kind = core::toLower(element.kind);
+            // A list without a row height of its own would get rows half the window tall and
+            // show one item at a time.
+            if (kind == "menu" && !hasProperty(element, "ItemHeight") && !hasProperty(element, "MenuType"))
+                addProperty(element, "ItemHeight 0.05");
             if (kind == "text" && element.w == 0 && !hasProperty(element, "Caption")) {
                 element.x = left + columnWidth * static_cast<float>(placed / rows % 2);
                 element.y = top + kRowHeight * static_cast<float>(placed % rows);
@@ -675,7 +680,7 @@ const std::vector<PlayableWindow>& playableWindows() {
          [](Page& p) {
              p.view("MAP3D", 0.05f, 0.08f, 0.85f, 0.7f).add(uiElement("Box", "FADE", 0, 0, 1, 1, {"Colour 0"}));
          }},
-        {"cmsmainmenu", [](Page& p) { p.menu("MENU", kHubMenu).texts(kHeader); }},
+        {"cmsmainmenu", [](Page& p) { p.menu("MENU", kHubMenu, 0.05f, 0.12f, 0.4f, 0.78f).texts(kHeader); }},
         {"saving", [](Page& p) { p.texts({"TEXT", "PROGRESS_BAR"}); }, false},
         {"cmscalendar", calendarPage},
         {"cmskey", [](Page& p) { p.texts({"TEXT"}); }},
@@ -778,7 +783,7 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"car_statslogos", [](Page& p) { p.layout(carSpecLogosLayout()); }, false},
         {"carsel",
          [](Page& p) {
-             p.menu("MENU", kCarMenu, 0.05f, 0.12f, 0.4f, 0.65f)
+             p.menu("MENU", kCarMenu, 0.05f, 0.12f, 0.4f, 0.78f)
                  .texts({"INFOBOX", "BACK_TEXT", "FRAME_CASH", "PRICE", "FRAME_CLASS", "FRAME_BHP"})
                  .view("FRAME_CAR3D", 0.48f, 0.45f, 0.4f, 0.3f);
          }},
@@ -801,7 +806,7 @@ const std::vector<PlayableWindow>& playableWindows() {
                              {"wmirrors", "Mirrors"}, {"decal", "Decals"}, {"neon", "Neon"}, {"wheels", "Wheels"},
                              {"hud", "Dials"}, {"ice", "Sound system"}, {"horn", "Horn"}, {"tints", "Tints"},
                              {"sponsor", "Sponsor"}},
-                            0.05f, 0.1f, 0.4f, 0.85f)
+                            0.05f, 0.07f, 0.4f, 0.9f)
                  .texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME"});
          }},
     });
@@ -839,7 +844,7 @@ void addMessageBox(UiGame& ui) {
         uiElement("Box", "PAPER", 0.5f, 0.5f, 0.5f, 0.5f, {"Colour " + colourWords(playableWindowColour("msgbox"))}),
         uiElement("Text", "msg_data", 0.52f, 0.55f, 0.46f, 0.15f, {"Colour 0", font}),
         // Tall enough that the menu shows yes and no together, not one at a time.
-        uiElement("Menu", "MSG_MENU", 0.52f, 0.72f, 0.3f, 0.17f,
+        uiElement("Menu", "MSG_MENU", 0.52f, 0.71f, 0.3f, 0.19f,
                   {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80", "ItemHeight 0.05",
                    "additem 0 0 yes 0", "additem 1 0 no 0"}),
         uiElement("Box", "MSG_CONTINUE", 0.52f, 0.9f, 0.2f, 0.05f, {"Colour 0"})};
