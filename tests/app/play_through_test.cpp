@@ -121,7 +121,9 @@ bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause, b
     player.press("Down");
     if (!withReplay)
         return player.leaveByTap("hud_race_results", "Return");
-    // The replay, the item above quit.
+    // The replay, the item above quit. The results menu moves one item a press and the driving
+    // keys may have moved it up: down to quit by a tap an item, then up by one.
+    player.tap("Down", 3);
     player.tap("Up");
     if (!player.leaveByTap("hud_race_results", "Return") || !player.waitFor("hud_replay", 30s))
         return false;
@@ -296,11 +298,17 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
         << "the intro movie";
     // The records: the first district's first route holds the arcade race's lap, by the new
     // profile, with its time; the second route's time is still the dashes of no record.
+    // The first row is the columns' selected item, whose letters pulse: they are told from the
+    // paper by being lighter.
     const play_testing::Frame& records = pages["hiscores"];
+    const std::array<int, 3> recordsPaper = testing_support::playableColour("hiscores");
+    const auto written = [&recordsPaper](const std::array<int, 3>& c) {
+        return c[0] > recordsPaper[0] + 25 && c[1] > recordsPaper[1] + 25 && c[2] > recordsPaper[2] + 25;
+    };
     const float row = (0.06f * static_cast<float>(records.height) + 3) / static_cast<float>(std::max(1, records.height));
-    EXPECT_GT(records.count(0.46f, 0.1f, 0.62f, 0.1f + row, litPixel), 20) << "the record's holder";
-    const int recordTime = records.count(0.63f, 0.1f, 0.79f, 0.1f + row, litPixel);
-    const int noTime = records.count(0.63f, 0.1f + row, 0.79f, 0.1f + 2 * row, litPixel);
+    EXPECT_GT(records.count(0.46f, 0.1f, 0.62f, 0.1f + row, written), 20) << "the record's holder";
+    const int recordTime = records.count(0.63f, 0.1f, 0.79f, 0.1f + row, written);
+    const int noTime = records.count(0.63f, 0.1f + row, 0.79f, 0.1f + 2 * row, written);
     EXPECT_GT(noTime, 20) << "the dashes of no record";
     EXPECT_GT(recordTime, noTime * 3 / 2) << "the record's time";
     // The replay's panel over the custom race: its paper along the bottom, the state line and
