@@ -50,15 +50,23 @@ void makeProfile(play_testing::Player& player, const std::string& name) {
     player.pass("msgbox", "Return");  // the profile is saved
 }
 
+// Escape on the profile page; `left` is where it led. False, and the play stopped saying where,
+// when that is not `wanted`.
+bool escapeLeadsTo(play_testing::Player& player, const std::string& wanted, std::string& left, const std::string& what) {
+    player.leave("driver", "Escape");
+    left = player.waitForAny({"title", "mainmenu"});
+    if (left == wanted)
+        return true;
+    player.failure = what + " led to " + left;
+    return false;
+}
+
 TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
     SKIP_WITHOUT_DISPLAY();
-    const testing_support::TempDir dir;
-    const fs::path game = testing_support::writePlayableGame(dir);
-    const testing_support::TempDir programDir;
-    const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
-    const fs::path settings = dir.path() / "user";
-    const play_testing::PlayRun run{
-        .program = program, .game = game, .settings = settings, .size = "1280x720", .timeoutSeconds = 240};
+    play_testing::PlayFolders folders;
+    play_testing::PlayRun& run = folders.run;
+    run.size = "1280x720";
+    run.timeoutSeconds = 240;
 
     std::string leftAtStart, leftFromMenu, leftAfterDeleting;
     play_testing::Frame question, deleted;
@@ -70,12 +78,8 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             if (!player.waitFor("driver"))
                 return;
             player.shot("driver-at-start");
-            player.leave("driver", "Escape");
-            leftAtStart = player.waitForAny({"title", "mainmenu"});
-            if (leftAtStart != "title") {
-                player.failure = "Escape at the start led to " + leftAtStart;
+            if (!escapeLeadsTo(player, "title", leftAtStart, "Escape at the start"))
                 return;
-            }
             // In again, and a first profile made on the way.
             player.pass("title", "Return");
             player.pass("intro", "Return");
@@ -84,12 +88,8 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             makeProfile(player, "Kit7");
             if (!openProfilesFromMainMenu(player))
                 return;
-            player.leave("driver", "Escape");
-            leftFromMenu = player.waitForAny({"title", "mainmenu"});
-            if (leftFromMenu != "mainmenu") {
-                player.failure = "Escape from the main menu's profile page led to " + leftFromMenu;
+            if (!escapeLeadsTo(player, "mainmenu", leftFromMenu, "Escape from the main menu's profile page"))
                 return;
-            }
             // A second profile, which becomes the current one.
             if (!openProfilesFromMainMenu(player))
                 return;
@@ -112,12 +112,8 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             if (!player.waitFor("driver"))
                 return;
             player.shot("driver-after-deleting");
-            player.leave("driver", "Escape");
-            leftAfterDeleting = player.waitForAny({"title", "mainmenu"});
-            if (leftAfterDeleting != "mainmenu") {
-                player.failure = "Escape after deleting led to " + leftAfterDeleting;
+            if (!escapeLeadsTo(player, "mainmenu", leftAfterDeleting, "Escape after deleting"))
                 return;
-            }
             play_testing::quitFromMainMenu(player);
         });
     ASSERT_TRUE(outcome.played);
@@ -133,8 +129,8 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
     EXPECT_TRUE(testing_support::findScreenText(deleted.rgb, deleted.width, deleted.height, "The profile was deleted.",
                                                 kProfileTextCell))
         << "the answer";
-    EXPECT_EQ(tarnvale::ProfileStore(settings.string()).names(), std::vector<std::string>{"Pam3"});
-    for (const std::string& line : play_testing::errorLines(settings))
+    EXPECT_EQ(tarnvale::ProfileStore(run.settings.string()).names(), std::vector<std::string>{"Pam3"});
+    for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }
 
