@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,25 +40,80 @@ bool nearColour(const std::array<int, 3>& seen, const std::array<int, 3>& wanted
     return true;
 }
 
+// Seconds of one window of the recording.
+constexpr double kNarrationWindow = 0.01;
+// The share of a window's sound the narration's tone must hold. A menu note's start and end
+// leak a little of every frequency into a window (a few hundredths of its level), enough to
+// pass the level alone, never this share.
+constexpr double kNarrationShare = 0.5;
+
+// Whether one window of the recording holds the narration: its tone loud enough and most of the
+// window's sound.
+bool narrationIn(const std::vector<float>& heard, std::size_t first, std::size_t frames) {
+    const double tone =
+        testing_support::toneAmplitude(heard, first, frames, kNamesAudioRate, testing_support::kNarrationTone);
+    double power = 0;
+    for (std::size_t i = first; i < first + frames; ++i)
+        power += static_cast<double>(heard[2 * i]) * heard[2 * i];
+    // The amplitude a pure tone of the window's power would have.
+    const double whole = std::sqrt(2 * power / static_cast<double>(frames));
+    return tone >= kNarrationHeard && tone >= kNarrationShare * whole;
+}
+
 // How long the city map's narration was heard, in seconds of tone. The fly-by's narration has
 // the same tone and is cut short when the fly-by is skipped; the city map's starts seconds after
-// the map opens, so it is the last run of stretches with no long pause between them. On a busy
-// machine the device can go without samples for a moment, which splits the narration into
-// stretches with short silences between them: their lengths are added.
+// the map opens, so it is the last run of narration windows with no long pause between them. On
+// a busy machine the device can go without samples for a moment, which splits the narration
+// into stretches with short silences between them: their lengths are added.
 double heardNarration(const std::vector<float>& heard) {
-    std::vector<testing_support::ToneSpan> spans;
-    for (testing_support::ToneSpan span = testing_support::findTone(heard, kNamesAudioRate,
-                                                                    testing_support::kNarrationTone, kNarrationHeard);
-         span.start >= 0; span = testing_support::findTone(heard, kNamesAudioRate, testing_support::kNarrationTone,
-                                                           kNarrationHeard, span.end + 0.01))
-        spans.push_back(span);
+    const auto window = static_cast<std::size_t>(kNamesAudioRate * kNarrationWindow);
+    const std::size_t windows = heard.size() / 2 / window;
     double played = 0;
-    for (std::size_t i = spans.size(); i-- > 0;) {
-        played += spans[i].end - spans[i].start;
-        if (i > 0 && spans[i].start - spans[i - 1].end > kNarrationPause)
+    std::size_t quiet = 0;
+    for (std::size_t w = windows; w-- > 0;) {
+        if (narrationIn(heard, w * window, window)) {
+            played += kNarrationWindow;
+            quiet = 0;
+        } else if (played > 0 && static_cast<double>(++quiet) * kNarrationWindow > kNarrationPause) {
             break;
+        }
     }
     return played;
+}
+
+// A recording of silence with tones laid over it: {start, seconds, frequency, amplitude}.
+std::vector<float> recording(double seconds, const std::vector<std::array<double, 4>>& tones) {
+    std::vector<float> stereo(2 * static_cast<std::size_t>(seconds * kNamesAudioRate));
+    for (const auto& [start, length, frequency, amplitude] : tones)
+        for (auto i = static_cast<std::size_t>(start * kNamesAudioRate);
+             i < static_cast<std::size_t>((start + length) * kNamesAudioRate) && 2 * i < stereo.size(); ++i) {
+            const double t = static_cast<double>(i) / kNamesAudioRate;
+            stereo[2 * i] = stereo[2 * i + 1] += static_cast<float>(amplitude * std::sin(2 * M_PI * frequency * t));
+        }
+    return stereo;
+}
+
+// The city map's half second of narration at the speech level the program plays, with menu
+// notes at the effects' level around it: the notes (before, after, and over the narration) are
+// not narration, and a narration split by a starved device counts whole.
+TEST(NarrationRecording, TheNarrationHeardIsTheCityMapsAloneNotAMenuNote) {
+    constexpr double kTone = testing_support::kNarrationTone;
+    const struct {
+        std::vector<std::array<double, 4>> tones;
+        double played;
+    } cases[] = {
+        {{{1.0, 0.5, kTone, 0.09}}, 0.5},
+        // Menu clicks before and after it, one on its last tenth of a second; the click seconds
+        // after it leaks into a window as much as the narration's level.
+        {{{0.3, 0.04, 1200, 0.45}, {1.0, 0.5, kTone, 0.09}, {1.42, 0.04, 1200, 0.45}, {4.00015, 0.04, 1200, 0.45}},
+         0.45},
+        // Split in two by a second without samples.
+        {{{1.0, 0.2, kTone, 0.09}, {2.2, 0.3, kTone, 0.09}}, 0.5},
+        // The fly-by's narration, cut short seconds before the map's.
+        {{{0.2, 0.3, kTone, 0.09}, {4.0, 0.5, kTone, 0.09}}, 0.5},
+    };
+    for (const auto& c : cases)
+        EXPECT_NEAR(heardNarration(recording(7, c.tones)), c.played, 0.04) << c.tones.size() << " tones";
 }
 
 TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfilePage) {
