@@ -3,7 +3,9 @@
 // with the key the game's controls give the page's third select, answering the page's question.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cctype>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -12,6 +14,7 @@
 #include "tests/app/play_fixture.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
+#include "tests/support/playable_windows.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -126,6 +129,14 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
     EXPECT_TRUE(testing_support::findScreenText(question.rgb, question.width, question.height,
                                                 "Delete the profile Kit7?", kProfileTextCell))
         << "the question names the profile";
+    // The profile page stays under the question: its paper, a frame, in the upper left quarter.
+    const std::array<int, 3> page = testing_support::playableWindowColour("driver");
+    EXPECT_GT(question.count(0, 0, 0.5f, 0.5f,
+                             [&](const std::array<int, 3>& c) {
+                                 return std::abs(c[0] - page[0]) + std::abs(c[1] - page[1]) + std::abs(c[2] - page[2]) < 12;
+                             }),
+              question.width * question.height / 8)
+        << "the profile page under the question";
     EXPECT_TRUE(testing_support::findScreenText(deleted.rgb, deleted.width, deleted.height, "The profile was deleted.",
                                                 kProfileTextCell))
         << "the answer";

@@ -217,7 +217,9 @@ public:
         label("PAGENAME", name_, at + 0.02f, at + 0.01f, 0.5f - at / 2);
         tidy(at > 0);
         assets::UiWindow window;
-        window.elements.push_back(uiElement("Box", "PAPER", at, at, 1 - at, 1 - at, {"Colour " + colourWords(paper)}));
+        // A frame by its id, so that it still shows under an open message box.
+        window.elements.push_back(
+            uiElement("Box", "FRAME_PAPER", at, at, 1 - at, 1 - at, {"Colour " + colourWords(paper)}));
         window.elements.insert(window.elements.end(), elements_.begin(), elements_.end());
         ui.window(name_, window);
         addPlayableCaptions(ui, name_, captions_);
