@@ -183,6 +183,9 @@ public:
     bool leave(const std::string& window, const std::string& key) {
         for (int attempt = 0; attempt < kLeaveAttempts && failure.empty(); ++attempt) {
             seen_.clear();
+            // Once the program's own top window is another, the key was acted on, even while the
+            // next window has yet to reach the screen: it is not pressed again.
+            const bool onTop = counts().window == window;
             if (!send({{key, true}, {key, false}}, key))
                 return false;
             const play::PassCounts pressed = counts_;
@@ -190,6 +193,8 @@ public:
             bool left = false;
             waitUntil(
                 [&] {
+                    if (onTop && counts_.window != window)
+                        left = true;
                     for (const std::array<int, 3>& seen : seen_)
                         if (seen[0] >= 0 && !near(seen, colour))
                             left = true;

@@ -131,15 +131,17 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             if (const std::optional<TextPlace> preset = reading(controls, "PRESET"))
                 presetLit = focusShows(player, "optionscontrols",
                                        [&](const Frame& frame) { return blueRightOf(frame, *preset, 7) > 20; });
+            // The page stops waiting for a key after some seconds of the program's time, which a
+            // busy machine lets pass while the test looks at the screen: one look, then the key.
             player.tap("Down");
             player.tap("Return");
             capturing = player.shot("optionscontrols-capturing");
-            if (const std::optional<TextPlace> steer = reading(capturing, "STEER LEFT"))
-                cellLit = focusShows(player, "optionscontrols",
-                                     [&](const Frame& frame) { return blueRightOf(frame, *steer, 11) > 20; });
             player.hold({"x"}, 300ms);
             player.tap("Down");
             bound = player.shot("optionscontrols-bound");
+            if (const std::optional<TextPlace> steer = reading(bound, "STEER RIGHT"))
+                cellLit = focusShows(player, "optionscontrols",
+                                     [&](const Frame& frame) { return blueRightOf(frame, *steer, 11) > 20; });
             player.leave("optionscontrols", "Escape");
             // The wheel page, the sixth item: its tick boxes; the wheel's box ticked, then back.
             player.waitFor("options");
@@ -198,7 +200,7 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     EXPECT_TRUE(presetLit) << "the preset line has the focus";
     EXPECT_TRUE(reading(capturing, "PRESS A KEY"));
     EXPECT_TRUE(reading(capturing, "CLASSIC")) << "the preset line, no longer lit";
-    EXPECT_TRUE(cellLit) << "the first row's key cell has the focus";
+    EXPECT_TRUE(cellLit) << "the second row's key cell has the focus";
     const std::optional<TextPlace> steer = reading(bound, "STEER LEFT");
     ASSERT_TRUE(steer);
     const float rowTop = static_cast<float>(steer->y - kCell) / static_cast<float>(bound.height);

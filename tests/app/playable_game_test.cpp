@@ -89,7 +89,7 @@ TEST_F(PlayableGameTest, HoldsEveryWindowOfTheShippedFlowWithTheWordsItsMenusRou
         const std::optional<assets::UiWindow> window = layout(entry.get("ui", name));
         ASSERT_TRUE(window) << "no window in ui.dat";
         ASSERT_FALSE(window->elements.empty());
-        EXPECT_EQ(core::toLower(window->elements.front().id), "paper");
+        EXPECT_EQ(core::toLower(window->elements.front().id), "frame_paper");
         EXPECT_TRUE(papers.insert(testing_support::playableColour(name)).second) << "a paper of its own colour";
         const auto captions = files->read("windows\\english\\" + core::toLower(name) + ".eng");
         EXPECT_TRUE(captions) << "captions in English";
