@@ -114,13 +114,22 @@ TEST_F(FrontEndEngineTest, TheDiskDriverHearsTheCarWhileItPlays) {
     engine.start(game(), "Rocket", car_);
     ASSERT_TRUE(engine.playing());
     engine.update(car_, 1.0f / 60, 1);
+    // The device may have written silence before the car started (a busy machine can keep this
+    // thread waiting while the device runs on): only what it wrote afterwards is judged, a tenth
+    // of a second of stereo floats.
     std::error_code error;
-    testing_support::waitUntil([&] { return std::filesystem::file_size(file, error) >= 4800 * 8; });
+    const auto sizeNow = [&] {
+        const auto bytes = std::filesystem::file_size(file, error);
+        return error ? std::uintmax_t{0} : bytes;
+    };
+    const std::uintmax_t from = sizeNow();
+    testing_support::waitUntil([&] { return sizeNow() >= from + 4800 * 8; });
     engine.stop();
     const auto size = std::filesystem::file_size(file, error);
     const auto bytes = testing_support::readFileBytes(file);
-    std::vector<float> values(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    ASSERT_GE(bytes.size(), from);
+    std::vector<float> values((bytes.size() - from) / 4);
+    std::memcpy(values.data(), bytes.data() + from, values.size() * 4);
     std::size_t loud = 0;
     for (float v : values)
         loud += v != 0 ? 1 : 0;
