@@ -101,6 +101,14 @@ struct Frame {
 // Pixels the letter font draws: white.
 inline bool letterPixel(const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
 
+// Whether two colours differ by at most `tolerance` in each of red, green and blue.
+inline bool nearColour(const std::array<int, 3>& a, const std::array<int, 3>& b, int tolerance) {
+    for (std::size_t c = 0; c < 3; ++c)
+        if (std::abs(a[c] - b[c]) > tolerance)
+            return false;
+    return true;
+}
+
 // What a script does with the program's window: waits for screens, presses keys, and saves
 // screenshots. A wait that fails records the screen and stops the script. Every wait watches the
 // colour at the paper probe, so that a screen shown only for a moment is not missed.
@@ -256,12 +264,8 @@ public:
     int shots = 0;
 
 private:
-    static bool near(const std::array<int, 3>& a, const std::array<int, 3>& b) {
-        for (int c = 0; c < 3; ++c)
-            if (std::abs(a[static_cast<std::size_t>(c)] - b[static_cast<std::size_t>(c)]) > 8)
-                return false;
-        return true;
-    }
+    // A paper's colour as the screen shows it.
+    static bool near(const std::array<int, 3>& a, const std::array<int, 3>& b) { return nearColour(a, b, 8); }
 
     // The program's counts as last reported (kept in counts_).
     const play::PassCounts& counts() {

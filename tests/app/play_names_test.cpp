@@ -33,13 +33,6 @@ constexpr double kNarrationPause = 2.0;
 // Pixels of a picture at 640 x 360 that show it is drawn, far fewer than a picture covers.
 constexpr int kPicturePixels = 40;
 
-bool nearColour(const std::array<int, 3>& seen, const std::array<int, 3>& wanted) {
-    for (std::size_t c = 0; c < 3; ++c)
-        if (std::abs(seen[c] - wanted[c]) > 12)
-            return false;
-    return true;
-}
-
 // Seconds of one window of the recording.
 constexpr double kNarrationWindow = 0.01;
 // The share of a window's sound the narration's tone must hold. A menu note's start and end
@@ -154,10 +147,10 @@ TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfile
             // flyer.
             const play_testing::Frame calendar = player.shot("calendar", 1500ms);
             portraitPixels = calendar.count(0, 0, 1, 1, [](const std::array<int, 3>& c) {
-                return nearColour(c, testing_support::kLeaderPortraitColour);
+                return play_testing::nearColour(c, testing_support::kLeaderPortraitColour, 12);
             });
             posterPixels = calendar.count(0, 0, 1, 1, [](const std::array<int, 3>& c) {
-                return nearColour(c, testing_support::kCrewPosterColour);
+                return play_testing::nearColour(c, testing_support::kCrewPosterColour, 12);
             });
             player.leave("cmscalendar", "Escape");
             // The city map, from the statistics: it narrates the whole city after a few seconds.

@@ -5,7 +5,6 @@
 
 #include <array>
 #include <cctype>
-#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -132,9 +131,7 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
     // The profile page stays under the question: its paper, a frame, in the upper left quarter.
     const std::array<int, 3> page = testing_support::playableWindowColour("driver");
     EXPECT_GT(question.count(0, 0, 0.5f, 0.5f,
-                             [&](const std::array<int, 3>& c) {
-                                 return std::abs(c[0] - page[0]) + std::abs(c[1] - page[1]) + std::abs(c[2] - page[2]) < 12;
-                             }),
+                             [&](const std::array<int, 3>& c) { return play_testing::nearColour(c, page, 11); }),
               question.width * question.height / 8)
         << "the profile page under the question";
     EXPECT_TRUE(testing_support::findScreenText(deleted.rgb, deleted.width, deleted.height, "The profile was deleted.",

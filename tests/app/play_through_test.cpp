@@ -315,9 +315,7 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
     // the commands in letters.
     const play_testing::Frame& replay = custom.replay;
     const std::array<int, 3> panel = testing_support::playableColour("hud_replay");
-    const auto onPanel = [&panel](const std::array<int, 3>& c) {
-        return std::abs(c[0] - panel[0]) < 12 && std::abs(c[1] - panel[1]) < 12 && std::abs(c[2] - panel[2]) < 12;
-    };
+    const auto onPanel = [&panel](const std::array<int, 3>& c) { return play_testing::nearColour(c, panel, 11); };
     EXPECT_GT(replay.count(0, 0.72f, 1, 1, onPanel), replay.width * replay.height / 8) << "the replay's panel";
     EXPECT_GT(replay.count(0.03f, 0.73f, 0.33f, 0.78f, litPixel), 20) << "the replay's state";
     EXPECT_GT(replay.count(0.02f, 0.78f, 0.98f, 0.84f, litPixel), 200) << "the replay's commands";

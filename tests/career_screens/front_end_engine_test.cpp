@@ -125,7 +125,7 @@ TEST_F(FrontEndEngineTest, TheDiskDriverHearsTheCarWhileItPlays) {
     const std::uintmax_t from = sizeNow();
     testing_support::waitUntil([&] { return sizeNow() >= from + 4800 * 8; });
     engine.stop();
-    const auto size = std::filesystem::file_size(file, error);
+    const std::uintmax_t size = sizeNow();
     const auto bytes = testing_support::readFileBytes(file);
     ASSERT_GE(bytes.size(), from);
     std::vector<float> values((bytes.size() - from) / 4);
@@ -135,7 +135,7 @@ TEST_F(FrontEndEngineTest, TheDiskDriverHearsTheCarWhileItPlays) {
         loud += v != 0 ? 1 : 0;
     EXPECT_GT(loud, values.size() / 4);
     // Nothing more reaches the device once stopped.
-    EXPECT_EQ(std::filesystem::file_size(file, error), size);
+    EXPECT_EQ(sizeNow(), size);
 }
 
 }  // namespace
