@@ -26,6 +26,5 @@ fi
 export SDL_AUDIO_DRIVER=${SDL_AUDIO_DRIVER:-dummy}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$root/tests/lsan.supp}
-# A test that fails once on a busy machine (a window read back before the frame reached it) gets
-# one more run; a real fault fails both.
-ctest --test-dir "$build" --output-on-failure --repeat until-pass:2 -j "$(nproc)" "$@"
+# Each entry runs once: a verdict that needs a second run hides a fault in the program or the test.
+ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
