@@ -27,9 +27,6 @@ constexpr double kNamesAudioRate = 48000;
 // sound, whose notes are a few hundredths of a second.
 constexpr double kNarrationHeard = 0.02;
 constexpr double kNarrationLasts = 0.2;
-// A pause longer than any gap a starved device leaves, shorter than the seconds between the
-// fly-by and the city map's narration.
-constexpr double kNarrationPause = 2.0;
 // Pixels of a picture at 640 x 360 that show it is drawn, far fewer than a picture covers.
 constexpr int kPicturePixels = 40;
 
@@ -40,8 +37,8 @@ constexpr double kNarrationWindow = 0.01;
 // pass the level alone, never this share.
 constexpr double kNarrationShare = 0.5;
 
-// Whether one window of the recording holds the narration: its tone loud enough and most of the
-// window's sound.
+// Whether one window of the recording holds the city map's narration: its tone loud enough and
+// most of the window's sound.
 bool narrationIn(const std::vector<float>& heard, std::size_t first, std::size_t frames) {
     const double tone =
         testing_support::toneAmplitude(heard, first, frames, kNamesAudioRate, testing_support::kNarrationTone);
@@ -53,24 +50,16 @@ bool narrationIn(const std::vector<float>& heard, std::size_t first, std::size_t
     return tone >= kNarrationHeard && tone >= kNarrationShare * whole;
 }
 
-// How long the city map's narration was heard, in seconds of tone. The fly-by's narration has
-// the same tone and is cut short when the fly-by is skipped; the city map's starts seconds after
-// the map opens, so it is the last run of narration windows with no long pause between them. On
-// a busy machine the device can go without samples for a moment, which splits the narration
-// into stretches with short silences between them: their lengths are added.
+// How long the city map's narration was heard, in seconds of its tone: the windows that hold
+// it, wherever they are. The fly-by's narration has a tone of its own, so nothing else counts;
+// and the disk driver writes every sample the mixer made, so a narration the decoder fed late,
+// split by moments of silence, counts whole.
 double heardNarration(const std::vector<float>& heard) {
     const auto window = static_cast<std::size_t>(kNamesAudioRate * kNarrationWindow);
-    const std::size_t windows = heard.size() / 2 / window;
     double played = 0;
-    std::size_t quiet = 0;
-    for (std::size_t w = windows; w-- > 0;) {
-        if (narrationIn(heard, w * window, window)) {
+    for (std::size_t w = 0; w < heard.size() / 2 / window; ++w)
+        if (narrationIn(heard, w * window, window))
             played += kNarrationWindow;
-            quiet = 0;
-        } else if (played > 0 && static_cast<double>(++quiet) * kNarrationWindow > kNarrationPause) {
-            break;
-        }
-    }
     return played;
 }
 
@@ -87,10 +76,12 @@ std::vector<float> recording(double seconds, const std::vector<std::array<double
 }
 
 // The city map's half second of narration at the speech level the program plays, with menu
-// notes at the effects' level around it: the notes (before, after, and over the narration) are
-// not narration, and a narration split by a starved device counts whole.
-TEST(NarrationRecording, TheNarrationHeardIsTheCityMapsAloneNotAMenuNote) {
+// notes at the effects' level around it and the fly-by's narration before it: the notes (before,
+// after, and over the narration) and the fly-by's are not the city map's narration, and a
+// narration split by a starved device counts whole.
+TEST(NarrationRecording, TheNarrationHeardIsTheCityMapsAloneNotAMenuNoteNorTheFlyBys) {
     constexpr double kTone = testing_support::kNarrationTone;
+    constexpr double kFlyby = testing_support::kFlybyNarrationTone;
     const struct {
         std::vector<std::array<double, 4>> tones;
         double played;
@@ -102,8 +93,9 @@ TEST(NarrationRecording, TheNarrationHeardIsTheCityMapsAloneNotAMenuNote) {
          0.45},
         // Split in two by a second without samples.
         {{{1.0, 0.2, kTone, 0.09}, {2.2, 0.3, kTone, 0.09}}, 0.5},
-        // The fly-by's narration, cut short seconds before the map's.
-        {{{0.2, 0.3, kTone, 0.09}, {4.0, 0.5, kTone, 0.09}}, 0.5},
+        // The fly-by's narration, cut short seconds before the map's, and alone.
+        {{{0.2, 0.3, kFlyby, 0.09}, {4.0, 0.5, kTone, 0.09}}, 0.5},
+        {{{0.2, 4.0, kFlyby, 0.09}}, 0},
     };
     for (const auto& c : cases)
         EXPECT_NEAR(heardNarration(recording(7, c.tones)), c.played, 0.04) << c.tones.size() << " tones";
@@ -185,8 +177,7 @@ TEST(PlayThrough, NamesFoundAtStartUpShowInTheCareerOfAProfileChosenOnTheProfile
 
     const std::vector<float> heard = testing_support::readDiskAudio(sound);
     const double played = heardNarration(heard);
-    ASSERT_GT(played, 0) << "the city map's narration";
-    EXPECT_GE(played, kNarrationLasts);
+    EXPECT_GE(played, kNarrationLasts) << "the city map's narration";
     // SDL warns of the disk driver this test asks for, naming its file; nothing else is logged.
     for (const std::string& line : play_testing::errorLines(run.settings))
         if (line.find("SDL disk i/o audio driver") == std::string::npos &&

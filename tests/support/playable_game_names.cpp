@@ -134,21 +134,27 @@ void writePlayableNameFiles(const RaceGame& game, const std::string& folder) {
         if (const assets::CrewFile::Member* leader = leaderOf(crews, crew); leader && !clipFolder(*leader, crew).empty())
             std::filesystem::create_directories(std::filesystem::path(folder) / "movies" / clipFolder(*leader, crew));
 
+    // The city map's clips one after the other in their tone, then the fly-by's narration in its
+    // own, begun a clip's length into its tone so that no trace of the other tone, which the
+    // encoder smears across the change, is in either.
     const std::vector<std::string> clips = narrationClips(crews);
     std::vector<StreamedSong> songs;
     for (std::size_t i = 0; i < clips.size(); ++i)
         songs.push_back({clips[i], kClipSeconds * static_cast<float>(i), kClipSeconds});
-    const float spoken = kClipSeconds * static_cast<float>(clips.size()) + kFlybySeconds;
-    songs.push_back({kFlybyNarration, spoken - kFlybySeconds, kFlybySeconds});
+    const float city = kClipSeconds * static_cast<float>(clips.size());
+    songs.push_back({kFlybyNarration, city + kClipSeconds, kFlybySeconds});
     const std::filesystem::path speech = std::filesystem::path(folder) / "audio/speech/uie";
     std::filesystem::create_directories(speech);
     const std::vector<unsigned char> bank = writeStreamedBank(songs);
     std::ofstream(speech / "uie.dat", std::ios::binary).write(reinterpret_cast<const char*>(bank.data()),
                                                               static_cast<std::streamsize>(bank.size()));
+    const auto tone = [](double frequency, float seconds) {
+        return "-f lavfi -i sine=frequency=" + std::to_string(static_cast<int>(frequency)) +
+               ":duration=" + std::to_string(seconds) + ":sample_rate=44100 ";
+    };
     makeMedia(speech, "uie.dsb",
-              "-f lavfi -i sine=frequency=" + std::to_string(static_cast<int>(kNarrationTone)) +
-                  ":duration=" + std::to_string(spoken) +
-                  ":sample_rate=44100 -ac 2 -c:a libvorbis -f ogg");
+              tone(kNarrationTone, city) + tone(kFlybyNarrationTone, kClipSeconds + kFlybySeconds) +
+                  "-filter_complex concat=n=2:v=0:a=1 -ac 2 -c:a libvorbis -f ogg");
 }
 
 }  // namespace testing_support

@@ -14,8 +14,10 @@ namespace testing_support {
 // playable game, so that a screenshot shows which of them is drawn.
 inline constexpr std::array<int, 3> kLeaderPortraitColour = {250, 40, 200};
 inline constexpr std::array<int, 3> kCrewPosterColour = {40, 200, 250};
-// The pitch of the city map's narration clips, which no other sound of the playable game has.
+// The pitch of the city map's narration clips, which no other sound of the playable game has,
+// and the career fly-by's narration's, another of its own: a recording tells the two apart.
 inline constexpr double kNarrationTone = 1850;
+inline constexpr double kFlybyNarrationTone = 2600;
 
 struct RaceGame;
 class UiGame;
