@@ -7,8 +7,10 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
 #include "views/options.h"
 #include "tests/support/display.h"
@@ -69,6 +71,26 @@ int blueRightOf(const Frame& frame, const TextPlace& label, int letters) {
                        1, static_cast<float>(label.y + kLetterHeight + kCell) / h, highBlue);
 }
 
+// Three of the main menu's items in English and in the second language, whose captions are the
+// English ones in capitals.
+const std::pair<const char*, const char*> kMainMenuWords[] = {
+    {"Options", "OPTIONS"}, {"Profiles", "PROFILES"}, {"Quit", "QUIT"}};
+
+// Whether the main menu's items all read in English, or all in the second language.
+bool mainMenuReads(const Frame& frame, bool english) {
+    for (const auto& [word, chosen] : kMainMenuWords)
+        if (!reading(frame, english ? word : chosen))
+            return false;
+    return true;
+}
+
+// The main menu once its items read in either language: they slide in one by one when it opens.
+Frame settledMainMenu(play_testing::Player& player) {
+    return play_testing::shotUntil(player, "mainmenu", [](const Frame& frame) {
+        return mainMenuReads(frame, true) || mainMenuReads(frame, false);
+    });
+}
+
 // The settings file's value of a key, as written ("key = value").
 std::string settingOf(const fs::path& settings, const std::string& key) {
     const std::string text = testing_support::readFileText(settings / "settings.toml");
@@ -93,7 +115,7 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     const play_testing::PlayOutcome first =
         play_testing::playProgram(run, play_testing::shotFolder("options"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
-            englishMenu = player.shot("mainmenu");
+            englishMenu = settledMainMenu(player);
             player.tap("Down", 3);  // arcade, custom race, career, options
             player.leave("mainmenu", "Return");
             // The game page: the units (fourth row from DONE) to the other one, the language
@@ -235,7 +257,7 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     const play_testing::PlayOutcome second =
         play_testing::playProgram(run, play_testing::shotFolder("options-kept"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
-            secondMenu = player.shot("mainmenu");
+            secondMenu = settledMainMenu(player);
             quitFromMainMenu(player);
         });
     ASSERT_TRUE(second.played);
@@ -244,8 +266,10 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     EXPECT_EQ(settingOf(run.settings, "language"), std::string("\"") + testing_support::kPlayableLanguage + "\"");
     EXPECT_EQ(settingOf(run.settings, "kph"), "true");
     EXPECT_EQ(settingOf(run.settings, "music"), music);
-    // The main menu's items read otherwise: the captions are the second language's.
-    EXPECT_GT(englishMenu.differences(secondMenu, 0, 0.1f, 0.5f, 0.6f), 50);
+    // The main menu's items read in the second language's words, where the first start read
+    // them in English.
+    EXPECT_TRUE(mainMenuReads(englishMenu, true)) << "the first start's main menu in English";
+    EXPECT_TRUE(mainMenuReads(secondMenu, false)) << "the second start's main menu in the chosen language";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }
