@@ -65,9 +65,10 @@ tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
     return actions;
 }
 
-void tellKeptFiles(tarnvale::FrontEnd& frontEnd, tarnvale::ProfileStore& store, const std::string& keptSettings) {
-    if (!keptSettings.empty())
-        frontEnd.fileKeptAside("settings", keptSettings);
+void tellKeptFiles(tarnvale::FrontEnd& frontEnd, tarnvale::ProfileStore& store,
+                   const std::vector<tarnvale::KeptFile>& keptAtStart) {
+    for (const tarnvale::KeptFile& kept : keptAtStart)
+        frontEnd.fileKeptAside(kept.what, kept.path);
     store.setKeptAside([&frontEnd](const std::string& what, const std::filesystem::path& kept) {
         frontEnd.fileKeptAside(what, kept.string());
     });

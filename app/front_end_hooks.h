@@ -39,9 +39,10 @@ tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
                                                       std::function<void()> optionsNotSaved = {});
 
 // Has the menus tell the player of every player file kept aside because it could not be read:
-// the settings file start-up kept (`keptSettings`, empty for none) and each file the store keeps
-// from now on. The store must go before the front end.
-void tellKeptFiles(tarnvale::FrontEnd& frontEnd, tarnvale::ProfileStore& store, const std::string& keptSettings);
+// the files start-up kept (`keptAtStart`, as loadOptions gives them) and each file the store
+// keeps from now on. The store must go before the front end.
+void tellKeptFiles(tarnvale::FrontEnd& frontEnd, tarnvale::ProfileStore& store,
+                   const std::vector<tarnvale::KeptFile>& keptAtStart);
 
 // The front end's arcade saves over the store, following the current profile: the writer, the
 // keeper of a section that was not taken, and the current profile's save handed over at once (a

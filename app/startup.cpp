@@ -143,7 +143,7 @@ void settleLanguage(game::Options& options, bool madeWithoutProfile, const std::
     }
 }
 
-game::Options loadStartOptions(const std::string& userFolder, std::string* keptAside) {
+game::Options loadStartOptions(const std::string& userFolder, std::vector<tarnvale::KeptFile>* keptAside) {
     // Set only by a first run that took nothing from the game's profile.
     bool madeWithoutProfile = false;
     game::Options options = tarnvale::loadOptions(userFolder, &madeWithoutProfile, keptAside);
@@ -240,9 +240,10 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
         flow.add(text.text, text.source);
     core::log(1, "user folder: " + userFolder);
 
-    // A settings file that could not be read is told of once the menus are up.
-    std::string keptSettings;
-    game::Options options = loadStartOptions(userFolder, &keptSettings);
+    // Player files that could not be read (the settings file, and on a first run the game's
+    // profile files the import reads) are told of once the menus are up.
+    std::vector<tarnvale::KeptFile> keptAtStart;
+    game::Options options = loadStartOptions(userFolder, &keptAtStart);
 
     const WindowPlan plan = planWindow(args, options);
     args.width = plan.width;
@@ -308,7 +309,7 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
 
     tarnvale::ProfileStore store(userFolder);
     // The store refers to the front end, which it goes before.
-    tellKeptFiles(frontEnd, store, keptSettings);
+    tellKeptFiles(frontEnd, store, keptAtStart);
     std::string currentProfile = startingProfile(options, store);
     ShellProfile shellProfile{.userFolder = userFolder, .options = options, .store = store, .current = currentProfile};
     // The hooks refer to the store and the current name: they go before them, also on unwinding.

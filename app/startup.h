@@ -7,6 +7,7 @@
 #include <string>
 
 #include "app/problem.h"
+#include "menus/options_file.h"
 #include "views/options.h"
 
 namespace play {
@@ -61,7 +62,7 @@ WindowPlan planWindow(const Args& args, const game::Options& options);
 void settleLanguage(game::Options& options, bool madeWithoutProfile, const std::string& userFolder);
 // The options a start runs with (loadOptions, which on a first run assembles and writes them),
 // with their language settled; *keptAside (when given) as loadOptions fills it.
-game::Options loadStartOptions(const std::string& userFolder, std::string* keptAside = nullptr);
+game::Options loadStartOptions(const std::string& userFolder, std::vector<tarnvale::KeptFile>* keptAside = nullptr);
 
 // A way into a run from inside the process, for measuring it: called after each presented menu
 // frame; false ends the loop as closing the window does.

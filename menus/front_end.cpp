@@ -449,7 +449,12 @@ void FrontEnd::requestArcadeRace(const game::RaceSpec& race) {
     raceRequested_ = true;
 }
 
-void FrontEnd::setControls(std::unique_ptr<play::ControlsScreen> controls) { controls_ = std::move(controls); }
+void FrontEnd::setControls(std::unique_ptr<play::ControlsScreen> controls) {
+    controls_ = std::move(controls);
+    // A controls file the page's save could not read is told of as the other kept files are.
+    if (controls_)
+        controls_->keptAside = [this](const std::string& kept) { fileKeptAside("controls", kept); };
+}
 
 void FrontEnd::setDesktopSize(int width, int height) {
     optionsScreens_.desktopWidth = width;

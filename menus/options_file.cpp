@@ -22,9 +22,26 @@ fs::path settingsPath(const std::string& userFolder) {
     return fs::path(userFolder) / "settings.toml";
 }
 
+// Where a settings file that cannot be read is kept: beside it, numbered after an earlier copy
+// of other bytes. The file stays until the options are next saved, the copy after that.
+fs::path badPathOf(const fs::path& path) {
+    fs::path badPath = path;
+    badPath += ".bad";
+    return badPath;
+}
+
+bool readsAsOptions(const std::vector<unsigned char>& bytes, const fs::path& path) {
+    try {
+        game::parseOptions(std::string(bytes.begin(), bytes.end()), path.string(), game::Options{});
+        return true;
+    } catch (const core::ParseError&) {
+        return false;
+    }
+}
+
 // The first run: the built-in defaults, then each source the machine already has, each
 // overriding the one before.
-game::Options importOptions(const std::string& userFolder, bool& withoutProfile) {
+game::Options importOptions(const std::string& userFolder, bool& withoutProfile, std::vector<KeptFile>* keptAside) {
     game::Options options;
     for (const core::GameFiles::ConfigText& layer :
          core::GameFiles::readConfigLayers("defaults/" + platform::target() + ".toml")) {
@@ -52,7 +69,14 @@ game::Options importOptions(const std::string& userFolder, bool& withoutProfile)
         options.widescreen = registry.widescreen != 0;
 
     withoutProfile = true;
-    if (const auto sections = ProfileStore(userFolder).read(""))
+    // A game profile file the store cannot read is kept aside as it is first read, which is
+    // here on a first run: the player is told of the copy now, as no later run makes it again.
+    ProfileStore store(userFolder);
+    if (keptAside)
+        store.setKeptAside([keptAside](const std::string& what, const fs::path& kept) {
+            keptAside->push_back({what, kept.string()});
+        });
+    if (const auto sections = store.read(""))
         if (const auto found = sections->find(kSettingsSection); found != sections->end())
             if (game::applyGameSettings(found->second, options)) {
                 core::log(1, "options: the rest from the game's profile");
@@ -65,6 +89,24 @@ game::Options importOptions(const std::string& userFolder, bool& withoutProfile)
 
 bool saveOptions(const std::string& userFolder, const game::Options& options, core::FileSteps& steps) {
     const fs::path path = settingsPath(userFolder);
+    // The player's former file is never replaced unkept: loading kept a copy of one that does
+    // not read, and should that have failed, it is made here or nothing is written.
+    if (const auto former = readSavedFile(path)) {
+        if (!readsAsOptions(*former, path)) {
+            const std::optional<core::KeptCopy> kept = core::keepCopy(badPathOf(path), *former, steps);
+            if (!kept) {
+                core::log(3, "options: not saved, so as not to replace " + path.string() +
+                                 ", which cannot be read and cannot be kept as " + badPathOf(path).string());
+                return false;
+            }
+            if (kept->made)
+                core::log(3, "options: " + path.string() + ", which cannot be read, is kept as " +
+                                 kept->path.string());
+        }
+    } else if (std::error_code error; fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+        core::log(3, "options: not saved: cannot read " + path.string());
+        return false;
+    }
     std::error_code ignored;
     fs::create_directories(path.parent_path(), ignored);
     const std::string text = game::writeOptions(options);
@@ -74,22 +116,18 @@ bool saveOptions(const std::string& userFolder, const game::Options& options, co
     return false;
 }
 
-game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfile, std::string* keptAside) {
+game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfile, std::vector<KeptFile>* keptAside) {
     const fs::path path = settingsPath(userFolder);
     if (const auto bytes = readSavedFile(path)) {
         try {
             return game::parseOptions(std::string(bytes->begin(), bytes->end()), path.string(), game::Options{});
         } catch (const core::ParseError& error) {
-            // The file stays until the options are next saved; a copy beside it keeps the
-            // player's settings after that.
-            fs::path badPath = path;
-            badPath += ".bad";
-            const std::optional<core::KeptCopy> kept = core::keepCopy(badPath, *bytes);
+            const std::optional<core::KeptCopy> kept = core::keepCopy(badPathOf(path), *bytes);
             core::log(3, std::string(error.what()) + "; the default options" +
                              (kept ? "; the file is kept as " + kept->path.string()
-                                   : "; cannot keep a copy as " + badPath.string()));
+                                   : "; cannot keep a copy as " + badPathOf(path).string()));
             if (kept && kept->made && keptAside)
-                *keptAside = kept->path.string();
+                keptAside->push_back({"settings", kept->path.string()});
             return game::Options{};
         }
     }
@@ -101,7 +139,7 @@ game::Options loadOptions(const std::string& userFolder, bool* madeWithoutProfil
         return game::Options{};
     }
     bool withoutProfile = true;
-    game::Options options = importOptions(userFolder, withoutProfile);
+    game::Options options = importOptions(userFolder, withoutProfile, keptAside);
     if (madeWithoutProfile)
         *madeWithoutProfile = withoutProfile;
     saveOptions(userFolder, options);

@@ -14,5 +14,8 @@ inline constexpr const char* kCareerSection = "CMSGlobal.sav";
 inline constexpr const char* kSettingsSection = "settings.dat";
 // Where the bytes of a career section that could not be read are kept.
 inline constexpr const char* kDamagedCareerFile = "CMSGlobal.sav.damaged";
+// The ending of the store's copy of a file or section that could not be read, kept beside it
+// (numbered "-2", "-3" and on after an earlier copy of other bytes).
+inline constexpr const char* kKeptEnding = ".damaged";
 
 }  // namespace tarnvale

@@ -252,6 +252,15 @@ std::optional<fs::path> ProfileStore::target(const Profile& profile, bool& made)
     return std::nullopt;
 }
 
+void ProfileStore::undoCopy(const fs::path& folder) const {
+    std::error_code error;
+    fs::remove(folder / kNameFile, error);
+    fs::remove(folder / kContainerFile, error);
+    fs::remove(folder, error);  // only when empty
+    if (fs::exists(folder / kNameFile, error))
+        core::log(3, "profiles: cannot delete " + (folder / kNameFile).string());
+}
+
 std::optional<fs::path> ProfileStore::keepDamaged(const Profile& profile, const std::string& file,
                                                   const std::vector<unsigned char>& bytes,
                                                   const std::string& what) const {
@@ -262,7 +271,7 @@ std::optional<fs::path> ProfileStore::keepDamaged(const Profile& profile, const 
         return std::nullopt;
     }
     fs::path path = *folder / file;
-    path += ".damaged";
+    path += kKeptEnding;
     return keepAside(path, bytes, what);
 }
 
@@ -292,7 +301,7 @@ bool ProfileStore::writeContainer(const Profile& profile, const assets::SaveSet&
     core::log(3, "profile " + profile.name + ": cannot write " + path.string());
     // A copy without its container would shadow the game's profile and hide its save.
     if (made)
-        core::removeFolder(*folder);
+        undoCopy(*folder);
     return false;
 }
 
@@ -430,7 +439,7 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
         folder = *copy;
         if (!writeFile(folder / kContainerFile, assets::writeSaveSet(*sections))) {
             core::log(3, "profile " + name + ": cannot write " + (folder / kContainerFile).string());
-            core::removeFolder(folder);
+            undoCopy(folder);
             return false;
         }
     }
@@ -442,7 +451,7 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
         const auto formerBytes = readSavedFile(folder / kProfileFile);
         if (!formerBytes || !keepDamaged(*profile, kProfileFile, *formerBytes, "profile")) {
             if (made)
-                core::removeFolder(folder);
+                undoCopy(folder);
             return false;
         }
     }
@@ -457,7 +466,7 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
     if (!writeProfileValue(fileWrite(), name, folder, kSchemeKey, setScheme, line, "crew scheme")) {
         // A copy made for this write goes again when the write fails.
         if (made)
-            core::removeFolder(folder);
+            undoCopy(folder);
         return false;
     }
     core::log(1, "profile " + name + ": crew scheme saved");

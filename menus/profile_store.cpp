@@ -57,6 +57,31 @@ bool holdsProfile(const fs::path& folder) {
     return fs::exists(folder / kNameFile, error);
 }
 
+// The name of a copy the store kept of a file that could not be read: the file's name and
+// ".damaged", or ".damaged-" and the number of a later copy of other bytes.
+bool isKeptCopy(const std::string& leaf) {
+    const std::string_view ending = kKeptEnding;
+    const std::size_t at = leaf.rfind(ending);
+    if (at == std::string::npos || at == 0)
+        return false;
+    const std::string_view rest = std::string_view(leaf).substr(at + ending.size());
+    if (rest.empty())
+        return true;
+    return rest.size() > 1 && rest[0] == '-' &&
+           std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The hidden list of a "hidden.toml"; throws when the text is not TOML or its key holds
+// nothing that reads as a list.
+std::vector<std::string> parseHidden(const std::vector<unsigned char>& bytes) {
+    std::vector<std::string> names;
+    const toml::table root = core::parseConfig(std::string(bytes.begin(), bytes.end()), kHiddenFile);
+    if (const toml::node* node = root.get("hidden"))
+        for (std::string& name : core::configList(*node))
+            names.push_back(core::toLower(std::move(name)));
+    return names;
+}
+
 }  // namespace
 
 bool writeFileSafely(const fs::path& path, const std::vector<unsigned char>& bytes, core::FileSteps& steps) {
@@ -105,20 +130,21 @@ bool ProfileStore::writeFile(const fs::path& path, const std::vector<unsigned ch
 }
 
 std::vector<std::string> ProfileStore::hidden() const {
-    std::vector<std::string> names;
-    const auto bytes = readSavedFile(ownFolder() / kHiddenFile);
+    const fs::path path = ownFolder() / kHiddenFile;
+    const auto bytes = readSavedFile(path);
     if (!bytes)
-        return names;
+        return {};
     try {
-        const toml::table root = core::parseConfig(std::string(bytes->begin(), bytes->end()), kHiddenFile);
-        if (const toml::node* node = root.get("hidden"))
-            for (std::string& name : core::configList(*node))
-                names.push_back(core::toLower(std::move(name)));
+        return parseHidden(*bytes);
     } catch (const std::exception& error) {
         core::log(3, std::string("profiles: ") + error.what() + "; every game profile is listed");
-        names.clear();
+        // Kept at once, so that the player hears why deleted profiles are listed again; the
+        // next deletion writes the list anew.
+        fs::path kept = path;
+        kept += kKeptEnding;
+        keepAside(kept, *bytes, "hidden");
+        return {};
     }
-    return names;
 }
 
 std::vector<ProfileStore::Profile> ProfileStore::profiles() const {
@@ -182,21 +208,41 @@ bool ProfileStore::setHidden(const std::vector<std::string>& names) const {
     fs::create_directories(ownFolder(), error);
     if (error)
         return false;
-    return writeFile(ownFolder() / kHiddenFile, bytesOf(text));
+    // A former list that cannot be read is the player's record of the profiles deleted: it is
+    // kept aside before it is replaced, and while it cannot be, nothing is written.
+    const fs::path path = ownFolder() / kHiddenFile;
+    if (const auto former = readSavedFile(path)) {
+        try {
+            parseHidden(*former);
+        } catch (const std::exception&) {
+            fs::path kept = path;
+            kept += kKeptEnding;
+            if (!keepAside(kept, *former, "hidden")) {
+                core::log(3, "profiles: the deleted profiles are not saved, so as not to replace " + path.string() +
+                                 ", which cannot be read");
+                return false;
+            }
+        }
+    } else if (fs::symlink_status(path, error).type() != fs::file_type::not_found) {
+        core::log(3, "profiles: the deleted profiles are not saved: cannot read " + path.string());
+        return false;
+    }
+    return writeFile(path, bytesOf(text));
 }
 
 bool ProfileStore::create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const {
     const fs::path folder = ownFolder() / assets::profileFolderName(profile.name);
     // A folder holding a profile is never replaced: it may be one the listing cuts off, or one
     // whose name differs from the new one only in spaces and underscores. Anything else there
-    // (the remains of an earlier profile) is cleared.
+    // (the remains of an earlier profile) is cleared, but for copies kept of files that could
+    // not be read.
     if (holdsProfile(folder)) {
         core::log(3, "profile " + profile.name + ": " + folder.string() + " holds another profile");
         return false;
     }
     std::error_code error;
     if (fs::symlink_status(folder, error).type() != fs::file_type::not_found)
-        core::removeFolder(folder);
+        clearFolder(folder);
     fs::create_directories(folder, error);
     if (error || !fs::is_directory(folder, error)) {
         core::log(3, "profile " + profile.name + ": cannot make " + folder.string());
@@ -216,12 +262,38 @@ bool ProfileStore::create(const NewProfile& profile, const assets::ArcadeSave& a
                          writeFile(folder / kProfileFile, bytesOf(text));
     if (!written) {
         // A half-made profile would list without its save; the folder was made here, so it goes.
-        core::removeFolder(folder);
+        clearFolder(folder);
         core::log(3, "profile " + profile.name + ": cannot write " + folder.string());
         return false;
     }
     core::log(1, "profile " + profile.name + ": made in " + folder.string());
     return true;
+}
+
+void ProfileStore::clearFolder(const fs::path& folder) const {
+    std::error_code error;
+    if (!fs::is_directory(fs::symlink_status(folder, error))) {
+        core::removeFolder(folder);
+        return;
+    }
+    std::vector<fs::path> others;
+    bool kept = false;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+        if (isKeptCopy(it->path().filename().string()))
+            kept = true;
+        else
+            others.push_back(it->path());
+    }
+    // A folder that cannot be listed may hold kept copies: it stays as it is.
+    if (error)
+        return;
+    if (!kept) {
+        core::removeFolder(folder);
+        return;
+    }
+    for (const fs::path& path : others)
+        core::removeFolder(path);
+    core::log(1, "profiles: " + folder.string() + " stays for the copies kept in it");
 }
 
 bool ProfileStore::remove(const std::string& name) const {

@@ -40,8 +40,8 @@ public:
     };
 
     // Told of every player file that could not be read and was kept aside: what it is
-    // ("container", "arcade", "records" or "profile") and the kept copy's path. Called once per
-    // distinct damaged content, when its copy is made.
+    // ("container", "arcade", "records", "profile" or "hidden") and the kept copy's path. Called
+    // once per distinct damaged content, when its copy is made.
     using KeptAside = std::function<void(const std::string& what, const std::filesystem::path& kept)>;
 
     // `steps` carries out the file writes; tests hand in one that fails a chosen step.
@@ -51,15 +51,19 @@ public:
     std::filesystem::path ownFolder() const;
     // At most eleven profiles, sorted by folder name; own copies shadow the game's.
     std::vector<Profile> profiles() const;
-    // The lower-cased names of the game's profiles removed in the program.
+    // The lower-cased names of the game's profiles removed in the program. A list that cannot
+    // be read gives none, and is kept aside as "hidden.toml.damaged".
     std::vector<std::string> hidden() const;
     std::vector<std::string> names() const;
     bool exists(const std::string& name) const;
     // By name ignoring ASCII case; an empty name finds the only profile.
     std::optional<Profile> find(const std::string& name) const;
+    // Writes the hidden list; false, the former file as it is, when it cannot be written, or
+    // when a former list that cannot be read cannot be kept aside first.
     bool setHidden(const std::vector<std::string>& names) const;
     // Makes an own profile; false, and nothing of another profile touched, when its folder
-    // holds a profile already or a file cannot be written.
+    // holds a profile already or a file cannot be written. Copies kept in its folder of files
+    // that could not be read stay.
     bool create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const;
     // Deletes an own profile; hides the game's profile of the name.
     bool remove(const std::string& name) const;
@@ -108,8 +112,17 @@ private:
     std::optional<std::filesystem::path> copyFolder(const Profile& profile) const;
     // The folder a profile's files are written to: its own, or for a game profile a fresh own
     // copy holding its "USERDATA"; nothing when no copy can be made. `made` tells that the copy
-    // was made by this call.
+    // was made by this call (its folder may have held kept copies before): a write that then
+    // fails undoes it with undoCopy.
     std::optional<std::filesystem::path> target(const Profile& profile, bool& made) const;
+    // Undoes a copy that target made for a write that then failed: its "USERDATA" and
+    // container go, so that the game's profile shows again, and the folder when nothing else is
+    // left in it. What the folder held before (copies kept of files that could not be read)
+    // stays.
+    void undoCopy(const std::filesystem::path& folder) const;
+    // Deletes the folder, or, where it holds copies kept of files that could not be read (the
+    // player was told where they are), everything in it but those.
+    void clearFolder(const std::filesystem::path& folder) const;
     // Keeps the bytes of the profile's `file` (a file or a section) that cannot be read as
     // `file` + ".damaged" in the folder copyFolder gives (the game's folder is never written),
     // where no save replaces them. `what` names it to the kept-aside hook when the copy is made;

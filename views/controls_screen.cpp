@@ -529,8 +529,11 @@ bool ControlsScreen::save() const {
             core::log(3, "controls: cannot keep the unreadable " + existing + " as " + existing + ".bad; not saved");
             return false;
         }
-        if (kept->made)
+        if (kept->made) {
             core::log(3, "controls: kept the unreadable " + existing + " as " + kept->path.string());
+            if (keptAside)
+                keptAside(kept->path.string());
+        }
     }
     try {
         input::writeControlsFile(userFile, kSavedHeader + input::writeControlsToml(maps));

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -63,7 +64,9 @@ public:
     void assign(const input::Control& control, int direction);
     // Removes the other bindings of the page's actions that use the control.
     void release(const input::Control& control, int direction, std::uint64_t index);
-    // Writes the player's "controls.toml"; false when it could not be written.
+    // Writes the player's "controls.toml"; false when it could not be written. A former file
+    // that does not parse is kept aside first (told to `keptAside`), and while it cannot be,
+    // nothing is written.
     bool save() const;
 
     core::GameFiles& files;
@@ -92,6 +95,9 @@ public:
     std::set<int> heldKeys;
     std::set<std::pair<std::uint64_t, int>> heldButtons;
     std::vector<std::array<float, platform::kGamepadAxisCount>> axisRest;
+    // Told of the path of each copy `save` makes of a controls file that could not be read, for
+    // the player to be told where it is.
+    std::function<void(const std::string& kept)> keptAside;
 
 private:
     // The page decides an action that is a row's, or whose bindings differ from the defaults'.

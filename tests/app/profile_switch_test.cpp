@@ -63,6 +63,9 @@ kept_path = "yes"
 [message.kept_profile]
 port_line = "message.kept_profile"
 kept_path = "yes"
+[message.kept_hidden]
+port_line = "message.kept_hidden"
+kept_path = "yes"
 )";
 
 using FolderBytes = std::map<std::string, std::vector<unsigned char>>;
@@ -108,10 +111,10 @@ protected:
     // the profile actions, the arcade saves and the career's profile hooks over the store,
     // following `current`, and every kept player file told of.
     void startShell() {
-        std::string keptSettings;
-        options = play::loadStartOptions(userFolder, &keptSettings);
+        std::vector<tarnvale::KeptFile> keptAtStart;
+        options = play::loadStartOptions(userFolder, &keptAtStart);
         start(kSwitchRoads, "main");
-        play::tellKeptFiles(*frontEnd, *store, keptSettings);
+        play::tellKeptFiles(*frontEnd, *store, keptAtStart);
         play::installCareer(*frontEnd, play::makeCareerProfile(*shell));
         glue = play::careerScreens(*frontEnd);
         ASSERT_TRUE(glue);
@@ -392,6 +395,9 @@ TEST_F(ProfileSwitchTest, EveryPlayerFileThatCannotBeReadIsKeptAsideAndToldOfBef
          },
          [&] { EXPECT_FALSE(glue->hub.run.profile.writeCrewScheme(scheme)); }, "kept_profile", "profile.toml.damaged",
          false},
+        {"list of deleted game profiles",
+         [&] { return dir.write("user/profiles/hidden.toml", std::string("hidden = [\"gone\"\n")); },
+         [&] { EXPECT_TRUE(store->setHidden({"gone"})); }, "kept_hidden", "hidden.toml.damaged", true},
     };
     int made = 0;
     for (const Case& c : cases) {

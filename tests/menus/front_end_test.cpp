@@ -232,6 +232,32 @@ kept_path = "yes"
     EXPECT_EQ(shownMessage(), "") << "each told once";
 }
 
+// The controls page keeps a controls file it cannot read before its save replaces it; the front
+// end tells of the copy as of every other kept file.
+TEST_F(FrontEndTest, AControlsFileThePageKeptAsideIsToldOfWithItsPath) {
+    page("main");
+    opened(R"(
+[message.kept_controls]
+text = "controls kept in:"
+kept_path = "yes"
+)");
+    core::GameFiles files(settings.gameFolder);
+    platform::Devices devices;
+    std::string preset = "custom";
+    const std::string userFolder = (dir.path() / "user").string() + "/";
+    dir.write("user/controls.toml", std::string("[DRIVER1\n"));
+    frontEnd->setControls(
+        std::make_unique<play::ControlsScreen>(files, userFolder, devices, numberedLines(100), preset));
+    ASSERT_TRUE(frontEnd->controls_->save());
+    step();
+    EXPECT_EQ(shownMessage(), "kept_controls");
+    EXPECT_EQ(frontEnd->messageText("kept_controls"), "controls kept in:\n" + userFolder + "controls.toml.bad");
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(shownMessage(), "");
+    frontEnd->setControls(nullptr);
+}
+
 TEST_F(FrontEndTest, DisplayKeepRevertsUnlessKeptAndAlwaysSavesTheOptions) {
     struct Case {
         const char* timeout;  // the message's setting, empty for none

@@ -97,6 +97,56 @@ TEST_F(OptionsLoadingTest, ABadFileGivesTheDefaultsStaysAsItIsAndIsKeptPastTheNe
     EXPECT_EQ(testing_support::readFileText(user / "settings.toml.bad"), before);
 }
 
+// While the copy of a file that does not read cannot be made, no save replaces the file; the
+// first save that can make it does, before it writes.
+TEST_F(OptionsLoadingTest, ABadFileThatCannotBeKeptIsNeverWrittenOver) {
+    std::ofstream(user / "settings.toml") << "[audio\nmusic = 0.2\n";
+    const std::string before = settingsText();
+    Options options;
+    options.music = 0.4f;
+    testing_support::FailingFileSteps steps;
+    steps.failedWrites = {1};  // the copy's
+    EXPECT_FALSE(tarnvale::saveOptions(user.string(), options, steps));
+    EXPECT_EQ(settingsText(), before);
+    EXPECT_FALSE(fs::exists(user / "settings.toml.bad"));
+    EXPECT_TRUE(log.has("options: not saved, so as not to replace " + (user / "settings.toml").string() +
+                            ", which cannot be read and cannot be kept as " + (user / "settings.toml.bad").string(),
+                        3));
+
+    ASSERT_TRUE(tarnvale::saveOptions(user.string(), options));
+    EXPECT_EQ(testing_support::readFileText(user / "settings.toml.bad"), before);
+    EXPECT_EQ(settingsText(), game::writeOptions(options));
+}
+
+// A first run reads the game's only profile through a store of its own: a file of it that
+// cannot be read is kept aside there, and loading names the copy for the player to be told of.
+// No later run makes the copy again, nor names it.
+TEST_F(OptionsLoadingTest, TheFirstRunNamesTheGameProfileFilesItKeptAside) {
+    registry({});
+    const std::vector<testing_support::SaveSection> sections = {
+        {"settings.dat", testing_support::gameSettingsSection({.size = 781})}};
+    const fs::path game = gameFolder() / "SAVE" / "PAnn";
+    testing_support::writeProfileFolder(game, "Ann", &sections);
+    std::vector<unsigned char> bytes = testing_support::readFileBytes(game / "drovey.dat");
+    bytes[8] ^= 0xFF;
+    std::ofstream(game / "drovey.dat", std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+
+    std::vector<tarnvale::KeptFile> kept;
+    bool withoutProfile = false;
+    tarnvale::loadOptions(user.string() + "/", &withoutProfile, &kept);
+    EXPECT_TRUE(withoutProfile);
+    const fs::path copy = user / "profiles" / "PAnn" / "drovey.dat.damaged";
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(kept[0].what, "container");
+    EXPECT_EQ(fs::path(kept[0].path), copy);
+    EXPECT_EQ(testing_support::readFileBytes(copy), bytes);
+
+    kept.clear();
+    tarnvale::loadOptions(user.string() + "/", nullptr, &kept);
+    EXPECT_TRUE(kept.empty());
+}
+
 TEST_F(OptionsLoadingTest, AFileThatCannotBeReadIsNoFirstRun) {
     fs::create_directories(user / "settings.toml");
     bool withoutProfile = false;

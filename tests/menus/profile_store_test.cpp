@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <array>
 #include <fstream>
+#include <functional>
+#include <set>
 
 namespace {
 
@@ -95,6 +97,36 @@ TEST_F(ProfileStoreTest, HiddenListWithQuotesReadsBackAndADamagedOneIsReported) 
     std::ofstream(user / "profiles" / "hidden.toml") << "hidden = [";
     EXPECT_TRUE(store.hidden().empty());
     EXPECT_TRUE(log.has("profiles: hidden.toml line", 3));
+}
+
+// A hidden list that cannot be read is kept aside when it is first read, and the hook hears of
+// it once; the write that replaces it keeps it first too, and while it cannot, writes nothing.
+TEST_F(ProfileStoreTest, ADamagedHiddenListIsKeptAsideBeforeItIsReplaced) {
+    std::vector<std::pair<std::string, fs::path>> told;
+    store.setKeptAside([&](const std::string& what, const fs::path& kept) { told.emplace_back(what, kept); });
+    const fs::path list = user / "profiles" / "hidden.toml";
+    const fs::path kept = user / "profiles" / "hidden.toml.damaged";
+    dir.write("user/profiles/hidden.toml", std::string("hidden = [\"bob\""));
+    EXPECT_TRUE(store.hidden().empty());
+    EXPECT_TRUE(store.names().empty());
+    EXPECT_EQ(testing_support::readFileText(kept), "hidden = [\"bob\"");
+    ASSERT_TRUE(store.setHidden({"cid"}));
+    EXPECT_EQ(store.hidden(), std::vector<std::string>{"cid"});
+    EXPECT_EQ(told, (std::vector<std::pair<std::string, fs::path>>{{"hidden", kept}}));
+
+    // Damaged again, read by nobody before the next write, which cannot keep it: nothing is
+    // written. Once it can, the copy is numbered after the first.
+    dir.write("user/profiles/hidden.toml", std::string("hidden = 'cid"));
+    FailingFileSteps steps;
+    steps.failedWrites = {1};
+    EXPECT_FALSE(ProfileStore(user.string(), steps).setHidden({"cid", "dee"}));
+    EXPECT_EQ(testing_support::readFileText(list), "hidden = 'cid");
+    EXPECT_FALSE(fs::exists(user / "profiles" / "hidden.toml.damaged-2"));
+    EXPECT_TRUE(log.has("profiles: the deleted profiles are not saved, so as not to replace " + list.string(), 3));
+    ASSERT_TRUE(ProfileStore(user.string()).setHidden({"cid", "dee"}));
+    EXPECT_EQ(testing_support::readFileText(user / "profiles" / "hidden.toml.damaged-2"), "hidden = 'cid");
+    EXPECT_EQ(testing_support::readFileText(kept), "hidden = [\"bob\"");
+    EXPECT_EQ(store.hidden(), (std::vector<std::string>{"cid", "dee"}));
 }
 
 TEST_F(ProfileStoreTest, CreateMakesExactlyTheThreeFilesOfANewProfile) {
@@ -288,6 +320,61 @@ TEST_F(ProfileStoreTest, AGameProfilesKeptCareerNeverLandsInAnotherProfilesFolde
     EXPECT_TRUE(store.find("Bob")->own);
     EXPECT_EQ(testing_support::readFileBytes(copy / "CMSGlobal.sav.damaged"), (Bytes{9, 9}));
     EXPECT_EQ(sectionsIn(copy).at("CMSGlobal.sav"), Bytes{1});
+}
+
+// A game profile's copy folder may hold copies kept of its files that could not be read before
+// the copy itself is made. A copy whose save then fails goes again, and a new profile clears the
+// remains in its folder, but neither takes the kept copies with it (nor anything else the folder
+// held before).
+TEST_F(ProfileStoreTest, CopiesKeptInAFolderOutliveTheStoresOwnCleanUp) {
+    const fs::path copy = user / "profiles" / "PBob";
+    const std::string badScheme = "crew-scheme = [1, 2, 3]\n";
+    struct Case {
+        const char* name;
+        std::set<int> failedWrites;
+        // What the folder held before, beside the kept career: a "profile.toml" of a scheme
+        // that does not read.
+        bool profileToml;
+        std::function<bool(ProfileStore&)> write;
+        bool written;
+    };
+    const Case cases[] = {
+        {"a career save whose container fails", {2}, false, [](ProfileStore& s) { return s.writeCareer("Bob", {1}); },
+         false},
+        {"a crew scheme whose container fails", {2}, false,
+         [](ProfileStore& s) { return s.writeCrewScheme("Bob", Bytes(68, 1)); }, false},
+        {"a crew scheme whose profile.toml fails", {3}, false,
+         [](ProfileStore& s) { return s.writeCrewScheme("Bob", Bytes(68, 1)); }, false},
+        {"a crew scheme over one that does not read", {}, true,
+         [](ProfileStore& s) { return s.writeCrewScheme("Bob", Bytes(68, 1)); }, false},
+        {"a new profile of the name", {}, false, [](ProfileStore& s) { return s.create({"Bob", "crew", 0, 0}, {}); },
+         true},
+        {"a new profile whose name file fails", {1}, false,
+         [](ProfileStore& s) { return s.create({"Bob", "crew", 0, 0}, {}); }, false},
+        {"a new profile whose profile.toml fails", {3}, false,
+         [](ProfileStore& s) { return s.create({"Bob", "crew", 0, 0}, {}); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fs::remove_all(copy);
+        gameProfile("PBob", "Bob", kGameSections);
+        ASSERT_EQ(store.keepDamagedCareer("Bob", {9, 9}), copy / "CMSGlobal.sav.damaged");
+        if (c.profileToml)
+            dir.write("user/profiles/PBob/profile.toml", badScheme);
+        FailingFileSteps steps;
+        steps.failedWrites = c.failedWrites;
+        ProfileStore failing(user.string(), steps);
+        EXPECT_EQ(c.write(failing), c.written);
+        EXPECT_EQ(testing_support::readFileBytes(copy / "CMSGlobal.sav.damaged"), (Bytes{9, 9}));
+        EXPECT_EQ(store.find("Bob")->own, c.written);
+        if (!c.written) {
+            EXPECT_FALSE(fs::exists(copy / "USERDATA")) << "the game's profile shows again";
+            EXPECT_FALSE(fs::exists(copy / "drovey.dat"));
+        }
+        if (c.profileToml) {
+            EXPECT_EQ(testing_support::readFileText(copy / "profile.toml"), badScheme);
+        }
+    }
 }
 
 // A damaged container and a "profile.toml" that is not TOML take no writes; each is kept

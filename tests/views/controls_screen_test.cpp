@@ -654,10 +654,13 @@ TEST_F(ControlsSaveTest, TwoDriverMapsOfTheGamesFormatMergeIntoTheFirst) {
 }
 
 TEST_F(ControlsSaveTest, UnreadableFileIsKeptAsideAndReplaced) {
+    std::vector<std::string> told;
+    page().keptAside = [&told](const std::string& kept) { told.push_back(kept); };
     dir.write("user/controls.toml", "[DRIVER1\n");
     testing_support::LogCapture log;
     ASSERT_TRUE(page().save());
     const std::string path = userFolder() + "controls.toml";
+    EXPECT_EQ(told, std::vector<std::string>{path + ".bad"});
     EXPECT_EQ(log.count("controls: kept the unreadable " + path + " as " + path + ".bad", 3), 1);
     EXPECT_EQ(log.count("controls: ", 2), 1);
     EXPECT_EQ(userText("controls.toml.bad"), "[DRIVER1\n");
@@ -670,6 +673,10 @@ TEST_F(ControlsSaveTest, UnreadableFileIsKeptAsideAndReplaced) {
     ASSERT_TRUE(page().save());
     EXPECT_EQ(userText("controls.toml.bad"), "[DRIVER1\n");
     EXPECT_EQ(userText("controls.toml.bad-2"), "[UI\n");
+    // The same damage again is kept once and told once.
+    dir.write("user/controls.toml", "[UI\n");
+    ASSERT_TRUE(page().save());
+    EXPECT_EQ(told, (std::vector<std::string>{path + ".bad", path + ".bad-2"}));
 }
 
 TEST_F(ControlsSaveTest, FailedWriteKeepsTheOldFile) {
