@@ -113,6 +113,11 @@ protected:
     void startShell() {
         std::vector<tarnvale::KeptFile> keptAtStart;
         options = play::loadStartOptions(userFolder, &keptAtStart);
+        // The shell hooks the store before its first read; the fixture's career reads it while
+        // the front end is made, so what that keeps is told with start-up's files.
+        store->setKeptAside([&keptAtStart](const std::string& what, const fs::path& kept) {
+            keptAtStart.push_back({what, kept.string()});
+        });
         start(kSwitchRoads, "main");
         play::tellKeptFiles(*frontEnd, *store, keptAtStart);
         play::installCareer(*frontEnd, play::makeCareerProfile(*shell));
