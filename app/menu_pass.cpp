@@ -12,32 +12,6 @@ constexpr int kLastLetter = static_cast<int>(platform::Key::Z);
 constexpr int kSpace = static_cast<int>(platform::Key::Space);
 constexpr int kBackspace = static_cast<int>(platform::Key::Backspace);
 
-// The held directions of a key record, without its press edges.
-frontend::UiKeys directionsOf(const frontend::UiKeys& keys) {
-    frontend::UiKeys held;
-    held.left = keys.left;
-    held.right = keys.right;
-    held.up = keys.up;
-    held.down = keys.down;
-    return held;
-}
-
-void addKeys(frontend::UiKeys& into, const frontend::UiKeys& keys) {
-    into.left |= keys.left;
-    into.right |= keys.right;
-    into.up |= keys.up;
-    into.down |= keys.down;
-    into.start |= keys.start;
-    into.select |= keys.select;
-    into.back |= keys.back;
-    into.select2 |= keys.select2;
-    into.select3 |= keys.select3;
-    into.select4 |= keys.select4;
-    into.select5 |= keys.select5;
-    into.select6 |= keys.select6;
-    into.select7 |= keys.select7;
-}
-
 }  // namespace
 
 float frameSeconds(std::chrono::steady_clock::duration elapsed) {
@@ -87,7 +61,7 @@ bool anyInputDown(const platform::Devices& devices) {
 }
 
 int MenuSteps::pass(const frontend::UiKeys& keys, bool anyInput, float dt, const Step& step) {
-    addKeys(pendingKeys, keys);
+    frontend::addKeys(pendingKeys, keys);
     if (anyInput && !previousAnyInput)
         pendingAnyEdge = true;
     previousAnyInput = anyInput;
@@ -98,7 +72,7 @@ int MenuSteps::pass(const frontend::UiKeys& keys, bool anyInput, float dt, const
     int steps = 1;
     step(repeat.step(pendingKeys, kMenuStep), keys, pendingAnyEdge, anyInput, kMenuStep);
     stepTime -= kMenuStep;
-    const frontend::UiKeys held = directionsOf(keys);
+    const frontend::UiKeys held = frontend::directionsOf(keys);
     while (stepTime >= kMenuStep) {
         step(repeat.step(held, kMenuStep), keys, false, anyInput, kMenuStep);
         stepTime -= kMenuStep;

@@ -118,19 +118,9 @@ int PauseMenu::update(const input::Actions& uiActions, float dt) {
     if (state == kClosed)
         return kNothing;
     const frontend::UiKeys read = keyReader.read(uiActions);
-    keys.left = read.left;
-    keys.right = read.right;
-    keys.up = read.up;
-    keys.down = read.down;
-    keys.start = keys.start || read.start;
-    keys.select = keys.select || read.select;
-    keys.back = keys.back || read.back;
-    keys.select2 = keys.select2 || read.select2;
-    keys.select3 = keys.select3 || read.select3;
-    keys.select4 = keys.select4 || read.select4;
-    keys.select5 = keys.select5 || read.select5;
-    keys.select6 = keys.select6 || read.select6;
-    keys.select7 = keys.select7 || read.select7;
+    // What went down in this pass, a direction as well as a press, waits for the next step: a
+    // tap between two steps is seen once however fast passes come.
+    frontend::addKeys(keys, read);
 
     stepClock += dt;
     int result = kNothing;
@@ -143,12 +133,8 @@ int PauseMenu::update(const input::Actions& uiActions, float dt) {
         sounds.clock += kStep;
         const frontend::UiCode code = input.step(keys, kStep);
         result = step(code);
-        const frontend::UiKeys held = keys;
-        keys = {};
-        keys.left = held.left;
-        keys.right = held.right;
-        keys.up = held.up;
-        keys.down = held.down;
+        // The steps after the first see only the directions still held.
+        keys = frontend::directionsOf(read);
         if (result != kNothing)
             break;
     }

@@ -89,6 +89,7 @@ public:
     MoviePlayer movie;
     UiKeyReader keyReader;
     frontend::UiInput input;
+    // The keys kept for the next menu step.
     frontend::UiKeys keys;
     float stepClock = 0;
     std::unique_ptr<FrontEndWindow> pauseWindow;

@@ -14,6 +14,31 @@ constexpr double kSoundGap = 0.05;
 
 }  // namespace
 
+void addKeys(UiKeys& into, const UiKeys& keys) {
+    into.left |= keys.left;
+    into.right |= keys.right;
+    into.up |= keys.up;
+    into.down |= keys.down;
+    into.start |= keys.start;
+    into.select |= keys.select;
+    into.back |= keys.back;
+    into.select2 |= keys.select2;
+    into.select3 |= keys.select3;
+    into.select4 |= keys.select4;
+    into.select5 |= keys.select5;
+    into.select6 |= keys.select6;
+    into.select7 |= keys.select7;
+}
+
+UiKeys directionsOf(const UiKeys& keys) {
+    UiKeys held;
+    held.left = keys.left;
+    held.right = keys.right;
+    held.up = keys.up;
+    held.down = keys.down;
+    return held;
+}
+
 UiCode UiInput::step(const UiKeys& keys, float dt) {
     UiCode direction = keys.left    ? UiCode::Left
                        : keys.right ? UiCode::Right

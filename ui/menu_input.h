@@ -48,6 +48,11 @@ struct UiKeys {
     bool select7 = false;
 };
 
+// Adds the keys of a pass to those kept for the next menu step: a key down in either counts.
+void addKeys(UiKeys& into, const UiKeys& keys);
+// The held directions of a key record, without its press edges.
+UiKeys directionsOf(const UiKeys& keys);
+
 // A held direction gives its code at once, again after 0.25 s and then every 0.075 s.
 class UiInput {
 public:

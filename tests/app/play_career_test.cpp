@@ -6,11 +6,15 @@
 // meeting's route, and the cars turning on the car choice, the dealer's and the garage's lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "career/career.h"
+#include "career/career_state.h"
+#include "career_screens/career_text.h"
 #include "menus/profile_store.h"
 #include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
@@ -31,6 +35,10 @@ constexpr ViewBox kFlybyView{0.05f, 0.08f, 0.9f, 0.78f};
 constexpr ViewBox kLowerLeftView{0.05f, 0.55f, 0.4f, 0.85f};  // the meeting's map, the car lists' cars
 constexpr ViewBox kBuyView{0.05f, 0.2f, 0.45f, 0.6f};
 constexpr ViewBox kCityMapView{0.05f, 0.45f, 0.45f, 0.8f};
+
+// The career's draws, seeded alike on both starts, so that the calendar the second start opens
+// is the one the first start saved, and its days stay as they were.
+constexpr const char* kCareerSeed = "20261216";
 
 // Drives the race from its opening to the results: throttle held, steering pulses toward the
 // ring's inside; true when the results showed.
@@ -145,6 +153,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     play_testing::PlayFolders folders;
     play_testing::PlayRun& run = folders.run;
     run.timeoutSeconds = 280;
+    run.environment.push_back({"TARNVALE_CAREER_SEED", kCareerSeed});
 
     // The pages whose views are checked, as they were shot.
     play_testing::Frame flyby, meeting, carBuy;
@@ -233,6 +242,21 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     const tarnvale::ProfileStore store(run.settings.string());
     const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
     ASSERT_TRUE(saved) << "the career was saved";
+    // What the second start's pages show of it: the player, the crew's first mate, with the race
+    // day counted, the cash, and the first day from today without an event, where a race can be
+    // hosted.
+    const game::career::CareerState career = game::career::readCareerSave(*saved);
+    ASSERT_GE(career.player.memberCount, 1);
+    const game::career::MateState& own = career.mates.at(static_cast<std::size_t>(career.player.members[0]));
+    EXPECT_EQ(own.races, 1) << "the race day counted for the player";
+    const std::string cash = tarnvale::careerMoney(career.player.money);
+    const auto eventOn = [&career](const game::career::Date& day) {
+        return std::any_of(career.events.begin(), career.events.end(),
+                           [&day](const game::career::Event& event) { return event.listed != 0 && event.date == day; });
+    };
+    int daysToFree = 1;
+    while (daysToFree < 7 && eventOn(game::career::addDays(career.date, daysToFree)))
+        ++daysToFree;
     // The career's results: the first two crews' places, times and drivers.
     for (int row = 0; row < 2; ++row) {
         const float top = 0.12f + 0.2f * static_cast<float>(row);
@@ -257,16 +281,16 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 return;
             }
             hub = player.shot("hub");
-            // The calendar, and from its next free day the host's set-up.
+            // The calendar, and from its first free day after today the host's set-up.
             if (player.waitFor("cmsmainmenu")) {
                 player.tap("Up", 10);
                 player.leaveByTap("cmsmainmenu", "Return");
             }
             if (player.waitFor("cmscalendar")) {
                 calendar = player.shot("cmscalendar");
-                player.tap("Right");
+                player.tap("Right", daysToFree);
                 player.leaveByTap("cmscalendar", "Return");
-                if (player.waitForAny({"cmshostsetup", "msgbox"}) == "cmshostsetup") {
+                if (player.waitFor("cmshostsetup")) {
                     host = player.shot("cmshostsetup");
                     // Leaving asks whether to stop setting up the race: yes.
                     player.leave("cmshostsetup", "Escape");
@@ -274,8 +298,6 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                         player.tap("Up");
                         player.leaveByTap("msgbox", "Return");
                     }
-                } else {
-                    player.leaveByTap("msgbox", "Return");
                 }
                 player.pass("cmscalendar", "Escape");
             }
@@ -371,16 +393,15 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     ASSERT_TRUE(sure) << "the game's question";
     ASSERT_TRUE(sentence);
     EXPECT_GT(sure->y, sentence->y) << "the question follows the sentence";
-    // The hub's pages show what they are for: the crew's buttons, the statistics menu's items
-    // and every rival crew's respect.
-    EXPECT_NE(firstReading(crew, {"Races", "Wins"}), "") << "the crew page";
-    EXPECT_NE(firstReading(stats, {"Cars", "Map"}), "") << "the statistics menu";
+    // The hub's pages show the career's figures: the player's races and wins beside their
+    // labels on the crew page (its first mate is shown), the cash on the statistics menu, and the
+    // host's set-up's cash and settings in its column of texts.
+    EXPECT_NE(firstReading(crew, {std::to_string(own.races)}, 0.68f, 0.11f, 0.97f, 0.165f), "") << "the crew's races";
+    EXPECT_NE(firstReading(crew, {std::to_string(own.wins)}, 0.68f, 0.17f, 0.97f, 0.225f), "") << "the crew's wins";
+    EXPECT_NE(firstReading(stats, {cash}), "") << "the statistics menu's cash " << cash;
     EXPECT_NE(firstReading(respect, {"Press Space for help"}), "") << "the respect overview";
-    // The host's set-up, when the calendar's next day was free (the career's events are drawn
-    // at random).
-    if (host.width > 0) {
-        EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
-    }
+    EXPECT_NE(firstReading(host, {cash}, 0, 0.03f, 0.5f, 0.5f), "") << "the host's set-up's cash " << cash;
+    EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
     EXPECT_NE(firstReading(styling, {"Neon", "Wheels", "Dials"}), "") << "the styling menu's items";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;

@@ -316,10 +316,16 @@ private:
     }
     // Sends the key events at once and waits until the program has taken them all, sending them
     // again should the program run on without them; false (and the failure noted) when it never
-    // takes them.
+    // takes them or the keyboard lacks one of the keys.
     bool send(const std::vector<std::pair<std::string, bool>>& events, const std::string& what) {
         if (!failure.empty())
             return false;
+        // A key the keyboard lacks would be sent no times and its press counted as taken.
+        for (const auto& event : events)
+            if (!user_.hasKey(event.first)) {
+                fail("the keyboard has no key \"" + event.first + "\" (of " + what + ")", "unknown-key");
+                return false;
+            }
         const auto wallStart = std::chrono::steady_clock::now();
         while (std::chrono::steady_clock::now() - wallStart < kKeyTaken && !ended()) {
             const play::PassCounts before = counts();

@@ -26,25 +26,12 @@ struct PausedOptions {
 };
 
 // From the paused race's menu to its options, the third of four items: Down held (menus do not
-// wrap) to the last item, one tap up, Return. A tap a busy machine misses or doubles chooses another
-// item; its question is answered no, a resumed race paused again, and the choice made anew.
+// wrap) to the last item, one tap up, Return.
 bool chooseOptions(play_testing::Player& player) {
-    for (int attempt = 0; attempt < 12; ++attempt) {
-        player.hold({"Down"}, 1000ms);
-        player.tap("Up");
-        player.leave("hud_pause", "Return");
-        const std::string shown = player.waitForAny({"opts_ingame_menu", "msgbox", "hud_race"});
-        if (shown == "opts_ingame_menu" || shown.empty())
-            return !shown.empty();
-        if (shown == "msgbox")
-            player.leave("msgbox", "Return");  // the box starts on no
-        else
-            player.press("p");
-        if (!player.waitFor("hud_pause"))
-            return false;
-    }
-    player.failure = "the pause menu's options were not chosen";
-    return false;
+    player.hold({"Down"}, 1000ms);
+    player.tap("Up");
+    player.leave("hud_pause", "Return");
+    return player.waitFor("opts_ingame_menu");
 }
 
 // From the start to an arcade race, paused, its options opened and left, the race resumed, then

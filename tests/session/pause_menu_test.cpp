@@ -139,6 +139,31 @@ TEST_F(PauseMenuTest, OpensWithoutFriendsAndPlayersAndResumesOnContinueOrBack) {
     EXPECT_EQ(played.front(), "CLICK");
 }
 
+// Passes come faster than the menu's steps: an arrow down in one pass and up in the next, both
+// before a step runs, still moves the menu one item.
+TEST_F(PauseMenuTest, AnArrowTappedBetweenTwoStepsMovesOneItem) {
+    struct Tap {
+        Key arrow;
+        int from;
+        int to;
+    };
+    const Tap taps[] = {{Key::Down, 0, 1}, {Key::Up, 2, 1}};
+    auto menu = make();
+    for (const Tap& tap : taps) {
+        openMenu(*menu);  // the step clock starts at nought
+        frontend::Menu* items = menu->pauseWindow->menus->find("MENU");
+        ASSERT_NE(items, nullptr);
+        items->select(tap.from);
+        frame(*menu, {tap.arrow}, kPauseStep / 3);
+        frame(*menu, {}, kPauseStep / 3);
+        EXPECT_EQ(items->selected, tap.from) << "no step has run yet";
+        frame(*menu, {}, kPauseStep / 2);
+        EXPECT_EQ(items->selected, tap.to);
+        frame(*menu, {});
+        EXPECT_EQ(items->selected, tap.to) << "the tap was taken once";
+    }
+}
+
 TEST_F(PauseMenuTest, RestartAsksThenWaitsForItsWindowAndFadesIn) {
     auto menu = make();
     openMenu(*menu);

@@ -16,6 +16,13 @@ Display* xDisplay(void* display) { return static_cast<Display*>(display); }
 // The program's windows may come and go while they are looked at; their errors are expected.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// The key of that X key name, or 0 when the keyboard has none. A name X does not know is no
+// symbol, which the keyboard's empty key codes would otherwise give.
+KeyCode keyCodeOf(Display* display, const std::string& name) {
+    const KeySym symbol = XStringToKeysym(name.c_str());
+    return symbol == NoSymbol ? 0 : XKeysymToKeycode(display, symbol);
+}
+
 }  // namespace
 
 X11User::X11User(const std::string& name) {
@@ -113,21 +120,28 @@ int X11User::keys(const std::vector<std::pair<std::string, bool>>& events) {
     if (!ready())
         return 0;
     Display* display = xDisplay(display_);
+    // Every name is looked up before anything is sent: a script that asks for a key the keyboard
+    // lacks gets no half of its presses.
+    std::vector<KeyCode> codes;
+    for (const auto& event : events) {
+        const KeyCode code = keyCodeOf(display, event.first);
+        if (code == 0)
+            return 0;
+        codes.push_back(code);
+    }
     // The window gets the focus before every press: a program may map its window anew (the
     // focus then falls back to the root window), and without a window manager nobody else
     // gives it back.
     if (window_)
         XSetInputFocus(display, window_, RevertToParent, CurrentTime);
-    int sent = 0;
-    for (const auto& [name, down] : events) {
-        const KeyCode code = XKeysymToKeycode(display, XStringToKeysym(name.c_str()));
-        if (code == 0)
-            continue;
-        XTestFakeKeyEvent(display, code, down ? True : False, CurrentTime);
-        ++sent;
-    }
+    for (std::size_t i = 0; i < events.size(); ++i)
+        XTestFakeKeyEvent(display, codes[i], events[i].second ? True : False, CurrentTime);
     XSync(display, False);
-    return sent;
+    return static_cast<int>(events.size());
+}
+
+bool X11User::hasKey(const std::string& name) {
+    return display_ && keyCodeOf(xDisplay(display_), name) != 0;
 }
 
 }  // namespace testing_support

@@ -33,8 +33,10 @@ public:
     // go, in order, so that the X server passes them on together: a press and its release sent
     // at once reach a program that drains its events once a frame within one frame, however
     // slowly either side runs. The window gets the keyboard focus first. Returns how many were
-    // sent (a name the keyboard lacks is left out).
+    // sent: none when the keyboard lacks a key of one of the names.
     int keys(const std::vector<std::pair<std::string, bool>>& events);
+    // Whether the keyboard has a key of that X key name.
+    bool hasKey(const std::string& name);
 
 private:
     void* display_ = nullptr;
