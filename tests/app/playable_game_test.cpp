@@ -20,6 +20,8 @@
 #include "gamedata/arcade_races.h"
 #include "gamedata/career_crews.h"
 #include "gamedata/d8f_font.h"
+#include "gamedata/game_text.h"
+#include "gamedata/languages.h"
 #include "gamedata/numbered_list.h"
 #include "gamedata/ui_window.h"
 #include "platform/controls_loading.h"
@@ -119,6 +121,154 @@ TEST_F(PlayableGameTest, HoldsEveryWindowOfTheShippedFlowWithTheWordsItsMenusRou
     ASSERT_TRUE(main && main->find("MENU"));
     const std::vector<std::string> words = menuWords(*main->find("MENU"));
     EXPECT_NE(std::find(words.begin(), words.end(), "cmshub"), words.end());
+}
+
+// The game text lines the program's pages read, by what reads them (first and last line of each
+// run): a page shows a line's number where the game's text leaves it without words.
+struct ReadLines {
+    int first = 0;
+    int last = 0;
+    const char* readBy = "";
+};
+const ReadLines kProgramLines[] = {
+    {21, 21, "options menu: controls"},
+    {29, 33, "race display and results: continue, laps"},
+    {35, 41, "race display and results: gaps, place endings"},
+    {43, 43, "race display: target"},
+    {45, 47, "race display: speed"},
+    {65, 65, "custom race: opponents"},
+    {67, 72, "custom race and arcade: time of day, weather"},
+    {73, 77, "loading tips"},
+    {78, 90, "race display, pause menu, questions, grid walk"},
+    {96, 103, "parts shop, dyno"},
+    {105, 108, "yes and no, the bet's menu, crew names"},
+    {109, 145, "crews, months, race kinds"},
+    {147, 152, "race kinds"},
+    {155, 155, "grid walk: cash"},
+    {164, 167, "no part, fee, odds, name"},
+    {169, 169, "crew name"},
+    {171, 172, "winnings, respect"},
+    {174, 177, "laps, score, time"},
+    {179, 179, "difficulty"},
+    {184, 186, "host restrictions"},
+    {188, 190, "host countries"},
+    {193, 210, "makes"},
+    {212, 263, "car models"},
+    {269, 307, "respect tally comments and kinds, awards"},
+    {310, 310, "awards"},
+    {313, 315, "phone"},
+    {319, 319, "phone"},
+    {321, 321, "phone"},
+    {324, 324, "phone"},
+    {327, 329, "phone"},
+    {331, 331, "phone"},
+    {333, 336, "phone"},
+    {338, 338, "completed"},
+    {340, 340, "show-off moves"},
+    {342, 358, "show-off moves and crashes"},
+    {360, 368, "show-off specials"},
+    {370, 382, "show-off, challenges, results"},
+    {422, 422, "bet menu"},
+    {425, 428, "bet outcome"},
+    {432, 433, "none yet, replay question"},
+    {439, 449, "bet respect, dealer"},
+    {459, 459, "buy"},
+    {464, 466, "driver modes"},
+    {471, 473, "contacts, name keyboard"},
+    {476, 481, "host refusals"},
+    {484, 484, "power unit"},
+    {487, 490, "dealer news"},
+    {492, 494, "drivers a crew"},
+    {504, 507, "replay states"},
+    {528, 541, "bet menu, city map, awards, respect tally"},
+    {547, 550, "part levels"},
+    {552, 552, "done"},
+    {554, 554, "heat"},
+    {575, 584, "districts"},
+    {586, 593, "routes"},
+    {599, 601, "long routes"},
+    {604, 613, "classes, year"},
+    {669, 669, "bet question"},
+    {675, 676, "power, new class"},
+    {724, 748, "remove part, crew biographies"},
+    {761, 763, "mishaps"},
+    {775, 778, "prototype, show-off start"},
+    {1486, 1489, "reflections"},
+    {1494, 1495, "speed units"},
+    {1520, 1527, "flyer: no right with a crew"},
+    {1542, 1543, "prototype"},
+    {1549, 1549, "no cash"},
+    {1558, 1558, "winnings"},
+    {1562, 1569, "show-off zones"},
+    {1593, 1593, "repair"},
+    {1600, 1600, "dyno"},
+    {1609, 1609, "reset"},
+    {1623, 1623, "respect overview help"},
+    {1633, 1633, "rival leads"},
+    {1638, 1638, "phone calling"},
+    {1649, 1656, "replay tooltips"},
+    {1677, 1677, "options menu: wheel"},
+    {1679, 1690, "advice"},
+    {1692, 1692, "advice"},
+    {1694, 1705, "advice titles"},
+    {1707, 1707, "advice titles"},
+    {1709, 1720, "advice tips"},
+    {1722, 1722, "advice tips"},
+    {1724, 1724, "back"},
+    {1767, 1767, "crew mate skill"},
+    {1769, 1769, "crew mate recovery"},
+    {1771, 1771, "final lap"},
+    {1773, 1786, "race display, respect feed, paint"},
+    {1788, 1792, "awards, packs"},
+    {1794, 1801, "flyer, packs"},
+    {1814, 1819, "flyer, arcade race types"},
+    {1821, 1823, "crew mate time, tip, progress lost"},
+    {1829, 1832, "price, drive classes"},
+    {1834, 1845, "car list, speed advice"},
+    {1849, 1888, "loading tips, arcade series"},
+    {1889, 1906, "arcade series and results titles"},
+    {1910, 1910, "custom race: own cars"},
+    {1912, 1912, "show-off zone"},
+    {1914, 1920, "voice, combo, schemes, host"},
+    {1922, 1925, "meeting: enter"},
+    {1927, 1931, "meeting: watch, stake, paint shop"},
+    {1935, 1937, "flyer, grid walk"},
+    {1940, 1940, "custom race: one lap"},
+    {1942, 1953, "bet question, arcade series, back"},
+    {1955, 1958, "hub: cash given"},
+    {1960, 1963, "hub: cars repaired"},
+    {1965, 1966, "flyer"},
+    {1969, 1970, "respect help, back to the hub"},
+    {1972, 1972, "last route"},
+    {1975, 1975, "difficulty"},
+    {1996, 1996, "host refusal"},
+    {1998, 1998, "bet question"},
+};
+
+TEST_F(PlayableGameTest, EveryTextLineThePagesReadHasWordsInBothLanguages) {
+    const auto english = files->read(assets::englishLanguage().text);
+    const auto second = files->read(std::string(testing_support::kPlayableLanguage) + ".txt");
+    ASSERT_TRUE(english && second);
+    const struct {
+        const char* language;
+        std::vector<std::string> lines;
+        const char* numbered;
+    } languages[] = {{"english", assets::parseGameText(*english), "L"},
+                     {testing_support::kPlayableLanguage, assets::parseGameText(*second), "P"}};
+    for (const auto& [language, lines, numbered] : languages)
+        for (const ReadLines& run : kProgramLines)
+            for (int line = run.first; line <= run.last; ++line) {
+                SCOPED_TRACE(std::string(language) + " line " + std::to_string(line) + " (" + run.readBy + ")");
+                ASSERT_LT(static_cast<std::size_t>(line), lines.size());
+                const std::string& text = lines[static_cast<std::size_t>(line)];
+                EXPECT_FALSE(text.empty());
+                EXPECT_NE(text, numbered + std::to_string(line));
+            }
+    // The credits pages: words or spacing lines, never a line's number.
+    for (const auto& [language, lines, numbered] : languages)
+        for (int line = 780; line <= 1484; ++line) {
+            EXPECT_NE(lines.at(static_cast<std::size_t>(line)), numbered + std::to_string(line)) << language;
+        }
 }
 
 TEST_F(PlayableGameTest, EveryTextIsDrawnInAFontOfEverySizeTier) {

@@ -239,11 +239,15 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
             game.scripts[route + "_intro.cam"] = tracks[i].introCamera;
     dressPlayableCar(game);
     addPlayableCareer(game);
-    std::vector<std::string> lines;
-    for (int i = 0; i < kSessionGameLines; ++i)
-        lines.push_back("P" + std::to_string(i));
-    game.scripts[std::string(kPlayableLanguage) + ".txt"] = gameTextFile(lines);
-    game.scripts[assets::englishLanguage().text] = gameTextFile(playableGameLines());
+    // Every line in double quotes, as the game writes them, so that a line's blanks at either end
+    // are kept.
+    const auto quoted = [](std::vector<std::string> lines) {
+        for (std::string& line : lines)
+            line = "\"" + line + "\"";
+        return gameTextFile(lines);
+    };
+    game.scripts[std::string(kPlayableLanguage) + ".txt"] = quoted(playableSecondLanguageLines());
+    game.scripts[assets::englishLanguage().text] = quoted(playableGameLines());
     game.scripts["arcaderaces.txt"] = toBytes(arcadeRaces());
     game.scripts["controls_dx9_e.txt"] = toBytes(controlsText());
     UiGame ui;

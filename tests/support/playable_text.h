@@ -13,5 +13,7 @@ const std::vector<std::string>& playableCrewNames();
 
 // The English lines of the playable game.
 std::vector<std::string> playableGameLines();
+// The lines of its second language.
+std::vector<std::string> playableSecondLanguageLines();
 
 }  // namespace testing_support

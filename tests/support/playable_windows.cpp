@@ -82,10 +82,18 @@ public:
     // A menu of the flow's words, one item each, its caption the word in letters.
     Page& menu(const std::string& id, const std::vector<std::string>& words, float x = 0.05f, float y = 0.12f,
                float w = 0.4f, float h = 0.6f) {
+        std::vector<std::pair<std::string, std::string>> items;
+        for (const std::string& word : words)
+            items.emplace_back(word, captionOf(word));
+        return captionedMenu(id, items, x, y, w, h);
+    }
+    // A menu of the flow's words, each with the caption this window gives it.
+    Page& captionedMenu(const std::string& id, const std::vector<std::pair<std::string, std::string>>& items,
+                        float x = 0.05f, float y = 0.12f, float w = 0.4f, float h = 0.6f) {
         std::vector<std::string> properties = {"ItemHeight 0.06", "Align left"};
-        for (std::size_t i = 0; i < words.size(); ++i)
-            properties.push_back("additem " + std::to_string(caption(captionOf(words[i]))) + " " + std::to_string(i) +
-                                 " " + words[i] + " 0");
+        for (std::size_t i = 0; i < items.size(); ++i)
+            properties.push_back("additem " + std::to_string(caption(items[i].second)) + " " + std::to_string(i) +
+                                 " " + items[i].first + " 0");
         return add(uiElement("Menu", id, x, y, w, h, properties));
     }
     // A menu of items whose lines name no texture, only a caption and an action each.
@@ -702,7 +710,12 @@ const std::vector<PlayableWindow>& playableWindows() {
          },
          false},
         {"cmscrew", crewPage},
-        {"cmsstatsmenu", [](Page& p) { p.menu("MENU", {"graph", "cars", "map", "back"}).texts(kHeader); }},
+        // Its "graph" is the cash and respect graph, not the options' graphics page.
+        {"cmsstatsmenu",
+         [](Page& p) {
+             p.captionedMenu("MENU", {{"graph", "Cash and respect"}, {"cars", "Cars"}, {"map", "Map"}, {"back", "Back"}})
+                 .texts(kHeader);
+         }},
         {"cmsstats",
          [](Page& p) {
              p.texts(joined(kHeader, {"CASHTOP", "CASHMID", "RACESVALUE", "WINSVALUE", "PER_WINSVALUE", "TIMEVALUE",
@@ -737,7 +750,8 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"cmscars",
          [](Page& p) {
              p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
-                 .texts(joined(kHeader, {"BHP", "DRIVE", "BACK_TEXT"}))
+                 .texts(joined(kHeader, {"BHP", "DRIVE"}))
+                 .text("BACK_TEXT", 0.05f, 0.92f)
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
          }},
         {"cmsdrivers", [](Page& p) { p.layout(driversLayout()); }},
@@ -785,8 +799,10 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"car_statslogos", [](Page& p) { p.layout(carSpecLogosLayout()); }, false},
         {"carsel",
          [](Page& p) {
+             // The back prompt's word sits below the menu, apart from the car's figures.
              p.menu("MENU", kCarMenu, 0.05f, 0.12f, 0.4f, 0.78f)
-                 .texts({"INFOBOX", "BACK_TEXT", "FRAME_CASH", "PRICE", "FRAME_CLASS", "FRAME_BHP"})
+                 .texts({"INFOBOX", "FRAME_CASH", "PRICE", "FRAME_CLASS", "FRAME_BHP"})
+                 .text("BACK_TEXT", 0.05f, 0.92f)
                  .view("FRAME_CAR3D", 0.48f, 0.45f, 0.4f, 0.3f);
          }},
         {"cmstuningshop", tuningShopPage},
