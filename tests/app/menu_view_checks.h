@@ -1,6 +1,6 @@
 // What the play-throughs check of the menus' 3D views on a screenshot: a view's box holds a
-// scene drawn over the page's paper, a car that turns from one shot to the next, a route's
-// outline in its colour.
+// scene drawn over the page's paper, a car in its paint that turns from one shot to the next, a
+// route's outline in its colour.
 #pragma once
 
 #include <algorithm>
@@ -55,9 +55,25 @@ inline Frame shotUntil(Player& player, const std::string& name, const std::funct
     return frame;
 }
 
-// A car shown in the view's box: what it drew covers a tenth of the box at least.
+// The pixels of the box in a car's paint, off the window's paper. The generated car's paints are
+// strong colours (red, deep blue, lime: one channel at least three times the weakest), however
+// brightly lit; the rooms a car is shown in are muted colours, and the shadow under the car,
+// its glass, tyres and lamps are greys: none of them counts.
+inline int carPaintPixels(const Frame& frame, const ViewBox& box, const std::string& window) {
+    const std::array<int, 3> paper = testing_support::playableColour(window);
+    return frame.count(box.x0, box.y0, box.x1, box.y1, [&paper](const std::array<int, 3>& c) {
+        int off = 0;
+        for (std::size_t i = 0; i < 3; ++i)
+            off = std::max(off, std::abs(c[i] - paper[i]));
+        const int strongest = std::max({c[0], c[1], c[2]});
+        return off > 24 && strongest >= 32 && 3 * std::min({c[0], c[1], c[2]}) <= strongest;
+    });
+}
+
+// A car shown in the view's box: its paint covers a fortieth of the box at least (the menus show
+// their cars over about a tenth), where the room around it alone shows none.
 inline bool showsCar(const Frame& frame, const ViewBox& box, const std::string& window) {
-    return frame.width > 0 && drawnPixels(frame, box, window) > box.pixels(frame) / 10;
+    return frame.width > 0 && carPaintPixels(frame, box, window) > box.pixels(frame) / 40;
 }
 
 // The page's shot once its view shows the car, and a second shot a moment later in which the car

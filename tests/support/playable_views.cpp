@@ -57,7 +57,8 @@ struct RouteOutline {
 constexpr RouteOutline kRoutes[] = {
     {"loop2", 220000, -200000}, {"ring", -20000, -380000}, {"speedway_r1", -20000, -380000}};
 
-// Four walls, a floor and a ceiling, the colours of a room's kind.
+// Four walls, a floor and a ceiling, the colours of a room's kind: muted colours (no channel below
+// a third of the strongest), which a screenshot tells from the strong paints of a car shown in it.
 struct RoomLook {
     std::string floor;
     std::string walls;
