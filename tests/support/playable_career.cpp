@@ -32,8 +32,13 @@ void addPlayableCareer(RaceGame& game) {
     for (int crew = 1; crew <= 8; ++crew) {
         const std::string n = std::to_string(crew);
         crews += "[BeginCrew] " + n + "\n  EntranceFee " + std::to_string(100 * crew) + "\n";
-        for (const char* driver : kCrewDrivers[crew - 1])
-            crews += "  DriverName \"" + std::string(driver) + "\" 80 70\n";
+        // Each driver with the short name the phone book and the side bet's talk call them by:
+        // the first name.
+        for (const char* driver : kCrewDrivers[crew - 1]) {
+            const std::string name = driver;
+            crews += "  DriverName \"" + name + "\" 80 70\n  ShortDriverName \"" + name.substr(0, name.find(' ')) +
+                     "\"\n";
+        }
         for (int other = 1; other <= 8; ++other)
             crews += "  WillAttendAt \"rival crew " + std::to_string(other) + "\"\n";
         for (int factor = 0; factor < 10; ++factor)

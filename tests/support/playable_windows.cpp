@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "career_screens/career_bet_scene.h"
@@ -95,6 +96,11 @@ public:
             properties.push_back("additem " + std::to_string(caption(items[i].second)) + " " + std::to_string(i) +
                                  " " + items[i].first + " 0");
         return add(uiElement("Menu", id, x, y, w, h, properties));
+    }
+    // A list the program fills, as long as the career makes it: it shows the rows its box holds
+    // and scrolls within the box.
+    Page& list(const std::string& id, float x, float y, float w, float h) {
+        return menu(id, {}, x, y, w, h).with(id, "ClipMenu");
     }
     // A menu of items whose lines name no texture, only a caption and an action each.
     Page& texturedMenu(const std::string& id, const std::vector<std::pair<std::string, std::string>>& items, float x,
@@ -217,17 +223,25 @@ public:
         return *this;
     }
 
+    // The paper from this corner (fractions of the window) to the window's lower right corner, in
+    // place of the whole window or its lower right quarter.
+    Page& paperFrom(float x, float y) {
+        paperCorner_ = {x, y};
+        return *this;
+    }
+
     // Writes the window, its name in the upper left corner over its paper.
     // A window whose paper covers the lower right quarter shows its name there, clear of the
-    // window under it.
+    // window under it. The paper and the name are frames by their ids, so that the page still
+    // shows under an open message box.
     void addTo(UiGame& ui, const std::array<int, 3>& paper, bool wholePaper = true) {
-        const float at = wholePaper ? 0 : 0.5f;
-        label("PAGENAME", name_, at + 0.02f, at + 0.01f, 0.5f - at / 2);
-        tidy(at > 0);
+        const float quarter = wholePaper ? 0 : 0.5f;
+        const std::array<float, 2> corner = paperCorner_ ? *paperCorner_ : std::array<float, 2>{quarter, quarter};
+        label("FRAME_PAGENAME", name_, corner[0] + 0.02f, corner[1] + 0.01f, 0.5f - corner[0] / 2);
+        tidy(corner[0] > 0);
         assets::UiWindow window;
-        // A frame by its id, so that it still shows under an open message box.
-        window.elements.push_back(
-            uiElement("Box", "FRAME_PAPER", at, at, 1 - at, 1 - at, {"Colour " + colourWords(paper)}));
+        window.elements.push_back(uiElement("Box", "FRAME_PAPER", corner[0], corner[1], 1 - corner[0], 1 - corner[1],
+                                            {"Colour " + colourWords(paper)}));
         window.elements.insert(window.elements.end(), elements_.begin(), elements_.end());
         ui.window(name_, window);
         addPlayableCaptions(ui, name_, captions_);
@@ -271,6 +285,7 @@ private:
     std::string name_;
     std::vector<assets::UiElement> elements_;
     std::vector<std::string> captions_;
+    std::optional<std::array<float, 2>> paperCorner_;
 };
 
 struct PlayableWindow {
@@ -529,6 +544,50 @@ void cheatsPage(Page& p) {
     }
 }
 
+// The phone: its face on the lower right quarter, the caller and the call's text at the top with
+// the caller's picture beside them and the keys' prompts below; the contact and answer lists on a
+// paper of their own over the face's lower part, so that the caller and the call's text still
+// show above them. The answers' figures stand beside their list.
+constexpr float kPhoneListTop = 0.7f;
+
+void phoneFacePage(Page& p) {
+    p.layout(phoneFaceLayout())
+        .at("CALLER", 0.52f, 0.555f, 0.34f)
+        .at("MESSAGE", 0.52f, 0.6f, 0.34f)
+        .at("MOBILE", 0.88f, 0.555f, 0.1f, 0.13f)
+        .at("PIC_BORDER", 0.88f, 0.555f, 0.1f, 0.13f)
+        .at("PIC_PICTURE", 0.89f, 0.565f, 0.08f, 0.11f)
+        .at("ANSWER", 0.52f, 0.645f, 0.14f)
+        .caption("ANSWER", "Answer")
+        .at("SEL2_BUT", 0.67f, 0.645f, 0.01f)
+        .at("SEL2_TEXT", 0.67f, 0.645f, 0.16f)
+        .caption("SEL2_TEXT", "New phone")
+        .at("BACK_BUT", 0.84f, 0.645f, 0.01f)
+        .at("BACK_TEXT", 0.84f, 0.645f, 0.14f)
+        .caption("BACK_TEXT", "Back");
+}
+
+void phoneContactsPage(Page& p) {
+    p.paperFrom(0.5f, kPhoneListTop)
+        .layout(phoneContactsLayout())
+        .at("MENU", 0.52f, kPhoneListTop + 0.06f, 0.46f, 0.22f)
+        .with("MENU", "Align left")
+        .with("MENU", "ClipMenu");
+}
+
+void phoneAnswersPage(Page& p) {
+    p.paperFrom(0.5f, kPhoneListTop)
+        .layout(phoneAnswersLayout())
+        .at("MENU", 0.52f, kPhoneListTop + 0.06f, 0.24f, 0.22f)
+        .with("MENU", "Align left")
+        .with("MENU", "ClipMenu");
+    // A figure's meter under its text, over the next text, which the panel does not show with it.
+    for (int n = 1; n <= 4; ++n) {
+        const float y = kPhoneListTop + 0.01f + 0.07f * static_cast<float>(n - 1);
+        p.at("DATA" + std::to_string(n), 0.78f, y, 0.2f).at("METER" + std::to_string(n), 0.78f, y + 0.045f, 0.2f, 0.02f);
+    }
+}
+
 // The options of the race's pause menu: a background over the race, a menu with its paper in
 // the lower right quarter, and the pages of the front end's options under the race's names.
 std::vector<PlayableWindow> withRaceOptions(std::vector<PlayableWindow> windows) {
@@ -723,13 +782,13 @@ const std::vector<PlayableWindow>& playableWindows() {
          }},
         {"cmsstatscars",
          [](Page& p) {
-             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+             p.list("CARMENU", 0.05f, 0.12f, 0.4f, 0.4f)
                  .menu("DATAMENU", {}, 0.05f, 0.55f, 0.4f, 0.2f)
                  .texts(joined(kHeader, {"DATATITLE", "CARSVALUE", "SPENTVALUE", "VALUEVALUE", "WINNINGVALUE"}));
          }},
         {"cmscitymap",
          [](Page& p) {
-             p.menu("MENU", {}, 0.05f, 0.12f, 0.3f, 0.3f)
+             p.list("MENU", 0.05f, 0.12f, 0.3f, 0.3f)
                  .view("MAP3D", 0.05f, 0.45f, 0.4f, 0.35f)
                  .texts(joined(kHeader, {"DATA_LEADER_VAL", "DATA_LOCATION_VAL", "DATA_RESPECT_VAL", "DATA_BIO_VAL",
                                          "DATA_CHALL", "SEL_TEXT"}));
@@ -737,19 +796,19 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"cmsrespectoverview", respectOverviewPage},
         {"cmsrespecthelp", respectHelpPage},
         // The phone.
-        {"cmsmobilephone", [](Page& p) { p.layout(phoneFaceLayout()); }, false},
-        {"cmsmobilephonecontacts", [](Page& p) { p.layout(phoneContactsLayout()); }, false},
-        {"cmsmobilephonemenu", [](Page& p) { p.layout(phoneAnswersLayout()); }, false},
+        {"cmsmobilephone", phoneFacePage, false},
+        {"cmsmobilephonecontacts", phoneContactsPage, false},
+        {"cmsmobilephonemenu", phoneAnswersPage, false},
         // A race meeting and what follows.
         {"cmsatmeeting",
          [](Page& p) {
-             p.menu("RACEMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+             p.list("RACEMENU", 0.05f, 0.12f, 0.4f, 0.4f)
                  .texts(joined(kHeader, {"CREW", "LOCATION", "PRIZE", "ROUTETXT", "CD_LEADER", "TYPE"}))
                  .view("MAP3D", 0.05f, 0.55f, 0.35f, 0.3f);
          }},
         {"cmscars",
          [](Page& p) {
-             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+             p.list("CARMENU", 0.05f, 0.12f, 0.4f, 0.4f)
                  .texts(joined(kHeader, {"BHP", "DRIVE"}))
                  .text("BACK_TEXT", 0.05f, 0.92f)
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
@@ -779,14 +838,14 @@ const std::vector<PlayableWindow>& playableWindows() {
         // The dealer, the workshop and a car's pages.
         {"cmsdealer",
          [](Page& p) {
-             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+             p.list("CARMENU", 0.05f, 0.12f, 0.4f, 0.4f)
                  .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "LOGO", "STATE", "CONDITION", "BHP",
                                          "VALUE", "CLASS", "DRIVE"}))
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
          }},
         {"cmsworkshop",
          [](Page& p) {
-             p.menu("CARMENU", {}, 0.05f, 0.12f, 0.4f, 0.4f)
+             p.list("CARMENU", 0.05f, 0.12f, 0.4f, 0.4f)
                  .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "LOGO", "STATE", "CONDITION", "BHP",
                                          "VALUE", "CLASS", "DRIVE"}))
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
