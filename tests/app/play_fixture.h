@@ -8,8 +8,10 @@
 #include <signal.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -27,6 +29,7 @@
 #include "tests/support/playable_game.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/program_run.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/x11_keys.h"
 
@@ -256,6 +259,8 @@ public:
         std::snprintf(number, sizeof number, "%02d-", ++shots);
         core::writePng((fs::path(shots_) / (number + name + ".png")).string(), static_cast<unsigned>(width),
                        static_cast<unsigned>(height), rgba, 1);
+        if (failure.empty())
+            checkLineNumbers(frame, std::string(number) + name);
         return frame;
     }
     std::array<int, 3> colourAt(float fx, float fy) { return user_.colourAt(fx, fy); }
@@ -264,6 +269,35 @@ public:
     int shots = 0;
 
 private:
+    // A page that shows "L" and a number (or, in the second language, "P" and a number) shows a
+    // text line the game's text lacks: the play-through fails, naming the window and the shot.
+    void checkLineNumbers(const Frame& frame, const std::string& shotName) {
+        const float cell = letterCell(frame.width, frame.height);
+        for (const char letter : {'L', 'P'})
+            for (const auto colour : {testing_support::LetterColour::white, testing_support::LetterColour::green})
+                if (const std::optional<testing_support::TextPlace> at = testing_support::findLetterBeforeDigit(
+                        frame.rgb, frame.width, frame.height, letter, cell, colour)) {
+                    ADD_FAILURE() << "the window \"" << counts().window << "\" (shot " << shotName << ") shows \""
+                                  << letter << "\" and a number, a text line the game's text lacks, at " << at->x
+                                  << ", " << at->y;
+                    return;
+                }
+    }
+    // The letter font's cell in pixels at a window size: the font's size tier for the window (its
+    // height doubled below 720 and the letters drawn at half their size), 3 pixels a cell at the
+    // 800 tier.
+    static float letterCell(int width, int height) {
+        const int scale = height < 720 ? 2 : 1;
+        const int w = width * scale;
+        const int h = height * scale;
+        const int tier = w >= 1600 && h >= 1200 ? 1600
+                         : w >= 1280 && h >= 960 ? 1280
+                         : w >= 1024 && h >= 768 ? 1024
+                         : w >= 800 && h >= 600  ? 800
+                                                 : 640;
+        return std::max(2.0f, std::round(3.0f * static_cast<float>(tier) / 800.0f)) / static_cast<float>(scale);
+    }
+
     // A paper's colour as the screen shows it.
     static bool near(const std::array<int, 3>& a, const std::array<int, 3>& b) { return nearColour(a, b, 8); }
 

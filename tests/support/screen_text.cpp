@@ -1,5 +1,7 @@
 #include "tests/support/screen_text.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
 
 #include "views/pixel_font.h"
@@ -20,6 +22,69 @@ struct Letter {
     std::string cells;
 };
 
+// A letter's cells that may show between lit and dark where the font is drawn below its own size
+// and its edges blend into the paper.
+constexpr int kBlendedCells = 10;
+
+enum class Cell { dark, blended, lit };
+
+// Reads letters of one colour off a frame whose cells are `cell` pixels wide (a fraction where the
+// font is drawn below its own size).
+class Reader {
+public:
+    Reader(const std::vector<unsigned char>& rgb, int width, int height, float cell, LetterColour colour)
+        : rgb_(rgb), width_(width), height_(height), cell_(cell), colour_(colour) {}
+
+    bool usable() const {
+        return cell_ > 0 && rgb_.size() >= static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3;
+    }
+    // Whether every cell of the letter is lit or dark as its pattern says, the text's top left at
+    // (x0, y0), but for at most `blendedAllowed` cells that show between the two. A cell's middle
+    // pixel shows the cell alone wherever the letter lies between two pixels.
+    bool matches(const Letter& letter, int x0, int y0, int blendedAllowed = 0) const {
+        for (std::size_t k = 0; k < letter.cells.size(); ++k) {
+            const int column = static_cast<int>(k) % kLetterColumns;
+            const int row = static_cast<int>(k) / kLetterColumns;
+            const int x = x0 + static_cast<int>(std::floor((static_cast<float>(letter.offset + column) + 0.5f) * cell_));
+            const int y = y0 + static_cast<int>(std::floor((static_cast<float>(row) + 0.5f) * cell_));
+            const Cell seen = at(x, y);
+            if (seen == Cell::blended && blendedAllowed > 0) {
+                --blendedAllowed;
+                continue;
+            }
+            if ((letter.cells[k] == '#') != (seen == Cell::lit))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    Cell at(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width_ || y >= height_)
+            return Cell::dark;
+        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
+        const int r = rgb_[i], g = rgb_[i + 1], b = rgb_[i + 2];
+        if (colour_ == LetterColour::green) {
+            if (r < 150 && g > kLitLevel && b < 150)
+                return Cell::lit;
+            return g > kBlendLevel && g - r > kGreenMargin && g - b > kGreenMargin ? Cell::blended : Cell::dark;
+        }
+        const int least = std::min({r, g, b});
+        return least > kLitLevel ? Cell::lit : least > kBlendLevel ? Cell::blended : Cell::dark;
+    }
+
+    // A pixel part letter, part paper: every channel (green alone for the highlight, well above
+    // red and blue) above this.
+    static constexpr int kBlendLevel = 100;
+    static constexpr int kGreenMargin = 50;
+
+    const std::vector<unsigned char>& rgb_;
+    int width_;
+    int height_;
+    float cell_;
+    LetterColour colour_;
+};
+
 }  // namespace
 
 std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, int width, int height,
@@ -29,40 +94,41 @@ std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, i
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] != ' ')
             letters.push_back({static_cast<int>(i) * kAdvanceCells, play::PixelFont::pattern(text[i])});
-    if (letters.empty() || cell <= 0 || rgb.size() < static_cast<std::size_t>(width) * height * 3)
+    const Reader reader(rgb, width, height, static_cast<float>(cell), colour);
+    if (letters.empty() || !reader.usable())
         return std::nullopt;
-    const auto lit = [&](int x, int y) {
-        if (x < 0 || y < 0 || x >= width || y >= height)
-            return false;
-        const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)) * 3;
-        if (colour == LetterColour::green)
-            return rgb[i] < 150 && rgb[i + 1] > kLitLevel && rgb[i + 2] < 150;
-        return rgb[i] > kLitLevel && rgb[i + 1] > kLitLevel && rgb[i + 2] > kLitLevel;
-    };
-    // A cell's middle pixel shows the cell alone wherever the letter lies between two pixels.
-    const auto matches = [&](const Letter& letter, int x0, int y0) {
-        for (std::size_t k = 0; k < letter.cells.size(); ++k) {
-            const int column = static_cast<int>(k) % kLetterColumns;
-            const int row = static_cast<int>(k) / kLetterColumns;
-            const int x = x0 + (letter.offset + column) * cell + cell / 2;
-            const int y = y0 + row * cell + cell / 2;
-            if ((letter.cells[k] == '#') != lit(x, y))
-                return false;
-        }
-        return true;
-    };
     const int x1 = static_cast<int>(right * static_cast<float>(width));
     const int y1 = static_cast<int>(bottom * static_cast<float>(height));
     for (int y = static_cast<int>(top * static_cast<float>(height)); y < y1; ++y)
         for (int x = static_cast<int>(left * static_cast<float>(width)); x < x1; ++x) {
             bool all = true;
             for (const Letter& letter : letters)
-                if (!matches(letter, x, y)) {
+                if (!reader.matches(letter, x, y)) {
                     all = false;
                     break;
                 }
             if (all)
                 return TextPlace{x, y};
+        }
+    return std::nullopt;
+}
+
+std::optional<TextPlace> findLetterBeforeDigit(const std::vector<unsigned char>& rgb, int width, int height,
+                                               char letter, float cell, LetterColour colour) {
+    const Reader reader(rgb, width, height, cell, colour);
+    const Letter first{0, play::PixelFont::pattern(letter)};
+    std::vector<Letter> digits;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        digits.push_back({kAdvanceCells, play::PixelFont::pattern(digit)});
+    if (first.cells.empty() || !reader.usable())
+        return std::nullopt;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            if (!reader.matches(first, x, y, kBlendedCells))
+                continue;
+            for (const Letter& digit : digits)
+                if (reader.matches(digit, x, y, kBlendedCells))
+                    return TextPlace{x, y};
         }
     return std::nullopt;
 }

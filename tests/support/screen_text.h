@@ -25,4 +25,11 @@ std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, i
                                         const std::string& text, int cell, float left = 0, float top = 0,
                                         float right = 1, float bottom = 1, LetterColour colour = LetterColour::white);
 
+// Where the letter shows followed at once by a digit, anywhere in the frame ("L" and a number: a
+// text line the game's text lacks); `cell` may be a fraction of a pixel, where the window is
+// small enough that the letter font is drawn below its own size and a few of a letter's cells
+// blend into the paper. Nothing when no such pair shows.
+std::optional<TextPlace> findLetterBeforeDigit(const std::vector<unsigned char>& rgb, int width, int height,
+                                               char letter, float cell, LetterColour colour = LetterColour::white);
+
 }  // namespace testing_support
