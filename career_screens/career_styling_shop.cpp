@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdlib>
 
 #include "career/car_rules.h"
 #include "career/career.h"
@@ -286,10 +285,6 @@ int CareerStylingShop::openMenu(play::FrontEndWindow& window) {
     std::vector<frontend::MenuItem> items;
     std::vector<std::string> textures;
     std::vector<std::string> highlighted;
-    // Each row keeps the caption its line names, as the menu draws a textured item, so that a row
-    // whose texture the game lacks still shows.
-    std::vector<std::string> captions;
-    const std::vector<std::string>& lines = window.screen->captions;
     if (const assets::UiElement* element = window.screen->window.find("MENU"))
         for (const assets::UiProperty& property : element->properties) {
             if (core::toLower(property.name) != "addtextureditem" || property.args.size() <= 4)
@@ -306,10 +301,6 @@ int CareerStylingShop::openMenu(play::FrontEndWindow& window) {
             const auto texture = [](const std::string& word) { return word == "\"\"" ? std::string() : word; };
             textures.push_back(texture(property.args[0]));
             highlighted.push_back(texture(property.args[1]));
-            const int number = std::atoi(property.args[2].c_str());
-            captions.push_back(number >= 0 && static_cast<std::size_t>(number) < lines.size()
-                                   ? lines[static_cast<std::size_t>(number)]
-                                   : std::string());
             items.push_back(std::move(item));
         }
     if (frontend::Menu* menu = window.menus->find("MENU")) {
@@ -317,7 +308,8 @@ int CareerStylingShop::openMenu(play::FrontEndWindow& window) {
         const std::size_t count = items.size();
         menu->setItems(std::move(items));
         menu->select(before >= 0 && static_cast<std::size_t>(before) < count ? before : 0);
-        window.screen->setMenuCaptions("MENU", std::move(captions));
+        // The rows are the line's pictures alone: the game draws no words over them.
+        window.screen->setMenuCaptions("MENU", std::vector<std::string>(count));
         window.screen->setMenuItemTextures("MENU", std::move(textures), std::move(highlighted));
     }
     if (!cashWarned && career->state.player.money < kLowCashBelow) {

@@ -75,8 +75,10 @@ void FrontEnd::stepProfiles(play::FrontEndWindow& window, frontend::UiCode code)
     if (code == UiCode::Back) {
         sounds_.play("CLICK");
         // Back where the player came from: the menu that led here, else the list's own route
-        // (the title, when the list follows the start).
-        if (!profilesReturn_.empty())
+        // (the title, when the list follows the start). Without a current profile (the current
+        // one was deleted here) the menus have nobody to play and save for, so the list's own
+        // route is taken: it leads back round to this list, where a profile is chosen or made.
+        if (!profilesReturn_.empty() && !profileName_.empty())
             navigator_.request(Move::Goto, profilesReturn_);
         else
             followWord(navigator_.top(), "back");

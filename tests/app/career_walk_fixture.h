@@ -610,8 +610,13 @@ protected:
         }
         chooseOnCarPage("cust");
         ASSERT_TRUE(reach("custmenu"));
+        // The workshop's pages open over the car's page, whose frame (the car, the cash, the
+        // price of what is chosen) stays on screen under each of them.
+        const std::vector<std::string> overCarPage = {"carsel", "custmenu"};
+        EXPECT_EQ(frontEnd->navigator().stack(), overCarPage);
         chooseInMenu("custmenu", "MENU", "parts");
         ASSERT_TRUE(reach("tuningmenu"));
+        EXPECT_EQ(frontEnd->navigator().stack(), (std::vector<std::string>{"carsel", "tuningmenu"}));
         while (!shownMessage().empty())  // a warning the shop gives on its way in
             press(kSelect);
         const int category = 0;
@@ -661,8 +666,11 @@ protected:
         cash = money();
 
         ASSERT_TRUE(reach("custmenu")) << "the paid paint work returns to the workshop menu";
+        EXPECT_EQ(frontEnd->navigator().stack(), overCarPage);
         press(kBack);
         ASSERT_TRUE(reach("carsel"));
+        passes(2);
+        EXPECT_TRUE(frontEnd->window("carsel").screen->state("MENU").visible) << "the car page's menu shows again";
         chooseOnCarPage("leave");
         ASSERT_TRUE(reach("cmsworkshop")) << "the car's page goes back to the garage list";
         EXPECT_GT(savedFiles.size(), savesBefore) << "leaving the car's page saved the workshop's work";

@@ -271,6 +271,8 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     wide.size = "1280x720";
     wide.timeoutSeconds = 400;
     play_testing::Frame hub, calendar, host, crew, stats, cityMap, respect, question, styling;
+    play_testing::Frame bodyKit;
+    const ViewBox carPageView{0.48f, 0.45f, 0.88f, 0.75f};  // the garage car's page's car
     const play_testing::PlayOutcome second =
         play_testing::playProgram(wide, play_testing::shotFolder("career-continued"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -353,9 +355,26 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                     player.leaveByTap("carsel", "Return");
                     if (player.waitFor("custmenu") && selectByCaption(player, "custmenu", "Styling")) {
                         player.leaveByTap("custmenu", "Return");
+                        // A low cash is told of once, as the menu opens.
+                        player.sleep(500ms);
+                        if (player.showing("msgbox"))
+                            player.leaveByTap("msgbox", "Return");
                         if (player.waitFor("cmsstyling")) {
-                            styling = player.shot("cmsstyling");
-                            player.leave("cmsstyling", "Escape");
+                            // The garage car's page stays under the styling pages: its car beside
+                            // the menu, and on the body-kit page of the first item (the front
+                            // bumper) the price of the kit chosen.
+                            styling = play_testing::shotUntil(player, "cmsstyling", [&](const play_testing::Frame& frame) {
+                                return play_testing::showsCar(frame, carPageView, "carsel");
+                            });
+                            player.leaveByTap("cmsstyling", "Return");
+                            if (player.waitFor("cmsbodykit")) {
+                                player.tap("Down");
+                                bodyKit = play_testing::shotUntil(player, "cmsbodykit", [](const play_testing::Frame& frame) {
+                                    return !firstReading(frame, {"$2,500"}, 0.47f, 0.19f, 0.8f, 0.28f).empty();
+                                });
+                                player.leave("cmsbodykit", "Escape");
+                            }
+                            player.pass("cmsstyling", "Escape");
                         }
                     }
                     player.pass("custmenu", "Escape");
@@ -402,7 +421,18 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_NE(firstReading(respect, {"Press Space for help"}), "") << "the respect overview";
     EXPECT_NE(firstReading(host, {cash}, 0, 0.03f, 0.5f, 0.5f), "") << "the host's set-up's cash " << cash;
     EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
-    EXPECT_NE(firstReading(styling, {"Neon", "Wheels", "Dials"}), "") << "the styling menu's items";
+    // The styling menu's items are their lines' pictures, with no words drawn over them.
+    EXPECT_EQ(firstReading(styling, {"Neon", "Wheels", "Dials"}), "") << "words over the styling menu's pictures";
+    for (const char* item : {"neon", "wheels", "hud"}) {
+        const auto picture = [item](const std::array<int, 3>& c) {
+            return play_testing::menuPicturePixel(c, testing_support::playableItemColour(item, false),
+                                                  testing_support::playableColour("cmsstyling")) ||
+                   play_testing::nearColour(c, testing_support::playableItemColour(item, true), 12);
+        };
+        EXPECT_GT(styling.count(0, 0, 0.5f, 1, picture), 2000) << "the styling menu's picture of " << item;
+    }
+    EXPECT_TRUE(play_testing::showsCar(styling, carPageView, "carsel")) << "the garage car beside the styling menu";
+    EXPECT_NE(firstReading(bodyKit, {"$2,500"}, 0.47f, 0.19f, 0.8f, 0.28f), "") << "the body kit's price";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }

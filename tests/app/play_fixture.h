@@ -112,6 +112,16 @@ inline bool nearColour(const std::array<int, 3>& a, const std::array<int, 3>& b,
     return true;
 }
 
+// Whether a pixel is a menu item's picture of that colour as the menus draw it: whole on the
+// highlighted item, at half strength over the window's paper on the others.
+inline bool menuPicturePixel(const std::array<int, 3>& c, const std::array<int, 3>& picture,
+                             const std::array<int, 3>& paper) {
+    std::array<int, 3> half{};
+    for (std::size_t i = 0; i < 3; ++i)
+        half[i] = (picture[i] + paper[i]) / 2;
+    return nearColour(c, picture, 12) || nearColour(c, half, 12);
+}
+
 // What a script does with the program's window: waits for screens, presses keys, and saves
 // screenshots. A wait that fails records the screen and stops the script. Every wait watches the
 // colour at the paper probe, so that a screen shown only for a moment is not missed.

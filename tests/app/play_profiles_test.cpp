@@ -1,6 +1,8 @@
 // The profile page as a player uses it: left at the start it goes back to the title, left after
 // the main menu opened it it goes back to the main menu, also after a profile was deleted there
-// with the key the game's controls give the page's third select, answering the page's question.
+// with the key the game's controls give the page's third select, answering the page's question;
+// once the current profile is deleted, leaving it goes the start's way round to the page, where a
+// profile is made before the main menu shows again. The logo page shows its pictures.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -36,8 +38,9 @@ bool openProfilesFromMainMenu(play_testing::Player& player) {
 }
 
 // Makes a profile from the open profile page: the new-profile item at the list's top, the name
-// typed with its first letter a capital, the first logo and phone, the crew name as offered.
-void makeProfile(play_testing::Player& player, const std::string& name) {
+// typed with its first letter a capital, the first logo and phone, the crew name as offered;
+// the logo page is shot into `logos` when given.
+void makeProfile(play_testing::Player& player, const std::string& name, play_testing::Frame* logos = nullptr) {
     player.tap("Up", 4);
     player.leave("driver", "Return");
     if (!player.waitFor("keyboard"))
@@ -46,6 +49,8 @@ void makeProfile(play_testing::Player& player, const std::string& name) {
     for (std::size_t i = 1; i < name.size(); ++i)
         player.press(std::string(1, name[i]));
     player.leave("keyboard", "Return");
+    if (logos && player.waitFor("cmschooselogo"))
+        *logos = player.shot("logos");
     player.pass("cmschooselogo", "Return");
     player.pass("cmsmobilechoose", "Return");
     player.pass("keyboard", "Return");
@@ -68,10 +73,10 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
     play_testing::PlayFolders folders;
     play_testing::PlayRun& run = folders.run;
     run.size = "1280x720";
-    run.timeoutSeconds = 240;
+    run.timeoutSeconds = 330;
 
-    std::string leftAtStart, leftFromMenu, leftAfterDeleting;
-    play_testing::Frame question, deleted;
+    std::string leftAtStart, leftFromMenu, leftAfterDeleting, leftWithoutProfile;
+    play_testing::Frame question, deleted, logos;
     const play_testing::PlayOutcome outcome =
         play_testing::playProgram(run, play_testing::shotFolder("profiles"), [&](play_testing::Player& player) {
             player.waitFor("disclaimer");
@@ -87,7 +92,7 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             player.pass("intro", "Return");
             if (!player.waitFor("driver"))
                 return;
-            makeProfile(player, "Kit7");
+            makeProfile(player, "Kit7", &logos);
             if (!openProfilesFromMainMenu(player))
                 return;
             if (!escapeLeadsTo(player, "mainmenu", leftFromMenu, "Escape from the main menu's profile page"))
@@ -116,12 +121,34 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             player.shot("driver-after-deleting");
             if (!escapeLeadsTo(player, "mainmenu", leftAfterDeleting, "Escape after deleting"))
                 return;
+            // The current profile deleted, the only one: the list opens on it. Leaving the list
+            // then takes the start's way, the title and the opening, back to it, where a profile
+            // is made before the main menu shows.
+            if (!openProfilesFromMainMenu(player))
+                return;
+            player.leave("driver", "Delete");
+            if (!player.waitFor("msgbox"))
+                return;
+            player.tap("Up");
+            player.tap("Return");
+            player.leave("msgbox", "Return");
+            if (!player.waitFor("driver"))
+                return;
+            if (!escapeLeadsTo(player, "title", leftWithoutProfile, "Escape after deleting the current profile"))
+                return;
+            player.pass("title", "Return");
+            player.pass("intro", "Return");
+            if (!player.waitFor("driver"))
+                return;
+            makeProfile(player, "Lea5");
+            player.waitFor("mainmenu");
             play_testing::quitFromMainMenu(player);
         });
     ASSERT_TRUE(outcome.played);
     EXPECT_EQ(leftAtStart, "title") << "Escape on the page the start leads to";
     EXPECT_EQ(leftFromMenu, "mainmenu") << "Escape on the page the main menu opened";
     EXPECT_EQ(leftAfterDeleting, "mainmenu") << "Escape after a profile was deleted";
+    EXPECT_EQ(leftWithoutProfile, "title") << "Escape after the current profile was deleted";
     EXPECT_EQ(outcome.failure, "") << outcome.result.err;
     EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
     ASSERT_GT(question.width, 0);
@@ -137,7 +164,19 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
     EXPECT_TRUE(testing_support::findScreenText(deleted.rgb, deleted.width, deleted.height, "The profile was deleted.",
                                                 kProfileTextCell))
         << "the answer";
-    EXPECT_EQ(tarnvale::ProfileStore(run.settings.string()).names(), std::vector<std::string>{"Pam3"});
+    EXPECT_EQ(tarnvale::ProfileStore(run.settings.string()).names(), std::vector<std::string>{"Lea5"});
+    // The logo page shows the game's logos, pictures of a colour each: the first several of them.
+    ASSERT_GT(logos.width, 0);
+    const std::array<int, 3> logoPaper = testing_support::playableColour("cmschooselogo");
+    for (int logo = 1; logo <= 5; ++logo) {
+        const std::array<int, 3> colour = testing_support::playableLogoColour(logo);
+        EXPECT_GT(logos.count(0, 0, 1, 1,
+                              [&](const std::array<int, 3>& c) {
+                                  return play_testing::menuPicturePixel(c, colour, logoPaper);
+                              }),
+                  1000)
+            << "logo " << logo;
+    }
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }

@@ -130,13 +130,16 @@ TEST_F(CareerStylingShopTest, TheMenuOffersWhatTheCarsDefinitionAllows) {
     EXPECT_EQ(step("careerstyling", UiCode::Back), CareerStylingShop::kBack);
 }
 
-TEST_F(CareerStylingShopTest, ARowShowsTheCaptionItsLineNames) {
-    // The tints' line names no texture but a caption: its row still reads.
+TEST_F(CareerStylingShopTest, TheRowsAreTheirLinesPicturesWithoutCaptions) {
+    // The tints' line names no texture but a caption: no words are drawn over the game's pictures,
+    // so its row, like every other, has an empty caption.
     openPage("careerstyling");
     const scene::UiScreen::State& menu = page("careerstyling").screen->state("MENU");
-    EXPECT_EQ(menu.items, (std::vector<std::string>{"", "", "", "", "Tints", ""}));
+    EXPECT_TRUE(menu.itemsSet);
+    EXPECT_EQ(menu.items, (std::vector<std::string>{"", "", "", "", "", ""}));
     EXPECT_EQ(menu.itemTextures.at(4), "") << "a word of two double quotes names no texture";
     EXPECT_EQ(menu.itemTextures.at(0), "tex_fbump");
+    EXPECT_EQ(menu.itemSecondTextures.at(0), "hi_fbump");
 }
 
 TEST_F(CareerStylingShopTest, TheMenuHoldsTheShowroomCameraOnTheItem) {

@@ -196,8 +196,8 @@ TEST_F(FrontEndProfilesTest, SelectLoadsSelectThreeDeletesAndTheNewItemStartsThe
 }
 
 // Back on the profile list returns to the menu that led there, also after the list was opened
-// afresh (a profile deleted); at the start, before any menu led there, it follows the list's own
-// route.
+// afresh (a profile deleted); at the start, before any menu led there, and once the current
+// profile is deleted, it follows the list's own route.
 TEST_F(FrontEndProfilesTest, BackReturnsToTheMenuThatLedToTheListElseFollowsItsRoute) {
     page("main", {"profiles"});
     page("title");
@@ -234,6 +234,23 @@ on.back = "goto title"
     step(UiCode::Back);
     steps(2);
     EXPECT_EQ(top(), "main") << "from the main menu";
+
+    // The current profile deleted: the menus have no profile to play for, so back follows the
+    // list's own route, which leads to where one is chosen or made.
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "driver");
+    frontEnd->window("driver").menus->find("MENU")->select(1);
+    step(UiCode::Select3);
+    answer(true);
+    ASSERT_EQ(shownMessage(), "profile_deleted");
+    ASSERT_EQ(frontEnd->profileName_, "");
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "driver");
+    step(UiCode::Back);
+    steps(2);
+    EXPECT_EQ(top(), "title") << "after the current profile was deleted";
 }
 
 TEST_F(FrontEndProfilesTest, TenProfilesRefuseANewOne) {

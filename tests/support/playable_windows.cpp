@@ -74,6 +74,14 @@ void giveLetters(assets::UiElement& element) {
         addProperty(element, kind == "box" ? "Colour 48 0 0 0" : "Colour 0");
 }
 
+// How much of the window its paper covers: all of it; the lower right quarter (a window over
+// another, which shows in the upper left); or, for the workshop's pages over the garage car's page,
+// the left side and the foot, so that the car page's frame (its texts and its car) shows beside
+// them and the paper is still read at the probe.
+enum class Paper { whole, quarter, besideCar };
+constexpr float kCarPageRight = 0.47f;  // the car page's texts and car begin at 0.48
+constexpr float kCarPageFoot = 0.78f;   // and its car ends at 0.75
+
 // One window being built: the paper first, then the elements, and the captions its texts and
 // menu items name by number.
 class Page {
@@ -102,13 +110,16 @@ public:
     Page& list(const std::string& id, float x, float y, float w, float h) {
         return menu(id, {}, x, y, w, h).with(id, "ClipMenu");
     }
-    // A menu of items whose lines name no texture, only a caption and an action each.
+    // A menu of pictures: each item's line names its texture and highlighted texture
+    // (playableItemTexture), a caption and an action.
     Page& texturedMenu(const std::string& id, const std::vector<std::pair<std::string, std::string>>& items, float x,
                        float y, float w, float h) {
         // Rows a little tighter than the word menus', so that a shop's fifteen parts fit at once.
         std::vector<std::string> properties = {"ItemHeight 0.045", "Align left"};
         for (const auto& [action, text] : items)
-            properties.push_back("addtextureditem \"\" \"\" " + std::to_string(caption(text)) + " 0 " + action);
+            properties.push_back("addtextureditem " + playableItemTexture(action, false) + " " +
+                                 playableItemTexture(action, true) + " " + std::to_string(caption(text)) + " 0 " +
+                                 action);
         return add(uiElement("Menu", id, x, y, w, h, properties));
     }
     // Buttons down the left side linked up and down, the first with the focus; captioned with
@@ -234,14 +245,21 @@ public:
     // A window whose paper covers the lower right quarter shows its name there, clear of the
     // window under it. The paper and the name are frames by their ids, so that the page still
     // shows under an open message box.
-    void addTo(UiGame& ui, const std::array<int, 3>& paper, bool wholePaper = true) {
-        const float quarter = wholePaper ? 0 : 0.5f;
+    void addTo(UiGame& ui, const std::array<int, 3>& paper, Paper cover = Paper::whole) {
+        const float quarter = cover == Paper::quarter ? 0.5f : 0;
         const std::array<float, 2> corner = paperCorner_ ? *paperCorner_ : std::array<float, 2>{quarter, quarter};
         label("FRAME_PAGENAME", name_, corner[0] + 0.02f, corner[1] + 0.01f, 0.5f - corner[0] / 2);
-        tidy(corner[0] > 0);
+        tidy(corner[0] > 0 ? Paper::quarter : cover);
         assets::UiWindow window;
-        window.elements.push_back(uiElement("Box", "FRAME_PAPER", corner[0], corner[1], 1 - corner[0], 1 - corner[1],
-                                            {"Colour " + colourWords(paper)}));
+        const std::string colour = "Colour " + colourWords(paper);
+        if (cover == Paper::besideCar) {
+            window.elements.push_back(uiElement("Box", "FRAME_PAPER", 0, 0, kCarPageRight, 1, {colour}));
+            window.elements.push_back(
+                uiElement("Box", "FRAME_PAPER_FOOT", kCarPageRight, kCarPageFoot, 1 - kCarPageRight, 1 - kCarPageFoot, {colour}));
+        } else {
+            window.elements.push_back(
+                uiElement("Box", "FRAME_PAPER", corner[0], corner[1], 1 - corner[0], 1 - corner[1], {colour}));
+        }
         window.elements.insert(window.elements.end(), elements_.begin(), elements_.end());
         ui.window(name_, window);
         addPlayableCaptions(ui, name_, captions_);
@@ -255,13 +273,15 @@ private:
 
     // Gives every element its letters (giveLetters) and places the texts the program fills in
     // columns over the right part of the window, clear of the corner where the paper is read; on
-    // a window whose paper covers the lower right quarter, in one column on that paper.
-    void tidy(bool quarter) {
+    // a window whose paper covers the lower right quarter, in one column on that paper; on one
+    // beside the car page's frame, in two columns on its foot.
+    void tidy(Paper cover) {
         constexpr float kRowHeight = 0.045f;
+        const bool quarter = cover == Paper::quarter, foot = cover == Paper::besideCar;
         const float columnWidth = quarter ? 0.46f : 0.24f;
-        const int rows = quarter ? 9 : 15;
+        const int rows = quarter ? 9 : foot ? 4 : 15;
         const float left = quarter ? 0.52f : 0.48f;
-        const float top = quarter ? 0.57f : 0.08f;
+        const float top = quarter ? 0.57f : foot ? kCarPageFoot + 0.01f : 0.08f;
         int placed = 0;
         for (assets::UiElement& element : elements_) {
             giveLetters(element);
@@ -302,6 +322,32 @@ const std::vector<std::string> kCarMenu = {"repair", "sell",      "details", "sh
                                            "scheme", "testtrack", "rolling", "race", "leave"};
 // The styling pages' shared way on, as each page's flow entry routes it.
 const std::vector<std::string> kStylingWays = {"done", "colour", "exhaust", "back"};
+
+// The styling menu's items: their actions, and the captions their lines name.
+const std::vector<std::pair<std::string, std::string>> kStylingMenu = {
+    {"fbump", "Front bumper"}, {"rbump", "Rear bumper"}, {"bonnet", "Bonnet"},    {"spoil", "Spoiler"},
+    {"skirt", "Skirts"},       {"headlight", "Headlights"}, {"wmirrors", "Mirrors"}, {"decal", "Decals"},
+    {"neon", "Neon"},          {"wheels", "Wheels"},      {"hud", "Dials"},        {"ice", "Sound system"},
+    {"horn", "Horn"},          {"tints", "Tints"},        {"sponsor", "Sponsor"}};
+
+// A bright colour of its own for each of `count` pictures, round the colour wheel; highlighted,
+// half way to white.
+std::array<int, 3> wheelColour(int index, int count, bool highlighted) {
+    const int sixths = index * 6 * 255 / count;  // the hue, 255 a sixth of the wheel
+    const int rise = sixths % 255, fall = 255 - rise;
+    std::array<int, 3> colour{};
+    switch (sixths / 255) {
+    case 0: colour = {255, rise, 0}; break;
+    case 1: colour = {fall, 255, 0}; break;
+    case 2: colour = {0, 255, rise}; break;
+    case 3: colour = {0, fall, 255}; break;
+    case 4: colour = {rise, 0, 255}; break;
+    default: colour = {255, 0, fall}; break;
+    }
+    for (int& channel : colour)
+        channel = highlighted ? (channel * 200 / 255 + 255) / 2 : channel * 200 / 255;
+    return colour;
+}
 
 // Texts every career page shows in its header.
 const std::vector<std::string> kHeader = {"CASH", "DATE"};
@@ -632,7 +678,15 @@ const std::vector<PlayableWindow>& playableWindows() {
              p.texts({"INSTRUCTION", "STRING", "STRING_SMALL", "SYMBOLS_TEXT"})
                  .buttons({"DONE", "SHIFT", "SPACE", "BACKSPACE"}, 0.4f);
          }},
-        {"cmschooselogo", [](Page& p) { p.menu("MENU", {"logo", "logo", "logo"}); }},
+        {"cmschooselogo",
+         [](Page& p) {
+             // The game's twenty crew logos, pictures without captions in a row across the page.
+             std::vector<std::string> properties = {"MenuType horizontal", "ItemHeight 0.04"};
+             for (int logo = 1; logo <= kPlayableLogos; ++logo)
+                 properties.push_back("addtextureditem " + playableLogoTexture(logo) + " " +
+                                      playableLogoTexture(logo) + " -1 0 logo");
+             p.add(uiElement("Menu", "MENU", 0.05f, 0.3f, 0.9f, 0.15f, properties));
+         }},
         {"cmsmobilechoose", [](Page& p) { p.captions({"Phone one", "Phone two"}).layout(phoneChooseLayout(2)); }},
         {"saveprofile", [](Page&) {}},
         {"mainmenu", [](Page& p) { p.menu("MENU", kMainMenu); }},
@@ -877,14 +931,7 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"custmenu", [](Page& p) { p.menu("MENU", {"parts", "paint", "styling", "back"}); }},
         {"cmsstyling",
          [](Page& p) {
-             p.texturedMenu("MENU",
-                            {{"fbump", "Front bumper"}, {"rbump", "Rear bumper"}, {"bonnet", "Bonnet"},
-                             {"spoil", "Spoiler"}, {"skirt", "Skirts"}, {"headlight", "Headlights"},
-                             {"wmirrors", "Mirrors"}, {"decal", "Decals"}, {"neon", "Neon"}, {"wheels", "Wheels"},
-                             {"hud", "Dials"}, {"ice", "Sound system"}, {"horn", "Horn"}, {"tints", "Tints"},
-                             {"sponsor", "Sponsor"}},
-                            0.05f, 0.07f, 0.4f, 0.9f)
-                 .texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME"});
+             p.texturedMenu("MENU", kStylingMenu, 0.05f, 0.07f, 0.4f, 0.9f).texts({"FRAME_CASH", "HEAD_NAME", "DATA_NAME"});
          }},
     });
     return windows;
@@ -896,7 +943,11 @@ const std::vector<std::string> kStylingPages = {"neonmenu",  "cmswheels", "cmssu
                                                 "cmstints",  "cmssponsor"};
 
 void addWindow(UiGame& ui, Page& page, const std::string& name, bool wholePaper) {
-    page.addTo(ui, playableWindowColour(name), wholePaper);
+    // The workshop menu and the styling pages open over the garage car's page.
+    const bool overCarPage = name == "custmenu" || name == "cmsstyling" ||
+                             std::find(kStylingPages.begin(), kStylingPages.end(), name) != kStylingPages.end();
+    page.addTo(ui, playableWindowColour(name),
+               overCarPage ? Paper::besideCar : wholePaper ? Paper::whole : Paper::quarter);
 }
 
 // A small texture of one colour (red, green, blue).
@@ -930,6 +981,27 @@ void addMessageBox(UiGame& ui) {
 }
 
 }  // namespace
+
+std::string playableItemTexture(const std::string& action, bool highlighted) {
+    return "ui_styling_" + action + (highlighted ? "_on" : "");
+}
+
+std::array<int, 3> playableItemColour(const std::string& action, bool highlighted) {
+    for (std::size_t i = 0; i < kStylingMenu.size(); ++i)
+        if (kStylingMenu[i].first == action)
+            return wheelColour(static_cast<int>(i), static_cast<int>(kStylingMenu.size()), highlighted);
+    throw std::invalid_argument("no styling item " + action);
+}
+
+std::string playableLogoTexture(int logo) {
+    return std::string(logo < 10 ? "ui_chooselogo_0" : "ui_chooselogo_") + std::to_string(logo);
+}
+
+std::array<int, 3> playableLogoColour(int logo) {
+    if (logo < 1 || logo > kPlayableLogos)
+        throw std::invalid_argument("no logo " + std::to_string(logo));
+    return wheelColour(logo - 1, kPlayableLogos, false);
+}
 
 std::vector<std::string> playableWindowNames() {
     std::vector<std::string> names = {"msgbox"};
@@ -1022,6 +1094,12 @@ void addPlayableWindows(UiGame& ui) {
     ui.texture("ui_no", solidTexture({120, 30, 30}));
     for (int mate = 0; mate < 4; ++mate)
         ui.texture("ui_crewmember_0" + std::to_string(mate), solidTexture({200, 170, 120}));
+    // The styling menu's pictures and the crew logos.
+    for (const auto& [action, text] : kStylingMenu)
+        for (bool highlighted : {false, true})
+            ui.texture(playableItemTexture(action, highlighted), solidTexture(playableItemColour(action, highlighted)));
+    for (int logo = 1; logo <= kPlayableLogos; ++logo)
+        ui.texture(playableLogoTexture(logo), solidTexture(playableLogoColour(logo)));
     // The wheel page's tick boxes: green ticked, a light empty box.
     ui.texture("ui_tickbox_yes", solidTexture(kTickedColour));
     ui.texture("ui_tickbox_no", solidTexture(kUntickedColour));

@@ -24,6 +24,16 @@ inline constexpr char kProgramLayoutFont[] = "concielian12";
 inline constexpr std::array<int, 3> kTickedColour = {40, 200, 40};
 inline constexpr std::array<int, 3> kUntickedColour = {225, 225, 225};
 
+// The styling menu's items are pictures of one colour each, lighter where highlighted: the
+// texture an item's line names for its action, and that texture's red, green and blue.
+std::string playableItemTexture(const std::string& action, bool highlighted);
+std::array<int, 3> playableItemColour(const std::string& action, bool highlighted);
+
+// The logo page's crew logos, 1 to 20 ("ui_chooselogo_01" ...), each a picture of one colour.
+inline constexpr int kPlayableLogos = 20;
+std::string playableLogoTexture(int logo);
+std::array<int, 3> playableLogoColour(int logo);
+
 // The second language the playable game holds beside English (its id, caption folder and game
 // text "pseudo.txt"): its game text lines read "P<n>" where English reads "L<n>", and its
 // captions are the English ones in capitals.
