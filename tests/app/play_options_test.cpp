@@ -27,17 +27,26 @@ using play_testing::Frame;
 using testing_support::LetterColour;
 using testing_support::TextPlace;
 
-// At 1280 x 720 the letter font shows its 800 tier at its own size: cells of 3 pixels, a letter
-// 7 cells high and 6 wide with its gap.
+// At 1280 x 720 the letter font shows its 800 tier at its own size: cells of 3 pixels. The
+// controls page is drawn in the program's own font, in cells of its own; a letter is 7 cells high
+// and 6 wide with its gap.
 constexpr int kCell = 3;
-constexpr int kLetterHeight = 7 * kCell;
-constexpr int kLetterWidth = 6 * kCell;
+constexpr int kControlsCell = testing_support::kProgramLayoutCell;
+constexpr int kControlsLetterHeight = 7 * kControlsCell;
+constexpr int kControlsLetterWidth = 6 * kControlsCell;
 
 // Where the text reads in the box of the frame (fractions: left, top, right, bottom).
 std::optional<TextPlace> reading(const Frame& frame, const std::string& text, float left = 0, float top = 0,
                                  float right = 1, float bottom = 1, LetterColour colour = LetterColour::white) {
     return testing_support::findScreenText(frame.rgb, frame.width, frame.height, text, kCell, left, top, right, bottom,
                                            colour);
+}
+
+// The same on the controls page.
+std::optional<TextPlace> controlsReading(const Frame& frame, const std::string& text, float left = 0, float top = 0,
+                                         float right = 1, float bottom = 1) {
+    return testing_support::findScreenText(frame.rgb, frame.width, frame.height, text, kControlsCell, left, top, right,
+                                           bottom);
 }
 
 // The controls page's highlight: its blue letters over the paper (no paper is that blue).
@@ -67,8 +76,9 @@ bool focusShows(play_testing::Player& player, const std::string& window,
 // controls page shows that row's cells.
 int blueRightOf(const Frame& frame, const TextPlace& label, int letters) {
     const float w = static_cast<float>(frame.width), h = static_cast<float>(frame.height);
-    return frame.count(static_cast<float>(label.x + letters * kLetterWidth) / w, static_cast<float>(label.y - kCell) / h,
-                       1, static_cast<float>(label.y + kLetterHeight + kCell) / h, highBlue);
+    return frame.count(static_cast<float>(label.x + letters * kControlsLetterWidth) / w,
+                       static_cast<float>(label.y - kControlsCell) / h, 1,
+                       static_cast<float>(label.y + kControlsLetterHeight + kControlsCell) / h, highBlue);
 }
 
 // Three of the main menu's items in English and in the second language, whose captions are the
@@ -150,7 +160,7 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             player.leave("options", "Return");
             player.waitFor("optionscontrols");
             controls = player.shot("optionscontrols");
-            if (const std::optional<TextPlace> preset = reading(controls, "PRESET"))
+            if (const std::optional<TextPlace> preset = controlsReading(controls, "PRESET"))
                 presetLit = focusShows(player, "optionscontrols",
                                        [&](const Frame& frame) { return blueRightOf(frame, *preset, 7) > 20; });
             // The page stops waiting for a key after some seconds of the program's time, which a
@@ -161,7 +171,7 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             player.hold({"x"}, 300ms);
             player.tap("Down");
             bound = player.shot("optionscontrols-bound");
-            if (const std::optional<TextPlace> steer = reading(bound, "STEER RIGHT"))
+            if (const std::optional<TextPlace> steer = controlsReading(bound, "STEER RIGHT"))
                 cellLit = focusShows(player, "optionscontrols",
                                      [&](const Frame& frame) { return blueRightOf(frame, *steer, 11) > 20; });
             player.leave("optionscontrols", "Escape");
@@ -217,20 +227,20 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     // The controls page: a row an action with its keys, the focus lit where it is, the prompt
     // while a key is awaited, the bound key in its row and the preset become the player's own.
     for (const char* text : {"PRESET", "STEER LEFT", "STEER RIGHT", "ACCELERATE", "HANDBRAKE", "RESET CAR"}) {
-        EXPECT_TRUE(reading(controls, text)) << text;
+        EXPECT_TRUE(controlsReading(controls, text)) << text;
     }
     EXPECT_TRUE(presetLit) << "the preset line has the focus";
-    EXPECT_TRUE(reading(capturing, "PRESS A KEY"));
-    EXPECT_TRUE(reading(capturing, "CLASSIC")) << "the preset line, no longer lit";
+    EXPECT_TRUE(controlsReading(capturing, "PRESS A KEY"));
+    EXPECT_TRUE(controlsReading(capturing, "CLASSIC")) << "the preset line, no longer lit";
     EXPECT_TRUE(cellLit) << "the second row's key cell has the focus";
-    const std::optional<TextPlace> steer = reading(bound, "STEER LEFT");
+    const std::optional<TextPlace> steer = controlsReading(bound, "STEER LEFT");
     ASSERT_TRUE(steer);
-    const float rowTop = static_cast<float>(steer->y - kCell) / static_cast<float>(bound.height);
-    const float rowBottom = static_cast<float>(steer->y + kLetterHeight + kCell) / static_cast<float>(bound.height);
-    EXPECT_TRUE(reading(bound, "X", static_cast<float>(steer->x + 11 * kLetterWidth) / static_cast<float>(bound.width),
-                        rowTop, 1, rowBottom))
-        << "the bound key";
-    EXPECT_TRUE(reading(bound, "CUSTOM"));
+    const float rowTop = static_cast<float>(steer->y - kControlsCell) / static_cast<float>(bound.height);
+    const float rowBottom =
+        static_cast<float>(steer->y + kControlsLetterHeight + kControlsCell) / static_cast<float>(bound.height);
+    const float keyLeft = static_cast<float>(steer->x + 11 * kControlsLetterWidth) / static_cast<float>(bound.width);
+    EXPECT_TRUE(controlsReading(bound, "X", keyLeft, rowTop, 1, rowBottom)) << "the bound key";
+    EXPECT_TRUE(controlsReading(bound, "CUSTOM"));
     EXPECT_EQ(settingOf(run.settings, "preset"), "\"classic\"") << "back keeps the preset";
 
     // The wheel page's tick boxes: the wheel's box empty, then ticked.

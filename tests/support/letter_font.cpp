@@ -20,8 +20,8 @@ constexpr int kPageRows = 6;
 
 }  // namespace
 
-assets::D8fFont letterFont(int tier) {
-    const int unit = std::max(2, static_cast<int>(std::lround(3.0 * tier / 800)));
+assets::D8fFont letterFont(int tier, int cellAt800) {
+    const int unit = std::max(2, static_cast<int>(std::lround(static_cast<double>(cellAt800) * tier / 800)));
     assets::D8fFont font;
     // White letters on white made transparent, as a game's text fonts are: a page sampled
     // between its pixels (a tier drawn at half size) blends the letters' edges into what lies

@@ -8,8 +8,8 @@
 namespace testing_support {
 
 // The letters ' ' to '~' at size tier `tier` (640, 800, 1024, 1280 or 1600): cells of
-// 3 x tier / 800 pixels, rounded, at least 2; white, opaque, on one page whose other pixels are
-// transparent white.
-assets::D8fFont letterFont(int tier);
+// `cellAt800` x tier / 800 pixels, rounded, at least 2; white, opaque, on one page whose other
+// pixels are transparent white.
+assets::D8fFont letterFont(int tier, int cellAt800 = 3);
 
 }  // namespace testing_support

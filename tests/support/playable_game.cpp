@@ -26,13 +26,15 @@ namespace testing_support {
 
 namespace {
 
-// The rows of the race results' table.
+// The rows of the race results' table, each with its place.
 constexpr int kResultRows = 6;
+const char* const kResultPlaces[kResultRows] = {"1st", "2nd", "3rd", "4th", "5th", "6th"};
 
-// The race windows' papers: the pause menu's over the whole window, the HUD's in its lower
-// right quarter, the replay's panel along the bottom.
+// The race windows' papers: the pause menu's over the whole window, the HUD's and the finish
+// message's in the lower right corner, the replay's panel along the bottom.
 const std::vector<PlayableScreen> kRaceScreens = {{"hud_race", {200, 200, 40}},
                                                   {"hud_pause", {200, 40, 200}},
+                                                  {"hud_race_complete", {170, 60, 40}},
                                                   {"hud_race_results", {40, 170, 200}},
                                                   {"hud_replay", {20, 60, 90}}};
 
@@ -98,11 +100,14 @@ void paintRaceWindows(UiGame& ui) {
     ui.window("hud_race", hud);
     addPlayableCaptions(ui, "hud_race", {"Place", "Lap", "Gear"});
 
-    // The race's end: the finish message over the race, then the results table of every car.
+    // The race's end: the finish message over the race, then the results table of every car,
+    // its places the window's own texts.
     assets::UiWindow complete;
     complete.elements = {uiElement("Text", "MSG", 0.1f, 0.35f, 0.8f, 0.08f, {"Colour 0", font}),
-                         uiElement("Text", "POS", 0.1f, 0.45f, 0.8f, 0.08f, {"Colour 0", font})};
+                         uiElement("Text", "POS", 0.1f, 0.45f, 0.8f, 0.08f, {"Colour 0", font}),
+                         paper("hud_race_complete", 0.9f, 0.8f, 0.1f, 0.2f)};
     ui.window("hud_race_complete", complete);
+    std::vector<std::string> resultCaptions = {"Restart", "Replay", "Quit"};
     assets::UiWindow results;
     results.elements.push_back(paper("hud_race_results"));
     const std::pair<const char*, float> columns[] = {{"POS", 0.05f}, {"NAME", 0.12f}, {"TEAM", 0.35f},
@@ -111,9 +116,14 @@ void paintRaceWindows(UiGame& ui) {
         const float y = 0.1f + 0.07f * static_cast<float>(row);
         results.elements.push_back(uiElement("Box", "POSBAR" + std::to_string(row), 0.03f, y, 0.9f, 0.06f,
                                              {"Colour 60 0 0 0"}));
-        for (const auto& [prefix, x] : columns)
-            results.elements.push_back(uiElement("Text", prefix + std::to_string(row), x, y, 0.2f, 0.06f,
-                                                 {"Colour 0", font, "Align left"}));
+        for (const auto& [prefix, x] : columns) {
+            std::vector<std::string> properties = {"Colour 0", font, "Align left"};
+            if (std::string(prefix) == "POS") {
+                properties.push_back("Caption " + std::to_string(resultCaptions.size()));
+                resultCaptions.push_back(kResultPlaces[row]);
+            }
+            results.elements.push_back(uiElement("Text", prefix + std::to_string(row), x, y, 0.2f, 0.06f, properties));
+        }
     }
     // Below the table, tall enough for its three items at once.
     results.elements.push_back(uiElement("Menu", "MENU", 0.05f, 0.6f, 0.3f, 0.3f,
@@ -121,7 +131,7 @@ void paintRaceWindows(UiGame& ui) {
                                           "ItemHeight 0.06", "Align left", "additem 0 0 restart 0",
                                           "additem 1 0 replay 0", "additem 2 0 quit 0"}));
     ui.window("hud_race_results", results);
-    addPlayableCaptions(ui, "hud_race_results", {"Restart", "Replay", "Quit"});
+    addPlayableCaptions(ui, "hud_race_results", resultCaptions);
 
     // The replay's panel along the bottom, over the race: the state line and the progress meter,
     // the commands across, the selected command's tooltip, and the keys' hints.
@@ -165,8 +175,9 @@ void paintRaceWindows(UiGame& ui) {
     }
 }
 
-// The game's controls text: the menus' keys (Delete the third select, which deletes a profile on
-// the profile page), and the driver's on the keyboard: the arrows drive (left and right one
+// The game's controls text: the menus' keys (Space the second select, which opens the help the
+// game's texts name it for; Delete the third select, which deletes a profile on the profile
+// page), and the driver's on the keyboard: the arrows drive (left and right one
 // steering axis), space the handbrake, P or Escape pause.
 std::string controlsText() {
     const auto action = [](const std::string& name, const std::string& control) {
@@ -175,7 +186,7 @@ std::string controlsText() {
     std::string text = "[BeginActionMap]\nName UI\n";
     for (const auto& [name, control] : std::vector<std::pair<std::string, std::string>>{
              {"UP", "KEY_UP"}, {"DOWN", "KEY_DOWN"}, {"LEFT", "KEY_LEFT"}, {"RIGHT", "KEY_RIGHT"},
-             {"START", "KEY_SPACE"}, {"SELECT", "KEY_RETURN"}, {"BACK", "KEY_ESCAPE"}, {"SELECT3", "KEY_DELETE"}})
+             {"SELECT", "KEY_RETURN"}, {"SELECT2", "KEY_SPACE"}, {"BACK", "KEY_ESCAPE"}, {"SELECT3", "KEY_DELETE"}})
         text += action(name, control);
     text += "[EndActionMap]\n[BeginActionMap]\nName DRIVER1\n";
     text += "[BeginAction]\nName STEERING\nType ANALOGUE\nControl KEY_LEFT\nControl2 KEY_RIGHT\n[EndAction]\n";

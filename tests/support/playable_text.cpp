@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "tests/support/race_game.h"
 
 
 namespace testing_support {
@@ -617,11 +618,12 @@ std::vector<std::string> playableGameLines() {
         lines[109 + crew] = crews[crew];
         lines[118 + crew] = crews[crew];
     }
-    // The makes (193 on) and the models (211 on) of the car table.
+    // The makes (193 on) and the models (211 on) of the car table. Every number of the table
+    // names the one car, so every model's line is that car's name, as its definition gives it.
     for (int make = 1; make <= 17; ++make)
         lines[static_cast<std::size_t>(193 + make)] = "Make " + std::to_string(make);
     for (int model = 1; model <= 52; ++model)
-        lines[static_cast<std::size_t>(211 + model)] = "Model " + std::to_string(model);
+        lines[static_cast<std::size_t>(211 + model)] = kRaceGameCarName;
     // The four credits pages: a heading and a line each, the rest of a page's lines empty as the
     // game leaves its spacing lines.
     for (const auto& [first, last, heading] : kCreditsPages) {

@@ -219,6 +219,17 @@ public:
             }
         throw std::invalid_argument("no element " + id + " on " + name_);
     }
+    // Takes every property line of that name from an element on the page.
+    Page& without(const std::string& id, const std::string& name) {
+        for (assets::UiElement& element : elements_)
+            if (element.id == id) {
+                std::erase_if(element.properties, [&name](const assets::UiProperty& property) {
+                    return core::toLower(property.name) == core::toLower(name);
+                });
+                return *this;
+            }
+        throw std::invalid_argument("no element " + id + " on " + name_);
+    }
     // Gives an element on the page a caption of its own.
     Page& caption(const std::string& id, const std::string& text) {
         for (assets::UiElement& element : elements_)
@@ -366,6 +377,9 @@ void calendarPage(Page& p) {
             p.at("D" + std::to_string(column) + "-" + std::to_string(row), 0.02f + 0.066f * static_cast<float>(column),
                  0.14f + 0.085f * static_cast<float>(row), 0.06f, 0.075f);
     p.at("BACK_BUT", 0.02f, 0.58f, 0.2f, 0.05f).caption("BACK_BUT", "Back");
+    // The focus shows on the days alone: a new focus starts on the first day, not on "Back", and
+    // the marker over the focused day is a frame through which its number shows.
+    p.without("BACK_BUT", "Highlight").with("SELECT", "Texture UI_CALENDAR_MARKER");
     p.at("MONTH_YEAR", 0.02f, 0.07f, 0.45f).at("CASH", 0.52f, 0.01f, 0.22f).at("DATE", 0.75f, 0.01f, 0.2f);
     p.column({"EventFee", "EventPlayerFee", "EnterEventText", "HostEventText", "Sel_but"}, 0.02f, 0.66f, 0.46f, 0.06f);
     p.at("CrewInfoBG", 0.5f, 0.07f, 0.48f, 0.29f);
@@ -963,6 +977,24 @@ assets::DdtTexture solidTexture(const std::array<int, 3>& colour) {
     return texture;
 }
 
+// A frame of the colour two texels wide round a clear middle.
+assets::DdtTexture frameTexture(const std::array<int, 3>& colour) {
+    constexpr int kSide = 32;
+    constexpr int kBorder = 2;
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, kSide, kSide, 1);
+    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
+    for (int y = 0; y < kSide; ++y)
+        for (int x = 0; x < kSide; ++x) {
+            const bool border = x < kBorder || y < kBorder || x >= kSide - kBorder || y >= kSide - kBorder;
+            unsigned char* texel = &bytes[static_cast<std::size_t>((y * kSide + x) * 4)];
+            texel[0] = static_cast<unsigned char>(colour[2]);
+            texel[1] = static_cast<unsigned char>(colour[1]);
+            texel[2] = static_cast<unsigned char>(colour[0]);
+            texel[3] = border ? 255 : 0;
+        }
+    return texture;
+}
+
 // The message box's paper covers only its lower right quarter, so the window under it still
 // shows in the upper left.
 void addMessageBox(UiGame& ui) {
@@ -1103,11 +1135,14 @@ void addPlayableWindows(UiGame& ui) {
     // The wheel page's tick boxes: green ticked, a light empty box.
     ui.texture("ui_tickbox_yes", solidTexture(kTickedColour));
     ui.texture("ui_tickbox_no", solidTexture(kUntickedColour));
+    // The calendar's marker over the focused day, which the layout colours.
+    ui.texture("ui_calendar_marker", frameTexture({255, 255, 255}));
     // The body font, and the font the program's own layouts (the controls page, the race's
-    // captions) name.
+    // captions) name: the game's small font, whose letters fit the 20 pixels between the lines
+    // of a race's opening caption at the 800 tier, in cells of 2 pixels there.
     for (int tier : kFontTiers) {
         ui.font(kPlayableFont, tier, letterFont(tier));
-        ui.font(kProgramLayoutFont, tier, letterFont(tier));
+        ui.font(kProgramLayoutFont, tier, letterFont(tier, kProgramLayoutCell));
     }
 }
 

@@ -17,8 +17,10 @@ namespace testing_support {
 inline constexpr char kPlayableFont[] = "body";
 
 // The font the program's own layouts name (the controls page, the race's captions), written at
-// every size tier in the same letters.
+// every size tier in the same letters, smaller: cells of kProgramLayoutCell pixels at the 800
+// tier (a 1280 x 720 window shows them at that size).
 inline constexpr char kProgramLayoutFont[] = "concielian12";
+inline constexpr int kProgramLayoutCell = 2;
 
 // The wheel page's tick boxes: the ticked box's colour and the empty box's.
 inline constexpr std::array<int, 3> kTickedColour = {40, 200, 40};

@@ -74,8 +74,8 @@ assets::DlhFile routeMarkers() {
     return file;
 }
 
-const char* const kCarDefs =
-    "[BeginCar] Racer \"Fixture Racer\"\n"
+const std::string kCarDefs =
+    std::string("[BeginCar] Racer \"") + kRaceGameCarName + "\"\n"
     "  MANUFACTURER Tarn Vale\n"
     "  VALUE 20000\n"
     "  STANDARD FBUMP racer_fbump\n"

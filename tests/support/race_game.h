@@ -20,6 +20,8 @@ class TempDir;
 
 // The fixture car's name, as its files and its definition spell it.
 inline constexpr char kRaceGameCar[] = "Racer";
+// The name its definition shows the player.
+inline constexpr char kRaceGameCarName[] = "Fixture Racer";
 // The route of the race loop, as the track definition writes it.
 inline constexpr char kRaceGameRoute[] = "Loop2.wld";
 
