@@ -174,12 +174,14 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
     const std::optional<TextPlace> caption =
         racePagesReading(seen.opening, "Get ready", kCaptionCell, 0, 0.6f, 0.6f, 1);
     const std::optional<TextPlace> district = racePagesReading(seen.opening, "'Wharf'", kCaptionCell, 0, 0.6f, 0.6f, 1);
-    ASSERT_TRUE(caption) << "the opening's caption";
-    ASSERT_TRUE(district) << "the opening's district";
-    EXPECT_GE(district->y, caption->y + (kLetterRows + 1) * kCaptionCell) << "the district below the caption";
+    EXPECT_TRUE(caption) << "the opening's caption";
+    EXPECT_TRUE(district) << "the opening's district";
+    if (caption && district) {
+        EXPECT_GE(district->y, caption->y + (kLetterRows + 1) * kCaptionCell) << "the district below the caption";
+    }
 
     // The finish message names the player's place, a blank before the word.
-    ASSERT_GT(seen.finish.width, 0) << "the finish message";
+    EXPECT_GT(seen.finish.width, 0) << "the finish message";
     bool placeRead = false;
     for (const char* place : kRacePlaces)
         placeRead = placeRead || racePagesReading(seen.finish, std::string(place) + " place", kRacePagesCell, 0.05f,
@@ -202,7 +204,7 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
 
     // Back on the calendar the focused first day keeps its number through the marker's pulse,
     // and the focus shows on the day alone: "Back" stays in the plain letters.
-    ASSERT_EQ(seen.calendar.size(), 6u);
+    EXPECT_EQ(seen.calendar.size(), 6u);
     const auto dayLetter = [](const std::array<int, 3>& c) { return play_testing::nearColour(c, kEvenMonthDay, 30); };
     bool backRead = false;
     for (std::size_t look = 0; look < seen.calendar.size(); ++look) {
