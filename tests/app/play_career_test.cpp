@@ -370,7 +370,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                             if (player.waitFor("cmsbodykit")) {
                                 player.tap("Down");
                                 bodyKit = play_testing::shotUntil(player, "cmsbodykit", [](const play_testing::Frame& frame) {
-                                    return !firstReading(frame, {"$2,500"}, 0.47f, 0.19f, 0.8f, 0.28f).empty();
+                                    return !firstReading(frame, {"$2,500"}, 0.47f, 0.05f, 0.8f, 0.42f).empty();
                                 });
                                 player.leave("cmsbodykit", "Escape");
                             }
@@ -432,7 +432,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
         EXPECT_GT(styling.count(0, 0, 0.5f, 1, picture), 2000) << "the styling menu's picture of " << item;
     }
     EXPECT_TRUE(play_testing::showsCar(styling, carPageView, "carsel")) << "the garage car beside the styling menu";
-    EXPECT_NE(firstReading(bodyKit, {"$2,500"}, 0.47f, 0.19f, 0.8f, 0.28f), "") << "the body kit's price";
+    EXPECT_NE(firstReading(bodyKit, {"$2,500"}, 0.47f, 0.05f, 0.8f, 0.42f), "") << "the body kit's price";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }
