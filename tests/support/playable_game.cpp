@@ -100,10 +100,11 @@ void paintRaceWindows(UiGame& ui) {
     ui.window("hud_race", hud);
     addPlayableCaptions(ui, "hud_race", {"Place", "Lap", "Gear"});
 
-    // The race's end: the finish message over the race, then the results table of every car,
-    // its places the window's own texts.
+    // The race's end: the finish message over the race, on a dark band so that it reads over
+    // any scene, then the results table of every car, its places the window's own texts.
     assets::UiWindow complete;
-    complete.elements = {uiElement("Text", "MSG", 0.1f, 0.35f, 0.8f, 0.08f, {"Colour 0", font}),
+    complete.elements = {uiElement("Box", "BAND", 0.1f, 0.34f, 0.8f, 0.2f, {"Colour 255 20 20 28"}),
+                         uiElement("Text", "MSG", 0.1f, 0.35f, 0.8f, 0.08f, {"Colour 0", font}),
                          uiElement("Text", "POS", 0.1f, 0.45f, 0.8f, 0.08f, {"Colour 0", font}),
                          paper("hud_race_complete", 0.9f, 0.8f, 0.1f, 0.2f)};
     ui.window("hud_race_complete", complete);
