@@ -547,6 +547,29 @@ inline void quitFromMainMenu(Player& player) {
     player.leave("msgbox", "Return");
 }
 
+// From the main menu at its first item, opens the extras' records page.
+inline bool openRecords(Player& player) {
+    if (!player.waitFor("mainmenu"))
+        return false;
+    player.tap("Down", 4);
+    player.leave("mainmenu", "Return");
+    return player.pass("extras", "Return") && player.waitFor("hiscores");
+}
+
+// From the main menu, opens the extras' cheat entry, the extras' third item.
+inline bool openCheats(Player& player) {
+    if (!player.waitFor("mainmenu"))
+        return false;
+    player.tap("Up", 7);
+    player.tap("Down", 4);
+    player.leave("mainmenu", "Return");
+    if (!player.waitFor("extras"))
+        return false;
+    player.tap("Down", 2);
+    player.leave("extras", "Return");
+    return player.waitFor("cheats");
+}
+
 // From the career's hub, leaves the career saving it (yes to its question), then quits from the
 // main menu.
 inline void leaveCareerAndQuit(Player& player) {

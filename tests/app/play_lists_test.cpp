@@ -100,15 +100,8 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
             player.leave("msgbox", "Return");
             // The respect cheat on the saved career, from the extras' third item: "REPS" dialled
             // (down from A to R and P and S, up to E).
-            if (!player.waitFor("mainmenu"))
+            if (!play_testing::openCheats(player))
                 return;
-            player.tap("Up", 7);
-            player.tap("Down", 4);
-            player.leave("mainmenu", "Return");
-            player.waitFor("extras");
-            player.tap("Down", 2);
-            player.leave("extras", "Return");
-            player.waitFor("cheats");
             player.tap("Down", 10);
             player.tap("Right");
             player.tap("Up", 4);

@@ -189,14 +189,8 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             player.pass("options", "Escape");
             // The extras' cheat entry, the third item: "ARC." dialled (down from A reaches R
             // sooner) and taken.
-            player.waitFor("mainmenu");
-            player.tap("Up", 7);
-            player.tap("Down", 4);
-            player.leave("mainmenu", "Return");
-            player.waitFor("extras");
-            player.tap("Down", 2);
-            player.leave("extras", "Return");
-            player.waitFor("cheats");
+            if (!play_testing::openCheats(player))
+                return;
             player.tap("Right");
             player.tap("Down", 10);
             player.tap("Right");

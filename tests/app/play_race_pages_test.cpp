@@ -107,11 +107,7 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
             player.leave("mainmenu", "Return");  // arcade
             racePagesDrive(player, seen);
             // The records of the extras, which now hold the race's lap.
-            if (!player.waitFor("mainmenu"))
-                return;
-            player.tap("Down", 4);
-            player.leave("mainmenu", "Return");
-            if (!player.pass("extras", "Return") || !player.waitFor("hiscores"))
+            if (!play_testing::openRecords(player))
                 return;
             // The first row is the columns' selected item, whose letters pulse.
             seen.records = play_testing::shotUntil(player, "hiscores", [](const Frame& frame) {

@@ -201,11 +201,7 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
                 player.leaveByTap("arcaderesults", "Return");
             walk(player, stepsToTheMainMenu());
             // The records of the extras, which now hold the arcade race's lap.
-            if (!player.waitFor("mainmenu"))
-                return;
-            player.tap("Down", 4);
-            player.leave("mainmenu", "Return");
-            if (!player.pass("extras", "Return") || !player.waitFor("hiscores"))
+            if (!play_testing::openRecords(player))
                 return;
             // Once the columns' rows have slid in.
             pages["hiscores"] = player.shot("hiscores", 2s);
