@@ -78,8 +78,8 @@ function(tarnvale_tests name)
   add_executable(${name} ${sources})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} tarnvale_test_support GTest::gtest GTest::gtest_main)
   tarnvale_test_compile_options(${name})
-  # GoogleTest and the heavy library headers are parsed once, by the test support library.
-  target_precompile_headers(${name} REUSE_FROM tarnvale_test_support)
+  # GoogleTest and the common standard headers are parsed once, by the tests' header target.
+  target_precompile_headers(${name} REUSE_FROM tarnvale_test_header)
   tarnvale_unity_batches(${name} ${sources})
   if(NOT ARG_APART_TIMEOUT)
     set(ARG_APART_TIMEOUT 300)
