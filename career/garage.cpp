@@ -20,7 +20,7 @@ constexpr std::int32_t kHubMoney = 30000;
 constexpr std::int32_t kLogoChoices = 19;
 constexpr std::int32_t kLeastStockPrice = 1;
 
-bool odd(int draw) {
+bool garageOdd(int draw) {
     return (draw & 1) != 0;
 }
 
@@ -89,9 +89,9 @@ void Career::restock() {
             newTier = true;
         }
         state.stock.push_back(makeStockCar(model));
-        if (odd(random.next()))
+        if (garageOdd(random.next()))
             state.stock.push_back(makeStockCar(model));
-        if (odd(random.next()))
+        if (garageOdd(random.next()))
             state.stock.push_back(makeStockCar(model));
     }
     if (state.stock.size() > kStockMost)

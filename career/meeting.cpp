@@ -13,7 +13,7 @@ namespace {
 constexpr std::size_t kGridMost = 6;
 constexpr std::int32_t kPrototypeCar = 4;
 constexpr std::int32_t kIntroRivalModel = 50;
-constexpr std::int32_t kNoSprintModel = 40;
+constexpr std::int32_t kMeetingNoSprintModel = 40;
 constexpr int kPasses = 3;
 constexpr int kAttempts = 1000;
 constexpr int kDrawnAttempts = 700;
@@ -234,7 +234,7 @@ std::int32_t Meeting::pickRivalCar(std::int32_t crew) {
                 continue;
             if (row.power < floor)
                 continue;
-            if (e.kind == 5 && (row.model == kNoSprintModel || (wanted >= 0 && wanted != car.cornering)))
+            if (e.kind == 5 && (row.model == kMeetingNoSprintModel || (wanted >= 0 && wanted != car.cornering)))
                 continue;
             if (crew >= 0 && crew < kCrewCount) {
                 auto& picked = pickedCars[static_cast<std::size_t>(crew)];

@@ -7,10 +7,10 @@ namespace game::career {
 
 namespace {
 
-constexpr float kFrame = 1.0f / 60.0f;
+constexpr float kDriveFrame = 1.0f / 60.0f;
 constexpr float kCarStep = 0.0125f;  // each car's physics step, taken once per car each frame
-constexpr float kGroundHalfSize = 20000.0f;
-constexpr int kNeutral = 1;
+constexpr float kDriveGroundHalfSize = 20000.0f;
+constexpr int kDriveNeutral = 1;
 constexpr int kLastShot = 4;
 constexpr float kFewCarsCloser = 300.0f;  // one or two cars stand this much nearer the camera
 
@@ -25,7 +25,7 @@ constexpr std::int32_t kDrivingAway = 7;
 }  // namespace
 
 TestDriveScene::TestDriveScene(const std::vector<const RaceCar*>& raceCars)
-    : ground(physics::flatGround(kGroundHalfSize)), eye{1800.0f, 75.0f, 2000.0f} {
+    : ground(physics::flatGround(kDriveGroundHalfSize)), eye{1800.0f, 75.0f, 2000.0f} {
     for (std::size_t i = 0; i < raceCars.size(); ++i) {
         const RaceCar& raceCar = *raceCars[i];
         Car car;
@@ -43,8 +43,8 @@ TestDriveScene::TestDriveScene(const std::vector<const RaceCar*>& raceCars)
 
 void TestDriveScene::step(float dt) {
     carry += dt;
-    while (carry >= kFrame) {
-        carry -= kFrame;
+    while (carry >= kDriveFrame) {
+        carry -= kDriveFrame;
         frame();
     }
 }
@@ -67,13 +67,13 @@ float TestDriveScene::engineLevel() const {
 
 void TestDriveScene::frame() {
     for (Car& car : cars) {
-        script(car, kFrame);
+        script(car, kDriveFrame);
         for (Car& moved : cars)
             moved.vehicle->step(kCarStep, moved.controls, &ground, {});
     }
-    camera(kFrame);
+    camera(kDriveFrame);
     fadeShown = std::clamp(fade, 0.0f, 1.0f);
-    fade = std::clamp(fade - kFrame, 0.0f, 1.0f);
+    fade = std::clamp(fade - kDriveFrame, 0.0f, 1.0f);
 }
 
 void TestDriveScene::script(Car& car, float dt) {
@@ -88,7 +88,7 @@ void TestDriveScene::script(Car& car, float dt) {
     case 1:  // revving against the brake
         c.throttle = 1.0f;
         c.brake = 1.0f;
-        v.setGear(kNeutral);
+        v.setGear(kDriveNeutral);
         v.automatic = false;
         break;
     case 2:
@@ -103,7 +103,7 @@ void TestDriveScene::script(Car& car, float dt) {
         c.handbrake = 0.0f;
         c.steering = 0.0f;
         v.automatic = false;
-        v.setGear(kNeutral);
+        v.setGear(kDriveNeutral);
         v.setLocalVelocity({0.0f, 0.0f, car.rollSpeed});
         car.rollSpeed = std::clamp(car.rollSpeed + dt, 0.0f, 1.0f);
         break;
@@ -112,7 +112,7 @@ void TestDriveScene::script(Car& car, float dt) {
         c.handbrake = 0.0f;
         c.throttle = car.phaseTime >= 1.0f ? 1.0f : car.phaseTime * car.phaseTime;
         v.automatic = false;
-        v.setGear(kNeutral);
+        v.setGear(kDriveNeutral);
         v.setLocalVelocity({0.0f, 0.0f, car.rollSpeed});
         break;
     case 5:  // pulling away

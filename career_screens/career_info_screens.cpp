@@ -18,9 +18,9 @@ namespace {
 constexpr int kMateTimeLine = 1821;
 constexpr int kOverviewHelpLine = 1623;
 constexpr int kProgressLine = 338;
-constexpr int kFirstRespectLine = 297;
+constexpr int kInfoFirstRespectLine = 297;
 constexpr int kRespectHelpLine = 1969;
-constexpr float kRespectFull = 1500.0f;
+constexpr float kInfoRespectFull = 1500.0f;
 constexpr float kBlinkHidden = 0.75f;  // a blinking tick is hidden for the rest of the second
 
 // The graph's series colours, 0xAARRGGBB: the cash, then rival crews 1 to 8.
@@ -204,7 +204,7 @@ void CareerInfoScreens::openOverview(play::FrontEndWindow& window) {
 
     for (int crew = 1; crew <= 8; ++crew) {
         const game::career::CrewState& state = career->state.crews[static_cast<std::size_t>(crew)];
-        screen.setValue(numbered("METER", crew), std::min(1.0f, static_cast<float>(state.respect) / kRespectFull));
+        screen.setValue(numbered("METER", crew), std::min(1.0f, static_cast<float>(state.respect) / kInfoRespectFull));
         screen.setText(numbered("VAL", crew), core::withThousands(state.respect));
         const bool contact = hasContact(crew);
         for (int j = 0; j < 3; ++j) {
@@ -252,7 +252,7 @@ void CareerInfoScreens::openHelp(play::FrontEndWindow& window) {
     scene::UiScreen& screen = *window.screen;
     for (int crew = 1; crew <= 8; ++crew) {
         const std::string id = numbered("RESPECTTXT", crew);
-        screen.setText(id, line(kFirstRespectLine + mainRespectSource(crew)));
+        screen.setText(id, line(kInfoFirstRespectLine + mainRespectSource(crew)));
         screen.state(id).wrap = true;
     }
     screen.setText("HELP", line(kRespectHelpLine));
@@ -362,7 +362,7 @@ void CareerInfoScreens::drawGraph(play::FrontEndWindow& window) {
 
     if (career != nullptr) {
         const auto scale = static_cast<float>(cashScale());
-        const float perRespect = 1.0f / kRespectFull;
+        const float perRespect = 1.0f / kInfoRespectFull;
         const int length = static_cast<int>(game::career::kHistoryLength);
         // A damaged save's ring index is taken modulo the ring.
         const int ring = (career->state.historyIndex % length + length) % length;

@@ -23,6 +23,12 @@ function(tarnvale_library name)
     target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
     target_link_libraries(${name} PUBLIC ${ARG_DEPS})
     tarnvale_library_precompiled_headers(${name})
+    # The sanitized build is the tests' build: its libraries compile in unity batches as the test
+    # files do, which halves their compile time (each file's parse of the shared headers is done once
+    # per batch instead of once per file).
+    if(TARNVALE_SANITIZE)
+      tarnvale_unity_batches(${name} ${sources})
+    endif()
   else()
     add_library(${name} INTERFACE)
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})

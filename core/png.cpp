@@ -20,7 +20,7 @@ constexpr unsigned long long kMaxInflateRatio = 1032;
 // A chunk's frame: length, type and CRC.
 constexpr std::size_t kChunkFrame = 12;
 
-void appendU32(std::vector<unsigned char>& bytes, std::uint32_t value) {
+void appendU32BigEndian(std::vector<unsigned char>& bytes, std::uint32_t value) {
     bytes.push_back(static_cast<unsigned char>(value >> 24));
     bytes.push_back(static_cast<unsigned char>(value >> 16));
     bytes.push_back(static_cast<unsigned char>(value >> 8));
@@ -33,14 +33,14 @@ std::uint32_t readU32(const unsigned char* p) {
 
 // Appends a chunk: length, type, data and the CRC of type and data.
 void appendChunk(std::vector<unsigned char>& file, const char* type, const unsigned char* data, std::size_t size) {
-    appendU32(file, static_cast<std::uint32_t>(size));
+    appendU32BigEndian(file, static_cast<std::uint32_t>(size));
     const std::size_t typeAt = file.size();
     file.insert(file.end(), type, type + 4);
     if (size > 0)
         file.insert(file.end(), data, data + size);
     uLong crc = crc32(0, nullptr, 0);
     crc = crc32_z(crc, file.data() + typeAt, 4 + size);
-    appendU32(file, static_cast<std::uint32_t>(crc));
+    appendU32BigEndian(file, static_cast<std::uint32_t>(crc));
 }
 
 int paeth(int a, int b, int c) {
@@ -102,8 +102,8 @@ bool writePng(const std::string& path, unsigned width, unsigned height, const st
 
     std::vector<unsigned char> file(std::begin(kSignature), std::end(kSignature));
     std::vector<unsigned char> header;
-    appendU32(header, width);
-    appendU32(header, height);
+    appendU32BigEndian(header, width);
+    appendU32BigEndian(header, height);
     header.insert(header.end(), {8, 6, 0, 0, 0});  // depth 8, RGBA, deflate, no filter set, no interlace
     appendChunk(file, "IHDR", header.data(), header.size());
     appendChunk(file, "IDAT", packed.data(), packedSize);

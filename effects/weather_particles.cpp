@@ -10,14 +10,14 @@
 namespace scene {
 namespace {
 
-constexpr float kTwoPi = 2.0f * std::numbers::pi_v<float>;
+constexpr float kWeatherTwoPi = 2.0f * std::numbers::pi_v<float>;
 constexpr float kStep = 1.0f / 60.0f;
 constexpr int kMostLeafSteps = 6;
 constexpr std::int32_t kMostLeaves = 3000;
 // Ground is looked for from this far up, so that any height the track has is below it.
-constexpr float kGroundSearchTop = 1000000.0f;
+constexpr float kWeatherGroundSearchTop = 1000000.0f;
 // A camera moving further than this in one frame has jumped (a cut or a reset).
-constexpr float kJump = 1000.0f;
+constexpr float kWeatherJump = 1000.0f;
 constexpr std::size_t kMostMeshVertices = 65536;
 
 std::int32_t particleCount(std::int32_t written) { return std::clamp(written, 0, kMostParticles); }
@@ -27,7 +27,7 @@ std::array<std::uint8_t, 4> lightColour(const EffectFrame& frame, std::uint8_t a
             roundedChannel(frame.lightColour.z), alpha};
 }
 
-float horizontalLength(const core::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
+float weatherHorizontalLength(const core::Vec3& v) { return std::sqrt(v.x * v.x + v.z * v.z); }
 
 // The leaves' sway phases and rates, one entry per piece, shared by every leaves effect.
 struct LeafPhase {
@@ -41,7 +41,7 @@ const std::vector<LeafPhase>& leafPhases() {
         std::vector<LeafPhase> phases(kMostLeaves);
         for (LeafPhase& p : phases) {
             const float a = unit(), b = unit(), c = unit();
-            p = {a * kTwoPi, b * kTwoPi, c * 0.5f + 0.25f};
+            p = {a * kWeatherTwoPi, b * kWeatherTwoPi, c * 0.5f + 0.25f};
         }
         return phases;
     }();
@@ -102,11 +102,11 @@ void RainSplashes::place(Splash& splash, const core::Vec3& centre, const core::V
     float x = centre.x + 0.1f * lead.x + dx;
     float z = centre.z + 0.1f * lead.z + dz;
     float height = 0;
-    bool hit = groundHeight_ && groundHeight_(x, z, kGroundSearchTop, height);
+    bool hit = groundHeight_ && groundHeight_(x, z, kWeatherGroundSearchTop, height);
     if (!hit) {
         x -= dx / 2;
         z -= dz / 2;
-        hit = groundHeight_ && groundHeight_(x, z, kGroundSearchTop, height);
+        hit = groundHeight_ && groundHeight_(x, z, kWeatherGroundSearchTop, height);
     }
     splash.x = x;
     splash.z = z;
@@ -117,7 +117,7 @@ void RainSplashes::place(Splash& splash, const core::Vec3& centre, const core::V
 void RainSplashes::draw(gfx::Device& device, const EffectFrame& frame) {
     batch_.begin();
     const core::Vec3 moved = drawnBefore_ ? frame.eye - lastEye_ : core::Vec3{};
-    const bool jumped = !drawnBefore_ || horizontalLength(moved) > kJump;
+    const bool jumped = !drawnBefore_ || weatherHorizontalLength(moved) > kWeatherJump;
     lastEye_ = frame.eye;
     drawnBefore_ = true;
     const float share = std::clamp(amount, 0.0f, 1.0f);
@@ -340,7 +340,7 @@ void LeavesEffect::placeAll() {
         piece.velocity = {};
         const float r1 = random15(), r2 = random15();
         piece.size = def.growthRate * r1 + def.startSize;
-        const float angle = r2 * kTwoPi;
+        const float angle = r2 * kWeatherTwoPi;
         piece.drift = core::Vec3{std::sin(angle), 0, std::cos(angle)} * (def.randomDrift * 0.05f);
         place(piece, area_);
         if (piece.placed)
@@ -367,9 +367,9 @@ void LeavesEffect::step(float dt, const EffectFrame& frame) {
             piece.velocity.y -= (0.7f - flutter) * 20 + def.gravity;
         }
         piece.position += (piece.drift * flutter + piece.velocity) * dt;
-        if (horizontalLength(piece.position - position) > area_ || random15() < def.emitInterval)
+        if (weatherHorizontalLength(piece.position - position) > area_ || random15() < def.emitInterval)
             place(piece, area_ * 0.5f);
-        if (piece.placed && horizontalLength(piece.position - piece.probePoint) > 300 && !probe(piece))
+        if (piece.placed && weatherHorizontalLength(piece.position - piece.probePoint) > 300 && !probe(piece))
             place(piece, area_ * 0.5f);
         if (!piece.placed)
             continue;

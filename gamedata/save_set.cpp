@@ -8,7 +8,7 @@ namespace assets {
 
 namespace {
 
-constexpr std::size_t kHeaderSize = 8;
+constexpr std::size_t kSetHeaderSize = 8;
 constexpr std::size_t kNameField = 128;
 constexpr std::size_t kRecordSize = kNameField + 4;
 constexpr std::size_t kChecksumSize = 8;
@@ -43,18 +43,18 @@ std::uint64_t saveChecksum(const unsigned char* bytes, std::size_t count) {
 }
 
 SaveSet parseSaveSet(const std::vector<unsigned char>& bytes) {
-    if (bytes.size() < kHeaderSize + kChecksumSize)
+    if (bytes.size() < kSetHeaderSize + kChecksumSize)
         refuse("too short");
     const std::uint64_t count = u32At(bytes, 0);
     const std::uint64_t directory = u32At(bytes, 4);
     // Both fields are 32-bit, so the sum cannot overflow 64 bits.
-    if (directory < kHeaderSize || count * kRecordSize + directory + kChecksumSize != bytes.size())
+    if (directory < kSetHeaderSize || count * kRecordSize + directory + kChecksumSize != bytes.size())
         refuse("the directory does not end the file");
 
     // The directory's records are in the order of the sections, which lie back to back from
     // offset 8; each section's place follows from the sizes before it.
     SaveSet sections;
-    std::uint64_t position = kHeaderSize;
+    std::uint64_t position = kSetHeaderSize;
     const char* record = reinterpret_cast<const char*>(bytes.data() + directory);
     for (std::uint64_t i = 0; i < count; ++i, record += kRecordSize) {
         std::string name = core::fixedText(record, kNameField);
@@ -71,13 +71,13 @@ SaveSet parseSaveSet(const std::vector<unsigned char>& bytes) {
     std::uint64_t stored = 0;
     for (int i = 0; i < 8; ++i)
         stored |= std::uint64_t(bytes[directory + count * kRecordSize + i]) << (8 * i);
-    if (saveChecksum(bytes.data() + kHeaderSize, directory - kHeaderSize) != stored)
+    if (saveChecksum(bytes.data() + kSetHeaderSize, directory - kSetHeaderSize) != stored)
         refuse("wrong checksum");
     return sections;
 }
 
 std::vector<unsigned char> writeSaveSet(const SaveSet& saveSet) {
-    std::vector<unsigned char> out(kHeaderSize, 0);
+    std::vector<unsigned char> out(kSetHeaderSize, 0);
     for (const auto& [name, section] : saveSet) {
         // The header and directory hold 32-bit sizes; a larger set cannot be stored.
         if (section.size() > 0xFFFFFFFFu - out.size())
@@ -96,7 +96,7 @@ std::vector<unsigned char> writeSaveSet(const SaveSet& saveSet) {
         appendU32(out, static_cast<std::uint32_t>(section.size()));
     }
 
-    const std::uint64_t sum = saveChecksum(out.data() + kHeaderSize, directory - kHeaderSize);
+    const std::uint64_t sum = saveChecksum(out.data() + kSetHeaderSize, directory - kSetHeaderSize);
     for (int i = 0; i < 8; ++i)
         out.push_back(static_cast<unsigned char>(sum >> (8 * i)));
     return out;

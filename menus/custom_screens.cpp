@@ -28,17 +28,17 @@ using frontend::UiCode;
 // The eighth group stands for the player's own cars elsewhere: one fixed item.
 constexpr int kOwnCarsGroup = 7;
 constexpr std::size_t kOwnCarsCaption = 1910;
-constexpr std::size_t kPowerUnit = 484;
+constexpr std::size_t kCustomPowerUnit = 484;
 constexpr std::size_t kDriveClasses = 1830;
-constexpr std::size_t kDistrictNames = 576;
+constexpr std::size_t kCustomDistrictNames = 576;
 constexpr std::size_t kRouteWord = 126;
-constexpr std::size_t kReverseWord = 127;
-constexpr std::size_t kPointToPointWord = 150;
+constexpr std::size_t kCustomReverseWord = 127;
+constexpr std::size_t kCustomPointToPointWord = 150;
 constexpr std::size_t kOneLap = 1940;
 constexpr std::size_t kLaps = 175;
 constexpr std::size_t kTimes = 67;  // four lines, morning to night
-constexpr std::size_t kDry = 71;
-constexpr std::size_t kWet = 72;
+constexpr std::size_t kCustomDry = 71;
+constexpr std::size_t kCustomWet = 72;
 constexpr std::size_t kOpponents = 65;
 constexpr int kMaxLaps = 6;
 // Cornering factors beyond these bounds put a car in the grippy or the loose class.
@@ -274,7 +274,7 @@ void CustomScreens::showCar(play::FrontEndWindow& window) {
         screen.setTexture("CARORIGIN", flagFor(def->country));
     }
     screen.setText("DRIVE", line(kDriveClasses + static_cast<std::size_t>(driveClass(car))));
-    screen.setText("BHP", std::to_string(carBhp(car, choices_.level, -1)) + " " + line(kPowerUnit));
+    screen.setText("BHP", std::to_string(carBhp(car, choices_.level, -1)) + " " + line(kCustomPowerUnit));
     const bool locked = carLocked(car);
     screen.setVisible("LOCKED", locked);
     screen.setVisible("LOCKED_TEXT", locked);
@@ -532,7 +532,7 @@ void CustomScreens::showPage(play::FrontEndWindow& window) {
     case game::kPageDistrict:
         for (std::size_t i = 0; i < offeredDistricts_.size(); ++i) {
             const int d = offeredDistricts_[i];
-            add(line(kDistrictNames + static_cast<std::size_t>(d)), d);
+            add(line(kCustomDistrictNames + static_cast<std::size_t>(d)), d);
             if (d == district_)
                 wanted = static_cast<int>(i);
         }
@@ -550,10 +550,10 @@ void CustomScreens::showPage(play::FrontEndWindow& window) {
             if (std::find(offeredRoutes_.begin(), offeredRoutes_.end(), route) == offeredRoutes_.end())
                 continue;
             std::string caption = game::routeKind(route) == 1
-                                      ? line(kPointToPointWord)
+                                      ? line(kCustomPointToPointWord)
                                       : line(kRouteWord) + " " + std::to_string(reverse ? reversed : static_cast<int>(i) + 1);
             if (reverse)
-                caption += " " + line(kReverseWord);
+                caption += " " + line(kCustomReverseWord);
             if (core::equalsIgnoringCase(route, choices_.route))
                 wanted = static_cast<int>(items.size());
             add(std::move(caption), static_cast<int>(i));
@@ -571,8 +571,8 @@ void CustomScreens::showPage(play::FrontEndWindow& window) {
         wanted = choices_.time - 1;
         break;
     case game::kPageWeather:
-        add(line(kDry), 1);
-        add(line(kWet), 2);
+        add(line(kCustomDry), 1);
+        add(line(kCustomWet), 2);
         wanted = choices_.wet ? 1 : 0;
         break;
     case game::kPageOpponents: {

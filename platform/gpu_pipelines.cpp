@@ -9,7 +9,7 @@
 namespace gfx {
 namespace {
 
-[[noreturn]] void fail(const std::string& call) { throw std::runtime_error(call + ": " + SDL_GetError()); }
+[[noreturn]] void pipelineFail(const std::string& call) { throw std::runtime_error(call + ": " + SDL_GetError()); }
 
 bool screenVariant(PipelineVariant variant) {
     return variant == PipelineVariant::Screen || variant == PipelineVariant::ScreenTwoSided;
@@ -130,7 +130,7 @@ SDL_GPUShader* Pipelines::makeShader(SDL_GPUShaderStage stage, const ShaderCode&
     info.num_uniform_buffers = uniformBuffers;
     SDL_GPUShader* shader = SDL_CreateGPUShader(device_, &info);
     if (!shader)
-        fail("SDL_CreateGPUShader");
+        pipelineFail("SDL_CreateGPUShader");
     return shader;
 }
 
@@ -222,7 +222,7 @@ SDL_GPUGraphicsPipeline* Pipelines::present() {
     SDL_ReleaseGPUShader(device_, vertex);
     SDL_ReleaseGPUShader(device_, fragment);
     if (!present_)
-        fail("SDL_CreateGPUGraphicsPipeline");
+        pipelineFail("SDL_CreateGPUGraphicsPipeline");
     return present_;
 }
 

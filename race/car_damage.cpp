@@ -8,7 +8,7 @@
 namespace game {
 namespace {
 
-constexpr float kPi = 3.1415927f;
+constexpr float kDamagePi = 3.1415927f;
 constexpr float kRowsPerRadian = 2.546479f;
 constexpr float kTurnsPerRadian = 5.092958f;
 constexpr float kMaxDent = 20.0f;
@@ -24,8 +24,8 @@ int roundEven(float v) { return static_cast<int>(std::nearbyint(v)); }
 }  // namespace
 
 unsigned dentCell(core::Vec3 v) {
-    const int row = std::clamp(roundEven((std::atan2(v.x, v.z) + kPi) * kRowsPerRadian), 0, 15);
-    const int k = roundEven((std::atan2(v.x, v.y) + kPi) * kTurnsPerRadian);
+    const int row = std::clamp(roundEven((std::atan2(v.x, v.z) + kDamagePi) * kRowsPerRadian), 0, 15);
+    const int k = roundEven((std::atan2(v.x, v.y) + kDamagePi) * kTurnsPerRadian);
     const int column = std::clamp(row < 8 ? k : k - 16, 0, 15);
     return static_cast<unsigned>(row * 16 + column);
 }

@@ -9,7 +9,7 @@ namespace {
 constexpr float kModelToMetres = 0.01f;
 constexpr float kMetresToWorld = 100.0f;
 
-Vec3 toVec(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
+Vec3 vehicleVec(const std::array<float, 3>& v) { return {v[0], v[1], v[2]}; }
 
 }  // namespace
 
@@ -120,7 +120,7 @@ Vehicle::Vehicle(const assets::CarDynamics& dynamics, const VehicleUpgrades& upg
     }
     for (const auto* shape : {&shapes.collider, &shapes.collidee})
         for (const auto& p : shape->points)
-            points.push_back(toVec(p));
+            points.push_back(vehicleVec(p));
     if (!points.empty()) {
         Vec3 low = points[0], high = points[0];
         for (const auto& p : points) {

@@ -17,7 +17,7 @@ constexpr std::uint8_t kTypeColour = 4;
 constexpr std::uint8_t kUsagePosition = 0;
 constexpr std::uint8_t kUsageNormal = 3;
 constexpr std::uint8_t kUsageTexCoord = 5;
-constexpr std::uint8_t kUsageColour = 10;
+constexpr std::uint8_t kUploadUsageColour = 10;
 
 gfx::Filter filterFor(std::uint32_t word) { return word == kD3dFilterPoint ? gfx::Nearest : gfx::Linear; }
 gfx::AddressMode addressFor(std::uint32_t word) { return word == kD3dAddressClamp ? gfx::Clamp : gfx::Repeat; }
@@ -32,7 +32,7 @@ Target targetOf(const assets::VertexElement& e) {
     case kUsageTexCoord:
         if (e.type != kTypeFloat2) return Target::none;
         return e.usageIndex == 0 ? Target::uv : e.usageIndex == 1 ? Target::uv2 : Target::none;
-    case kUsageColour: return e.type == kTypeColour ? Target::colour : Target::none;
+    case kUploadUsageColour: return e.type == kTypeColour ? Target::colour : Target::none;
     default: return Target::none;
     }
 }

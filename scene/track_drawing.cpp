@@ -13,9 +13,9 @@ namespace scene {
 
 namespace {
 
-constexpr float kLightScale = 0.49902153f;  // 255/511
+constexpr float kDrawingLightScale = 0.49902153f;  // 255/511
 constexpr float kGameDegrees = 0.017452778f;  // the game's 3.1415 / 180
-constexpr float kDegrees = 0.017453292f;
+constexpr float kDrawingDegrees = 0.017453292f;
 constexpr int kSkyRings = 8;
 constexpr int kSkyColumns = 32;
 constexpr float kSkyRadius = 5000;
@@ -79,7 +79,7 @@ void TrackModel::loadAtmosphere(const assets::AtmosphereFile& atm) {
     hasAtmosphere = true;
     const auto scaled = [&](const std::string& key, Rgb& rgb) {
         atm.colour(key, rgb.data());
-        for (float& c : rgb) c *= kLightScale;
+        for (float& c : rgb) c *= kDrawingLightScale;
     };
     scaled("AmbientColour", lighting.ambient);
     Rgb* colours[3] = {&lighting.colour1, &lighting.colour2, &lighting.colour3};
@@ -125,7 +125,7 @@ void TrackModel::loadAtmosphere(const assets::AtmosphereFile& atm) {
     atm.colour("FogColourFront", fogColourFront.data());
     fogColourBack = fogColourFront;
     atm.colour("FogColourBack", fogColourBack.data());
-    skyAngle = atm.number("SkyAngle", 0) * kDegrees;
+    skyAngle = atm.number("SkyAngle", 0) * kDrawingDegrees;
     cloudTexture = effectsTexture("cloudcast.dds");
     skyHeight = atm.number("SkyHeightManual", 500);
     nightRoadShininess = atm.number("NightRoadShininess", 0);

@@ -12,7 +12,7 @@ namespace {
 constexpr float kDiffuseScale = 1.9921875f;
 constexpr float kAmbientScale = 3.984375f;
 constexpr float kMagnitudeScale = 0.01f;
-constexpr float kTwoPi = 6.2831855f;
+constexpr float kWindTwoPi = 6.2831855f;
 
 // The minimal standard generator with multiplier 48271, as the game draws its wind.
 class MinimalStandard {
@@ -49,7 +49,7 @@ TreeWind TreeWind::make(const Properties& p, unsigned seed) {
         wind.amplitudes[3 * k + 1] = random.in(vMin, vMax);
         wind.amplitudes[3 * k + 2] = random.in(hMin, hMax);
         for (int a = 0; a < 3; ++a) wind.frequencies[3 * k + a] = random.in(p.speedMin, p.speedMax);
-        for (int a = 0; a < 3; ++a) wind.phases[3 * k + a] = kTwoPi * random.next();
+        for (int a = 0; a < 3; ++a) wind.phases[3 * k + a] = kWindTwoPi * random.next();
     }
     return wind;
 }

@@ -21,7 +21,7 @@ constexpr float kRespectBad[4] = {1, 50 / 255.0f, 50 / 255.0f, 1};
 constexpr float kCurveColours[3][4] = {{21 / 255.0f, 155 / 255.0f, 2 / 255.0f, 1},
                                        {232 / 255.0f, 224 / 255.0f, 3 / 255.0f, 1},
                                        {185 / 255.0f, 5 / 255.0f, 5 / 255.0f, 1}};
-constexpr float kFlickerStep = 1.0f / 60.0f;
+constexpr float kTextFlickerStep = 1.0f / 60.0f;
 constexpr int kMaxCombo = 25;
 constexpr float kShowOffRunLength = 180.0f;  // what "TIME1" shows before a 3-minute run starts
 
@@ -120,8 +120,8 @@ void RaceHud::drivingAids(const RaceSession& session, int car, float dt) {
             colour[1] = colour[2] = 1 - k;
             if (strongAdvice_) {
                 adviceClock_ += dt;
-                while (adviceClock_ >= kFlickerStep) {
-                    adviceClock_ -= kFlickerStep;
+                while (adviceClock_ >= kTextFlickerStep) {
+                    adviceClock_ -= kTextFlickerStep;
                     adviceFlicker_ = !adviceFlicker_;
                 }
                 if (adviceFlicker_)

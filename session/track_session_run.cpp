@@ -15,7 +15,7 @@ namespace play {
 
 namespace {
 
-constexpr float kStepSeconds = 1.0f / 60;
+constexpr float kRunStepSeconds = 1.0f / 60;
 constexpr float kRestartCountdown = 4.0f;
 // Five 1/60 s frames, less a little so that the fifth frame reaches it.
 constexpr float kWaitSeconds = 0.0832333f;
@@ -29,8 +29,8 @@ constexpr float kRumbleMilliseconds = 100;
 constexpr float kKnockMilliseconds = 150;
 constexpr float kKnockPeriod = 75;
 constexpr float kKnockFade = 20;
-constexpr float kCentringSpring = 0.5f;
-constexpr float kMusicVolumeWithoutOptions = 0.9f;
+constexpr float kRunCentringSpring = 0.5f;
+constexpr float kRunMusicVolumeWithoutOptions = 0.9f;
 constexpr float kSpeechDucking = 0.5f;
 // The game text lines of the crew panel: ordinal suffixes from 37 (first, second, third, other)
 // and the driving-mode names from 464.
@@ -40,9 +40,9 @@ constexpr std::size_t kModeNameLine = 464;
 constexpr const char* kTacticsActions[6] = {"DRIVER_TACTICS_UP",    "DRIVER_TACTICS_DOWN", "DRIVER_TACTICS_RIGHT",
                                             "DRIVER_TACTICS_LEFT",  "DRIVER_TACTICS3_UP",  "DRIVER_TACTICS3_DOWN"};
 
-bool kindIs(const game::RaceSpec* spec, const char* kind) { return spec && spec->type == kind; }
+bool runKindIs(const game::RaceSpec* spec, const char* kind) { return spec && spec->type == kind; }
 
-std::string lineOf(const std::vector<std::string>& lines, std::size_t index) {
+std::string runLineOf(const std::vector<std::string>& lines, std::size_t index) {
     return index < lines.size() ? lines[index] : std::string();
 }
 
@@ -120,7 +120,7 @@ TrackSession::Outcome TrackSession::outcome() const {
     if (race.showOffTime > 0)
         result.showOffScore = race.showOff.score;
     result.challengeFailed = race.finishKind >= 2 && race.finishKind <= 5;
-    if (kindIs(config.spec, "Sprint") && screen) {
+    if (runKindIs(config.spec, "Sprint") && screen) {
         const std::vector<int> points = screen->heatPoints();
         const std::vector<float> times = screen->heatTimes();
         const auto totalPoints = [&](std::size_t car) {
@@ -189,7 +189,7 @@ void TrackSession::restart(const game::Replay* replay, bool fromStart) {
     }
     driver->restart(countdown, replay);
 
-    const bool soloOrTest = kindIs(config.spec, "Solo") || kindIs(config.spec, "TestDrive");
+    const bool soloOrTest = runKindIs(config.spec, "Solo") || runKindIs(config.spec, "TestDrive");
     if (!replay && !soloOrTest) {
         liveReplay = game::Replay{};
         liveReplay.raceNumber = static_cast<std::uint32_t>(config.raceIndex);
@@ -199,7 +199,7 @@ void TrackSession::restart(const game::Replay* replay, bool fromStart) {
         driver->recording = true;
     }
     opening.reset();
-    const bool sprint = kindIs(config.spec, "Sprint");
+    const bool sprint = runKindIs(config.spec, "Sprint");
     if (fromStart) {
         series = SprintSeries{};
         if (config.spec && !soloOrTest && config.playOpening)
@@ -355,7 +355,7 @@ game::CrewSpeech::Player TrackSession::speechPlayer() const {
 float TrackSession::speechMusicVolume(bool speaking) const {
     // The soundtrack plays at its own volume, halved while the crew speaks; a show-off run has no
     // music factor of its own.
-    return (speaking ? kSpeechDucking : 1.0f) * (config.options ? config.options->music : kMusicVolumeWithoutOptions);
+    return (speaking ? kSpeechDucking : 1.0f) * (config.options ? config.options->music : kRunMusicVolumeWithoutOptions);
 }
 
 std::vector<int> TrackSession::crewRows() const {
@@ -379,8 +379,8 @@ std::string TrackSession::crewRowText(int car) const {
     const int unit = c.place % 10;
     const std::size_t ordinal = unit >= 1 && unit <= 3 ? kOrdinalLine + static_cast<std::size_t>(unit - 1)
                                                        : kOrdinalLine + 3;
-    return c.driverName + " " + std::to_string(c.place) + lineOf(texts, ordinal) + " " +
-           lineOf(texts, kModeNameLine + static_cast<std::size_t>(std::clamp(c.driver.mode.mode, 0, 2)));
+    return c.driverName + " " + std::to_string(c.place) + runLineOf(texts, ordinal) + " " +
+           runLineOf(texts, kModeNameLine + static_cast<std::size_t>(std::clamp(c.driver.mode.mode, 0, 2)));
 }
 
 void TrackSession::stepCrewPanel(float dt) {
@@ -472,7 +472,7 @@ void TrackSession::updateFeedback(float dt, bool racing) {
     } else if (!feedbackStopped) {
         wheel->stopAll();
         if (!near)
-            wheel->condition(0, platform::ForceFeedback::Spring, kCentringSpring, kCentringSpring);
+            wheel->condition(0, platform::ForceFeedback::Spring, kRunCentringSpring, kRunCentringSpring);
         feedbackStopped = true;
         feedback.primed = false;
     }
@@ -568,7 +568,7 @@ int TrackSession::update(float dt) {
             if (config.useWheel && !feedbackStopped) {
                 if (platform::ForceFeedback* wheel = window.forceFeedback()) {
                     wheel->stopAll();
-                    wheel->condition(0, platform::ForceFeedback::Spring, kCentringSpring, kCentringSpring);
+                    wheel->condition(0, platform::ForceFeedback::Spring, kRunCentringSpring, kRunCentringSpring);
                     feedbackStopped = true;
                     feedback.primed = false;
                 }
@@ -702,7 +702,7 @@ int TrackSession::update(float dt) {
             const bool quiet = replayScreen->stopped || replayScreen->fastForward || replayScreen->speed != 1.0f;
             sound->setMuted(quiet);
         }
-        if (static_cast<float>(race.steps) * kStepSeconds >= shownReplay.seconds()) {
+        if (static_cast<float>(race.steps) * kRunStepSeconds >= shownReplay.seconds()) {
             waitForReplay("restart_replay");
             return 0;
         }
@@ -729,7 +729,7 @@ int TrackSession::update(float dt) {
     }
 
     const bool nowFinished = finished();
-    const bool sprint = kindIs(config.spec, "Sprint");
+    const bool sprint = runKindIs(config.spec, "Sprint");
     if (live() && nowFinished && !playerFinishedSeen && !sprint)
         outcomes.push_back(outcome());
     playerFinishedSeen = nowFinished;
@@ -802,7 +802,7 @@ void TrackSession::cameras(float dt, bool openingEnded) {
     const bool over = finished();
     if (over && !cameraFinishSeen && !replayScreen) {
         chase.setView(game::ChaseCamera::Near);
-        if (!kindIs(config.spec, "Sprint"))
+        if (!runKindIs(config.spec, "Sprint"))
             tv.start();
     }
     cameraFinishSeen = over;
@@ -1002,7 +1002,7 @@ void TrackSession::draw(const View& view, float dt, float time, bool hud) {
                 if (driver->models[i] && static_cast<int>(i) != hidden)
                     driver->models[i]->draw(device);
         if (effects) {
-            const float raceTime = driver ? static_cast<float>(driver->session.steps) * kStepSeconds : time;
+            const float raceTime = driver ? static_cast<float>(driver->session.steps) * kRunStepSeconds : time;
             effects->draw(device, effectsView(params, covered, width, height), frameDt, raceTime,
                           weatherState ? weatherState->rainIntensity : 0.0f,
                           weatherState ? weatherState->roadWetness : 0.0f);
@@ -1034,9 +1034,9 @@ void TrackSession::draw(const View& view, float dt, float time, bool hud) {
         } else {
             const bool flyby = opening && opening->state == 1;
             if (replayScreen) {
-                const float length = std::max(kStepSeconds, shownReplay.seconds());
+                const float length = std::max(kRunStepSeconds, shownReplay.seconds());
                 replayScreen->draw(device, width, height, time, dt,
-                                   static_cast<float>(driver->session.steps) * kStepSeconds / length);
+                                   static_cast<float>(driver->session.steps) * kRunStepSeconds / length);
             } else {
                 if (hud && driver && !flyby && screen->hudWindow) {
                     PanicView panic{params.view, params.fovX, params.fovY, width, height};

@@ -11,7 +11,7 @@
 namespace game {
 namespace {
 
-constexpr float kPi = std::numbers::pi_v<float>;
+constexpr float kTvPi = std::numbers::pi_v<float>;
 // The look point sits this far above the car's position.
 constexpr float kLookRaise = 50;
 // Cars closer to the eye than this lift it (trackside, tracking) or shake it (road).
@@ -27,8 +27,8 @@ core::Vec3 forwardOf(const core::Mat4& placement) {
     return {placement.at(0, 2), placement.at(1, 2), placement.at(2, 2)};
 }
 
-float wrapAngle(float angle) {
-    angle = std::remainder(angle, 2 * kPi);
+float tvWrapAngle(float angle) {
+    angle = std::remainder(angle, 2 * kTvPi);
     return angle;
 }
 
@@ -169,7 +169,7 @@ void TvCamera::placeTrackside(const Inputs& in) {
             heightB = in.route->pointAt(in.routeDistance + 1.5f * s).y;
         }
         paramB = point.y + 100;
-        phase = -kPi / 2;
+        phase = -kTvPi / 2;
         const float u1 = rng.unit();
         const float u2 = rng.unit();
         const float u3 = rng.unit();
@@ -211,7 +211,7 @@ void TvCamera::trackside(const Inputs& in, float dt) {
 
     paramB += lift(in, dt);
     eye.y = ((std::sin(phase) + 1) * paramC * 0.5f + paramA) * 250 + paramB;
-    phase = std::min(kPi / 2, phase + dt);
+    phase = std::min(kTvPi / 2, phase + dt);
     smoothLook(lookPoint(in) + core::Vec3{0, kLookRaise, 0}, dt);
 }
 
@@ -222,14 +222,14 @@ void TvCamera::placeTracking(const Inputs& in) {
     paramA = side(seed.unit());
     rng.state = seed.state;
     paramB = side(rng.unit());
-    phase = -kPi / 2;
+    phase = -kTvPi / 2;
     placed = false;
 }
 
 void TvCamera::tracking(const Inputs& in, float dt) {
     const core::Vec3 car = positionOf(in.placement);
     const float w = (1 - std::sin(phase)) / 2;
-    phase = std::min(kPi / 2, phase + dt);
+    phase = std::min(kTvPi / 2, phase + dt);
     const float offset = w * paramA + (1 - w) * paramB;
 
     core::Vec3 point = car;
@@ -323,7 +323,7 @@ void TvCamera::updateLook(const Inputs& in, float dt) {
     }
     lookTarget = centre;
     blend = std::max(0.0f, blend - 0.5f * dt);
-    const float ease = (1 - std::cos(kPi * blend)) / 2;
+    const float ease = (1 - std::cos(kTvPi * blend)) / 2;
     lookOffset = centre + (lookFrom - centre) * ease;
 }
 
@@ -358,12 +358,12 @@ void TvCamera::smoothLook(core::Vec3 target, float dt) {
     float wantedPitch = 0;
     float wantedYaw = 0;
     aim(eye, target, wantedPitch, wantedYaw);
-    const float pitchError = wrapAngle(wantedPitch - pitch);
-    const float yawError = wrapAngle(wantedYaw - yaw);
+    const float pitchError = tvWrapAngle(wantedPitch - pitch);
+    const float yawError = tvWrapAngle(wantedYaw - yaw);
     drift(pitchError, dt, spinPitch);
     drift(yawError, dt, spinYaw);
-    pitch = wrapAngle(pitch + spinPitch * dt * 60 + pitchError * 6.6667f * dt);
-    yaw = wrapAngle(yaw + spinYaw * dt * 60 + yawError * 10 * dt);
+    pitch = tvWrapAngle(pitch + spinPitch * dt * 60 + pitchError * 6.6667f * dt);
+    yaw = tvWrapAngle(yaw + spinYaw * dt * 60 + yawError * 10 * dt);
 }
 
 core::Vec3 TvCamera::lookPoint(const Inputs& in) const { return positionOf(in.placement) + lookOffset; }

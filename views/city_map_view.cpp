@@ -18,23 +18,23 @@ const core::Vec3 kTargets[9] = {{151209, 9000, -306204}, {280589, 9000, -253165}
                                 {161209, 9000, -146204}, {-152652, 9000, -2689},  {-104294, 9000, -166310},
                                 {-85101, 9000, -314828}, {115305, 9000, -454087}, {144842, 9000, -298442}};
 
-const char* const kArea = "city map";
+const char* const kCityMapArea = "city map";
 
 }  // namespace
 
 CityMapView::CityMapView(gfx::Device& device, const std::string& gameFolder, bool widescreen)
     : device(device), widescreen(widescreen), files(gameFolder) {
     mountViewArchives(files, false);
-    city = loadMapCity(device, files, kArea);
+    city = loadMapCity(device, files, kCityMapArea);
     for (int i = 0; i < 9; ++i) {
         try {
             districts[i] = std::make_unique<scene::PropModel>(device, files, kDistrictModels[i]);
         } catch (const std::exception& e) {
-            core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+            core::log(kViewFailure, std::string(kCityMapArea) + ": " + e.what());
         }
         tints[i] = {1, 1, 1, 0.2f};
     }
-    readViewAtmosphere(device, files, gameFolder, "respect", kArea, atmosphere, nullptr);
+    readViewAtmosphere(device, files, gameFolder, "respect", kCityMapArea, atmosphere, nullptr);
     focus = lookAt = kTargets[0];
     eye = orbitEye();
 }

@@ -11,7 +11,7 @@
 namespace play {
 namespace {
 
-const char* const kArea = "route map";
+const char* const kRouteArea = "route map";
 constexpr float kOrbitDistance = 240000;
 constexpr float kDropStart = 20000;
 constexpr float kDropEnd = 250;
@@ -22,8 +22,8 @@ constexpr float kDropSpeed = 15000;  // units per second
 RoutePreview::RoutePreview(gfx::Device& device, const std::string& gameFolder, bool widescreen)
     : device(device), widescreen(widescreen), files(gameFolder) {
     mountViewArchives(files, false);
-    city = loadMapCity(device, files, kArea);
-    readViewAtmosphere(device, files, gameFolder, "map", kArea, atmosphere, nullptr);
+    city = loadMapCity(device, files, kRouteArea);
+    readViewAtmosphere(device, files, gameFolder, "map", kRouteArea, atmosphere, nullptr);
 }
 
 RoutePreview::~RoutePreview() = default;
@@ -37,7 +37,7 @@ void RoutePreview::load(const std::vector<std::string>& names) {
         try {
             route.model = std::make_unique<scene::PropModel>(device, files, "ui_" + key + "_gui");
         } catch (const std::exception& e) {
-            core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+            core::log(kViewFailure, std::string(kRouteArea) + ": " + e.what());
             continue;
         }
         // A route's "centre0" node marks the point to circle; without one the middle of its

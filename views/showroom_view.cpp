@@ -13,7 +13,7 @@ const char* const kGarageScene = "crew_garage1";
 
 namespace {
 
-const char* const kArea = "showroom";
+const char* const kShowroomArea = "showroom";
 const core::Vec3 kOrbitTarget{0, 50, 0};
 
 // The right stick, shared by every showroom view.
@@ -72,7 +72,7 @@ ShowroomView::ShowroomView(gfx::Device& device, const std::string& gameFolder, b
         shadow = std::make_unique<scene::PropModel>(device, files, "gen_shadow");
         neon = std::make_unique<scene::PropModel>(device, files, "gen_neon");
     } catch (const std::exception& e) {
-        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kShowroomArea) + ": " + e.what());
     }
     this->gameFolder = gameFolder;
     carName = car;
@@ -82,9 +82,9 @@ ShowroomView::ShowroomView(gfx::Device& device, const std::string& gameFolder, b
                                                       nullptr);
         takeLook(look);
     } catch (const std::exception& e) {
-        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kShowroomArea) + ": " + e.what());
     }
-    readViewAtmosphere(device, files, gameFolder, room.atmosphere, kArea, atmosphere, &environment.handle);
+    readViewAtmosphere(device, files, gameFolder, room.atmosphere, kShowroomArea, atmosphere, &environment.handle);
     if (this->kind == Showroom) {
         heading = 0;
         pitch = -0.2f;
@@ -130,7 +130,7 @@ void ShowroomView::setLook(const assets::CarLook& look) {
         neonOn = look.neonShown;
         neonColour = {look.neonColour[0], look.neonColour[1], look.neonColour[2], 1};
     } catch (const std::exception& e) {
-        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kShowroomArea) + ": " + e.what());
         return;
     }
     const std::chrono::duration<double, std::milli> elapsed = std::chrono::steady_clock::now() - start;

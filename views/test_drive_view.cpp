@@ -9,7 +9,7 @@
 namespace play {
 namespace {
 
-const char* const kArea = "test drive scene";
+const char* const kDriveArea = "test drive scene";
 
 }  // namespace
 
@@ -21,7 +21,7 @@ TestDriveView::TestDriveView(gfx::Device& device, const std::string& gameFolder,
         scene = std::make_unique<scene::PropModel>(device, files, "outsidegarage");
         shadow = std::make_unique<scene::PropModel>(device, files, "gen_shadow");
     } catch (const std::exception& e) {
-        core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+        core::log(kViewFailure, std::string(kDriveArea) + ": " + e.what());
     }
     for (const auto& car : cars) {
         Shown& entry = shown.emplace_back();
@@ -29,16 +29,16 @@ TestDriveView::TestDriveView(gfx::Device& device, const std::string& gameFolder,
             entry.model = std::make_unique<scene::CarModel>(device, gameFolder, car.car, nullptr, &car.look, false,
                                                             nullptr, nullptr);
         } catch (const std::exception& e) {
-            core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+            core::log(kViewFailure, std::string(kDriveArea) + ": " + e.what());
             continue;
         }
         try {
             entry.model->setLights(false, false, false);
         } catch (const std::exception& e) {
-            core::log(kViewFailure, std::string(kArea) + ": " + e.what());
+            core::log(kViewFailure, std::string(kDriveArea) + ": " + e.what());
         }
     }
-    readViewAtmosphere(device, files, gameFolder, atmosphereName, kArea, atmosphere, &environment.handle);
+    readViewAtmosphere(device, files, gameFolder, atmosphereName, kDriveArea, atmosphere, &environment.handle);
 }
 
 TestDriveView::~TestDriveView() = default;
