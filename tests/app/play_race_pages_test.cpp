@@ -53,7 +53,7 @@ struct RacePagesSeen {
     bool helpShown = false;
 };
 
-// From the arcade's first race to its results: the opening's caption shot while it shows, then
+// From the arcade's first race to its results: the opening shot once its caption and district read, then
 // the opening skipped, the ring driven (throttle held, steering pulses toward its inside) and the
 // finish message shot as it shows.
 void racePagesDrive(play_testing::Player& player, RacePagesSeen& seen) {
@@ -65,8 +65,10 @@ void racePagesDrive(play_testing::Player& player, RacePagesSeen& seen) {
         player.sleep(100ms);
     seen.opening = play_testing::shotUntil(
         player, "opening",
+        // Both lines read: the fly-by's road markings cross the district now and then.
         [](const Frame& frame) {
-            return racePagesReading(frame, "Get ready", kCaptionCell, 0, 0.6f, 0.6f, 1).has_value();
+            return racePagesReading(frame, "Get ready", kCaptionCell, 0, 0.6f, 0.6f, 1).has_value() &&
+                   racePagesReading(frame, "'Wharf'", kCaptionCell, 0, 0.6f, 0.6f, 1).has_value();
         },
         30);
     player.press("Return");  // skips the opening

@@ -11,6 +11,13 @@ namespace {
 
 using testing_support::readFileText;
 
+// Opens `file` as the log once any lines held from before (logged by whatever ran earlier in this
+// process while no log was open) have gone to a file of their own.
+bool openFreshLog(const testing_support::TempDir& dir, const std::filesystem::path& file) {
+    core::setLogFile((dir.path() / "before.log").string());
+    return core::setLogFile(file.string());
+}
+
 TEST(Log, OnlyErrorsAreWrittenAndEarlyLinesComeFirst) {
     testing_support::TempDir dir;
     core::setLogFile((dir.path() / "no-such-folder" / "x.log").string());  // closes any open file
@@ -30,7 +37,7 @@ TEST(Log, TheFormerRunsLogIsKeptBesideTheNewOne) {
     const auto file = dir.path() / "tarnvale.log";
     const auto previous = dir.path() / "tarnvale-previous.log";
     EXPECT_EQ(core::previousLogPath(file.string()), previous.string());
-    ASSERT_TRUE(core::setLogFile(file.string()));
+    ASSERT_TRUE(openFreshLog(dir, file));
     core::log(3, "first run");
     ASSERT_TRUE(core::setLogFile(file.string()));
     core::log(3, "second run");
@@ -46,7 +53,7 @@ TEST(Log, TheFormerRunsLogIsKeptBesideTheNewOne) {
 TEST(Log, CapCutsTheLineThatPassesItAndStops) {
     testing_support::TempDir dir;
     const auto file = dir.path() / "tarnvale.log";
-    ASSERT_TRUE(core::setLogFile(file.string()));
+    ASSERT_TRUE(openFreshLog(dir, file));
     // 1,048,000 bytes of whole lines ("error: " + 993 + "\n" = 1,001 bytes a line)...
     const std::string text(993, 'x');
     for (int i = 0; i < 1046; ++i)
@@ -71,7 +78,7 @@ TEST(Log, CapCutsTheLineThatPassesItAndStops) {
 TEST(Log, LowerLevelsProduceNothing) {
     testing_support::TempDir dir;
     const auto file = dir.path() / "tarnvale.log";
-    ASSERT_TRUE(core::setLogFile(file.string()));
+    ASSERT_TRUE(openFreshLog(dir, file));
     testing::internal::CaptureStderr();
     for (core::LogLevel level : {0, 1, 2})
         core::log(level, "quiet");
@@ -83,7 +90,7 @@ TEST(Log, LowerLevelsProduceNothing) {
 TEST(Log, LineThatFillsTheCapExactlyIsWrittenWhole) {
     testing_support::TempDir dir;
     const auto file = dir.path() / "tarnvale.log";
-    ASSERT_TRUE(core::setLogFile(file.string()));
+    ASSERT_TRUE(openFreshLog(dir, file));
     const std::string text(993, 'x');
     for (int i = 0; i < 1047; ++i)
         core::log(3, text);  // 1,048,047 bytes
@@ -96,7 +103,7 @@ TEST(Log, LineThatFillsTheCapExactlyIsWrittenWhole) {
 
 TEST(Log, OnlyTheFirstThousandEarlyLinesAreHeld) {
     testing_support::TempDir dir;
-    ASSERT_TRUE(core::setLogFile((dir.path() / "before.log").string()));  // takes any held lines
+    ASSERT_TRUE(openFreshLog(dir, dir.path() / "first.log"));
     core::setLogFile((dir.path() / "no-such-folder" / "x.log").string());
     testing::internal::CaptureStderr();
     for (int i = 1; i <= 1001; ++i)
