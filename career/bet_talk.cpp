@@ -5,6 +5,8 @@
 #include <utility>
 #include <cmath>
 
+#include "career/career_state.h"
+
 namespace game::career {
 
 namespace {
@@ -17,10 +19,6 @@ constexpr float kCarPowerMargin = 20.0f;
 
 // Program-wide: successive talks continue one cycle of impatient clips.
 std::atomic<int> impatience{1};
-
-bool odd(int draw) {
-    return (draw & 1) != 0;
-}
 
 const Meeting::GridEntry* leadCar(const Meeting& meeting, std::int32_t crew) {
     for (const Meeting::GridEntry& entry : meeting.grid)
@@ -200,7 +198,7 @@ std::string BetTalk::advance() {
             clip = pick3("_HOW_MUCH");
             state = 4;
         } else {
-            clip = odd(career.random.next()) ? "_SUGGEST_BET2" : "_SUGGEST_BET1";
+            clip = oddDraw(career.random.next()) ? "_SUGGEST_BET2" : "_SUGGEST_BET1";
             state = 3;
         }
         break;

@@ -33,10 +33,6 @@ constexpr std::uint8_t kNotLapped = 127;
 const CrewData kNoCrewData = {};
 const CrewState kNoCrewState = {};
 
-bool odd(int draw) {
-    return (draw & 1) != 0;
-}
-
 bool openEvent(const Event& e) {
     return e.listed != 0 && e.finished == 0;
 }
@@ -435,7 +431,7 @@ void Career::fillRace(Event& e) {
         e.maxCrews = 6;
         const RouteRef* route = drawRoute(tables.circuitRoutes);
         const float length = route ? route->length : 0.0f;
-        const float target = e.prototype != 0 ? (odd(random.next()) ? 15.0f : 10.0f) : 16.0f - static_cast<float>(e.carClass);
+        const float target = e.prototype != 0 ? (oddDraw(random.next()) ? 15.0f : 10.0f) : 16.0f - static_cast<float>(e.carClass);
         std::int32_t laps = 2;
         if (length > 0.0f) {
             // A very short lap would ask for more laps than the byte holds; it stops below the
@@ -507,13 +503,13 @@ void Career::setConditions(Event& e) {
     if (e.pinkSlip != 0) {
         const int r1 = random.next();
         const int r2 = random.next();
-        e.timeOfDay = odd(r1) ? 4 : 3;
+        e.timeOfDay = oddDraw(r1) ? 4 : 3;
         e.weather = r2 % 5 == 2 ? 2 : 1;
     } else if (e.kind != 0 && e.kind != 2) {
         const int r1 = random.next();
         const int r2 = random.next();
         e.timeOfDay = r2 % 4 + 1;
-        e.weather = odd(r1) ? 1 : 2;
+        e.weather = oddDraw(r1) ? 1 : 2;
     } else {
         e.timeOfDay = random.next() % 3 + 1;
         e.weather = 1;

@@ -13,6 +13,11 @@
 
 namespace game::career {
 
+// Whether a draw of the career's random numbers is odd: the coin toss of its choices.
+inline bool oddDraw(int draw) {
+    return (draw & 1) != 0;
+}
+
 inline constexpr std::size_t kEventSlots = 30;
 inline constexpr std::size_t kEventSize = 132;
 inline constexpr std::size_t kGarageMost = 55;

@@ -11,10 +11,6 @@ constexpr std::int32_t kNoSprintModel = 40;
 constexpr std::int32_t kHostRespect = 999;
 constexpr int kShuffleSwaps = 50;
 
-bool odd(int draw) {
-    return (draw & 1) != 0;
-}
-
 }  // namespace
 
 Hosting::Hosting(Career& owner, Date day) : career(owner), date(day) {}
@@ -230,7 +226,7 @@ std::int32_t Hosting::create() {
         }
     }
     e.fillCount = 1;
-    e.weather = odd(career.random.next()) ? 1 : 2;
+    e.weather = oddDraw(career.random.next()) ? 1 : 2;
     career.random.next();
     e.timeOfDay = static_cast<std::int32_t>((career.random.state >> 16) & 3u) + 1;
     career.state.player.lastHostedKind = meetKind;

@@ -49,20 +49,12 @@ constexpr const char* kAwardElements[] = {"SPONSORNAME", "SPONSORTYPE", "CARLOGO
 constexpr const char* kRightTitles[4][2] = {
     {"ATTENDTITLE", "NUM1"}, {"RACETITLE", "NUM2"}, {"ILLEGALTITLE", "NUM3"}, {"HOSTTITLE", "NUM4"}};
 
-std::string numbered(const char* word, int k, const char* tail = "") {
-    return std::string(word) + std::to_string(k) + tail;
-}
-
 std::string markerId(int crew, int slot) {
     return "COMP" + std::to_string(crew) + std::to_string(slot + 1);
 }
 
 float meterValue(float respect) {
     return std::min(respect / kFullMeter, 1.0f);
-}
-
-int truncated(float value) {
-    return static_cast<int>(std::clamp(std::trunc(value), -2.0e9f, 2.0e9f));
 }
 
 // A whole number with "+" in front from 1 up; negative numbers carry their own "-".
@@ -227,7 +219,7 @@ void CareerAfterRace::openRespect(play::FrontEndWindow& window, game::career::Ca
         if (h >= 20 || !validCrew(note.crew))
             continue;
         Marker& marker = markers[static_cast<std::size_t>(note.crew)][h == 13 ? 1 : 0];
-        marker.amount = truncated(note.amount);
+        marker.amount = careerTruncated(note.amount);
         marker.filled = true;
     }
     for (int k = 1; k < game::career::kCrewCount; ++k)
@@ -256,7 +248,7 @@ void CareerAfterRace::openRespect(play::FrontEndWindow& window, game::career::Ca
 }
 
 void CareerAfterRace::showCounter(play::FrontEndWindow& window) {
-    window.screen->setText("COUNTER", signedText(truncated(counter)));
+    window.screen->setText("COUNTER", signedText(careerTruncated(counter)));
     window.screen->setTextColour("COUNTER", counter > 0 ? kGreen : kRed);
 }
 
@@ -295,7 +287,7 @@ void CareerAfterRace::finishNote(play::FrontEndWindow& window) {
     if (note < career->notes.size()) {
         const game::career::RespectNote& shown = career->notes[note];
         if (displayCode(shown) < 20) {
-            const int v = std::max(truncated(static_cast<float>(shown.respect) + shown.amount), 0);
+            const int v = std::max(careerTruncated(static_cast<float>(shown.respect) + shown.amount), 0);
             screen.setText(numbered("VAL", shown.crew), core::withThousands(v));
             screen.setValue(numbered("METER", shown.crew), meterValue(static_cast<float>(v)));
         }
@@ -351,8 +343,8 @@ void CareerAfterRace::stepNote(play::FrontEndWindow& window) {
             meter = std::max(static_cast<float>(shown.respect) + shown.amount, 0.0f);
             toCount = 0;
         }
-        screen.setText("COUNTER", signedText(truncated(toCount)));
-        screen.setText(numbered("VAL", shown.crew), core::withThousands(truncated(std::max(meter, 0.0f))));
+        screen.setText("COUNTER", signedText(careerTruncated(toCount)));
+        screen.setText(numbered("VAL", shown.crew), core::withThousands(careerTruncated(std::max(meter, 0.0f))));
         screen.setValue(numbered("METER", shown.crew), meterValue(meter));
     } else {
         const int right = h % 4;
@@ -504,8 +496,8 @@ bool CareerAfterRace::stepPopup(play::FrontEndWindow& window, frontend::UiCode c
     }
     scene::UiScreen& screen = *window.screen;
     screen.setValue("METER", meterValue(changeValue));
-    screen.setText("CHANGE", signedText(truncated(changeRest)));
-    screen.setText("VALUE", core::withThousands(truncated(std::max(changeValue, 0.0f))));
+    screen.setText("CHANGE", signedText(careerTruncated(changeRest)));
+    screen.setText("VALUE", core::withThousands(careerTruncated(std::max(changeValue, 0.0f))));
     return false;
 }
 

@@ -36,10 +36,6 @@ play::TurntableView::Style talkStyle() {
     return style;
 }
 
-int truncated(float value) {
-    return static_cast<int>(std::clamp(std::trunc(value), -2.0e9f, 2.0e9f));
-}
-
 const game::career::Meeting::GridEntry* leadEntry(const game::career::Meeting& meeting, int crew) {
     for (const auto& entry : meeting.grid)
         if (entry.crew == crew && entry.slot == 0)
@@ -94,7 +90,7 @@ void CareerBetScene::open(play::FrontEndWindow& window, game::career::Career& bi
     const bool pinkSlip = bet.by == game::career::SideBet::By::pinkSlip;
     screen.setVisible("PREF", !pinkSlip);
     screen.setVisible("PREFVAL", !pinkSlip);
-    screen.setText("PREFVAL", careerMoney(truncated(bet.baseStake)));
+    screen.setText("PREFVAL", careerMoney(careerTruncated(bet.baseStake)));
     screen.setText("CHARCREW", line(108 + crew));
     screen.setText("CHARNAME", leaderName(crew));
     const auto& members = career->crewData(crew).file.members;
@@ -344,8 +340,8 @@ bool CareerBetScene::stepAftermath(play::FrontEndWindow& window, play::MoviePlay
         // Only a won cash bet reaches the cash; a pink slip's pot is the cars.
         if (aftermath->won() && !meeting->bet.pinkSlip)
             shownCash += counted;
-        screen.setText("POTVAL", careerMoney(truncated(pot)));
-        screen.setText("CASH", careerMoney(truncated(shownCash)));
+        screen.setText("POTVAL", careerMoney(careerTruncated(pot)));
+        screen.setText("CASH", careerMoney(careerTruncated(shownCash)));
     }
 
     if (code != frontend::UiCode::Select)

@@ -26,10 +26,6 @@ constexpr float kCountShare = 0.05f;
 constexpr int kDriveLine = 1830;
 constexpr const char* kRouteList = "record-routes.toml";
 
-std::string numbered(const char* word, int number, const char* tail = "") {
-    return std::string(word) + std::to_string(number) + tail;
-}
-
 bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
 }

@@ -29,7 +29,7 @@ play::TurntableView::Style gridStyle() {
 }
 
 constexpr float kBetShownShare = 0.75f;  // of each second the "BET" marks show
-constexpr float kPulseSpeed = 4.0f;
+constexpr float kGridPulseSpeed = 4.0f;
 constexpr float kRepeatStart = 0.2f;
 constexpr float kRepeatFactor = 0.9f;
 constexpr int kLargestStake = 499999;
@@ -38,10 +38,6 @@ constexpr int kProposalPicks = 10;
 
 std::string slotId(int k, const char* tail = "") {
     return std::to_string(k) + tail;
-}
-
-std::string numbered(const char* word, int k, const char* tail = "") {
-    return std::string(word) + std::to_string(k) + tail;
 }
 
 // The step of the slip's raise from a stake, and of its lowering: both retrace the same values.
@@ -401,7 +397,7 @@ void CareerGridWalk::animate(play::FrontEndWindow& window, float dt) {
         blink -= 1;
     for (const int slot : bettable)
         screen.setVisible(numbered("BET", slot + 1), blink <= kBetShownShare);
-    pulse -= kPulseSpeed * dt;
+    pulse -= kGridPulseSpeed * dt;
     if (pulse < -1)
         pulse = 1;
     const int focused = focus ? std::atoi(focus->current.c_str()) : 0;

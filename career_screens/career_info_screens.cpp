@@ -45,10 +45,6 @@ void showAll(scene::UiScreen& screen, std::initializer_list<const char*> ids, bo
         screen.setVisible(id, visible);
 }
 
-std::string numbered(const char* word, int number, const char* tail = "") {
-    return std::string(word) + std::to_string(number) + tail;
-}
-
 // Layout pixels to the layout fractions a free line takes.
 scene::UiScreen::Line graphLine(float x0, float y0, float x1, float y1, const scene::UiScreen::Colour& colour) {
     scene::UiScreen::Line line;

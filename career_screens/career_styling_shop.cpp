@@ -38,7 +38,7 @@ constexpr int kDialPrice = 100;
 constexpr int kIcePrice = 199;
 constexpr int kHornPrice = 399;
 constexpr int kTintPrice = 299;
-constexpr float kSliderRate = 0.5f;
+constexpr float kStylingSliderRate = 0.5f;
 constexpr const char* kIceMakers[] = {"KENWOOD", "ALPINE"};
 
 // One item of the styling menu: its action, the look slot it styles (-1 none) and the
@@ -888,7 +888,7 @@ void CareerStylingShop::openTints(play::FrontEndWindow& window) {
 int CareerStylingShop::stepTints(play::FrontEndWindow& window, frontend::UiCode code, frontend::UiSounds& sounds) {
     game::career::CarRecord& record = car();
     if (keys.left != keys.right)
-        tintSlider = std::clamp(tintSlider + (keys.right ? 1.0f : -1.0f) * kSliderRate * stepTime, 0.0f, 1.0f);
+        tintSlider = std::clamp(tintSlider + (keys.right ? 1.0f : -1.0f) * kStylingSliderRate * stepTime, 0.0f, 1.0f);
     window.screen->setValue("TINTSLIDER", tintSlider);
     const auto tint = static_cast<std::uint16_t>(std::lround(tintSlider * 100.0f));
     if (tint != record.tintLevel) {

@@ -11,7 +11,7 @@ namespace tarnvale {
 
 namespace {
 
-constexpr std::size_t kExhaustCategory = 1;
+constexpr std::size_t kTestDriveExhaust = 1;
 constexpr std::size_t kMostCars = 4;
 
 }  // namespace
@@ -56,7 +56,7 @@ void CareerTestDriveScene::open(play::FrontEndWindow& window, game::career::Care
             if (bank.empty()) {
                 const assets::CarDef* def = known ? data.cars[static_cast<std::size_t>(model)].def : nullptr;
                 bank = def && !def->engineSound.empty() ? def->engineSound : carName;
-                if (record.parts[kExhaustCategory] >= 0)
+                if (record.parts[kTestDriveExhaust] >= 0)
                     bank += "b";
             }
         } catch (const std::exception& error) {

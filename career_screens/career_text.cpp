@@ -1,6 +1,7 @@
 #include "career_screens/career_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 
@@ -38,6 +39,10 @@ std::string careerLine(const std::vector<std::string>& lines, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= lines.size())
         return {};
     return lines[static_cast<std::size_t>(index)];
+}
+
+int careerTruncated(float value) {
+    return static_cast<int>(std::clamp(std::trunc(value), -2.0e9f, 2.0e9f));
 }
 
 int careerClassLow(int carClass) {

@@ -21,6 +21,14 @@ namespace tarnvale {
 // Game text line `index`; empty when the index is negative or past the last line.
 std::string careerLine(const std::vector<std::string>& lines, int index);
 
+// `word`, the number and `tail` as one text: the name of a numbered layout object ("NUM1").
+inline std::string numbered(const char* word, int number, const char* tail = "") {
+    return std::string(word) + std::to_string(number) + tail;
+}
+
+// An amount of money with its fraction cut off, held within two billion either way.
+int careerTruncated(float value);
+
 // Game text lines the shops share: "Are you sure?" under a purchase or a leave question, the
 // answer for what is fitted already, the price's label, and the refusal for too little cash.
 constexpr int kQuestionLine = 86;

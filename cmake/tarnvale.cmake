@@ -48,7 +48,7 @@ endfunction()
 # Files of one folder share a batch, so their file-local helpers (anonymous namespaces, statics,
 # macros) need names of their own within the folder; a file that cannot be merged (system headers
 # that define common words as macros) sets SKIP_UNITY_BUILD_INCLUSION in its folder's CMakeLists.
-set(TARNVALE_TEST_BATCH 6 CACHE STRING "Test files per unity batch (on average at most; 0 turns unity batches off)")
+set(TARNVALE_TEST_BATCH 12 CACHE STRING "Test files per unity batch (on average at most; 0 turns unity batches off)")
 
 # Puts SOURCES of TARGET into unity batches of about TARNVALE_TEST_BATCH files each.
 function(tarnvale_unity_batches target)

@@ -14,7 +14,7 @@
 namespace play {
 namespace {
 
-constexpr float kStep = 1.0f / 60.0f;
+constexpr float kPostStep = 1.0f / 60.0f;
 // A long read-back outage must not leave more than a second of exposure steps waiting: the
 // exposure crosses its whole range well within that, and a huge pending time would stop
 // shrinking under float subtraction.
@@ -267,7 +267,7 @@ void Exposure::step(float highlight, float average, float& exposure, float& rate
 
 void Exposure::measure(unsigned sceneTexture, float frameTime) {
     pending = std::min(pending + frameTime, kMostPending);
-    if (sceneTexture == 0 || ring[next] == 0 || pending < kStep)
+    if (sceneTexture == 0 || ring[next] == 0 || pending < kPostStep)
         return;
     gfx::FrameParams params;
     params.renderTarget = ring[next];
@@ -312,8 +312,8 @@ void Exposure::measure(unsigned sceneTexture, float frameTime) {
             break;
         }
     }
-    while (pending >= kStep) {
-        pending -= kStep;
+    while (pending >= kPostStep) {
+        pending -= kPostStep;
         step(static_cast<float>(highlight) / 255, static_cast<float>(average / 255), exposure, rate);
     }
 }

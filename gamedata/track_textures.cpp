@@ -12,7 +12,7 @@ constexpr std::uint32_t kMaxTextures = 4096;
 constexpr std::uint32_t kMaxRuns = 256;
 constexpr std::uint32_t kMaxShadowSets = 16;
 constexpr unsigned long long kEntrySize = 4 + 44;
-constexpr unsigned long long kNameSize = 32;
+constexpr unsigned long long kTextureNameSize = 32;
 
 std::vector<TrackTexture> readTextureDirectory(core::ByteReader& reader) {
     const std::uint32_t textureCount = reader.u32();
@@ -78,7 +78,7 @@ std::vector<ShadowSet> parseShadowSets(const std::vector<unsigned char>& bytes, 
     sets.reserve(setCount);
     for (std::uint32_t i = 0; i < setCount; ++i) {
         ShadowSet set;
-        set.name = reader.fixedString(kNameSize);
+        set.name = reader.fixedString(kTextureNameSize);
         reader.require(valueBytes);
         set.values = reader.i32s(valuesPerSet);
         sets.push_back(std::move(set));

@@ -16,12 +16,11 @@ constexpr float kSqrt2 = 1.4142135f;
 constexpr float kQuarterTurn = 1.5707964f;  // a 90-degree field of view
 constexpr const char* kDefaultEnvironment = "arcade_env";
 
-float dot(const core::Vec3& a, const core::Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 core::Vec3 cross(const core::Vec3& a, const core::Vec3& b) {
     return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
 core::Vec3 normalised(const core::Vec3& v) {
-    const float length = std::sqrt(dot(v, v));
+    const float length = std::sqrt(v.dot(v));
     return length > 0 ? core::Vec3{v.x / length, v.y / length, v.z / length} : v;
 }
 
@@ -36,7 +35,7 @@ core::Mat4 lookAlong(const core::Vec3& eye, const core::Vec3& forward, const cor
         m.at(r, 0) = rows[r]->x;
         m.at(r, 1) = rows[r]->y;
         m.at(r, 2) = rows[r]->z;
-        m.at(r, 3) = -dot(*rows[r], eye);
+        m.at(r, 3) = -rows[r]->dot(eye);
     }
     return m;
 }
@@ -65,9 +64,9 @@ const std::array<core::Vec3, 6> CubeFace::kUp{{{0, 1, 0}, {0, 1, 0}, {0, 0, -1},
 
 bool CubeFace::mayShow(const core::Vec3& offset, float radius) const {
     const core::Vec3 side = cross(up, forward);
-    const float d = dot(forward, offset);
+    const float d = forward.dot(offset);
     const float reach = radius * kSqrt2;
-    return std::fabs(dot(side, offset)) - d <= reach && std::fabs(dot(up, offset)) - d <= reach;
+    return std::fabs(side.dot(offset)) - d <= reach && std::fabs(up.dot(offset)) - d <= reach;
 }
 
 unsigned loadEnvironmentMap(gfx::Device& device, const std::string& gameFolder, const std::string& name) {

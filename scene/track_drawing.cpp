@@ -33,7 +33,6 @@ std::uint8_t toByte(float value) {
 
 double fraction(double value) { return std::fmod(value, 1.0); }
 
-float dot(const core::Vec3& a, const core::Vec3& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 core::Vec3 minus(const core::Vec3& a, const core::Vec3& b) { return {a.x - b.x, a.y - b.y, a.z - b.z}; }
 
 bool isBlended(gfx::BlendMode mode) { return mode == gfx::Blend || mode == gfx::AlphaAdd || mode == gfx::Add; }
@@ -237,9 +236,9 @@ void TrackModel::setupFrame(gfx::FrameParams& p) const {
 void TrackModel::setCloudShadows(gfx::FrameParams& p) const {
     const core::Vec3 d{lighting.direction1[0], lighting.direction1[1], lighting.direction1[2]};
     core::Vec3 u{d.y * d.y + d.z * d.z, -d.x * d.y, -d.x * d.z};
-    if (const float length = std::sqrt(dot(u, u)); length > 0) u = {u.x / length, u.y / length, u.z / length};
+    if (const float length = std::sqrt(u.dot(u)); length > 0) u = {u.x / length, u.y / length, u.z / length};
     core::Vec3 v{d.y * u.z - d.z * u.y, d.z * u.x - d.x * u.z, d.x * u.y - d.y * u.x};
-    if (const float length = std::sqrt(dot(v, v)); length > 0) v = {v.x / length, v.y / length, v.z / length};
+    if (const float length = std::sqrt(v.dot(v)); length > 0) v = {v.x / length, v.y / length, v.z / length};
     p.cloudTexture = cloudTexture;
     p.cloudU = {u.x * kCloudScale, u.y * kCloudScale, u.z * kCloudScale, static_cast<float>(clock) * kCloudDrift};
     p.cloudV = {v.x * kCloudScale, v.y * kCloudScale, v.z * kCloudScale, 0};
@@ -298,7 +297,7 @@ void TrackModel::draw(gfx::Device& target) const {
                 if (p[0] * d.centre.x + p[1] * d.centre.y + p[2] * d.centre.z + p[3] < -d.radius) return false;
         if (distanceCull && d.fadeFar >= 0) {
             const core::Vec3 to = minus(d.centre, eye);
-            const float d2 = dot(to, to);
+            const float d2 = to.dot(to);
             if (d.fadeNear * distanceScale > d2 || d2 > d.fadeFar * distanceScale) return false;
         }
         return true;
@@ -322,7 +321,7 @@ void TrackModel::drawEnvironment(gfx::Device& target, const core::Vec3& c, const
         if (reach < 0) return true;
         if (reach == 0) return false;
         const core::Vec3 offset = minus(d.centre, c);
-        const float e = std::max(0.0f, std::sqrt(dot(offset, offset)) - d.objectRadius);
+        const float e = std::max(0.0f, std::sqrt(offset.dot(offset)) - d.objectRadius);
         return e * e <= reach * distanceScale && e <= face.size * d.radius && face.mayShow(offset, d.radius);
     };
     walkDraws(*this, passes, [&](const gfx::DrawCall& call) {
@@ -384,7 +383,7 @@ void TrackModel::drawMirrored(gfx::Device& target, float h, bool withTrack) cons
     const auto passes = [&](const TrackDraw& d) {
         const core::Vec3 m{d.centre.x, 2 * h - d.centre.y, d.centre.z};
         const core::Vec3 to = minus(m, eye);
-        const float d2 = dot(to, to);
+        const float d2 = to.dot(to);
         if (!(d.mirrorFade[1] > 0) || !(d2 > d.mirrorFade[0] * distanceScale) || d2 > d.mirrorFade[1] * distanceScale)
             return false;
         if (frustumValid)

@@ -15,7 +15,7 @@ namespace scene {
 
 namespace {
 
-constexpr float kTwoPi = 6.28318531f;
+constexpr float kPlacementTurn = 6.28318531f;
 constexpr float kRateScale = 10;         // a rate key's value is a tenth of radians per second
 constexpr float kNodScale = 200;         // "nod_ang" to the nodding amplitude
 constexpr float kNodAngleScale = 0.02f;  // the nodding amplitude to radians
@@ -26,7 +26,7 @@ constexpr std::size_t kEffectPrefix = 7;  // "effect_"
 // starts again from 0 rather than keeping a loop turning.
 float wrappedPhase(float phase) {
     if (!std::isfinite(phase)) return 0;
-    return std::remainder(phase, kTwoPi);
+    return std::remainder(phase, kPlacementTurn);
 }
 
 float numberOf(const std::string& text) { return std::strtof(text.c_str(), nullptr); }

@@ -19,7 +19,7 @@ constexpr int kGlyphColumns = 5;
 // Letters are 7 cells high; each byte advances 6 cells (one empty column between letters).
 constexpr float kLetterRows = 7;
 constexpr float kAdvance = 6;
-constexpr float kVirtualHeight = 720;
+constexpr float kFontVirtualHeight = 720;
 
 struct GlyphEntry {
     char character;
@@ -134,7 +134,7 @@ const std::map<char, std::string> kGlyphs = [] {
 
 // The quad from (x, y) to (x + w, y + h) in virtual units.
 gfx::DrawCall screenQuad(unsigned mesh, float x, float y, float w, float h, float aspect, const float* colour) {
-    return fontQuad(mesh, x, y, w, h, kVirtualHeight * aspect, kVirtualHeight, colour);
+    return fontQuad(mesh, x, y, w, h, kFontVirtualHeight * aspect, kFontVirtualHeight, colour);
 }
 
 }  // namespace

@@ -26,6 +26,9 @@ struct ViewBox {
     }
 };
 
+// Where the city map page ("cmscitymap") draws its map.
+inline constexpr ViewBox kCityMapView{0.05f, 0.45f, 0.45f, 0.8f};
+
 // The pixels of the box that are neither the window's paper nor black: what the view drew.
 inline int drawnPixels(const Frame& frame, const ViewBox& box, const std::string& window) {
     const std::array<int, 3> paper = testing_support::playableColour(window);

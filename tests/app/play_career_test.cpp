@@ -34,7 +34,6 @@ using play_testing::ViewBox;
 constexpr ViewBox kFlybyView{0.05f, 0.08f, 0.9f, 0.78f};
 constexpr ViewBox kLowerLeftView{0.05f, 0.55f, 0.4f, 0.85f};  // the meeting's map, the car lists' cars
 constexpr ViewBox kBuyView{0.05f, 0.2f, 0.45f, 0.6f};
-constexpr ViewBox kCityMapView{0.05f, 0.45f, 0.45f, 0.8f};
 
 // The career's draws, seeded alike on both starts, so that the calendar the second start opens
 // is the one the first start saved, and its days stay as they were.
@@ -402,7 +401,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
         months.push_back(std::string(month) + " Year 1");
     EXPECT_NE(firstReading(calendar, months, 0, 0, 0.5f, 0.2f), "") << "the calendar's month";
     EXPECT_NE(firstReading(cityMap, testing_support::playableCrewNames()), "") << "a crew's name";
-    EXPECT_TRUE(play_testing::showsCity(cityMap, kCityMapView, "cmscitymap")) << "the city map";
+    EXPECT_TRUE(play_testing::showsCity(cityMap, play_testing::kCityMapView, "cmscitymap")) << "the city map";
     // The sale's question: its sentence with the price after it, and the game's question below.
     EXPECT_NE(firstReading(question, {"Sell this car for $"}, 0.5f, 0.5f, 1, 1), "") << "the sentence";
     const std::optional<testing_support::TextPlace> sure =

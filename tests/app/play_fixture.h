@@ -261,10 +261,15 @@ public:
         const int height = frame.height;
         if (rgb.empty())
             return frame;
-        std::vector<unsigned char> rgba;
-        rgba.reserve(rgb.size() / 3 * 4);
-        for (std::size_t i = 0; i < rgb.size(); i += 3)
-            rgba.insert(rgba.end(), {rgb[i], rgb[i + 1], rgb[i + 2], 255});
+        // Plain pointers: this file compiles at -O0, where a container call for each byte of a
+        // million pixels costs the program under test a good part of a core.
+        std::vector<unsigned char> rgba(rgb.size() / 3 * 4, 255);
+        const unsigned char* from = rgb.data();
+        for (unsigned char *to = rgba.data(), *end = rgba.data() + rgba.size(); to != end; to += 4, from += 3) {
+            to[0] = from[0];
+            to[1] = from[1];
+            to[2] = from[2];
+        }
         char number[8];
         std::snprintf(number, sizeof number, "%02d-", ++shots);
         core::writePng((fs::path(shots_) / (number + name + ".png")).string(), static_cast<unsigned>(width),

@@ -30,7 +30,6 @@ constexpr int kListsCell = 3;
 constexpr ViewBox kDealerList{0.05f, 0.12f, 0.45f, 0.52f};
 constexpr ViewBox kDealerCar{0.05f, 0.55f, 0.4f, 0.85f};
 constexpr ViewBox kCityMapList{0.05f, 0.12f, 0.35f, 0.42f};
-constexpr ViewBox kCityMapView{0.05f, 0.45f, 0.45f, 0.8f};
 constexpr ViewBox kUnderPageName{0, 0.065f, 0.47f, 0.12f};
 constexpr ViewBox kContactList{0.52f, 0.76f, 0.98f, 0.98f};
 
@@ -149,9 +148,9 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
     // The city map scrolled to its last crew: held to its box, above the map.
     EXPECT_TRUE(listsReading(cityMap, "cmscitymap", {0, 0, 0.5f, 0.1f})) << "the city map's name, scrolled";
     EXPECT_EQ(listsDrawn(cityMap, kUnderPageName, "cmscitymap"), 0) << "above the city map's list";
-    EXPECT_EQ(listsDrawn(cityMap, {0, kCityMapList.y1, 0.47f, kCityMapView.y0}, "cmscitymap"), 0)
+    EXPECT_EQ(listsDrawn(cityMap, {0, kCityMapList.y1, 0.47f, play_testing::kCityMapView.y0}, "cmscitymap"), 0)
         << "between the list and the map";
-    EXPECT_TRUE(play_testing::showsCity(cityMap, kCityMapView, "cmscitymap")) << "the map under the list";
+    EXPECT_TRUE(play_testing::showsCity(cityMap, play_testing::kCityMapView, "cmscitymap")) << "the map under the list";
     EXPECT_TRUE(listsReading(cityMap, "Dust Devils", kCityMapList)) << "the crew before the last (selected)";
 
     // The question in the box its layout places in the lower right quarter; the hub beside it,

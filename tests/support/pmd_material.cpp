@@ -13,4 +13,11 @@ std::vector<unsigned char> writePmd(const assets::PmdMaterial& material) {
     return std::vector<unsigned char>(text.begin(), text.end());
 }
 
+std::vector<unsigned char> writePmd(const std::string& program, const std::map<std::string, std::string>& properties) {
+    assets::PmdMaterial material;
+    material.program = program;
+    material.properties = properties;
+    return writePmd(material);
+}
+
 }  // namespace testing_support

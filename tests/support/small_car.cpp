@@ -83,13 +83,6 @@ Bytes meshFile(const std::vector<GroupSpec>& specs) {
     return writeD8mLayoutA(mesh);
 }
 
-Bytes material(const std::string& program, const std::map<std::string, std::string>& properties) {
-    assets::PmdMaterial pmd;
-    pmd.program = program;
-    pmd.properties = properties;
-    return writePmd(pmd);
-}
-
 // A 32-bit texture of one colour, given as blue, green, red, alpha.
 Bytes solidTexture(std::uint32_t side, std::array<std::uint8_t, 4> bgra) {
     assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, side, side, 1);
@@ -175,23 +168,23 @@ SmallCar buildCar(const Bytes& body) {
     own["mesh\\vexa_reverse.d8m"] = meshFile({{"vexa_revlamp", quad(8, -5, 12, -1, 1.5f)}});
     own["mesh\\vexa_lamps.d8m"] = meshFile({{"vexa_headlamp", quad(0, 41, 20, 45, 1)}});
     own["mesh\\vexa_broken.d8m"] = {1, 2, 3};
-    own["mesh\\mats\\vexa_body.pmd"] = material(
+    own["mesh\\mats\\vexa_body.pmd"] = writePmd(
         "Car Body", {{"Car Colour", "200 20 20"}, {"Metallic", "TRUE"}, {"Metallic Colour", "255 255 255"},
                      {"Pearlescent Colour", "0 0 255"}, {"Metallic Shininess", "12"}, {"Pearlescent Shininess", "2"},
                      {"Front Fresnel", "0.1"}, {"Side Fresnel", "0.3"}, {"Paint Work", "Textures\\Vexa_Paint.tga"},
                      {"Scratch & Reflect", "vexa_scratch.tga"}});
     own["mesh\\mats\\vexa_glass.pmd"] =
-        material("Car Glass", {{"Colour", "40 60 80"}, {"Front Fresnel", "0.05"}, {"Side Fresnel", "0.1"},
+        writePmd("Car Glass", {{"Colour", "40 60 80"}, {"Front Fresnel", "0.05"}, {"Side Fresnel", "0.1"},
                                {"Base Opacity", "0.3"}, {"Texture", "vexa_glass.tga"}});
-    own["mesh\\mats\\vexa_chrome.pmd"] = material("Chrome", {{"Additive", "true"}});
-    own["mesh\\mats\\decal_spons_1.pmd"] = material("Coloured Spec ABlend", {});
-    own["mesh\\mats\\decal_spons_2.pmd"] = material("Coloured Spec ABlend", {});
-    own["mesh\\mats\\decal_spons_0.pmd"] = material("Coloured Spec ABlend", {});
-    own["mesh\\mats\\decal_spons_10.pmd"] = material("Coloured Spec ABlend", {});
-    own["mesh\\mats\\vexa_brakelamp.pmd"] = material("Unlit Opaque", {{"Colour", "255 0 0"}});
-    own["mesh\\mats\\vexa_revlamp.pmd"] = material("Unlit Opaque", {{"Colour", "255 255 255"}});
-    own["mesh\\mats\\vexa_headlamp.pmd"] = material("Unlit Opaque", {{"Colour", "255 255 0"}});
-    own["mesh\\mats\\decal_a.pmd"] = material("Coloured Spec ABlend", {});
+    own["mesh\\mats\\vexa_chrome.pmd"] = writePmd("Chrome", {{"Additive", "true"}});
+    own["mesh\\mats\\decal_spons_1.pmd"] = writePmd("Coloured Spec ABlend", {});
+    own["mesh\\mats\\decal_spons_2.pmd"] = writePmd("Coloured Spec ABlend", {});
+    own["mesh\\mats\\decal_spons_0.pmd"] = writePmd("Coloured Spec ABlend", {});
+    own["mesh\\mats\\decal_spons_10.pmd"] = writePmd("Coloured Spec ABlend", {});
+    own["mesh\\mats\\vexa_brakelamp.pmd"] = writePmd("Unlit Opaque", {{"Colour", "255 0 0"}});
+    own["mesh\\mats\\vexa_revlamp.pmd"] = writePmd("Unlit Opaque", {{"Colour", "255 255 255"}});
+    own["mesh\\mats\\vexa_headlamp.pmd"] = writePmd("Unlit Opaque", {{"Colour", "255 255 0"}});
+    own["mesh\\mats\\decal_a.pmd"] = writePmd("Coloured Spec ABlend", {});
     own["textures\\vexa_paint.ddt"] = solidTexture(4, {0, 0, 0, 0});
     own["textures\\vexa_glass.ddt"] = solidTexture(4, {0, 0, 0, 0});
     car.uiEntries = own;
@@ -203,14 +196,14 @@ SmallCar buildCar(const Bytes& body) {
     carMesh["mesh\\vexa_decal_a.d8m"] = meshFile({{"decal_a", quad(-2, -2, 2, 2, 0.1f)}});
     carMesh["mesh\\wheel_std.d8m"] = meshFile({{"wheel_std", quad(-1, -1, 1, 1)}});
     carMesh["mesh\\rim_sport.d8m"] = meshFile({{"rim_wrong", quad(-1, -1, 1, 1)}});
-    carMesh["mesh\\mats\\wheel_std.pmd"] = material("Standard", {{"Colour", "30 30 30"}});
-    carMesh["mesh\\mats\\rim_sport.pmd"] = material("Standard", {});
-    carMesh["mesh\\mats\\rim_sport_b.pmd"] = material("Standard", {});
+    carMesh["mesh\\mats\\wheel_std.pmd"] = writePmd("Standard", {{"Colour", "30 30 30"}});
+    carMesh["mesh\\mats\\rim_sport.pmd"] = writePmd("Standard", {});
+    carMesh["mesh\\mats\\rim_sport_b.pmd"] = writePmd("Standard", {});
     auto& mesh = car.gameArchives["mesh.dat"];
     mesh["wheel_std.d8m"] = meshFile({{"wheel_wrong", quad(-1, -1, 1, 1)}});
     mesh["rim_sport.d8m"] = meshFile({{"rim_sport", quad(-1, -1, 1, 1)}, {"rim_sport_b", quad(-1, -1, 1, 1, 0.2f)}});
     mesh["exhaust_std.d8m"] = meshFile({{"vexa_chrome", quad(-0.5f, -0.5f, 0.5f, 0.5f)}});
-    mesh["mats\\vexa_trim.pmd"] = material("Standard", {{"Colour", "10 200 10"}});
+    mesh["mats\\vexa_trim.pmd"] = writePmd("Standard", {{"Colour", "10 200 10"}});
     auto& textures = car.gameArchives["textures.dat"];
     textures["textures\\vexa_paint.ddt"] = solidTexture(8, {255, 255, 255, 255});
     textures["alpha2.ddt"] = solidTexture(4, {0, 0, 0, 0});

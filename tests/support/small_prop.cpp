@@ -37,13 +37,6 @@ Bytes panelMesh(float x0, float x1, const std::vector<std::string>& materials) {
     return writeD8mLayoutA(mesh);
 }
 
-Bytes material(const std::string& program, const std::map<std::string, std::string>& properties) {
-    assets::PmdMaterial out;
-    out.program = program;
-    out.properties = properties;
-    return writePmd(out);
-}
-
 }  // namespace
 
 SmallProp makeSmallProp() {
@@ -64,10 +57,10 @@ SmallProp makeSmallProp() {
     e["mesh\\sign_board.d8m"] = panelMesh(-1, 0, {"board_face"});
     e["sign_leaves.d8m"] = panelMesh(-1, 1, {"leaves", "no_such_material"});
 
-    e["mats\\post_metal.pmd"] = material("Unlit Opaque", {{"Texture", "Textures\\Red.tga"}});
+    e["mats\\post_metal.pmd"] = writePmd("Unlit Opaque", {{"Texture", "Textures\\Red.tga"}});
     e["mesh\\mats\\board_face.pmd"] =
-        material("UNLIT OPAQUE", {{"Texture", "white.tga"}, {"Alpha Texture", "Art\\Green.TGA"}, {"Colour", "255 255 255"}});
-    e["mats\\leaves.pmd"] = material("Tree-Sprite", {{"Diffuse 2x Min", "100 110 120"},
+        writePmd("UNLIT OPAQUE", {{"Texture", "white.tga"}, {"Alpha Texture", "Art\\Green.TGA"}, {"Colour", "255 255 255"}});
+    e["mats\\leaves.pmd"] = writePmd("Tree-Sprite", {{"Diffuse 2x Min", "100 110 120"},
                                                      {"Diffuse 2x Max", "200 210 220"},
                                                      {"Min XZ Magnitude", "10"},
                                                      {"Max XZ Magnitude", "20"},
@@ -84,7 +77,7 @@ SmallProp makeSmallProp() {
     std::vector<std::string> names;
     for (std::size_t i = 0; i < prop.programs.size(); ++i) {
         names.push_back("program_" + std::to_string(i));
-        e["mats\\" + names.back() + ".pmd"] = material(prop.programs[i], {});
+        e["mats\\" + names.back() + ".pmd"] = writePmd(prop.programs[i], {});
     }
     e["mesh\\sign_panels.d8m"] = panelMesh(0, 1, names);
     return prop;
