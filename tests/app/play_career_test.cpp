@@ -53,9 +53,10 @@ bool driveToTheResults(play_testing::Player& player) {
     if (!player.waitFor("hud_race_results", 30s))
         return false;
     player.shot("results");
-    // Down held past the menu's end reaches quit, its last item, whatever the driving keys moved.
+    // The results menu moves one item a press and does not wrap, and the driving keys may have
+    // moved its highlight: two taps down reach quit, its last item, from any of its three.
     player.sleep(1s);
-    player.press("Down");
+    player.tap("Down", 2);
     return player.leaveByTap("hud_race_results", "Return");
 }
 

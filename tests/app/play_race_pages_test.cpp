@@ -85,9 +85,10 @@ void racePagesDrive(play_testing::Player& player, RacePagesSeen& seen) {
     if (!player.waitFor("hud_race_results", 30s))
         return;
     seen.results = player.shot("results");
-    // Down held past the menu's end reaches quit, its last item, whatever the driving keys moved.
+    // The results menu moves one item a press and does not wrap, and the driving keys may have
+    // moved its highlight: two taps down reach quit, its last item, from any of its three.
     player.sleep(1s);
-    player.press("Down");
+    player.tap("Down", 2);
     player.leaveByTap("hud_race_results", "Return");
     if (player.waitForAny({"arcaderesults", "arcaderaces"}, 30s) == "arcaderesults")
         player.leaveByTap("arcaderesults", "Return");

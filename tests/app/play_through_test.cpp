@@ -116,14 +116,13 @@ bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause, b
     if (!player.waitFor("hud_race_results", 30s))
         return false;
     race.results = player.shot("results");
-    // Down held past the menu's end reaches quit, its last item, whatever the driving keys moved.
+    // The results menu moves one item a press and does not wrap, and the driving keys may have
+    // moved its highlight: two taps down reach quit, its last item, from any of its three.
     player.sleep(1s);
-    player.press("Down");
+    player.tap("Down", 2);
     if (!withReplay)
         return player.leaveByTap("hud_race_results", "Return");
-    // The replay, the item above quit. The results menu moves one item a press and the driving
-    // keys may have moved it up: down to quit by a tap an item, then up by one.
-    player.tap("Down", 3);
+    // The replay, the item above quit.
     player.tap("Up");
     if (!player.leaveByTap("hud_race_results", "Return") || !player.waitFor("hud_replay", 30s))
         return false;
