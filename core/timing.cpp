@@ -44,4 +44,13 @@ std::vector<SectionTime> takeSections() {
     return rows;
 }
 
+std::vector<std::string> sectionNames() {
+    std::lock_guard guard(lock());
+    std::vector<std::string> names;
+    names.reserve(all().size());
+    for (const Section& s : all())
+        names.push_back(s.name);
+    return names;
+}
+
 }  // namespace core

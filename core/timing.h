@@ -29,5 +29,7 @@ struct SectionTime {
 Section& section(const std::string& name);
 // Every section with passes since the previous take, largest time first; all counters reset.
 std::vector<SectionTime> takeSections();
+// The names of every section registered so far, in registration order.
+std::vector<std::string> sectionNames();
 
 }  // namespace core

@@ -6,6 +6,7 @@
 
 #include "core/log.h"
 #include "core/text.h"
+#include "core/timing.h"
 #include "gamedata/languages.h"
 #include "gamedata/numbered_list.h"
 #include "views/route_preview.h"
@@ -63,6 +64,7 @@ play::FrontEndWindow& FrontEnd::cachedWindow(const std::string& name) {
     const std::string key = core::toLower(name);
     if (const auto cached = windows_.find(key); cached != windows_.end())
         return *cached->second;
+    [[maybe_unused]] static core::Section& loading = core::section("load: a window");
     const frontend::Flow::Entry* entry = flow_.window(name);
     const std::string file = entry ? entry->get("ui", "") : std::string();
     auto made = std::make_unique<play::FrontEndWindow>(device_, settings_, name, file, play::FrontEndWindow::OrEmpty{});
@@ -105,12 +107,16 @@ bool FrontEnd::transitionsRunning(const std::string& name) {
     return shown.transitions && shown.transitions->running();
 }
 
+// The parts of a menu step and the drawing of the windows are registered for the timing report
+// at their first pass; nothing is measured into them.
 void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pressed, bool held, float dt) {
     keys_ = keys;
     clock_ += dt;
+    [[maybe_unused]] static core::Section& soundsPart = core::section("menu step: sounds");
     stepSoundtrack(dt);
     sounds_.clock += dt;
 
+    [[maybe_unused]] static core::Section& navigatorPart = core::section("menu step: navigator");
     const std::string leaving = navigator_.top();
     topBeforeMove_ = leaving;
     navigator_.step([&] {
@@ -142,6 +148,7 @@ void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pr
     const std::string name = navigator_.top();
     if (name.empty())
         return;
+    [[maybe_unused]] static core::Section& windowPart = core::section("menu step: window");
     const auto [moved, slid] = window(name).step(code, dt);
     windowMoved_ = moved;
     if (moved)
@@ -150,6 +157,7 @@ void FrontEnd::step(frontend::UiCode code, const frontend::UiKeys& keys, bool pr
     // heard as one swoosh, as in the game.
     for (int i = 0; i < slid; ++i)
         sounds_.play("SWOOSH");
+    [[maybe_unused]] static core::Section& screenPart = core::section("menu step: screen");
     stepScreen(name, code, pressed, held, dt);
 }
 
@@ -163,6 +171,7 @@ void FrontEnd::draw(gfx::Device& device, float width, float height, float clock,
     if (profile_.career)
         profile_.career->animate(*this, topKind, dt);
 
+    [[maybe_unused]] static core::Section& drawing = core::section("menu draw: windows");
     // Under an open message box the windows show only their frames.
     const bool underMessage = messageBox_ != nullptr;
     for (const std::string& name : navigator_.stack()) {

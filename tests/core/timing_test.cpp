@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -20,6 +21,16 @@ TEST(Timing, SectionsAreFoundByExactName) {
     for (int i = 0; i < 1000; ++i)
         core::section("test: filler " + std::to_string(i));
     EXPECT_EQ(&core::section("test: exact name"), &first);
+
+    // Each name is listed once, in the order of its first request.
+    const std::vector<std::string> names = core::sectionNames();
+    const auto at = [&](const std::string& name) {
+        return std::find(names.begin(), names.end(), name) - names.begin();
+    };
+    EXPECT_EQ(std::count(names.begin(), names.end(), "test: exact name"), 1);
+    EXPECT_LT(at("test: exact name"), at("TEST: exact name"));
+    EXPECT_LT(at("TEST: exact name"), at("test: filler 0"));
+    EXPECT_EQ(at("test: filler 999") - at("test: filler 0"), 999);
 }
 
 TEST(Timing, TakeReportsLargestFirstAndResets) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 
 #include "core/layers.h"
+#include "core/timing.h"
 #include "gamedata/languages.h"
 #include "tests/menus/front_end_fixture.h"
 #include "tests/support/audio_bank.h"
@@ -481,6 +482,18 @@ skip = "fresh"
         step();
         EXPECT_EQ(top(), "next");
     }
+}
+
+// Loading a window, the parts of a menu step and the drawing of the windows are each registered
+// for the timing report.
+TEST_F(FrontEndTest, WindowLoadMenuStepAndDrawRegisterTheirTimingSections) {
+    page("main");
+    opened("[window.main]\nkind = \"menu\"\n");
+    frontEnd->draw(device, 640, 480, 0, kMenuStep);
+    const std::vector<std::string> names = core::sectionNames();
+    for (const char* section : {"load: a window", "menu step: sounds", "menu step: navigator", "menu step: window",
+                                "menu step: screen", "menu draw: windows"})
+        EXPECT_EQ(std::count(names.begin(), names.end(), section), 1) << section;
 }
 
 TEST_F(FrontEndTest, MenusRouteTheSelectedActionAndIgnoreDirectionsAndDisabledItems) {
