@@ -4,15 +4,33 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/game_files.h"
 #include "core/log.h"
 #include "core/text.h"
 #include "core/timing.h"
 #include "gamedata/languages.h"
+#include "gamedata/movie_info.h"
 #include "gamedata/numbered_list.h"
 #include "views/route_preview.h"
 #include "views/turntable_view.h"
 
 namespace tarnvale {
+namespace {
+
+// A movie's length from the header of the game's own file of that name, "movies/<name>.bik":
+// its frame count over its frame rate, 0 for a rate of 0. Nothing when the file is missing or
+// its header does not read; the decoder's length then stands.
+std::optional<double> movieHeaderSeconds(const std::string& gameFolder, const std::string& name) {
+    const auto bytes = core::GameFiles(gameFolder).readLoose("movies/" + name + ".bik");
+    const auto info = bytes ? assets::readMovieInfo(*bytes) : std::nullopt;
+    if (!info)
+        return std::nullopt;
+    if (info->rateNumerator == 0)
+        return 0.0;
+    return static_cast<double>(info->frames) * info->rateDenominator / info->rateNumerator;
+}
+
+}  // namespace
 
 FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, frontend::Flow flow,
                    std::vector<std::string> lines, const std::string& start, game::Options& options,
@@ -44,6 +62,8 @@ FrontEnd::FrontEnd(gfx::Device& device, const play::ScreenSettings& settings, fr
     audio_.loadSpeech(settings_.gameFolder, assets::language().letter);
     movies_.onSound = [this](std::shared_ptr<audio::Stream> stream) { audio_.playMovieSound(std::move(stream)); };
     movies_.audioTrack = assets::language().movieTrack;
+    // A movie window ends when the frames that the movie's header counts have played.
+    movies_.lengthOf = [this](const std::string& name) { return movieHeaderSeconds(settings_.gameFolder, name); };
     readVexText();
     navigator_.opened = [this](const std::string& name) { opened(name); };
     navigator_.closed = [this](const std::string& name) { closed(name); };

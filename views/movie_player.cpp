@@ -58,6 +58,9 @@ bool MoviePlayer::play(const std::string& name, bool loopIt) {
 
     failed.clear();
     length = decoder->seconds();
+    if (lengthOf)
+        if (const auto known = lengthOf(name))
+            length = *known;
     char seconds[64];
     std::snprintf(seconds, sizeof seconds, "%f", length);
     core::log(1, "movie " + name + ": " + std::to_string(decoder->width()) + "x" + std::to_string(decoder->height()) +

@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 #include "core/thread.h"
@@ -38,6 +39,9 @@ public:
     // Receives the movie's sound stream, or an empty pointer for silence; may stay empty.
     std::function<void(std::shared_ptr<audio::Stream>)> onSound;
     int audioTrack = 0;
+    // Set by an owner that knows a movie's length better than the decoder does: the length in
+    // seconds of the movie of that name, or nothing to keep the decoder's. May stay empty.
+    std::function<std::optional<double>(const std::string& name)> lengthOf;
     // The texture to draw; read only after play returned true.
     unsigned texture = 0;
 

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 
 #include "core/layers.h"
 #include "core/timing.h"
@@ -16,7 +17,9 @@
 #include "tests/support/dat_writer.h"
 #include "tests/support/game_text.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/media_files.h"
 #include "tests/support/menu_screen_fixture.h"
+#include "tests/support/movie_header.h"
 #include "tests/support/recording_device.h"
 #include "tests/support/temp_dir.h"
 #include "tests/support/ui_game.h"
@@ -481,6 +484,65 @@ skip = "fresh"
         EXPECT_EQ(top(), c.window) << "a goto leaves for a step first";
         step();
         EXPECT_EQ(top(), "next");
+    }
+}
+
+// The game's ".bik" file of a window's movie gives its length in its header; a replacement clip
+// of 2 s is what plays. Without a header that reads, the clip's own length stands.
+TEST_F(FrontEndTest, AMovieWindowEndsAfterItsHeadersLengthOrElseTheDecoders) {
+    std::filesystem::create_directories(dir.path() / "movies");
+    const auto clip = testing_support::makeMedia(dir.path() / "movies", "clip.webm",
+                                                 "-f lavfi -i color=c=red:s=16x16:r=10:d=2 -c:v libvpx -b:v 1M ");
+    const auto header = [](std::uint32_t frames, std::uint32_t numerator, std::uint32_t denominator) {
+        testing_support::BinkHeader values;
+        values.frames = frames;
+        values.rateNumerator = numerator;
+        values.rateDenominator = denominator;
+        return testing_support::writeBinkHeader(values);
+    };
+    const auto lowerMagic = [](std::vector<unsigned char> bytes) {
+        bytes[0] = 'b';
+        bytes[1] = 'i';
+        bytes[2] = 'k';
+        return bytes;
+    };
+    struct Case {
+        const char* movie;
+        std::vector<unsigned char> bik;  // empty: no such file
+        int fewestFrames, mostFrames;    // frames drawn until the window leaves
+    };
+    const Case cases[] = {
+        {"second", header(30, 30, 1), 59, 63},
+        {"ntsc", header(45, 30000, 1001), 90, 94},  // 1.5015 s
+        {"norate", header(30, 0, 1), 1, 2},
+        {"foreign", lowerMagic(header(30, 30, 1)), 119, 123},
+        {"bare", {}, 119, 123},
+    };
+    std::string flowText;
+    page("main", {"back"}, {uiElement("Movie", "MOVIE", 0, 0, 1, 1)});
+    page("next");
+    for (const Case& c : cases) {
+        std::filesystem::copy_file(clip, dir.path() / "movies" / (std::string(c.movie) + ".webm"));
+        if (!c.bik.empty())
+            dir.write(std::string("movies/") + c.movie + ".bik", c.bik);
+        flowText += std::string("[window.") + c.movie + "]\nui = \"main\"\nkind = \"movie\"\nnext = \"next\"\n" +
+                    "movie = \"MOVIE:" + c.movie + "\"\n";
+    }
+    opened(flowText, "next");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.movie);
+        frontEnd->navigator_.request(Move::Goto, c.movie);
+        steps(2);
+        ASSERT_EQ(top(), c.movie);
+        int frames = 0;
+        while (!frontEnd->navigator_.pending() && frames < 300) {
+            frontEnd->draw(device, 640, 480, 0, kMenuStep);
+            step();
+            ++frames;
+        }
+        EXPECT_GE(frames, c.fewestFrames);
+        EXPECT_LE(frames, c.mostFrames);
+        steps(2);  // ends the goto
     }
 }
 
