@@ -41,6 +41,21 @@ std::optional<std::vector<unsigned char>> readFile(const fs::path& path) {
     return bytes;
 }
 
+std::optional<std::vector<unsigned char>> readFileStart(const fs::path& path, std::size_t count) {
+    std::error_code kind;
+    if (!fs::is_regular_file(path, kind))
+        return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::vector<unsigned char> bytes(count);
+    in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(count));
+    if (in.bad())
+        return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(in.gcount()));
+    return bytes;
+}
+
 std::optional<std::string> readTextFile(const fs::path& path) {
     auto bytes = readFile(path);
     if (!bytes)

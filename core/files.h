@@ -17,6 +17,9 @@ namespace core {
 std::string inFolder(const std::string& folder, std::string_view name);
 
 std::optional<std::vector<unsigned char>> readFile(const std::filesystem::path& path);
+// The first `count` bytes of a file, or all of a shorter one: a format's header without reading
+// the rest (a movie of the game's is hundreds of megabytes).
+std::optional<std::vector<unsigned char>> readFileStart(const std::filesystem::path& path, std::size_t count);
 std::optional<std::string> readTextFile(const std::filesystem::path& path);
 
 // The file operations a replacement goes through, so tests can fail each step.

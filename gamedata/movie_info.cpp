@@ -4,18 +4,10 @@
 
 namespace assets {
 
-namespace {
-
-// Magic, revision, file size, frame count, largest frame, one more word, width, height and the
-// two halves of the frame rate.
-constexpr std::size_t kHeaderSize = 36;
-
-}  // namespace
-
 std::optional<MovieInfo> readMovieInfo(const std::vector<unsigned char>& bytes) {
     // Only the original revision's upper-case magic is the game's format; "bik" in lower case
     // or another first letter is something else.
-    if (bytes.size() < kHeaderSize || bytes[0] != 'B' || bytes[1] != 'I' || bytes[2] != 'K')
+    if (bytes.size() < kMovieHeaderSize || bytes[0] != 'B' || bytes[1] != 'I' || bytes[2] != 'K')
         return std::nullopt;
     core::ByteReader reader(bytes, "movie");
     reader.seek(8);

@@ -2,6 +2,7 @@
 // from which the front end takes a movie's length before playing it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <vector>
@@ -15,6 +16,11 @@ struct MovieInfo {
     std::uint32_t rateNumerator = 0;
     std::uint32_t rateDenominator = 0;
 };
+
+// The bytes of the header at the start of the file, all that readMovieInfo reads: magic, revision,
+// file size, frame count, largest frame, one more word, width, height and the two halves of the
+// frame rate.
+inline constexpr std::size_t kMovieHeaderSize = 36;
 
 // The header of a Bink video file; nothing when the bytes are too short or are not "BIK".
 std::optional<MovieInfo> readMovieInfo(const std::vector<unsigned char>& bytes);

@@ -4,6 +4,7 @@
 #include <exception>
 #include <stdexcept>
 
+#include "core/files.h"
 #include "core/game_files.h"
 #include "core/log.h"
 #include "core/text.h"
@@ -21,7 +22,9 @@ namespace {
 // its frame count over its frame rate, 0 for a rate of 0. Nothing when the file is missing or
 // its header does not read; the decoder's length then stands.
 std::optional<double> movieHeaderSeconds(const std::string& gameFolder, const std::string& name) {
-    const auto bytes = core::GameFiles(gameFolder).readLoose("movies/" + name + ".bik");
+    // Only the header is read: the file itself is the whole movie.
+    const auto path = core::GameFiles(gameFolder).findLayered("movies/" + name + ".bik");
+    const auto bytes = path ? core::readFileStart(*path, assets::kMovieHeaderSize) : std::nullopt;
     const auto info = bytes ? assets::readMovieInfo(*bytes) : std::nullopt;
     if (!info)
         return std::nullopt;

@@ -23,6 +23,17 @@ TEST(ReadFile, GivesNothingForWhatIsNoReadableFile) {
     EXPECT_EQ(core::readFile(dir.path() / "folder.toml"), std::nullopt);
 }
 
+TEST(ReadFile, TheStartOfAFileIsItsFirstBytesOrAllOfAShorterOne) {
+    TempDir dir;
+    dir.write("a.txt", "abcdef");
+    fs::create_directories(dir.path() / "folder");
+    using Bytes = std::vector<unsigned char>;
+    EXPECT_EQ(core::readFileStart(dir.path() / "a.txt", 4), (Bytes{'a', 'b', 'c', 'd'}));
+    EXPECT_EQ(core::readFileStart(dir.path() / "a.txt", 10), (Bytes{'a', 'b', 'c', 'd', 'e', 'f'}));
+    EXPECT_EQ(core::readFileStart(dir.path() / "missing", 4), std::nullopt);
+    EXPECT_EQ(core::readFileStart(dir.path() / "folder", 4), std::nullopt);
+}
+
 // Real file operations, of which the named ones fail.
 class FailingSteps : public core::FileSteps {
 public:
