@@ -96,13 +96,20 @@ void racePagesDrive(play_testing::Player& player, RacePagesSeen& seen) {
     player.pass("arcadeseries", "Escape");
 }
 
-TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
-    SKIP_WITHOUT_DISPLAY();
-    const play_testing::PlayFolders folders;
-    // Wide enough for the letter font to read at its own size.
+// The run of a race-pages play-through: wide enough for the letter font to read at its own size.
+play_testing::PlayRun racePagesRun(const play_testing::PlayFolders& folders) {
     play_testing::PlayRun run = folders.run;
     run.size = "1280x720";
     run.timeoutSeconds = 400;
+    return run;
+}
+
+// The race and the records on one start, the career's pages on another: the two halves play
+// side by side on a machine of several cores.
+TEST(PlayThrough, TheRacePagesShowTheirPlacesAndTheCarsName) {
+    SKIP_WITHOUT_DISPLAY();
+    const play_testing::PlayFolders folders;
+    const play_testing::PlayRun run = racePagesRun(folders);
     RacePagesSeen seen;
     const play_testing::PlayOutcome outcome =
         play_testing::playProgram(run, play_testing::shotFolder("race-pages"), [&](play_testing::Player& player) {
@@ -120,6 +127,56 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
             });
             player.leave("hiscores", "Escape");
             player.pass("extras", "Escape");
+            play_testing::quitFromMainMenu(player);
+        });
+    ASSERT_TRUE(outcome.played);
+    EXPECT_EQ(outcome.failure, "") << outcome.result.err;
+    EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
+
+    // The opening's caption and, below it, the district the race is in, on lines of their own.
+    const std::optional<TextPlace> caption =
+        racePagesReading(seen.opening, "Get ready", kCaptionCell, 0, 0.6f, 0.6f, 1);
+    const std::optional<TextPlace> district = racePagesReading(seen.opening, "'Wharf'", kCaptionCell, 0, 0.6f, 0.6f, 1);
+    EXPECT_TRUE(caption) << "the opening's caption";
+    EXPECT_TRUE(district) << "the opening's district";
+    if (caption && district) {
+        EXPECT_GE(district->y, caption->y + (kLetterRows + 1) * kCaptionCell) << "the district below the caption";
+    }
+
+    // The finish message names the player's place, a blank before the word.
+    EXPECT_GT(seen.finish.width, 0) << "the finish message";
+    bool placeRead = false;
+    for (const char* place : kRacePlaces)
+        placeRead = placeRead || racePagesReading(seen.finish, std::string(place) + " place", kRacePagesCell, 0.05f,
+                                                  0.4f, 0.95f, 0.6f);
+    EXPECT_TRUE(placeRead) << "the finish message's place";
+
+    // The results: a place a row, first to fourth, beside each car's name as the race calls it.
+    for (int row = 0; row < 4; ++row) {
+        const float top = 0.1f + 0.07f * static_cast<float>(row);
+        EXPECT_TRUE(racePagesReading(seen.results, kRacePlaces[row], kRacePagesCell, 0.03f, top, 0.12f, top + 0.07f))
+            << "the place of row " << row;
+        EXPECT_TRUE(racePagesReading(seen.results, testing_support::kRaceGameCarName, kRacePagesCell, 0.53f, top,
+                                     0.8f, top + 0.07f))
+            << "the car of row " << row;
+    }
+
+    // The records name the lap's car as the race does.
+    EXPECT_TRUE(racePagesReading(seen.records, testing_support::kRaceGameCarName, kRacePagesCell, 0.78f, 0.08f, 1, 0.2f))
+        << "the record's car";
+
+    for (const std::string& line : play_testing::errorLines(run.settings))
+        ADD_FAILURE() << line;
+}
+
+TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
+    SKIP_WITHOUT_DISPLAY();
+    const play_testing::PlayFolders folders;
+    const play_testing::PlayRun run = racePagesRun(folders);
+    RacePagesSeen seen;
+    const play_testing::PlayOutcome outcome =
+        play_testing::playProgram(run, play_testing::shotFolder("career-pages"), [&](play_testing::Player& player) {
+            play_testing::reachMainMenu(player);
             // The career: the calendar's event of today, gone to and left again.
             if (!player.waitFor("mainmenu"))
                 return;
@@ -168,38 +225,6 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
     ASSERT_TRUE(outcome.played);
     EXPECT_EQ(outcome.failure, "") << outcome.result.err;
     EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
-
-    // The opening's caption and, below it, the district the race is in, on lines of their own.
-    const std::optional<TextPlace> caption =
-        racePagesReading(seen.opening, "Get ready", kCaptionCell, 0, 0.6f, 0.6f, 1);
-    const std::optional<TextPlace> district = racePagesReading(seen.opening, "'Wharf'", kCaptionCell, 0, 0.6f, 0.6f, 1);
-    EXPECT_TRUE(caption) << "the opening's caption";
-    EXPECT_TRUE(district) << "the opening's district";
-    if (caption && district) {
-        EXPECT_GE(district->y, caption->y + (kLetterRows + 1) * kCaptionCell) << "the district below the caption";
-    }
-
-    // The finish message names the player's place, a blank before the word.
-    EXPECT_GT(seen.finish.width, 0) << "the finish message";
-    bool placeRead = false;
-    for (const char* place : kRacePlaces)
-        placeRead = placeRead || racePagesReading(seen.finish, std::string(place) + " place", kRacePagesCell, 0.05f,
-                                                  0.4f, 0.95f, 0.6f);
-    EXPECT_TRUE(placeRead) << "the finish message's place";
-
-    // The results: a place a row, first to fourth, beside each car's name as the race calls it.
-    for (int row = 0; row < 4; ++row) {
-        const float top = 0.1f + 0.07f * static_cast<float>(row);
-        EXPECT_TRUE(racePagesReading(seen.results, kRacePlaces[row], kRacePagesCell, 0.03f, top, 0.12f, top + 0.07f))
-            << "the place of row " << row;
-        EXPECT_TRUE(racePagesReading(seen.results, testing_support::kRaceGameCarName, kRacePagesCell, 0.53f, top,
-                                     0.8f, top + 0.07f))
-            << "the car of row " << row;
-    }
-
-    // The records name the lap's car as the race does.
-    EXPECT_TRUE(racePagesReading(seen.records, testing_support::kRaceGameCarName, kRacePagesCell, 0.78f, 0.08f, 1, 0.2f))
-        << "the record's car";
 
     // Back on the calendar the focused first day keeps its number through the marker's pulse,
     // and the focus shows on the day alone: "Back" stays in the plain letters.

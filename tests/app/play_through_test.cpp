@@ -1,7 +1,7 @@
 // The program tried as a new player tries it: the real program on the playable game, its own
 // screen flow, keys pressed at the X server and each screen told apart by its colour, from the
-// start screen through a new profile, an arcade race, its lap on the records page and a custom
-// race with its replay back to the quit question; and a game one of whose tracks cannot be read,
+// start screen through a new profile, an arcade race and its lap on the records page back to the
+// quit question; a custom race with its replay; and a game one of whose tracks cannot be read,
 // played on its other track.
 #include <gtest/gtest.h>
 
@@ -177,7 +177,7 @@ std::vector<std::string> changedFiles(const std::map<std::string, std::string>& 
     return changed;
 }
 
-TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits) {
+TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
     SKIP_WITHOUT_DISPLAY();
     const testing_support::TempDir dir;
     const fs::path game = testing_support::writePlayableGame(dir);
@@ -187,12 +187,11 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
 
     const testing_support::TempDir programDir;
     const fs::path program = testing_support::writePlayableProgram(TARNVALE_PROGRAM, programDir.path());
-    DrivenRace arcade, custom;
+    DrivenRace arcade;
     std::map<std::string, play_testing::Frame> pages;
-    play_testing::TurningCar customCar;
     const play_testing::PlayOutcome outcome = play_testing::playProgram(
         {.program = program, .game = game, .settings = settings, .size = "640x360", .timeoutSeconds = 280},
-        play_testing::shotFolder("arcade-and-custom"), [&](play_testing::Player& player) {
+        play_testing::shotFolder("arcade"), [&](play_testing::Player& player) {
             walk(player, stepsToTheRace(), &pages);
             if (!driveRace(player, arcade, true))
                 return;
@@ -206,6 +205,98 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
             pages["hiscores"] = player.shot("hiscores", 2s);
             if (!player.leave("hiscores", "Escape") || !player.pass("extras", "Escape"))
                 return;
+            play_testing::quitFromMainMenu(player);
+        });
+    const testing_support::ProgramResult& result = outcome.result;
+    const bool played = outcome.played;
+    const std::string& notReached = outcome.failure;
+
+    EXPECT_TRUE(played) << "the program's window never showed";
+    // The arcade race's route preview shows the route on the city.
+    EXPECT_TRUE(play_testing::showsRoute(pages["arcaderaces"], kArcadeMapView)) << "the arcade race's route";
+    // At the start: the player's car ahead of the camera (the lower middle mostly neither road,
+    // grass nor sky), the road under it (dark grey), an opponent beside it (the same in the left
+    // third), the HUD's place and lap texts in the upper left.
+    const play_testing::Frame& grid = arcade.grid;
+    ASSERT_GT(grid.width, 0);
+    const auto road = [](const std::array<int, 3>& c) {
+        return std::abs(c[0] - 70) < 25 && std::abs(c[1] - 70) < 25 && std::abs(c[2] - 76) < 25;
+    };
+    const auto car = [&road](const std::array<int, 3>& c) {
+        const bool sky = c[2] > c[0] + 30;
+        const bool grass = c[1] > c[0] + 30 && c[1] > c[2];
+        return !road(c) && !sky && !grass;
+    };
+    const int box = grid.width * grid.height * 3 / 40;  // a tenth of the width by a quarter of the height, three times
+    EXPECT_GT(grid.count(0.35f, 0.6f, 0.65f, 0.85f, car), box / 2) << "the player's car";
+    EXPECT_GT(grid.count(0, 0.5f, 1, 1, road), grid.width * grid.height / 20) << "the road";
+    EXPECT_GT(grid.count(0, 0.5f, 0.3f, 0.72f, car), grid.width * grid.height / 100) << "an opponent";
+    EXPECT_GT(grid.count(0.02f, 0.02f, 0.3f, 0.14f, play_testing::letterPixel), 30) << "the place and lap";
+    // Accelerating, the speed reads otherwise from one second to the next.
+    EXPECT_GT(arcade.early.differences(arcade.later, 0.02f, 0.84f, 0.12f, 0.9f), 10) << "the speed";
+    // The results list the four cars, one a row, each with its driver's name (the player's the
+    // profile's), and no fifth.
+    for (int row = 0; row < 4; ++row) {
+        const float top = 0.1f + 0.07f * static_cast<float>(row);
+        EXPECT_GT(arcade.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
+        EXPECT_GT(arcade.results.count(0.12f, top, 0.34f, top + 0.06f, play_testing::letterPixel), 20)
+            << "the name of row " << row;
+    }
+    EXPECT_EQ(arcade.results.count(0.5f, 0.38f, 0.95f, 0.44f, play_testing::letterPixel), 0) << "a fifth row";
+    // The intro page plays the game's intro movie over most of the window.
+    const ViewBox introMovie{0.1f, 0.1f, 0.9f, 0.8f};
+    EXPECT_GT(play_testing::drawnPixels(pages["intro"], introMovie, "intro"), introMovie.pixels(pages["intro"]) / 2)
+        << "the intro movie";
+    // The records: the first district's first route holds the arcade race's lap, by the new
+    // profile, with its time; the second route's time is still the dashes of no record.
+    // The first row is the columns' selected item, whose letters pulse: they are told from the
+    // paper by being lighter.
+    const play_testing::Frame& records = pages["hiscores"];
+    const std::array<int, 3> recordsPaper = testing_support::playableColour("hiscores");
+    const auto written = [&recordsPaper](const std::array<int, 3>& c) {
+        return c[0] > recordsPaper[0] + 25 && c[1] > recordsPaper[1] + 25 && c[2] > recordsPaper[2] + 25;
+    };
+    const float row = (0.06f * static_cast<float>(records.height) + 3) / static_cast<float>(std::max(1, records.height));
+    EXPECT_GT(records.count(0.46f, 0.1f, 0.62f, 0.1f + row, written), 20) << "the record's holder";
+    const int recordTime = records.count(0.63f, 0.1f, 0.79f, 0.1f + row, written);
+    const int noTime = records.count(0.63f, 0.1f + row, 0.79f, 0.1f + 2 * row, written);
+    EXPECT_GT(noTime, 20) << "the dashes of no record";
+    EXPECT_GT(recordTime, noTime * 3 / 2) << "the record's time";
+    EXPECT_EQ(notReached, "") << "a screen was not reached\n" << result.err;
+    EXPECT_FALSE(result.timedOut);
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    for (const char* report : {"Sanitizer", "runtime error:"})
+        EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
+
+    EXPECT_TRUE(fs::is_regular_file(settings / "settings.toml"));
+    EXPECT_NE(testing_support::readFileText(settings / "settings.toml").find("profile = \"Kit7\""), std::string::npos)
+        << "the new profile is the current one";
+    // The typed name, its capital from the shift key, names the profile.
+    const tarnvale::ProfileStore store(settings.string());
+    const std::optional<tarnvale::ProfileStore::Profile> profile = store.find("Kit7");
+    ASSERT_TRUE(profile);
+    EXPECT_EQ(profile->name, "Kit7");
+    for (const char* file : {tarnvale::kNameFile, tarnvale::kContainerFile, tarnvale::kProfileFile})
+        EXPECT_TRUE(fs::is_regular_file(profile->folder / file)) << file;
+    EXPECT_TRUE(store.readArcade("Kit7")) << "with its arcade progress";
+    const fs::path log = settings / "tarnvale.log";
+    EXPECT_EQ(fs::exists(log) ? testing_support::readFileText(log) : std::string(), "");
+    EXPECT_EQ(changedFiles(gameBefore, filesBelow(game)), std::vector<std::string>()) << "the game folder is only read";
+}
+
+// A custom race on a start of its own, so that it plays beside the arcade's on a machine of
+// several cores: the car turning on its page, the route's preview, the race and its replay.
+TEST(PlayThrough, ANewPlayerRacesACustomRaceAndWatchesItsReplay) {
+    SKIP_WITHOUT_DISPLAY();
+    const play_testing::PlayFolders folders;
+    play_testing::PlayRun run = folders.run;
+    run.timeoutSeconds = 280;
+    DrivenRace custom;
+    std::map<std::string, play_testing::Frame> pages;
+    play_testing::TurningCar customCar;
+    const play_testing::PlayOutcome outcome = play_testing::playProgram(
+        run, play_testing::shotFolder("custom-race"), [&](play_testing::Player& player) {
+            play_testing::reachMainMenu(player);
             // A custom race: the car group, the car, the race type, every set-up page's first
             // choice (one lap, one opponent), the race, then back to the main menu.
             if (!player.waitFor("mainmenu"))
@@ -243,69 +334,14 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
                     return;
             play_testing::quitFromMainMenu(player);
         });
-    const testing_support::ProgramResult& result = outcome.result;
-    const bool played = outcome.played;
-    const std::string& notReached = outcome.failure;
-
-    EXPECT_TRUE(played) << "the program's window never showed";
-    // The arcade's and the custom race's route previews show the route on the city; the custom
-    // race's car turns on its page.
-    EXPECT_TRUE(play_testing::showsRoute(pages["arcaderaces"], kArcadeMapView)) << "the arcade race's route";
+    ASSERT_TRUE(outcome.played) << "the program's window never showed";
     EXPECT_TRUE(play_testing::showsRoute(pages["customsetup"], kCustomMapView)) << "the custom race's route";
     play_testing::expectTurningCar(customCar, kCustomCarView, "customcar");
-    // At the start: the player's car ahead of the camera (the lower middle mostly neither road,
-    // grass nor sky), the road under it (dark grey), an opponent beside it (the same in the left
-    // third), the HUD's place and lap texts in the upper left.
-    const play_testing::Frame& grid = arcade.grid;
-    ASSERT_GT(grid.width, 0);
-    const auto road = [](const std::array<int, 3>& c) {
-        return std::abs(c[0] - 70) < 25 && std::abs(c[1] - 70) < 25 && std::abs(c[2] - 76) < 25;
-    };
-    const auto car = [&road](const std::array<int, 3>& c) {
-        const bool sky = c[2] > c[0] + 30;
-        const bool grass = c[1] > c[0] + 30 && c[1] > c[2];
-        return !road(c) && !sky && !grass;
-    };
-    const int box = grid.width * grid.height * 3 / 40;  // a tenth of the width by a quarter of the height, three times
-    EXPECT_GT(grid.count(0.35f, 0.6f, 0.65f, 0.85f, car), box / 2) << "the player's car";
-    EXPECT_GT(grid.count(0, 0.5f, 1, 1, road), grid.width * grid.height / 20) << "the road";
-    EXPECT_GT(grid.count(0, 0.5f, 0.3f, 0.72f, car), grid.width * grid.height / 100) << "an opponent";
-    EXPECT_GT(grid.count(0.02f, 0.02f, 0.3f, 0.14f, play_testing::letterPixel), 30) << "the place and lap";
-    // Accelerating, the speed reads otherwise from one second to the next.
-    EXPECT_GT(arcade.early.differences(arcade.later, 0.02f, 0.84f, 0.12f, 0.9f), 10) << "the speed";
-    // The results list the four cars, one a row, each with its driver's name (the player's the
-    // profile's), and no fifth.
-    for (int row = 0; row < 4; ++row) {
-        const float top = 0.1f + 0.07f * static_cast<float>(row);
-        EXPECT_GT(arcade.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
-        EXPECT_GT(arcade.results.count(0.12f, top, 0.34f, top + 0.06f, play_testing::letterPixel), 20)
-            << "the name of row " << row;
-    }
-    EXPECT_EQ(arcade.results.count(0.5f, 0.38f, 0.95f, 0.44f, play_testing::letterPixel), 0) << "a fifth row";
     // The custom race's two cars, the player and one opponent.
     for (int row = 0; row < 2; ++row) {
         const float top = 0.1f + 0.07f * static_cast<float>(row);
         EXPECT_GT(custom.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
     }
-    // The intro page plays the game's intro movie over most of the window.
-    const ViewBox introMovie{0.1f, 0.1f, 0.9f, 0.8f};
-    EXPECT_GT(play_testing::drawnPixels(pages["intro"], introMovie, "intro"), introMovie.pixels(pages["intro"]) / 2)
-        << "the intro movie";
-    // The records: the first district's first route holds the arcade race's lap, by the new
-    // profile, with its time; the second route's time is still the dashes of no record.
-    // The first row is the columns' selected item, whose letters pulse: they are told from the
-    // paper by being lighter.
-    const play_testing::Frame& records = pages["hiscores"];
-    const std::array<int, 3> recordsPaper = testing_support::playableColour("hiscores");
-    const auto written = [&recordsPaper](const std::array<int, 3>& c) {
-        return c[0] > recordsPaper[0] + 25 && c[1] > recordsPaper[1] + 25 && c[2] > recordsPaper[2] + 25;
-    };
-    const float row = (0.06f * static_cast<float>(records.height) + 3) / static_cast<float>(std::max(1, records.height));
-    EXPECT_GT(records.count(0.46f, 0.1f, 0.62f, 0.1f + row, written), 20) << "the record's holder";
-    const int recordTime = records.count(0.63f, 0.1f, 0.79f, 0.1f + row, written);
-    const int noTime = records.count(0.63f, 0.1f + row, 0.79f, 0.1f + 2 * row, written);
-    EXPECT_GT(noTime, 20) << "the dashes of no record";
-    EXPECT_GT(recordTime, noTime * 3 / 2) << "the record's time";
     // The replay's panel over the custom race: its paper along the bottom, the state line and
     // the commands in letters.
     const play_testing::Frame& replay = custom.replay;
@@ -314,26 +350,13 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndACustomRaceAndQuits)
     EXPECT_GT(replay.count(0, 0.72f, 1, 1, onPanel), replay.width * replay.height / 8) << "the replay's panel";
     EXPECT_GT(replay.count(0.03f, 0.73f, 0.33f, 0.78f, litPixel), 20) << "the replay's state";
     EXPECT_GT(replay.count(0.02f, 0.78f, 0.98f, 0.84f, litPixel), 200) << "the replay's commands";
-    EXPECT_EQ(notReached, "") << "a screen was not reached\n" << result.err;
-    EXPECT_FALSE(result.timedOut);
-    EXPECT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(outcome.failure, "") << "a screen was not reached\n" << outcome.result.err;
+    EXPECT_FALSE(outcome.result.timedOut);
+    EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
     for (const char* report : {"Sanitizer", "runtime error:"})
-        EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
-
-    EXPECT_TRUE(fs::is_regular_file(settings / "settings.toml"));
-    EXPECT_NE(testing_support::readFileText(settings / "settings.toml").find("profile = \"Kit7\""), std::string::npos)
-        << "the new profile is the current one";
-    // The typed name, its capital from the shift key, names the profile.
-    const tarnvale::ProfileStore store(settings.string());
-    const std::optional<tarnvale::ProfileStore::Profile> profile = store.find("Kit7");
-    ASSERT_TRUE(profile);
-    EXPECT_EQ(profile->name, "Kit7");
-    for (const char* file : {tarnvale::kNameFile, tarnvale::kContainerFile, tarnvale::kProfileFile})
-        EXPECT_TRUE(fs::is_regular_file(profile->folder / file)) << file;
-    EXPECT_TRUE(store.readArcade("Kit7")) << "with its arcade progress";
-    const fs::path log = settings / "tarnvale.log";
-    EXPECT_EQ(fs::exists(log) ? testing_support::readFileText(log) : std::string(), "");
-    EXPECT_EQ(changedFiles(gameBefore, filesBelow(game)), std::vector<std::string>()) << "the game folder is only read";
+        EXPECT_EQ(outcome.result.err.find(report), std::string::npos) << outcome.result.err;
+    for (const std::string& line : play_testing::errorLines(run.settings))
+        ADD_FAILURE() << line;
 }
 
 // A damaged track definition is named once at start-up and fails nothing but its own races: the
@@ -375,6 +398,8 @@ TEST(PlayThrough, ATrackThatCannotBeReadIsNamedOnceAndTheOtherTrackRaces) {
     EXPECT_EQ(outcome.failure, "") << "a screen was not reached\n" << outcome.result.err;
     EXPECT_FALSE(outcome.result.timedOut);
     EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
+    for (const char* report : {"Sanitizer", "runtime error:"})
+        EXPECT_EQ(outcome.result.err.find(report), std::string::npos) << outcome.result.err;
     ASSERT_GT(race.results.width, 0);
     for (int row = 0; row < 4; ++row) {
         const float top = 0.1f + 0.07f * static_cast<float>(row);
