@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "career/advice.h"
 #include "career/car_rules.h"
@@ -493,12 +494,11 @@ int CareerEventScreens::spectated() const {
     return 0;
 }
 
-void CareerEventScreens::raceEnded(const std::vector<game::career::DriverFinish>& finishes,
-                                   const std::array<int, 9>& contacts, float raceTime, bool flag,
+void CareerEventScreens::raceEnded(game::career::RaceOutcome outcome,
                                    const std::vector<game::RaceSession::Standing>& standings, float standingsTime) {
     if (!meeting || !race)
         return;
-    game::career::RaceOutcome outcome;
+    const std::vector<game::career::DriverFinish> finishes = std::move(outcome.finishes);
     outcome.finishes.assign(meeting->grid.size(), game::career::DriverFinish{});
     const std::size_t count = std::min({finishes.size(), race->entries.size(), race->gridSlots.size()});
     for (std::size_t i = 0; i < count; ++i) {
@@ -506,10 +506,6 @@ void CareerEventScreens::raceEnded(const std::vector<game::career::DriverFinish>
         if (g >= 0 && static_cast<std::size_t>(g) < outcome.finishes.size())
             outcome.finishes[static_cast<std::size_t>(g)] = finishes[i];
     }
-    outcome.challengePassed = flag;
-    outcome.raceTime = raceTime;
-    for (std::size_t k = 0; k < contacts.size(); ++k)
-        outcome.contacts[k] = static_cast<float>(contacts[k]);
     outcome.gap = game::career::RaceRespect::gapBeforeFinish(*career, *meeting, standings, standingsTime);
     result = std::make_unique<game::career::RaceResult>(*career, *meeting, outcome);
     // A new result pays its winnings on its first opening.

@@ -73,8 +73,10 @@ public:
     // The race hand-off.
     void buildRace();
     int spectated() const;
-    void raceEnded(const std::vector<game::career::DriverFinish>& finishes, const std::array<int, 9>& contacts,
-                   float raceTime, bool flag, const std::vector<game::RaceSession::Standing>& standings,
+    // Judges the built race from its outcome, whose finishes come one per race entry in entry
+    // order: they are put at the entries' grid positions, and the respect gap is taken from the
+    // standings before the finish.
+    void raceEnded(game::career::RaceOutcome outcome, const std::vector<game::RaceSession::Standing>& standings,
                    float standingsTime);
 
     // The results page.

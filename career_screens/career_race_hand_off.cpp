@@ -35,11 +35,20 @@ std::vector<game::career::DriverFinish> careerFinishes(const std::vector<play::T
     return finishes;
 }
 
+game::career::RaceOutcome careerOutcome(const play::TrackSession::LiveResult& result) {
+    game::career::RaceOutcome outcome;
+    outcome.finishes = careerFinishes(result.finishes);
+    outcome.challengePassed = !result.player.challengeFailed;
+    outcome.showOffPoints = result.player.showOffScore;
+    outcome.raceTime = result.clock;
+    for (std::size_t k = 0; k < outcome.contacts.size() && k < result.contacts.size(); ++k)
+        outcome.contacts[k] = static_cast<float>(result.contacts[k]);
+    return outcome;
+}
+
 void careerRaceEnded(CareerEventScreens& events, const play::TrackSession& session) {
-    const float raceTime = session.driver ? session.driver->session.clock : 0.0f;
-    events.raceEnded(careerFinishes(session.carFinishes()), session.crewContacts(), raceTime,
-                     !session.outcome().challengeFailed, session.standingsBeforeFinish(),
-                     session.standingsBeforeFinishTime());
+    const play::TrackSession::LiveResult result = session.result();
+    events.raceEnded(careerOutcome(result), result.standings, result.standingsTime);
 }
 
 }  // namespace tarnvale

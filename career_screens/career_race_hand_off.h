@@ -21,8 +21,13 @@ void careerRaceConfig(const game::career::CareerRace& race, const CareerEventScr
 // One career finish per car of the race, in entry order.
 std::vector<game::career::DriverFinish> careerFinishes(const std::vector<play::TrackSession::CarFinish>& cars);
 
-// Hands a finished meeting race to its screens: every car's finish, the crews' contacts, the race
-// clock, whether the challenge was passed and the standings before the finish.
+// The career's outcome of a race's result: one finish per car in entry order, whether the
+// challenge was passed, the player's show-off points, the race clock as the reference time and
+// the crews' contacts. The gap is left to the meeting's screens, which know the crews.
+game::career::RaceOutcome careerOutcome(const play::TrackSession::LiveResult& result);
+
+// Hands a finished meeting race to its screens: the outcome of the session's result (the live
+// race's, also after a replay was watched) with the standings before the finish.
 void careerRaceEnded(CareerEventScreens& events, const play::TrackSession& session);
 
 }  // namespace tarnvale

@@ -70,13 +70,12 @@ bool validCar(const RaceSession& session, int car) {
     return car >= 0 && static_cast<std::size_t>(car) < session.cars.size();
 }
 
-// A car's race distance for the markers of cars behind: nothing before its first crossing, and on
-// a point-to-point route nothing while it is outside the route's run to the finish.
+// A car's race distance for the markers of cars behind: on a point-to-point route nothing before
+// the car's first crossing or while it is outside the route's run to the finish; on a circuit
+// always the distance, also before the first crossing.
 float countedDistance(const RaceSession& session, const RaceSession::Car& car) {
-    if (car.progress.lap == 0)
-        return 0.0f;
     const int finish = session.fastLine.finishIndex;
-    if (finish >= 0 && (car.progress.point == 0 || car.progress.point > finish))
+    if (finish >= 0 && (car.progress.lap == 0 || car.progress.point == 0 || car.progress.point > finish))
         return 0.0f;
     return car.progress.raceDistance;
 }

@@ -185,6 +185,9 @@ public:
         Contacts contacts = {};
         std::vector<game::RaceSession::Standing> standings;
         float standingsTime = 0.0f;
+        // The race clock and the player's outcome when the result was taken.
+        float clock = 0.0f;
+        Outcome player;
     };
 
     // A show-off route without a finish makes the run endless: this many laps.
@@ -232,6 +235,9 @@ public:
 
     // The live race's result at this moment.
     LiveResult currentResult() const;
+    // The result the shell hands on after the race: while a replay shows, the live race's kept
+    // result, else the current one.
+    LiveResult result() const;
     // The player's result of this race, or of the sprint series so far.
     Outcome outcome() const;
     // The results the shell reads after the race; while a replay shows, those of the live race.

@@ -103,8 +103,12 @@ TrackSession::LiveResult TrackSession::currentResult() const {
     result.contacts = race.crewContacts;
     result.standings = race.earlyStandings;
     result.standingsTime = race.earlyStandingsTime;
+    result.clock = race.clock;
+    result.player = outcome();
     return result;
 }
+
+TrackSession::LiveResult TrackSession::result() const { return keptResult ? *keptResult : currentResult(); }
 
 TrackSession::Outcome TrackSession::outcome() const {
     Outcome result;

@@ -557,7 +557,7 @@ TEST_F(CareerResultsTest, RaceIsBuiltFollowedAndJudgedFromItsFinishes) {
     std::vector<game::career::DriverFinish> finishes(slots.size() + 2, {1, 70.0f, {}, 0.25f, 0.5f, 0.75f});
     finishes[static_cast<std::size_t>(entryOf(0))].time = 61.0f;
     screens->paid = true;
-    screens->raceEnded(finishes, {0, 1, 2, 3, 4, 5, 6, 7, 8}, 70.0f, false, {}, 0.0f);
+    screens->raceEnded({.finishes = finishes, .raceTime = 70.0f, .contacts = {0, 1, 2, 3, 4, 5, 6, 7, 8}}, {}, 0.0f);
     ASSERT_TRUE(screens->result);
     EXPECT_FALSE(screens->paid);
     EXPECT_FALSE(screens->race);
@@ -569,13 +569,13 @@ TEST_F(CareerResultsTest, RaceIsBuiltFollowedAndJudgedFromItsFinishes) {
 
     // Fewer finishes than cars: the rest keep default records.
     screens->buildRace();
-    screens->raceEnded({}, {}, 0.0f, false, {}, 0.0f);
+    screens->raceEnded({}, {}, 0.0f);
     ASSERT_TRUE(screens->result);
     EXPECT_EQ(screens->result->given.size(), screens->meeting->grid.size());
     EXPECT_EQ(screens->result->given.at(0).status, 0);
     // Without a race nothing is judged again.
     game::career::RaceResult* judged = screens->result.get();
-    screens->raceEnded(finishes, {}, 0.0f, false, {}, 0.0f);
+    screens->raceEnded({.finishes = finishes}, {}, 0.0f);
     EXPECT_EQ(screens->result.get(), judged);
 }
 

@@ -1,12 +1,13 @@
 // The race a meeting builds run for real: a track session over the race game's small track on
-// the recording device, every car under autopilot to the player's finish, and its finishes,
-// contacts, race time, flag and standings handed back to the career screens as the shell hands
-// them after a race.
+// the recording device, every car under autopilot to the player's finish, and its outcome
+// (finishes, contacts, race time, challenge flag, show-off score) and standings handed back to
+// the career screens as the shell hands them after a race.
 #include <gtest/gtest.h>
 
 #include <optional>
 
 #include "career/career_state.h"
+#include "career/respect_rules.h"
 #include "career_screens/career_race_hand_off.h"
 #include "gamedata/languages.h"
 #include "session/arcade_race_config.h"
@@ -37,6 +38,28 @@ protected:
         raceFolder = testing_support::writeSessionGame(raceDir);
     }
 
+    // The session's set-up of a built race as the shell makes it, every car under autopilot.
+    bool configure(const game::career::CareerRace& race, const tarnvale::CareerEventScreens& screens,
+                   play::TrackSession::Config& config) {
+        if (!play::arcadeRaceConfig(raceFolder, race.spec, 0, config))
+            return false;
+        tarnvale::careerRaceConfig(race, &screens, config);
+        config.autopilot = true;
+        config.playOpening = false;
+        config.withSound = false;
+        config.settingsFolder = (raceDir.path() / "user").string();
+        config.screenSettings.gameFolder = raceFolder;
+        config.screenSettings.width = 320;
+        config.screenSettings.height = 180;
+        return true;
+    }
+
+    void frame(play::TrackSession& session) {
+        platform::InputState input;
+        window.pollEvents(input);
+        session.update(1.0f / 60);
+    }
+
     testing_support::TempDir raceDir;
     std::string raceFolder;
     testing_support::RecordingDevice gpu;
@@ -60,23 +83,12 @@ TEST_F(CareerRaceHandOffTest, BuiltRaceRunsUnderAutopilotAndItsResultIsJudgedAnd
     EXPECT_EQ(race.spec.location, "loop2");
 
     play::TrackSession::Config config;
-    ASSERT_TRUE(play::arcadeRaceConfig(raceFolder, race.spec, 0, config));
-    tarnvale::careerRaceConfig(race, &screens, config);
+    ASSERT_TRUE(configure(race, screens, config));
     EXPECT_TRUE(config.career);
     EXPECT_EQ(config.respect, screens.respect);
-    config.autopilot = true;
-    config.playOpening = false;
-    config.withSound = false;
-    config.settingsFolder = (raceDir.path() / "user").string();
-    config.screenSettings.gameFolder = raceFolder;
-    config.screenSettings.width = 320;
-    config.screenSettings.height = 180;
     play::TrackSession session(gpu, window, config);
-    for (int i = 0; i < 20000 && session.outcomes.empty(); ++i) {
-        platform::InputState input;
-        window.pollEvents(input);
-        session.update(1.0f / 60);
-    }
+    for (int i = 0; i < 20000 && session.outcomes.empty(); ++i)
+        frame(session);
     ASSERT_FALSE(session.outcomes.empty()) << "the player's car finished";
     const std::vector<game::career::DriverFinish> finishes = tarnvale::careerFinishes(session.carFinishes());
     ASSERT_EQ(finishes.size(), 2u);
@@ -116,6 +128,66 @@ TEST_F(CareerRaceHandOffTest, BuiltRaceRunsUnderAutopilotAndItsResultIsJudgedAnd
     const std::optional<std::vector<unsigned char>> read = store->readCareer("Ann");
     ASSERT_TRUE(read);
     EXPECT_EQ(game::career::writeCareerSave(game::career::readCareerSave(*read)), saved);
+}
+
+TEST_F(CareerRaceHandOffTest, AShowOffScoreAboveTheMarksEarnsRespectAndUnlocksAlsoAfterAWatchedReplay) {
+    event().kind = event().raceKind = 2;
+    event().crewCount = 1;
+    for (std::size_t c = 0; c < game::career::kCrewCount; ++c) {
+        career->state.crews[c].showOffMark = 1000.0f;
+        tables.data->crews[c].file.respectFactors.fill(1.0f);
+    }
+    // Four steps of the unlock ladder, all parts of model 1 the player does not have yet.
+    tables.data->unlocks = {{0, 1, 2}, {0, 2, 2}, {0, 3, 2}, {0, 4, 2}};
+    tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
+    screens.begin(*career, kEventSlot);
+    screens.enter();
+    ASSERT_TRUE(screens.meeting->chooseCars({0}));
+    screens.meeting->buildGrid();
+    screens.buildRace();
+    ASSERT_TRUE(screens.race);
+    EXPECT_EQ(screens.race->spec.type, "ShowOff");
+    play::TrackSession::Config config;
+    ASSERT_TRUE(configure(*screens.race, screens, config));
+    play::TrackSession session(gpu, window, config);
+    game::RaceSession& live = session.driver->session;
+    ASSERT_GT(live.showOffTime, 0.0f);
+
+    // Once the run has started the player has scored 5000 with a moment of the run left; the run
+    // then ends on its time.
+    for (int i = 0; i < 2000 && !live.showOff.started; ++i)
+        frame(session);
+    ASSERT_TRUE(live.showOff.started);
+    live.showOff.score = 5000.0f;
+    live.showOff.timeLeft = 0.1f;
+    for (int i = 0; i < 2000 && session.outcomes.empty(); ++i)
+        frame(session);
+    ASSERT_FALSE(session.outcomes.empty()) << "the run ended";
+    const float scored = session.outcomes.front().showOffScore;
+    EXPECT_GE(scored, 5000.0f);
+
+    // The player watches the replay before leaving: the race runs again from its start.
+    session.shownReplay = session.liveReplay;
+    session.waitForReplay("start_replay");
+    for (int i = 0; i < 200 && !session.replayScreen; ++i)
+        frame(session);
+    ASSERT_TRUE(session.replayScreen);
+    for (int i = 0; i < 10; ++i)
+        frame(session);
+    ASSERT_LT(session.driver->session.showOff.score, scored);
+
+    tarnvale::careerRaceEnded(screens, session);
+    ASSERT_TRUE(screens.result);
+    EXPECT_FLOAT_EQ(screens.result->showOffPoints, scored);
+    for (std::size_t c = 0; c < game::career::kCrewCount; ++c) {
+        SCOPED_TRACE("crew " + std::to_string(c));
+        EXPECT_GT(career->state.crews[c].pending[game::career::respect::kShowOff], 0.0f);
+        EXPECT_EQ(career->state.crews[c].showOffMark, 2000.0f);
+    }
+    // The unlock for the player's model 1.
+    ASSERT_EQ(career->awards.size(), 1u);
+    EXPECT_EQ(career->awards[0].kind, 1);
+    EXPECT_EQ(career->awards[0].a, 1);
 }
 
 }  // namespace

@@ -700,7 +700,7 @@ TEST_F(FrontEndRaceDayPagesTest, TheResultsShowTheCarWonOnAPinkSlipUnlessEveryRa
         std::vector<game::career::DriverFinish> finishes(glue->events.race->entries.size());
         for (std::size_t i = 0; i < finishes.size(); ++i)
             finishes[i] = {1, 60.0f + static_cast<float>(i), {}, 0, 0, 0};
-        glue->events.raceEnded(finishes, {}, 60.0f, false, {}, 0);
+        glue->events.raceEnded({.finishes = finishes, .raceTime = 60.0f}, {}, 0);
         ASSERT_TRUE(glue->events.result);
         glue->events.result->pinkSlipPrize = c.prize;
         go("results");

@@ -82,7 +82,7 @@ TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDeal
 
     // The shell plays the race and hands its outcome back.
     frontEnd->releaseForRace();
-    glue->events.raceEnded({{1, 61.5f, {}, 0, 0, 0}}, {}, 61.5f, false, {}, 0);
+    glue->events.raceEnded({.finishes = {{1, 61.5f, {}, 0, 0, 0}}, .raceTime = 61.5f}, {}, 0);
     frontEnd->raceEnded({});
     EXPECT_EQ(glue->pendingRace(), nullptr);
     frontEnd->window("loading").transitions->finish();

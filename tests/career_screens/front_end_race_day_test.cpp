@@ -451,7 +451,7 @@ TEST_F(FrontEndRaceDayTest, ResultsGoThroughTheBetsAftermathOnlyWhenABetWasAgree
         std::vector<game::career::DriverFinish> finishes(glue->events.race->entries.size());
         for (std::size_t i = 0; i < finishes.size(); ++i)
             finishes[i] = {1, 60.0f + static_cast<float>(i), {}, 0, 0, 0};
-        glue->events.raceEnded(finishes, {}, 60.0f, false, {}, 0);
+        glue->events.raceEnded({.finishes = finishes, .raceTime = 60.0f}, {}, 0);
         go("results");
         ASSERT_EQ(top(), "results");
         step(UiCode::Select);

@@ -26,7 +26,8 @@ std::vector<std::string> hudLines() {
 
 // A race of `cars` cars on the small loop, car 0 the player's; the tests set its fields.
 struct HudRace {
-    explicit HudRace(int cars, int laps = 3) : session(testing_support::makeRaceSpline(), nullptr, laps, 0) {
+    explicit HudRace(int cars, int laps = 3, const assets::RouteSpline& spline = testing_support::makeRaceSpline())
+        : session(spline, nullptr, laps, 0) {
         for (int i = 0; i < cars; ++i)
             session.addCar("car" + std::to_string(i), testing_support::roadCarDynamics(), i == 0, {}, 1, false, {});
     }
@@ -410,6 +411,42 @@ TEST(RaceHud, MarksACarCloseBehind) {
     race.car(1).progress.raceDistance = 6000;  // ahead in the race: a lapped car is not marked
     hud.frame();
     EXPECT_FALSE(marker.visible);
+}
+
+TEST(RaceHud, CarsBeforeTheirFirstCrossingAreMarkedOnACircuitOnly) {
+    // Two cars on the grid, neither across the line yet: the marked one 1000 behind.
+    const struct {
+        const char* name;
+        int finish;  // the route's finish point; -1 a circuit
+        float ownDistance, otherDistance;
+        bool marked;
+    } cases[] = {
+        {"circuit, car behind in the race", -1, -200, -1200, true},
+        {"circuit, car ahead in the race", -1, -1200, -200, false},
+        {"point to point", 40, -200, -1200, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        assets::RouteSpline spline = testing_support::makeRaceSpline();
+        spline.finishIndex = c.finish;
+        HudRace race(2, 3, spline);
+        ASSERT_EQ(race.session.fastLine.finishIndex, c.finish);
+        HudUnderTest hud(race);
+        physics::Vehicle& own = race.vehicle(0);
+        own.place({1000, 0, 2000}, 0.3f);
+        const core::Mat4 m = own.placement();
+        const core::Vec3 forward{m.at(0, 2), m.at(1, 2), m.at(2, 2)};
+        const core::Vec3 p = m.translation() + forward * -1000.0f;
+        race.vehicle(1).place({p.x, m.translation().y, p.z}, 0.3f);
+        for (int i = 0; i < 2; ++i) {
+            race.car(i).progress.lap = 0;
+            race.car(i).progress.point = 5;
+        }
+        race.car(0).progress.raceDistance = c.ownDistance;
+        race.car(1).progress.raceDistance = c.otherDistance;
+        hud.frame();
+        EXPECT_EQ(hud["RIVAL0"].visible, c.marked);
+    }
 }
 
 TEST(RaceHud, ShowOffPanel) {

@@ -165,6 +165,9 @@ TEST_F(TrackSessionRun, AWatchedReplayKeepsTheLiveResultUntilARetry) {
     live.cars[0].finished = true;
     live.cars[0].finishTime = 33;
     live.earlyStandingsTime = 12.5f;
+    live.showOffTime = 3;  // read as a show-off run, whose score is the player's
+    live.showOff.score = 4321;
+    const float clock = live.clock;
     ASSERT_FALSE(session->liveReplay.steps.empty());
 
     testing_support::LogCapture log;
@@ -184,6 +187,10 @@ TEST_F(TrackSessionRun, AWatchedReplayKeepsTheLiveResultUntilARetry) {
     EXPECT_FLOAT_EQ(finishes[0].finishTime, 33);
     EXPECT_EQ(finishes[0].tyreWear, 0) << "a kept result carries no wear";
     EXPECT_FLOAT_EQ(session->standingsBeforeFinishTime(), 12.5f);
+    const TrackSession::LiveResult kept = session->result();
+    EXPECT_FLOAT_EQ(kept.clock, clock);
+    EXPECT_TRUE(kept.player.finished);
+    EXPECT_FLOAT_EQ(kept.player.showOffScore, 4321);
     EXPECT_FALSE(session->driver->session.cars[0].finished) << "the replay races afresh";
 
     // Playback speeds: a quarter, fast forward and stopped.
