@@ -206,10 +206,10 @@ int FrontEndCareerScreens::enter() {
     return entered;
 }
 
-void FrontEndCareerScreens::cheat(const std::string& effect) {
+bool FrontEndCareerScreens::cheat(const std::string& effect) {
     if (effect == "win-all") {
         run_->winAll = true;
-        return;
+        return true;
     }
     using Effect = void (*)(game::career::Career&, const std::string&);
     Effect apply = nullptr;
@@ -225,8 +225,16 @@ void FrontEndCareerScreens::cheat(const std::string& effect) {
         apply = [](game::career::Career& c, const std::string& name) { game::career::cheatAll(c, name); };
     else if (effect == "unlock-cars")
         apply = [](game::career::Career& c, const std::string&) { game::career::cheatShowroom(c); };
-    if (apply && !hub.cheat(apply))
-        core::log(2, "cheats: no career to apply " + effect + " to");
+    if (!apply || hub.cheat(apply))
+        return true;
+    // The hub opens the saved career only to apply the effect: a career open after a refusal
+    // took the effect, and it is its save that failed.
+    if (hub.career) {
+        core::log(3, "cheats: cannot save the career changed by " + effect);
+        return false;
+    }
+    core::log(2, "cheats: no career to apply " + effect + " to");
+    return true;
 }
 
 }  // namespace tarnvale

@@ -111,7 +111,8 @@ public:
     // Plays a tutorial movie by its menu word ("boot", "what" or a movie's own name).
     void playTutorial(play::FrontEndWindow& window, const std::string& which);
     void stepTutorial(play::FrontEndWindow& window, frontend::UiCode code);
-    // False when the unlocked arcade progress could not be saved into the current profile.
+    // False when the career the cheat changed or the unlocked arcade progress could not be saved
+    // into the current profile.
     bool applyCheat(const std::string& effect);
     void switchToSoundtrack();
     void restoreMenuMusic();

@@ -65,8 +65,9 @@ public:
     virtual int enter() { return 2; }
     virtual bool save() { return false; }
     // Applies one cheat effect ("money", "respect", "all-cars", "full-crew", "all", "unlock-cars",
-    // "win-all").
-    virtual void cheat(const std::string& /*effect*/) {}
+    // "win-all"); false when it changed the career and the career could not be saved. No career
+    // to apply it to is no failure.
+    virtual bool cheat(const std::string& /*effect*/) { return true; }
     // For a change of the current profile: a career mode with nothing of this one's open career
     // or pages, to which this one hands on whole what belongs to the run and to no profile; null
     // when there is nothing to drop. This one is dropped after.

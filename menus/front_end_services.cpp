@@ -214,12 +214,11 @@ void FrontEnd::stepTutorial(play::FrontEndWindow& window, frontend::UiCode code)
 
 bool FrontEnd::applyCheat(const std::string& effect) {
     static const char* const kCareerEffects[] = {"money", "respect", "all-cars", "full-crew", "unlock-cars"};
+    // A career effect whose career cannot be saved is reported as the arcade's is below.
+    const auto applyToCareer = [&] { return !profile_.career || profile_.career->cheat(effect); };
     for (const char* careerEffect : kCareerEffects)
-        if (effect == careerEffect) {
-            if (profile_.career)
-                profile_.career->cheat(effect);
-            return true;
-        }
+        if (effect == careerEffect)
+            return applyToCareer();
     if (effect == "win-all") {
         arcade_.winAll_ = true;
         if (profile_.career)
@@ -228,8 +227,7 @@ bool FrontEnd::applyCheat(const std::string& effect) {
     }
     if (effect != "all" && effect != "unlock-arcade")
         return true;
-    if (effect == "all" && profile_.career)
-        profile_.career->cheat(effect);
+    const bool careerSaved = effect != "all" || applyToCareer();
     arcade_.progress_->unlockAll();
     assets::ArcadeSave save = profile_.arcadeSave.value_or(assets::ArcadeSave{});
     save.lockedCars.assign(kCarFlags, false);
@@ -238,7 +236,7 @@ bool FrontEnd::applyCheat(const std::string& effect) {
     // The unlocked progress is the player's to keep: a save that fails is reported, not
     // passed off as applied.
     if (saveArcadeProgress() || profileName_.empty())
-        return true;
+        return careerSaved;
     core::log(3, "cheats: cannot save the unlocked arcade progress");
     return false;
 }

@@ -431,12 +431,16 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
     // A game profile's scheme goes to its own copy, made with the game's container, never into
     // the game's folder.
     fs::path folder = profile->folder;
+    Profile destination = *profile;
     bool made = false;
     if (!profile->own) {
         const std::optional<fs::path> copy = target(*profile, made);
         if (!copy)
             return false;
         folder = *copy;
+        // The copy is the profile written from here on: a file its folder held before the copy
+        // was made is kept aside there, as in any own profile's folder.
+        destination = {profile->name, folder, true};
         if (!writeFile(folder / kContainerFile, assets::writeSaveSet(*sections))) {
             core::log(3, "profile " + name + ": cannot write " + (folder / kContainerFile).string());
             undoCopy(folder);
@@ -446,10 +450,10 @@ bool ProfileStore::writeCrewScheme(const std::string& name, const std::vector<un
     // A scheme the file holds but that does not read (hand-edited, or written by another
     // version) is replaced by this write: the file is kept aside first. A file that is not TOML
     // is kept aside by the read, and is not written over below.
-    const std::optional<toml::table> former = profileToml(folder, true, keepProfileFile(*profile));
+    const std::optional<toml::table> former = profileToml(folder, true, keepProfileFile(destination));
     if (former && former->get(kSchemeKey) && !schemeOf(*former)) {
         const auto formerBytes = readSavedFile(folder / kProfileFile);
-        if (!formerBytes || !keepDamaged(*profile, kProfileFile, *formerBytes, "profile")) {
+        if (!formerBytes || !keepDamaged(destination, kProfileFile, *formerBytes, "profile")) {
             if (made)
                 undoCopy(folder);
             return false;

@@ -300,28 +300,39 @@ bool ProfileStore::remove(const std::string& name) const {
     const std::optional<Profile> profile = find(name);
     if (!profile)
         return false;
-    if (profile->own) {
-        if (profile->folder.parent_path() != ownFolder())
+    if (profile->own && profile->folder.parent_path() != ownFolder())
+        return false;
+    const auto gameProfiles = scan(gameSaves(), false);
+    const bool gameHas =
+        std::any_of(gameProfiles.begin(), gameProfiles.end(), [&](const auto& p) { return sameName(p.first, name); });
+    // The game's profile is hidden before the own copy goes, so that a refusal of either
+    // leaves the other as it was.
+    const fs::path list = ownFolder() / kHiddenFile;
+    std::optional<std::vector<unsigned char>> formerList;
+    if (gameHas) {
+        formerList = readSavedFile(list);
+        std::vector<std::string> names = hidden();
+        const std::string lower = core::toLower(name);
+        if (std::find(names.begin(), names.end(), lower) == names.end())
+            names.push_back(lower);
+        if (!setHidden(names))
             return false;
+    }
+    if (profile->own) {
         if (!core::removeFolder(profile->folder)) {
             core::log(3, "profile " + name + ": cannot delete " + profile->folder.string());
+            if (gameHas) {
+                std::error_code error;
+                const bool restored = formerList ? writeFile(list, *formerList) : fs::remove(list, error);
+                if (!restored)
+                    core::log(3, "profiles: cannot put back " + list.string());
+            }
             return false;
         }
         core::log(1, "profile " + name + ": Tarnvale's copy deleted");
     }
-    const fs::path game = gameSaves();
-    if (game.empty())
-        return true;
-    const auto gameProfiles = scan(game, false);
-    if (std::none_of(gameProfiles.begin(), gameProfiles.end(), [&](const auto& p) { return sameName(p.first, name); }))
-        return true;
-    std::vector<std::string> names = hidden();
-    const std::string lower = core::toLower(name);
-    if (std::find(names.begin(), names.end(), lower) == names.end())
-        names.push_back(lower);
-    if (!setHidden(names))
-        return false;
-    core::log(1, "profile " + name + ": the game's hidden in Tarnvale (its files untouched)");
+    if (gameHas)
+        core::log(1, "profile " + name + ": the game's hidden in Tarnvale (its files untouched)");
     return true;
 }
 

@@ -65,7 +65,9 @@ public:
     // holds a profile already or a file cannot be written. Copies kept in its folder of files
     // that could not be read stay.
     bool create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const;
-    // Deletes an own profile; hides the game's profile of the name.
+    // Deletes an own profile; hides the game's profile of the name. False when either cannot be
+    // done: a hidden list that cannot be written leaves the own profile, and an own profile that
+    // cannot be deleted gets the former hidden list back.
     bool remove(const std::string& name) const;
 
     // The sections of the profile's "drovey.dat"; nothing when it is missing or damaged.

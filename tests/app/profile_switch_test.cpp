@@ -43,9 +43,16 @@ on.back = "goto main"
 [window.hub]
 kind = "careerhub"
 on.back = "goto main"
+[window.cheats]
+kind = "cheats"
+on.back = "goto main"
 [message.profile_loaded]
 text = "loaded"
 on.ok = "goto main"
+[message.cheat_applied]
+text = "applied"
+[message.save_failed]
+text = "not saved"
 [message.career_damaged]
 career_text = "damaged_career"
 [message.kept_settings]
@@ -259,6 +266,41 @@ TEST_F(ProfileSwitchTest, ACareerCutByOneByteIsKeptAndToldOfBeforeTheNewCareerSa
     const FolderBytes files = testing_support::folderSnapshot(profileFolder());
     EXPECT_EQ(files.count(std::string(tarnvale::kDamagedCareerFile) + "-2"), 0u);
     EXPECT_EQ(files.at(tarnvale::kDamagedCareerFile), cut);
+}
+
+// A career cheat dialled on the cheats page whose career cannot be saved is told as a failed
+// save, as the arcade's unlocks are: the profile's career stays as it was saved, and the career
+// the cheat changed stays open for the next save.
+TEST_F(ProfileSwitchTest, ACareerCheatWhoseSaveFailsIsToldAsAFailedSave) {
+    constexpr int kCheatMoney = 10000000;
+    dir.write("program/config/cheats.toml", std::string("cheat = [{ code = \"AAAA\", effect = \"money\" }]\n"));
+    std::vector<assets::UiElement> cheats;
+    for (int i = 1; i <= 4; ++i)
+        cheats.push_back(menu_testing::button("L" + std::to_string(i), 0.5f));
+    layout("cheats", cheats);
+    makeProfile("Ann", savedCareer(54321, 4), true);
+    const FolderBytes before = testing_support::folderSnapshot(profileFolder());
+    startShell();
+    go("cheats");
+    ASSERT_EQ(top(), "cheats");
+
+    log.clear();
+    fileSteps.failedWrites = {fileSteps.writes + 1};
+    step(frontend::UiCode::Select);
+    EXPECT_EQ(shownMessage(), "save_failed");
+    EXPECT_TRUE(log.has("cheats: cannot save the career changed by money", 3));
+    EXPECT_FALSE(log.has("cheats: no career to apply", 2));
+    EXPECT_EQ(testing_support::folderSnapshot(profileFolder()), before);
+    ASSERT_TRUE(glue->hub.career);
+    EXPECT_EQ(open().state.player.money, kCheatMoney);
+
+    // Dialled again once the profile can be written: applied and saved.
+    step(frontend::UiCode::Select);
+    steps(2);
+    ASSERT_EQ(shownMessage(), "");
+    step(frontend::UiCode::Select);
+    EXPECT_EQ(shownMessage(), "cheat_applied");
+    EXPECT_EQ(game::career::readCareerSave(*store->readCareer("Ann")).player.money, kCheatMoney);
 }
 
 TEST_F(ProfileSwitchTest, AChangeOfProfileHandsTheRunOnWholeToTheNextCareer) {

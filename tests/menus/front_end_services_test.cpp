@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 
 #include "gamedata/arcade_save.h"
 #include "menus/profile_store.h"
@@ -353,6 +354,40 @@ TEST_F(FrontEndProfilesTest, UnlockArcadeStoresClearedFlagsThenTheUnlocksAndRepo
 
     EXPECT_TRUE(frontEnd->applyCheat("win-all"));
     EXPECT_TRUE(frontEnd->arcade_.winAll_);
+}
+
+// A career mode whose every cheat changes a career that cannot be saved.
+class UnsavedCareer : public tarnvale::FrontEndCareer {
+public:
+    bool cheat(const std::string& effect) override {
+        effects.push_back(effect);
+        return false;
+    }
+    Names effects;
+};
+
+// A career cheat whose career cannot be saved is reported as the arcade's failed save is; "all"
+// still stores its arcade unlocks.
+TEST_F(FrontEndProfilesTest, ACheatWhoseCareerCannotBeSavedIsReportedAndTheArcadeUnlocksStillStored) {
+    dir.write("program/config/car-table.toml", std::string("1 = 'alpha'\n"));
+    dir.write("program/config/record-routes.toml", std::string("1 = 'A'\n"));
+    addProfiles(1);
+    profiles("P0");
+    auto made = std::make_unique<UnsavedCareer>();
+    const UnsavedCareer& career = *made;
+    frontEnd->setCareer(std::move(made));
+
+    EXPECT_FALSE(frontEnd->applyCheat("money"));
+    EXPECT_FALSE(frontEnd->applyCheat("unlock-cars"));
+    EXPECT_TRUE(frontEnd->arcade_.progress_->locked(0, 4));
+    EXPECT_FALSE(frontEnd->applyCheat("all"));
+    EXPECT_FALSE(frontEnd->arcade_.progress_->locked(0, 4));
+    const std::optional<assets::ArcadeSave> save = store->readArcade("P0");
+    ASSERT_TRUE(save);
+    EXPECT_FALSE(save->series[0][4].locked);
+    EXPECT_TRUE(frontEnd->applyCheat("unlock-arcade")) << "no career in it";
+    EXPECT_TRUE(frontEnd->applyCheat("win-all")) << "the career saves nothing for it";
+    EXPECT_EQ(career.effects, (Names{"money", "unlock-cars", "all", "win-all"}));
 }
 
 // The tutorial window: a movie element and a menu of tutorials.

@@ -15,6 +15,13 @@
 #include <functional>
 #include <set>
 
+#if defined(__linux__)
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
+#endif
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -45,6 +52,59 @@ protected:
     assets::SaveSet sectionsIn(const fs::path& folder) {
         return assets::parseSaveSet(testing_support::readFileBytes(folder / "drovey.dat"));
     }
+};
+
+// Keeps a file from being deleted while it lives: from the superuser by the file's immutable
+// flag, from anyone else by its folder made read-only. held() is false where neither can be.
+class UndeletableFile {
+public:
+    explicit UndeletableFile(fs::path file) : file_(std::move(file)) {
+#if defined(__linux__)
+        if (::geteuid() == 0) {
+            immutable_ = setImmutable(true);
+        } else {
+            std::error_code error;
+            fs::permissions(file_.parent_path(), kWrites, fs::perm_options::remove, error);
+            readOnly_ = !error;
+        }
+#endif
+    }
+    ~UndeletableFile() {
+        if (immutable_)
+            setImmutable(false);
+        std::error_code error;
+        if (readOnly_)
+            fs::permissions(file_.parent_path(), fs::perms::owner_write, fs::perm_options::add, error);
+    }
+    UndeletableFile(const UndeletableFile&) = delete;
+    UndeletableFile& operator=(const UndeletableFile&) = delete;
+    bool held() const { return immutable_ || readOnly_; }
+
+private:
+    static constexpr fs::perms kWrites = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
+
+    bool setImmutable(bool on) const {
+#if defined(__linux__)
+        const int file = ::open(file_.c_str(), O_RDONLY);
+        if (file < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+            done = ::ioctl(file, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(file);
+        return done;
+#else
+        (void)on;
+        return false;
+#endif
+    }
+
+    fs::path file_;
+    bool immutable_ = false;
+    bool readOnly_ = false;
 };
 
 const std::vector<SaveSection> kGameSections = {
@@ -194,6 +254,57 @@ TEST_F(ProfileStoreTest, RemoveDeletesOwnProfilesAndHidesTheGames) {
     EXPECT_EQ(store.hidden(), std::vector<std::string>{"bob"});
     EXPECT_TRUE(store.names().empty());
     EXPECT_EQ(testing_support::folderSnapshot(gameSaves), game);
+}
+
+// Deleting a profile that is the game's and has an own copy hides the game's first: a hidden
+// list that cannot be replaced (damaged, and its copy cannot be kept) refuses the delete with
+// every file as it was, the own copy too.
+TEST_F(ProfileStoreTest, ADeleteWhoseGameProfileCannotBeHiddenLeavesEverythingAsItWas) {
+    gameProfile("PBob", "Bob", kGameSections);
+    ownProfile("PBob", "Bob", kGameSections);
+    dir.write("user/profiles/hidden.toml", std::string("hidden = ['cid"));
+    const auto before = testing_support::folderSnapshot(dir.path());
+    FailingFileSteps steps;
+    for (int write = 1; write <= 20; ++write)
+        steps.failedWrites.insert(write);
+    EXPECT_FALSE(ProfileStore(user.string(), steps).remove("Bob"));
+    EXPECT_EQ(testing_support::folderSnapshot(dir.path()), before);
+    EXPECT_TRUE(store.find("Bob")->own);
+
+    // Once the list can be kept aside, the delete goes through.
+    ASSERT_TRUE(store.remove("Bob"));
+    EXPECT_FALSE(fs::exists(user / "profiles" / "PBob"));
+    EXPECT_EQ(store.hidden(), std::vector<std::string>{"bob"});
+    EXPECT_EQ(testing_support::readFileText(user / "profiles" / "hidden.toml.damaged"), "hidden = ['cid");
+    EXPECT_FALSE(store.find("Bob"));
+}
+
+// An own copy that cannot be deleted after its game profile was hidden: the hidden list goes
+// back to what it was, a list or none, and the copy stays listed.
+TEST_F(ProfileStoreTest, AnOwnCopyThatCannotBeDeletedLeavesTheHiddenListAsItWas) {
+    for (const bool formerList : {true, false}) {
+        SCOPED_TRACE(formerList ? "a list" : "no list");
+        fs::remove_all(user);
+        gameProfile("PBob", "Bob", kGameSections);
+        ownProfile("PBob", "Bob", kGameSections);
+        if (formerList) {
+            ASSERT_TRUE(store.setHidden({"cid"}));
+        }
+        const auto before = testing_support::folderSnapshot(user / "profiles");
+        {
+            const UndeletableFile held(user / "profiles" / "PBob" / "USERDATA");
+            if (!held.held())
+                GTEST_SKIP() << "no file here can be kept from being deleted";
+            EXPECT_FALSE(store.remove("Bob"));
+        }
+        EXPECT_TRUE(log.has("profile Bob: cannot delete " + (user / "profiles" / "PBob").string(), 3));
+        const auto after = testing_support::folderSnapshot(user / "profiles");
+        EXPECT_EQ(after.count("hidden.toml"), before.count("hidden.toml"));
+        if (formerList) {
+            EXPECT_EQ(after.at("hidden.toml"), before.at("hidden.toml"));
+        }
+        EXPECT_TRUE(store.find("Bob")->own);
+    }
 }
 
 TEST_F(ProfileStoreTest, WritingAGameProfileMakesAnOwnCopyAndLeavesTheGamesFilesAlone) {
@@ -346,6 +457,11 @@ TEST_F(ProfileStoreTest, CopiesKeptInAFolderOutliveTheStoresOwnCleanUp) {
         {"a crew scheme whose profile.toml fails", {3}, false,
          [](ProfileStore& s) { return s.writeCrewScheme("Bob", Bytes(68, 1)); }, false},
         {"a crew scheme over one that does not read", {}, true,
+         [](ProfileStore& s) { return s.writeCrewScheme("Bob", Bytes(68, 1)); }, true},
+        // Writes: the copy's name file, its container, the kept copy, the "profile.toml".
+        {"a crew scheme over one that does not read, not kept aside", {3}, true,
+         [](ProfileStore& s) { return s.writeCrewScheme("Bob", Bytes(68, 1)); }, false},
+        {"a crew scheme over one that does not read, kept but not saved", {4}, true,
          [](ProfileStore& s) { return s.writeCrewScheme("Bob", Bytes(68, 1)); }, false},
         {"a new profile of the name", {}, false, [](ProfileStore& s) { return s.create({"Bob", "crew", 0, 0}, {}); },
          true},
@@ -371,7 +487,11 @@ TEST_F(ProfileStoreTest, CopiesKeptInAFolderOutliveTheStoresOwnCleanUp) {
             EXPECT_FALSE(fs::exists(copy / "USERDATA")) << "the game's profile shows again";
             EXPECT_FALSE(fs::exists(copy / "drovey.dat"));
         }
-        if (c.profileToml) {
+        // The player's file stays unless the scheme is saved, and then only once it is kept.
+        if (c.profileToml && c.written) {
+            EXPECT_EQ(testing_support::readFileText(copy / "profile.toml.damaged"), badScheme);
+            EXPECT_EQ(store.crewScheme("Bob"), Bytes(68, 1));
+        } else if (c.profileToml) {
             EXPECT_EQ(testing_support::readFileText(copy / "profile.toml"), badScheme);
         }
     }
