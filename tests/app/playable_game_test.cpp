@@ -23,7 +23,9 @@
 #include "gamedata/game_text.h"
 #include "gamedata/languages.h"
 #include "gamedata/numbered_list.h"
+#include "gamedata/ui_captions.h"
 #include "gamedata/ui_window.h"
+#include "platform/control_names.h"
 #include "platform/controls_loading.h"
 #include "race/race_track.h"
 #include "scene/track_model.h"
@@ -394,6 +396,33 @@ TEST_F(PlayableGameTest, TheKeyboardDrivesTheCar) {
         bound.insert(binding.action);
     for (const char* action : {"STEERING", "THROTTLE", "BRAKE", "REVERSE", "HANDBRAKE", "GEAR_UP", "GEAR_DOWN", "PAUSE"}) {
         EXPECT_TRUE(bound.count(action)) << action;
+    }
+}
+
+// The phone's face tells the keys of its prompts: with no contacts its list takes only the
+// second select (a new phone) and back, which no arrow or Return reaches.
+TEST_F(PlayableGameTest, ThePhonesPromptsNameTheKeysTheControlsBindToThem) {
+    const std::vector<input::ActionMap> maps = input::loadControls(*files, "", "e");
+    const auto ui = std::find_if(maps.begin(), maps.end(), [](const input::ActionMap& map) { return map.name == "UI"; });
+    ASSERT_NE(ui, maps.end());
+    const std::optional<assets::UiWindow> face = layout("cmsmobilephone");
+    ASSERT_TRUE(face);
+    const auto bytes = files->read("windows\\english\\cmsmobilephone.eng");
+    ASSERT_TRUE(bytes);
+    const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
+    for (const auto& [prompt, action] : {std::pair{"SEL2_BUT", "SELECT2"}, std::pair{"BACK_BUT", "BACK"}}) {
+        SCOPED_TRACE(prompt);
+        const auto binding = std::find_if(ui->bindings.begin(), ui->bindings.end(),
+                                          [&](const input::Binding& b) { return b.action == action; });
+        ASSERT_NE(binding, ui->bindings.end());
+        const assets::UiElement* element = face->find(prompt);
+        ASSERT_TRUE(element);
+        const assets::UiProperty* caption = element->find("Caption");
+        ASSERT_TRUE(caption && !caption->args.empty()) << "no caption";
+        const int line = std::stoi(caption->args[0]);
+        ASSERT_TRUE(line >= 0 && line < static_cast<int>(captions.size()));
+        EXPECT_EQ(core::toUpper(captions[static_cast<std::size_t>(line)]),
+                  input::displayName(binding->control, platform::GamepadFamily::Xbox, 0));
     }
 }
 
