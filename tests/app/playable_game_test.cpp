@@ -44,6 +44,7 @@
 #include "ui/ui_screen.h"
 #include "views/front_end_window.h"
 #include "views/movie_player.h"
+#include "views/turntable_view.h"
 
 namespace {
 
@@ -476,6 +477,52 @@ TEST_F(PlayableHudGpu, TheTimerDigitsLeaveNoDarkEdgesAtAnySize) {
         EXPECT_GT(lit.inside, 50) << "the digits";
         EXPECT_EQ(dark.inside, 0) << "dark edges";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The turning car of the dealer, the workshop's car list and the custom race, drawn with the
+// game's car on the turntable's floor props.
+class PlayableTurntableGpu : public testing_support::GpuTest {};
+
+// The turntable draws the car's mirrored copy below its floor: through the game's floor it shows
+// only faintly, as a reflection, and not as a second, upside-down car touching the first.
+TEST_F(PlayableTurntableGpu, TheCarsMirroredCopyShowsOnlyFaintlyThroughTheFloor) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    constexpr unsigned kWidth = 256, kHeight = 192;
+    const std::array<float, 4> paper = {0.6f, 0.55f, 0.45f, 1};
+    const auto shot = [&](bool reflection) {
+        play::TurntableView::Style style;  // the custom race's; the dealer's differs only in spin and width
+        style.spinRate = 0;
+        style.reflection = reflection;
+        play::TurntableView view(*device, folder, false, style);
+        assets::CarLook look;
+        look.paint.base = {0.1f, 0.2f, 0.9f};  // deep blue, as the dealer shows it
+        view.show(testing_support::kRaceGameCar, look);
+        for (int i = 0; i < 600 && view.wanted; ++i) {
+            if (view.reading)
+                view.reading->ticket.wait();
+            view.step(1.0f / 60);
+        }
+        EXPECT_TRUE(view.car);
+        const scene::UiScreen::ViewRect rect{0, 0, kWidth, kHeight, kWidth, kHeight, 1};
+        return drawInto(kWidth, kHeight, [&] { view.draw(*device, rect); }, paper);
+    };
+    const gfx::Capture plain = shot(false);
+    const gfx::Capture mirrored = shot(true);
+    const testing_support::PixelBox all{0, 0, kWidth, kHeight};
+    // The car's paint: a strong colour, which neither the paper nor the floor's greys are.
+    const int paint = testing_support::countAround(plain, all, [](unsigned, unsigned, const unsigned char* rgb) {
+                          const int strongest = std::max({rgb[0], rgb[1], rgb[2]});
+                          return strongest >= 32 && 3 * std::min({rgb[0], rgb[1], rgb[2]}) <= strongest;
+                      }).inside;
+    ASSERT_GT(paint, static_cast<int>(kWidth * kHeight / 100)) << "the car";
+    // What the mirrored copy changes: a faint shading of the floor, where only its bright lamps
+    // show a little; a copy drawn plainly changes about a fifth of the view.
+    EXPECT_LT(testing_support::changedAround(plain, mirrored, all, 48).inside, static_cast<int>(kWidth * kHeight / 100));
 }
 
 }  // namespace
