@@ -23,7 +23,9 @@
 #include "gamedata/game_text.h"
 #include "gamedata/languages.h"
 #include "gamedata/numbered_list.h"
+#include "gamedata/ui_captions.h"
 #include "gamedata/ui_window.h"
+#include "platform/control_names.h"
 #include "platform/controls_loading.h"
 #include "race/race_track.h"
 #include "scene/track_model.h"
@@ -42,6 +44,7 @@
 #include "ui/ui_screen.h"
 #include "views/front_end_window.h"
 #include "views/movie_player.h"
+#include "views/turntable_view.h"
 
 namespace {
 
@@ -397,6 +400,33 @@ TEST_F(PlayableGameTest, TheKeyboardDrivesTheCar) {
     }
 }
 
+// The phone's face tells the keys of its prompts: with no contacts its list takes only the
+// second select (a new phone) and back, which no arrow or Return reaches.
+TEST_F(PlayableGameTest, ThePhonesPromptsNameTheKeysTheControlsBindToThem) {
+    const std::vector<input::ActionMap> maps = input::loadControls(*files, "", "e");
+    const auto ui = std::find_if(maps.begin(), maps.end(), [](const input::ActionMap& map) { return map.name == "UI"; });
+    ASSERT_NE(ui, maps.end());
+    const std::optional<assets::UiWindow> face = layout("cmsmobilephone");
+    ASSERT_TRUE(face);
+    const auto bytes = files->read("windows\\english\\cmsmobilephone.eng");
+    ASSERT_TRUE(bytes);
+    const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
+    for (const auto& [prompt, action] : {std::pair{"SEL2_BUT", "SELECT2"}, std::pair{"BACK_BUT", "BACK"}}) {
+        SCOPED_TRACE(prompt);
+        const auto binding = std::find_if(ui->bindings.begin(), ui->bindings.end(),
+                                          [&](const input::Binding& b) { return b.action == action; });
+        ASSERT_NE(binding, ui->bindings.end());
+        const assets::UiElement* element = face->find(prompt);
+        ASSERT_TRUE(element);
+        const assets::UiProperty* caption = element->find("Caption");
+        ASSERT_TRUE(caption && !caption->args.empty()) << "no caption";
+        const int line = std::stoi(caption->args[0]);
+        ASSERT_TRUE(line >= 0 && line < static_cast<int>(captions.size()));
+        EXPECT_EQ(core::toUpper(captions[static_cast<std::size_t>(line)]),
+                  input::displayName(binding->control, platform::GamepadFamily::Xbox, 0));
+    }
+}
+
 }  // namespace
 
 namespace {
@@ -447,6 +477,52 @@ TEST_F(PlayableHudGpu, TheTimerDigitsLeaveNoDarkEdgesAtAnySize) {
         EXPECT_GT(lit.inside, 50) << "the digits";
         EXPECT_EQ(dark.inside, 0) << "dark edges";
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The turning car of the dealer, the workshop's car list and the custom race, drawn with the
+// game's car on the turntable's floor props.
+class PlayableTurntableGpu : public testing_support::GpuTest {};
+
+// The turntable draws the car's mirrored copy below its floor: through the game's floor it shows
+// only faintly, as a reflection, and not as a second, upside-down car touching the first.
+TEST_F(PlayableTurntableGpu, TheCarsMirroredCopyShowsOnlyFaintlyThroughTheFloor) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    constexpr unsigned kWidth = 256, kHeight = 192;
+    const std::array<float, 4> paper = {0.6f, 0.55f, 0.45f, 1};
+    const auto shot = [&](bool reflection) {
+        play::TurntableView::Style style;  // the custom race's; the dealer's differs only in spin and width
+        style.spinRate = 0;
+        style.reflection = reflection;
+        play::TurntableView view(*device, folder, false, style);
+        assets::CarLook look;
+        look.paint.base = {0.1f, 0.2f, 0.9f};  // deep blue, as the dealer shows it
+        view.show(testing_support::kRaceGameCar, look);
+        for (int i = 0; i < 600 && view.wanted; ++i) {
+            if (view.reading)
+                view.reading->ticket.wait();
+            view.step(1.0f / 60);
+        }
+        EXPECT_TRUE(view.car);
+        const scene::UiScreen::ViewRect rect{0, 0, kWidth, kHeight, kWidth, kHeight, 1};
+        return drawInto(kWidth, kHeight, [&] { view.draw(*device, rect); }, paper);
+    };
+    const gfx::Capture plain = shot(false);
+    const gfx::Capture mirrored = shot(true);
+    const testing_support::PixelBox all{0, 0, kWidth, kHeight};
+    // The car's paint: a strong colour, which neither the paper nor the floor's greys are.
+    const int paint = testing_support::countAround(plain, all, [](unsigned, unsigned, const unsigned char* rgb) {
+                          const int strongest = std::max({rgb[0], rgb[1], rgb[2]});
+                          return strongest >= 32 && 3 * std::min({rgb[0], rgb[1], rgb[2]}) <= strongest;
+                      }).inside;
+    ASSERT_GT(paint, static_cast<int>(kWidth * kHeight / 100)) << "the car";
+    // What the mirrored copy changes: a faint shading of the floor, where only its bright lamps
+    // show a little; a copy drawn plainly changes about a fifth of the view.
+    EXPECT_LT(testing_support::changedAround(plain, mirrored, all, 48).inside, static_cast<int>(kWidth * kHeight / 100));
 }
 
 }  // namespace

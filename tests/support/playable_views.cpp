@@ -145,6 +145,24 @@ std::vector<unsigned char> softPatch(unsigned char grey, float centre) {
     return writeDdt(texture);
 }
 
+// A texture of one colour whose alpha is `centre` over a round middle and falls to 0 at the rim:
+// a round floor with a soft edge. Stored blue, green, red, alpha.
+std::vector<unsigned char> softDisc(unsigned char grey, float centre) {
+    constexpr std::uint32_t kSide = 64;
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, kSide, kSide, 1);
+    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
+    for (std::uint32_t y = 0; y < kSide; ++y)
+        for (std::uint32_t x = 0; x < kSide; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / kSide * 2 - 1;
+            const float v = (static_cast<float>(y) + 0.5f) / kSide * 2 - 1;
+            const float fall = std::clamp((1 - std::sqrt(u * u + v * v)) * 5, 0.0f, 1.0f);
+            unsigned char* pixel = &bytes[(y * kSide + x) * 4];
+            pixel[0] = pixel[1] = pixel[2] = grey;
+            pixel[3] = static_cast<unsigned char>(centre * fall);
+        }
+    return writeDdt(texture);
+}
+
 bool isPark(float x, float z) {
     return std::any_of(std::begin(kRoutes), std::end(kRoutes), [&](const RouteOutline& route) {
         return std::abs(x - route.x) < kParkReach && std::abs(z - route.z) < kParkReach;
@@ -248,16 +266,29 @@ void addRooms(Entries& entries) {
     addRoom(entries, yard);
 }
 
-// The patches under a shown car: its shadow, and the glow of its neon.
+// The patches under a shown car: its shadow, and the glow of its neon. The turntable's shadow
+// lies on the turntable's floor: a dark glossy disc, wide enough to lie under the whole of the
+// car's mirrored copy that the turntable draws below it, so that the copy shows only faintly, as
+// a reflection in the floor.
+constexpr float kTurntableFloorRadius = 800;
+
 void addGroundProps(Entries& entries) {
+    entries["textures\\ui_turntable_floor.ddt"] = softDisc(30, 220);
+    entries["mesh\\mats\\ui_turntable_floor.pmd"] =
+        materialOf("Unlit ABlend", {{"Alpha Texture", "ui_turntable_floor"}});
+    const float r = kTurntableFloorRadius;
+    entries["mesh\\ui_turntable_floor.d8m"] = patchOf("ui_turntable_floor", flat(-r, -r, r, r, 0.25f));
+    assets::BohNode turntable = makeBohMeshNode("arcade_shadow", "none");
+    turntable.children = {makeBohMeshNode("arcade_floor", "ui_turntable_floor"),
+                          makeBohMeshNode("arcade_shadow_patch", "ui_shadow")};
+    entries["models\\arcade_shadow.boh"] = writeBoh(turntable);
     entries["textures\\ui_shadow_patch.ddt"] = softPatch(0, 200);
     entries["textures\\ui_neon_patch.ddt"] = softPatch(255, 230);
     entries["mesh\\mats\\ui_shadow.pmd"] = materialOf("Unlit ABlend", {{"Alpha Texture", "ui_shadow_patch"}});
     entries["mesh\\mats\\ui_neon.pmd"] = materialOf("Unlit ABlend", {{"Alpha Texture", "ui_neon_patch"}});
     entries["mesh\\ui_shadow.d8m"] = patchOf("ui_shadow", flat(-110, -230, 110, 230, 0.5f));
     entries["mesh\\ui_neon.d8m"] = patchOf("ui_neon", flat(-100, -210, 100, 210, 1));
-    for (const char* shadow : {"gen_shadow", "arcade_shadow"})
-        entries["models\\" + std::string(shadow) + ".boh"] = writeBoh(makeBohMeshNode(shadow, "ui_shadow"));
+    entries["models\\gen_shadow.boh"] = writeBoh(makeBohMeshNode("gen_shadow", "ui_shadow"));
     entries["models\\gen_neon.boh"] = writeBoh(makeBohMeshNode("gen_neon", "ui_neon"));
 }
 

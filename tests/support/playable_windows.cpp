@@ -607,7 +607,10 @@ void cheatsPage(Page& p) {
 // The phone: its face on the lower right quarter, the caller and the call's text at the top with
 // the caller's picture beside them and the keys' prompts below; the contact and answer lists on a
 // paper of their own over the face's lower part, so that the caller and the call's text still
-// show above them. The answers' figures stand beside their list.
+// show above them. The answers' figures stand beside their list. The prompts of the second select
+// and of back are the keys the game's controls bind to them, each beside what it does: the
+// contact list takes only those two when it is empty. The answer prompt stands in their place
+// while a call rings in, when they are hidden.
 constexpr float kPhoneListTop = 0.7f;
 
 void phoneFacePage(Page& p) {
@@ -619,11 +622,13 @@ void phoneFacePage(Page& p) {
         .at("PIC_PICTURE", 0.89f, 0.565f, 0.08f, 0.11f)
         .at("ANSWER", 0.52f, 0.645f, 0.14f)
         .caption("ANSWER", "Answer")
-        .at("SEL2_BUT", 0.67f, 0.645f, 0.01f)
-        .at("SEL2_TEXT", 0.67f, 0.645f, 0.16f)
+        .at("SEL2_BUT", 0.53f, 0.645f, 0.07f)
+        .caption("SEL2_BUT", "Space")
+        .at("SEL2_TEXT", 0.61f, 0.645f, 0.15f)
         .caption("SEL2_TEXT", "New phone")
-        .at("BACK_BUT", 0.84f, 0.645f, 0.01f)
-        .at("BACK_TEXT", 0.84f, 0.645f, 0.14f)
+        .at("BACK_BUT", 0.78f, 0.645f, 0.05f)
+        .caption("BACK_BUT", "Esc")
+        .at("BACK_TEXT", 0.84f, 0.645f, 0.12f)
         .caption("BACK_TEXT", "Back");
 }
 
