@@ -219,7 +219,7 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
     EXPECT_TRUE(backRead) << "the calendar's Back";
 
     // The respect overview's help line names the key that opens the help.
-    EXPECT_TRUE(racePagesReading(seen.overview, "Press Space for help", kRacePagesCell)) << "the overview's help line";
+    EXPECT_TRUE(racePagesReading(seen.overview, "Press Tab for help", kRacePagesCell)) << "the overview's help line";
     EXPECT_TRUE(seen.helpShown) << "Space opens the respect help";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
