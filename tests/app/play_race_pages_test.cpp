@@ -155,7 +155,7 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
             if (!player.waitFor("cmsrespectoverview"))
                 return;
             seen.overview = player.shot("cmsrespectoverview");
-            player.leave("cmsrespectoverview", "space");
+            player.leave("cmsrespectoverview", "Tab");
             seen.helpShown = player.waitFor("cmsrespecthelp");
             if (!seen.helpShown)
                 return;
@@ -220,7 +220,7 @@ TEST(PlayThrough, TheRacePagesShowTheirPlacesTheCarsNameTheCalendarAndTheHelp) {
 
     // The respect overview's help line names the key that opens the help.
     EXPECT_TRUE(racePagesReading(seen.overview, "Press Tab for help", kRacePagesCell)) << "the overview's help line";
-    EXPECT_TRUE(seen.helpShown) << "Space opens the respect help";
+    EXPECT_TRUE(seen.helpShown) << "Tab opens the respect help";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }
