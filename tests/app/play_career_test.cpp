@@ -418,7 +418,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_NE(firstReading(crew, {std::to_string(own.races)}, 0.68f, 0.11f, 0.97f, 0.165f), "") << "the crew's races";
     EXPECT_NE(firstReading(crew, {std::to_string(own.wins)}, 0.68f, 0.17f, 0.97f, 0.225f), "") << "the crew's wins";
     EXPECT_NE(firstReading(stats, {cash}), "") << "the statistics menu's cash " << cash;
-    EXPECT_NE(firstReading(respect, {"Press Space for help"}), "") << "the respect overview";
+    EXPECT_NE(firstReading(respect, {"Press Tab for help"}), "") << "the respect overview";
     EXPECT_NE(firstReading(host, {cash}, 0, 0.03f, 0.5f, 0.5f), "") << "the host's set-up's cash " << cash;
     EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
     // The styling menu's items are their lines' pictures, with no words drawn over them.

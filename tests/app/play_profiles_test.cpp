@@ -2,7 +2,8 @@
 // the main menu opened it it goes back to the main menu, also after a profile was deleted there
 // with the key the game's controls give the page's third select, answering the page's question;
 // once the current profile is deleted, leaving it goes the start's way round to the page, where a
-// profile is made before the main menu shows again. The logo page shows its pictures.
+// profile is made before the main menu shows again, its crew name typed with a space. The logo
+// page shows its pictures.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -37,23 +38,41 @@ bool openProfilesFromMainMenu(play_testing::Player& player) {
     return player.waitFor("driver");
 }
 
+// Types the text on the real keyboard: a capital with the left Shift held, a space by the space bar.
+void typeText(play_testing::Player& player, const std::string& text) {
+    for (const char c : text) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == ' ')
+            player.press("space");
+        else if (std::isupper(u))
+            player.press(std::string(1, static_cast<char>(std::tolower(u))), {"Shift_L"});
+        else
+            player.press(std::string(1, c));
+    }
+}
+
 // Makes a profile from the open profile page: the new-profile item at the list's top, the name
-// typed with its first letter a capital, the first logo and phone, the crew name as offered;
-// the logo page is shot into `logos` when given.
-void makeProfile(play_testing::Player& player, const std::string& name, play_testing::Frame* logos = nullptr) {
+// typed, the first logo and phone, the crew name typed or, when none is given, as offered; the
+// logo page is shot into `logos` when given.
+void makeProfile(play_testing::Player& player, const std::string& name, play_testing::Frame* logos = nullptr,
+                 const std::string& crew = "") {
     player.tap("Up", 4);
     player.leave("driver", "Return");
     if (!player.waitFor("keyboard"))
         return;
-    player.press(std::string(1, static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])))), {"Shift_L"});
-    for (std::size_t i = 1; i < name.size(); ++i)
-        player.press(std::string(1, name[i]));
+    typeText(player, name);
     player.leave("keyboard", "Return");
     if (logos && player.waitFor("cmschooselogo"))
         *logos = player.shot("logos");
     player.pass("cmschooselogo", "Return");
     player.pass("cmsmobilechoose", "Return");
-    player.pass("keyboard", "Return");
+    if (!player.waitFor("keyboard"))
+        return;
+    if (!crew.empty()) {
+        typeText(player, crew);
+        player.shot("crew-typed");
+    }
+    player.leave("keyboard", "Return");
     player.pass("msgbox", "Return");  // the profile is saved
 }
 
@@ -140,7 +159,8 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
             player.pass("intro", "Return");
             if (!player.waitFor("driver"))
                 return;
-            makeProfile(player, "Lea5");
+            // Its crew name typed with a space, which takes nothing from the letters after it.
+            makeProfile(player, "Lea5", nullptr, "Night Owls");
             player.waitFor("mainmenu");
             play_testing::quitFromMainMenu(player);
         });
@@ -164,7 +184,9 @@ TEST(PlayThrough, TheProfilePageDeletesAProfileAndGoesBackWhereItWasOpened) {
     EXPECT_TRUE(testing_support::findScreenText(deleted.rgb, deleted.width, deleted.height, "The profile was deleted.",
                                                 kProfileTextCell))
         << "the answer";
-    EXPECT_EQ(tarnvale::ProfileStore(run.settings.string()).names(), std::vector<std::string>{"Lea5"});
+    const tarnvale::ProfileStore store(run.settings.string());
+    EXPECT_EQ(store.names(), std::vector<std::string>{"Lea5"});
+    EXPECT_EQ(store.crew("Lea5").name, "Night Owls") << "the crew name as typed";
     // The logo page shows the game's logos, pictures of a colour each: the first several of them.
     ASSERT_GT(logos.width, 0);
     const std::array<int, 3> logoPaper = testing_support::playableColour("cmschooselogo");

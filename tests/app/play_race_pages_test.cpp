@@ -212,7 +212,7 @@ TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
             if (!player.waitFor("cmsrespectoverview"))
                 return;
             seen.overview = player.shot("cmsrespectoverview");
-            player.leave("cmsrespectoverview", "space");
+            player.leave("cmsrespectoverview", "Tab");
             seen.helpShown = player.waitFor("cmsrespecthelp");
             if (!seen.helpShown)
                 return;
@@ -244,8 +244,8 @@ TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
     EXPECT_TRUE(backRead) << "the calendar's Back";
 
     // The respect overview's help line names the key that opens the help.
-    EXPECT_TRUE(racePagesReading(seen.overview, "Press Space for help", kRacePagesCell)) << "the overview's help line";
-    EXPECT_TRUE(seen.helpShown) << "Space opens the respect help";
+    EXPECT_TRUE(racePagesReading(seen.overview, "Press Tab for help", kRacePagesCell)) << "the overview's help line";
+    EXPECT_TRUE(seen.helpShown) << "Tab opens the respect help";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/menu_pass.h"
 #include "career/car_rules.h"
 #include "career/career_race.h"
 #include "core/game_files.h"
@@ -425,6 +426,26 @@ TEST_F(PlayableGameTest, ThePhonesPromptsNameTheKeysTheControlsBindToThem) {
         EXPECT_EQ(core::toUpper(captions[static_cast<std::size_t>(line)]),
                   input::displayName(binding->control, platform::GamepadFamily::Xbox, 0));
     }
+}
+
+// The name keyboard takes both typed characters and menu keys: a menu key that also types would
+// act twice there (a space typed into a crew name would toggle the keyboard's caps lock too).
+TEST_F(PlayableGameTest, NoMenuKeyIsOneTheNameKeyboardTypes) {
+    const std::vector<input::ActionMap> maps = input::loadControls(*files, "", "e");
+    const auto ui = std::find_if(maps.begin(), maps.end(), [](const input::ActionMap& map) { return map.name == "UI"; });
+    ASSERT_NE(ui, maps.end());
+    int keys = 0;
+    for (const input::Binding& binding : ui->bindings)
+        for (const input::Control& control : {binding.control, binding.control2}) {
+            if (control.kind != input::Control::Key || control.index < 0 || control.index >= platform::kKeyCount)
+                continue;
+            ++keys;
+            std::array<bool, platform::kKeyCount> down{};
+            down[static_cast<std::size_t>(control.index)] = true;
+            play::Typing typing;
+            EXPECT_EQ(typing.type(down), "") << binding.action << " on " << input::controlName(control);
+        }
+    EXPECT_GE(keys, 8) << "the menus are played from the keyboard";
 }
 
 }  // namespace

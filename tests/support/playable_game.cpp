@@ -176,10 +176,12 @@ void paintRaceWindows(UiGame& ui) {
     }
 }
 
-// The game's controls text: the menus' keys (Space the second select, which opens the help the
+// The game's controls text: the menus' keys (Tab the second select, which opens the help the
 // game's texts name it for; Delete the third select, which deletes a profile on the profile
 // page), and the driver's on the keyboard: the arrows drive (left and right one
-// steering axis), space the handbrake, P or Escape pause.
+// steering axis), space the handbrake, P or Escape pause. No menu key is one the name keyboard
+// types (a letter, a digit, space or backspace): there a key press would be taken twice, as a
+// character and as a menu key, and the second select toggles the keyboard's caps lock.
 std::string controlsText() {
     const auto action = [](const std::string& name, const std::string& control) {
         return "[BeginAction]\nName " + name + "\nType DIGITAL\nControl " + control + "\n[EndAction]\n";
@@ -187,7 +189,7 @@ std::string controlsText() {
     std::string text = "[BeginActionMap]\nName UI\n";
     for (const auto& [name, control] : std::vector<std::pair<std::string, std::string>>{
              {"UP", "KEY_UP"}, {"DOWN", "KEY_DOWN"}, {"LEFT", "KEY_LEFT"}, {"RIGHT", "KEY_RIGHT"},
-             {"SELECT", "KEY_RETURN"}, {"SELECT2", "KEY_SPACE"}, {"BACK", "KEY_ESCAPE"}, {"SELECT3", "KEY_DELETE"}})
+             {"SELECT", "KEY_RETURN"}, {"SELECT2", "KEY_TAB"}, {"BACK", "KEY_ESCAPE"}, {"SELECT3", "KEY_DELETE"}})
         text += action(name, control);
     text += "[EndActionMap]\n[BeginActionMap]\nName DRIVER1\n";
     text += "[BeginAction]\nName STEERING\nType ANALOGUE\nControl KEY_LEFT\nControl2 KEY_RIGHT\n[EndAction]\n";

@@ -377,7 +377,7 @@ const std::vector<std::pair<int, const char*>> kWords = {
     {1600, "Run the dyno"},
     {1609, "Reset"},
     {1611, "Saving"},
-    {1623, "Press Space for help"},
+    {1623, "Press Tab for help"},
     {1633, "Leading"},
     {1638, "Calling"},
     {1649, "Back to the start"},

@@ -623,7 +623,7 @@ void phoneFacePage(Page& p) {
         .at("ANSWER", 0.52f, 0.645f, 0.14f)
         .caption("ANSWER", "Answer")
         .at("SEL2_BUT", 0.53f, 0.645f, 0.07f)
-        .caption("SEL2_BUT", "Space")
+        .caption("SEL2_BUT", "Tab")
         .at("SEL2_TEXT", 0.61f, 0.645f, 0.15f)
         .caption("SEL2_TEXT", "New phone")
         .at("BACK_BUT", 0.78f, 0.645f, 0.05f)
