@@ -256,6 +256,8 @@ protected:
         writeCareerWalkProgram(dir);
         core::setLayers({(dir.path() / "program").string(), {}});
         settings.gameFolder = writeCareerWalkGame(gameDir);
+        // The crews' names the start-up takes from "game-names.toml".
+        settings.names.crewNames = testing_support::careerFileCrewNames();
         settings.width = 640;
         settings.height = 360;
         ASSERT_TRUE(store.create({kWalkProfile, "Night Owls", 3, 0}, {}));
