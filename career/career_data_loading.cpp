@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 
 namespace game::career {
@@ -133,7 +134,7 @@ std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, 
     core::GameFiles files(gameFolder);
     files.mount("scripts.dat");
 
-    const assets::CareerCrews crewFiles = assets::parseCareerCrews(readText(files, "cmscrews.txt"));
+    const assets::CareerCrews crewFiles = assets::parseCareerCrews(readText(files, "cmscrews.txt"), names.crewNames);
     data->mates = assets::parseCrewMates(readText(files, "cmscrewmates.txt"));
     const assets::CrewChallenges challenges = assets::parseCrewChallenges(readText(files, "cmscrewchallenges.txt"));
     if (const auto bytes = files.read("cmsplayerscrewcollection.txt"))
@@ -187,6 +188,12 @@ std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, 
     data->wheelColours = packColours(looks.wheelColours);
 
     const std::vector<std::string> routes = assets::readRouteList();
+    std::set<std::string> unnumberedRoutes;
+    bool carsNumbered = false;
+    for (const CareerCar& car : data->cars)
+        carsNumbered = carsNumbered || !car.name.empty();
+    if (!carsNumbered)
+        assets::logUnnumbered("car-table.toml", "any car", "the career's cars have no names, definitions or values");
     for (std::size_t c = 0; c < data->crews.size(); ++c) {
         CrewData& crew = data->crews[c];
         crew.file = crewFiles[c];
@@ -202,6 +209,12 @@ std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, 
         for (std::size_t k = 0; k < crew.challenges.size(); ++k)
             crew.challengeCars[k] = data->carIndex(crew.challenges[k].route);  // the challenge's car
         crew.prefCountry = indexIn(data->countries, crew.file.carPref);
+        // A route the list lacks resolves to 0, which races nowhere: named once for each route.
+        for (const auto* list : {&crew.file.circuits, &crew.file.pointToPoints, &crew.file.cruises, &crew.file.sprints})
+            for (const assets::CareerRoute& route : *list)
+                if (routeRef(route, routes).route == 0 && unnumberedRoutes.insert(core::toLower(route.route)).second)
+                    assets::logUnnumbered("record-routes.toml", "the route \"" + route.route + "\"",
+                                          "the career's races on it have no route to be driven on");
         crew.prefMake = indexIn(data->makes, crew.file.carPref);
     }
     return data;

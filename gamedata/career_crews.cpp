@@ -1,17 +1,13 @@
 #include "gamedata/career_crews.h"
 
+#include <algorithm>
+
 #include "core/text.h"
 #include "gamedata/keyword_text.h"
 
 namespace assets {
 
 namespace {
-
-// The crews as the crew files name them (in "willattendat" lines), by crew number, lower case.
-constexpr std::array<std::string_view, kCareerCrewCount> kCrewNames = {
-    "player crew",  "rival crew 1", "rival crew 2", "rival crew 3", "rival crew 4",
-    "rival crew 5", "rival crew 6", "rival crew 7", "rival crew 8",
-};
 
 using Words = std::vector<std::string_view>;
 
@@ -83,15 +79,28 @@ int blockIndex(const Words& w, std::size_t count) {
 
 }  // namespace
 
-std::int32_t crewNumber(std::string_view name) {
-    const std::string lower = core::toLower(std::string(name));
-    for (std::size_t i = 0; i < kCrewNames.size(); ++i)
-        if (kCrewNames[i] == lower)
+std::int32_t crewNumber(std::string_view name, const CrewNames& names) {
+    if (name.empty())
+        return -1;
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (core::equalsIgnoringCase(names[i], name))
             return static_cast<std::int32_t>(i);
     return -1;
 }
 
-CareerCrews parseCareerCrews(std::string_view text) {
+std::vector<std::string> attendanceNames(std::string_view text) {
+    std::vector<std::string> names;
+    forEachKeywordLine(text, [&](const std::string& key, const Words& w) {
+        if (key != "willattendat")
+            return;
+        const std::string_view name = textAt(w, 1);
+        if (!name.empty() && std::none_of(names.begin(), names.end(), [&](const std::string& seen) { return core::equalsIgnoringCase(seen, name); }))
+            names.emplace_back(name);
+    });
+    return names;
+}
+
+CareerCrews parseCareerCrews(std::string_view text, const CrewNames& names) {
     CareerCrews crews{};
     int current = -1;
     std::size_t shortNames = 0;
@@ -138,7 +147,7 @@ CareerCrews parseCareerCrews(std::string_view text) {
                 crew.members[shortNames].shortName = textAt(w, 1);
             ++shortNames;
         } else if (key == "willattendat") {
-            if (const std::int32_t other = crewNumber(textAt(w, 1)); other >= 0)
+            if (const std::int32_t other = crewNumber(textAt(w, 1), names); other >= 0)
                 crew.attends[static_cast<std::size_t>(other)] = true;
         } else if (key == "respectfactor") {
             if (respectFactors < kRespectFactorCount)

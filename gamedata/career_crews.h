@@ -88,12 +88,22 @@ using CareerCrews = std::array<CrewFile, kCareerCrewCount>;
 using CrewMates = std::array<CrewMateFile, kCrewMateCount>;
 using CrewChallenges = std::array<std::array<CrewChallengeFile, kChallengesPerCrew>, kCareerCrewCount>;
 
-// The number 0 to 8 of a crew named as the crew files name it, ignoring ASCII case; -1 for any
-// other name.
-std::int32_t crewNumber(std::string_view name);
+// The crews' names as the crew files write them after "willattendat", by crew number (0 the
+// player's crew). They are the game's own: the program finds them at start-up or takes them from
+// its configuration; an empty name matches nothing.
+using CrewNames = std::array<std::string, kCareerCrewCount>;
 
-// Readers of the three texts; none fails on bad content.
-CareerCrews parseCareerCrews(std::string_view text);
+// The number 0 to 8 of the crew that `names` gives that name, ignoring ASCII case; -1 for any
+// other name.
+std::int32_t crewNumber(std::string_view name, const CrewNames& names);
+
+// Every name the crew file writes after "willattendat", once each (ignoring case), in file order;
+// a line without a name gives none.
+std::vector<std::string> attendanceNames(std::string_view text);
+
+// Readers of the three texts; none fails on bad content. A "willattendat" name that `names` does
+// not hold marks no crew.
+CareerCrews parseCareerCrews(std::string_view text, const CrewNames& names = {});
 CrewMates parseCrewMates(std::string_view text);
 CrewChallenges parseCrewChallenges(std::string_view text);
 

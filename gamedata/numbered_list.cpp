@@ -2,6 +2,7 @@
 
 #include "core/config.h"
 #include "core/game_files.h"
+#include "core/log.h"
 
 #include <algorithm>
 #include <cctype>
@@ -73,6 +74,10 @@ std::vector<std::string> readNumberedList(const std::string& fileName) {
 
 std::vector<std::string> readRouteList() {
     return readNumberedList("record-routes.toml");
+}
+
+void logUnnumbered(const std::string& fileName, const std::string& what, const std::string& lost) {
+    core::log(3, "config/" + fileName + ": no number for " + what + ": " + lost);
 }
 
 }  // namespace assets

@@ -14,4 +14,8 @@ std::vector<std::string> parseRouteList(const std::string& text, const std::stri
 std::vector<std::string> readNumberedList(const std::string& fileName);
 std::vector<std::string> readRouteList();
 
+// Logs as an error that "config/" + fileName gives no number for `what` (such as the route "x"),
+// and what is lost for it: the lists ship empty, and a player fills them (README).
+void logUnnumbered(const std::string& fileName, const std::string& what, const std::string& lost);
+
 }  // namespace assets

@@ -1,6 +1,7 @@
 #include "menus/arcade_progress.h"
 
 #include "core/text.h"
+#include "gamedata/numbered_list.h"
 
 #include <algorithm>
 #include <cmath>
@@ -238,6 +239,17 @@ void ArcadeUnlocks::store(assets::ArcadeSave& save, const std::vector<std::strin
     for (std::size_t s = 1; s < kRouteFlags && s < routeList.size(); ++s)
         if (!routeList[s].empty() && routeUnlocked(routeList[s]))
             save.lockedRoutes[s] = false;
+    // The save keeps unlocks by number only: what the lists do not number is not kept.
+    const auto numbered = [](const std::vector<std::string>& list, const std::string& name) {
+        return std::any_of(list.begin() + std::min<std::ptrdiff_t>(1, std::ssize(list)), list.end(),
+                           [&](const std::string& listed) { return core::toLower(listed) == name; });
+    };
+    for (const std::string& car : cars)
+        if (!numbered(carTable, car))
+            assets::logUnnumbered("car-table.toml", "the car \"" + car + "\"", "its arcade unlock is not saved");
+    for (const std::string& route : routes)
+        if (!numbered(routeList, route))
+            assets::logUnnumbered("record-routes.toml", "the route \"" + route + "\"", "its arcade unlock is not saved");
 }
 
 bool ArcadeUnlocks::carUnlocked(const std::string& name) const {

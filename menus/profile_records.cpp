@@ -41,11 +41,11 @@ std::string ProfileStore::recordsPath() const {
 bool ProfileStore::submitRecord(const std::string& route, const std::string& car, float value,
                                 const std::string& holder) const {
     const std::vector<std::string> routes = assets::readRouteList();
-    if (routes.size() < 2)
-        return false;
     const std::size_t slot = highestIndexOf(routes, route);
-    if (slot == 0)
+    if (slot == 0) {
+        assets::logUnnumbered("record-routes.toml", "the route \"" + route + "\"", "its lap record is not kept");
         return false;
+    }
 
     const std::string path = recordsPath();
     std::vector<unsigned char> bytes = path.empty() ? std::vector<unsigned char>() : core::readFile(path).value_or(
@@ -68,6 +68,8 @@ bool ProfileStore::submitRecord(const std::string& route, const std::string& car
         return false;
 
     const auto carNumber = static_cast<std::int32_t>(highestIndexOf(assets::readNumberedList("car-table.toml"), car));
+    if (carNumber == 0 && !car.empty())
+        assets::logUnnumbered("car-table.toml", "the car \"" + car + "\"", "the lap record names no car");
     if (!assets::putHighScore(bytes, slot, holder.empty() ? "-" : holder, value, carNumber))
         return false;
 

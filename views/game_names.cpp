@@ -37,6 +37,7 @@ constexpr std::size_t kCaptionLength = 7;
 
 // What "game-names.toml" gives, every layer's file in turn, later ones per key over earlier.
 struct NameSettings {
+    std::array<std::string, kNamedCrews> crewNames = {};
     std::array<std::string, kNamedCrews> leaderPortraits = {};
     std::array<std::string, kNamedCrews> leaderFolders = {};
     std::array<std::string, kNamedCrews> crewPosters = {};
@@ -67,6 +68,7 @@ NameSettings readNameSettings() {
     for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers("game-names.toml")) {
         try {
             const toml::table table = core::parseConfig(layer.text, layer.source);
+            readCrewList(table, "crew-names", settings.crewNames, 0);
             readCrewList(table, "leader-portraits", settings.leaderPortraits, 1);
             readCrewList(table, "leader-folders", settings.leaderFolders, 1);
             readCrewList(table, "crew-posters", settings.crewPosters, 1);
@@ -302,13 +304,17 @@ void findLeaders(GameNames& names, const NameSettings& settings, const core::Gam
         reportMissing(kNamesFile, "leader-caption", "a rival leader's full name of two words and seven characters");
 }
 
+// The English text lines when another language is current; empty otherwise.
+std::vector<std::string> englishLines(const core::GameFiles& files) {
+    if (const auto bytes = files.read(assets::englishLanguage().text); bytes && assets::language().id != "english")
+        return assets::parseGameText(*bytes);
+    return {};
+}
+
 void findPosters(GameNames& names, const NameSettings& settings, const core::GameFiles& files,
-                 const std::vector<std::string>& lines) {
+                 const std::vector<std::string>& lines, const std::vector<std::string>& english) {
     // The posters carry one name whatever the language: a translated crew name is tried first,
     // then the English one.
-    std::vector<std::string> english;
-    if (const auto bytes = files.read(assets::englishLanguage().text); bytes && assets::language().id != "english")
-        english = assets::parseGameText(*bytes);
     for (int crew = 1; crew < kNamedCrews; ++crew) {
         const auto c = static_cast<std::size_t>(crew);
         if (!settings.crewPosters[c].empty()) {
@@ -328,6 +334,40 @@ void findPosters(GameNames& names, const NameSettings& settings, const core::Gam
             reportMissing(kNamesFile, crewKey("crew-posters", crew),
                           words.empty() ? "ui_flyer_ (no crew name)" : "ui_flyer_" + words.front());
     }
+}
+
+// The crews' names as the crew file's attendance lines write them. The game's text names crew c
+// on line kCrewNameLine + c; the crew file may write it in English whatever the language, so of
+// the translated and the English line the one the file writes is taken. A name the configuration
+// gives wins. Every attendance name that then names no crew is logged: it would leave its crews
+// attending nothing.
+void findCrewNames(GameNames& names, const NameSettings& settings, const core::GameFiles& files,
+                   const std::vector<std::string>& lines, const std::vector<std::string>& english) {
+    std::string crewsText;
+    if (const auto bytes = files.read("cmscrews.txt"))
+        crewsText = std::string(assets::textOf(*bytes));
+    const std::vector<std::string> attending = assets::attendanceNames(crewsText);
+    const auto written = [&attending](const std::string& name) {
+        return !name.empty() && std::any_of(attending.begin(), attending.end(), [&](const std::string& attended) {
+                   return core::equalsIgnoringCase(attended, name);
+               });
+    };
+    for (int crew = 0; crew < kNamedCrews; ++crew) {
+        const auto c = static_cast<std::size_t>(crew);
+        const auto line = static_cast<std::size_t>(kCrewNameLine + crew);
+        const std::string own = line < lines.size() ? lines[line] : std::string();
+        const std::string inEnglish = line < english.size() ? english[line] : std::string();
+        if (!settings.crewNames[c].empty())
+            names.crewNames[c] = settings.crewNames[c];
+        else if (!written(own) && written(inEnglish))
+            names.crewNames[c] = inEnglish;
+        else
+            names.crewNames[c] = own;
+    }
+    for (const std::string& attended : attending)
+        if (assets::crewNumber(attended, names.crewNames) < 0)
+            core::log(3, std::string(kNamesFile) + ": crew-names: the \"willattendat\" name \"" + attended +
+                             "\" of cmscrews.txt names no crew; the crews attending it attend nothing");
 }
 
 // The district words of the route lines by track, and the tracks of the rival crews' homes.
@@ -477,12 +517,15 @@ GameNames findGameNames(const std::string& gameFolder, const std::vector<std::st
     GameNames names;
     const NameSettings settings = readNameSettings();
     const core::GameFiles files = mountedStore(gameFolder);
-    const auto crews = readScript(files, "cmscrews.txt", assets::parseCareerCrews);
+    const auto crews = readScript(files, "cmscrews.txt", [](std::string_view text) { return assets::parseCareerCrews(text); });
     const auto mates = readScript(files, "cmscrewmates.txt", assets::parseCrewMates);
 
+    const std::vector<std::string> english = englishLines(files);
+
     checkFlow(names, settings, files, flow);
+    findCrewNames(names, settings, files, lines, english);
     findLeaders(names, settings, files, crews);
-    findPosters(names, settings, files, lines);
+    findPosters(names, settings, files, lines, english);
     findDistricts(names, gameFolder, crews);
     findNarration(names, settings, files, crews);
     findGarage(names, settings, files, crews, mates);

@@ -1,5 +1,5 @@
-// Names that the game's own files carry but no text of the game spells out: the rival leaders'
-// portraits and talk-clip folders, the crews' posters, the leader's name on the respect help
+// Names that the game's own files carry but no text of the game spells out: the crews' names in
+// the crew files' attendance lines, the rival leaders' portraits and talk-clip folders, the crews' posters, the leader's name on the respect help
 // page, the tracks' districts, the city map's narration clips, the garage scene and the wager
 // window's rival-name element. They are found once, when the game folder is mounted, from the
 // crews' data and route lines, the archives' directories, the loose folders and the window
@@ -25,6 +25,9 @@ inline constexpr int kNamedCrews = 9;
 
 // Every name is empty where neither the game's files nor the configuration give it.
 struct GameNames {
+    // The crews' names as the crew files write them after "willattendat", crew 0 (the player's)
+    // first.
+    std::array<std::string, kNamedCrews> crewNames = {};
     // Indexed by crew; entry 0, the player's crew, stays empty.
     std::array<std::string, kNamedCrews> leaderPortraits = {};
     std::array<std::string, kNamedCrews> leaderFolders = {};
@@ -48,7 +51,8 @@ struct GameNames {
 // Finds the names in the game folder, `lines` being the game's UI text lines (the crews' names)
 // and `flow` the screen flow (its windows and the wager window's layout). Logs one error line for
 // every window of the flow that "ui.dat" lacks and every name found neither in the game's files
-// nor in the configuration, naming the configuration file, its key and the name looked for.
+// nor in the configuration, naming the configuration file, its key and the name looked for; and
+// one for every "willattendat" name of the crew file that names no crew.
 GameNames findGameNames(const std::string& gameFolder, const std::vector<std::string>& lines,
                         const frontend::Flow& flow);
 

@@ -190,8 +190,8 @@ inline std::string writeCareerWalkGame(const testing_support::TempDir& dir,
     return folder;
 }
 
-// The program's configuration the career reads: its tables, the race game's car as every model and
-// the race loop as route 1.
+// The program's configuration the career reads: its tables, the race game's car as every model,
+// the race loop as route 1 and the crews' names.
 inline void writeCareerWalkProgram(const testing_support::TempDir& dir) {
     dir.write("program/config/career.toml",
               std::string("crew-names = [\"Mine\", \"C1\", \"C2\", \"C3\", \"C4\", \"C5\", \"C6\", \"C7\", \"C8\"]\n"
@@ -209,6 +209,12 @@ inline void writeCareerWalkProgram(const testing_support::TempDir& dir) {
         models += std::to_string(model) + " = '" + testing_support::kRaceGameCar + "'\n";
     dir.write("program/config/car-table.toml", models);
     dir.write("program/config/record-routes.toml", std::string("1 = 'loop2'\n"));
+    // The race game's text does not name the crews: the configuration gives the names the crew
+    // file's attendance lines write.
+    std::string crewNames = "crew-names = [";
+    for (const std::string& name : testing_support::careerFileCrewNames())
+        crewNames += "'" + name + "', ";
+    dir.write("program/config/game-names.toml", crewNames + "]\n");
 }
 
 // The program's screen flow, as it ships.
@@ -250,6 +256,8 @@ protected:
         writeCareerWalkProgram(dir);
         core::setLayers({(dir.path() / "program").string(), {}});
         settings.gameFolder = writeCareerWalkGame(gameDir);
+        // The crews' names the start-up takes from "game-names.toml".
+        settings.names.crewNames = testing_support::careerFileCrewNames();
         settings.width = 640;
         settings.height = 360;
         ASSERT_TRUE(store.create({kWalkProfile, "Night Owls", 3, 0}, {}));

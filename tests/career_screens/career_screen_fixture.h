@@ -33,6 +33,13 @@ namespace career_testing {
 
 inline constexpr std::size_t kTextLines = 2000;
 
+// The crews' names the start-up finds for careerFiles()' attendance lines.
+inline play::GameNames crewNames() {
+    play::GameNames names;
+    names.crewNames = testing_support::careerFileCrewNames();
+    return names;
+}
+
 using testing_support::calendarLayout;
 using testing_support::careerFiles;
 using testing_support::hubLayout;
@@ -91,7 +98,7 @@ protected:
 
     // A run of the career mode over that game folder, kept by the fixture, for a hub of its own.
     tarnvale::CareerRun& careerRun(const std::string& folder) {
-        runs.push_back(std::make_unique<tarnvale::CareerRun>(device, folder, lines));
+        runs.push_back(std::make_unique<tarnvale::CareerRun>(device, folder, lines, crewNames()));
         return *runs.back();
     }
 

@@ -45,7 +45,9 @@ protected:
                                                         [] {});
         frontEnd->sounds().sink = [this](const std::string& name) { this->played.push_back(name); };
         auto made = std::make_unique<tarnvale::FrontEndCareerScreens>(
-            std::make_unique<tarnvale::CareerRun>(this->device, this->settings.gameFolder, frontEnd->lines()), false);
+            std::make_unique<tarnvale::CareerRun>(this->device, this->settings.gameFolder, frontEnd->lines(),
+                                                  crewNames()),
+            false);
         glue = made.get();
         this->wireProfile(glue->hub);
         frontEnd->setCareer(std::move(made));

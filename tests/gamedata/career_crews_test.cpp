@@ -6,6 +6,10 @@ namespace {
 
 using Colour = std::array<std::uint8_t, 3>;
 
+// The crews' names as a game's crew files might write them, crew 0 first.
+const assets::CrewNames kNames = {"player crew",  "rival crew 1", "rival crew 2", "rival crew 3", "rival crew 4",
+                                  "rival crew 5", "rival crew 6", "Rival Crew 7", "rival crew 8"};
+
 TEST(CareerCrews, ReadsACrewBlock) {
     const auto crews = assets::parseCareerCrews(
         "[BeginCrew] 2 ; second rival\n"
@@ -32,7 +36,8 @@ TEST(CareerCrews, ReadsACrewBlock) {
         "  CarPref \"skyline gt\"\n"
         "  Unknown 5\n"
         "[EndCrew]\n"
-        "CarPref outside\n");
+        "CarPref outside\n",
+        kNames);
     const auto& c = crews[2];
     EXPECT_EQ(c.carColours[0], (Colour{0, 255, 10}));
     EXPECT_EQ(c.carColours[1], (Colour{1, 2, 3}));
@@ -127,12 +132,22 @@ TEST(CareerCrews, BlockNumbers) {
 }
 
 TEST(CareerCrews, CrewNumbers) {
-    EXPECT_EQ(assets::crewNumber("Player Crew"), 0);
-    EXPECT_EQ(assets::crewNumber("rival crew 8"), 8);
-    EXPECT_EQ(assets::crewNumber("RIVAL CREW 3"), 3);
-    EXPECT_EQ(assets::crewNumber(""), -1);
-    EXPECT_EQ(assets::crewNumber("rival crew 3 "), -1);
-    EXPECT_EQ(assets::crewNumber("rival crew 9"), -1);
+    EXPECT_EQ(assets::crewNumber("Player Crew", kNames), 0);
+    EXPECT_EQ(assets::crewNumber("rival crew 8", kNames), 8);
+    EXPECT_EQ(assets::crewNumber("RIVAL CREW 3", kNames), 3);
+    EXPECT_EQ(assets::crewNumber("rival crew 7", kNames), 7);
+    EXPECT_EQ(assets::crewNumber("", kNames), -1);
+    EXPECT_EQ(assets::crewNumber("rival crew 3 ", kNames), -1);
+    EXPECT_EQ(assets::crewNumber("rival crew 9", kNames), -1);
+    // Without the game's names no crew is named, not even by an empty text.
+    EXPECT_EQ(assets::crewNumber("player crew", {}), -1);
+    EXPECT_EQ(assets::crewNumber("", {}), -1);
+}
+
+TEST(CareerCrews, AttendanceNamesAreListedOnceInFileOrder) {
+    EXPECT_EQ(assets::attendanceNames("[BeginCrew] 1\n  WillAttendAt \"Pit Kings\"\n  willattendat \"Wharf Rats\" ; x\n"
+                                      "[BeginCrew] 2\n  WILLATTENDAT \"pit kings\"\n  WillAttendAt\n"),
+              (std::vector<std::string>{"Pit Kings", "Wharf Rats"}));
 }
 
 TEST(CrewMates, ReadsMatesAndPhoneNumbers) {

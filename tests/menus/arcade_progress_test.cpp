@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/log_capture.h"
+
 namespace {
 
 using game::ArcadeProgress;
@@ -180,6 +182,24 @@ TEST(ArcadeUnlocks, ProgressAndTheSaveOpenCarsAndRoutes) {
     EXPECT_TRUE(save.lockedCars[2]);
     EXPECT_FALSE(save.lockedRoutes[19]);  // open stays open
     EXPECT_TRUE(save.lockedRoutes[20]);   // grown flags are locked
+}
+
+// The save keeps unlocks by number: each open car or route the lists do not number is logged by
+// its list's file when the unlocks are stored, and the numbered ones are not.
+TEST(ArcadeUnlocks, AnUnlockTheListsDoNotNumberIsLoggedByItsFile) {
+    const auto races = arcadeRaces(10);
+    const ArcadeUnlocks fresh(ArcadeProgress(races), races);
+    assets::ArcadeSave save;
+    testing_support::LogCapture log;
+    fresh.store(save, {"car2", "CAR1"}, {"", "Route1", "route2"});
+    for (const std::string line : {"config/car-table.toml: no number for the car \"car2\"",
+                                    "config/car-table.toml: no number for the car \"car3\"",
+                                    "config/car-table.toml: no number for the car \"car4\"",
+                                    "config/record-routes.toml: no number for the route \"route3\"",
+                                    "config/record-routes.toml: no number for the route \"route4\""})
+        EXPECT_EQ(log.count(line + ": its arcade unlock is not saved", 3), 1) << line;
+    EXPECT_EQ(log.count("no number for", 3), 5);
+    EXPECT_FALSE(save.lockedCars[1]);
 }
 
 }  // namespace

@@ -51,6 +51,21 @@ TEST_F(LapRecordsTest, FirstRecordMakesAFreshOwnTable) {
     EXPECT_TRUE(log.has("lap records: HILL CLIMB 60.500000 by Ann saved", 1));
 }
 
+// A route or car the lists do not number is logged by its list's file: the route's record is not
+// kept, the car's record names no car; without the route list no route is numbered.
+TEST_F(LapRecordsTest, ARouteOrCarTheListsDoNotNumberIsLoggedByItsFile) {
+    EXPECT_FALSE(store.submitRecord("Nowhere", "ALPHA", 10.0f, "Ann"));
+    EXPECT_EQ(log.count("config/record-routes.toml: no number for the route \"Nowhere\": its lap record is not kept", 3), 1);
+    EXPECT_TRUE(store.submitRecord("Old Town", "Gamma", 10.0f, "Ann"));
+    EXPECT_EQ(log.count("config/car-table.toml: no number for the car \"Gamma\": the lap record names no car", 3), 1);
+    EXPECT_EQ(own()[1].time, 10.0f);
+    EXPECT_EQ(log.count("no number for", 3), 2);
+
+    dir.write("program/config/record-routes.toml", std::string("# no routes\n"));
+    EXPECT_FALSE(store.submitRecord("Old Town", "ALPHA", 5.0f, "Ann"));
+    EXPECT_EQ(log.count("config/record-routes.toml: no number for the route \"Old Town\"", 3), 1);
+}
+
 TEST_F(LapRecordsTest, TheGamesTableIsCopiedNeverWritten) {
     dir.write(fs::relative(gameRecords, dir.path()).string(),
               testing_support::lapRecordsFile(std::vector<testing_support::LapRecordFixture>(109, {u"Old", 50.0f, 2})));

@@ -14,6 +14,8 @@ std::string careerCrewsText(const std::vector<CareerCrewFixture>& crews) {
         text += "  EntranceFee " + std::to_string(crew.fee) + "\n";
         for (const auto& [name, shortName] : crew.drivers)
             text += "  DriverName \"" + name + "\" 50 50\n  ShortDriverName \"" + shortName + "\"\n";
+        for (const std::string& attended : crew.attends)
+            text += "  WillAttendAt \"" + attended + "\"\n";
         for (const std::string& route : crew.circuits)
             text += "  Circuit " + crew.district + " " + route + " 2.5 3\n";
         if (!crew.carPref.empty())

@@ -25,6 +25,8 @@ struct CareerCrewFixture {
     std::string district = "Area";
     // Full and short driver names, the leader first.
     std::vector<std::pair<std::string, std::string>> drivers = {};
+    // The crews whose meetings it attends, by name as the crew file writes them.
+    std::vector<std::string> attends = {};
 };
 
 // The texts of the career files and the other entries of the fixture "scripts.dat".

@@ -374,6 +374,13 @@ std::vector<CareerPage> workshopPages() {
     return pages;
 }
 
+std::array<std::string, 9> careerFileCrewNames() {
+    std::array<std::string, 9> names;
+    for (std::size_t crew = 0; crew < names.size(); ++crew)
+        names[crew] = "Crew " + std::to_string(crew);
+    return names;
+}
+
 CareerFilesFixture careerFiles() {
     CareerFilesFixture files;
     files.withCrews = false;
@@ -384,7 +391,7 @@ CareerFilesFixture careerFiles() {
         crews += "[BeginCrew] " + n + "\n  EntranceFee " + std::to_string(100 * crew) + "\n  DriverName \"Leader " + n +
                  "\" 80 70\n";
         for (int other = 1; other <= 8; ++other)
-            crews += "  WillAttendAt \"rival crew " + std::to_string(other) + "\"\n";
+            crews += "  WillAttendAt \"" + careerFileCrewNames()[static_cast<std::size_t>(other)] + "\"\n";
         for (int factor = 0; factor < 10; ++factor)
             crews += "  RespectFactor " + std::string(factor == crew - 1 ? "90" : "10") + "\n";
         crews += "  Circuit Area Docks 2.5 3\n  ProbCircuit 1\n[EndCrew]\n";

@@ -2,6 +2,7 @@
 // of a game whose eight rival crews fill a calendar.
 #pragma once
 
+#include <array>
 #include <map>
 #include <string>
 #include <vector>
@@ -108,7 +109,10 @@ const std::map<std::string, std::string>& workshopWindowNames();
 
 // Eight rival crews that attend each other's meetings, each with a leader "Leader <n>", respect
 // factors (crew n values factor n - 1 most), one circuit in the district "Area" and one
-// challenge.
+// challenge. The attendance lines name the crews as careerFileCrewNames() does.
 CareerFilesFixture careerFiles();
+// The names of crews 0 to 8 that careerFiles()' attendance lines write ("Crew <n>"), as the
+// program finds them at start-up.
+std::array<std::string, 9> careerFileCrewNames();
 
 }  // namespace testing_support

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/text.h"
+#include "tests/support/playable_text.h"
 #include "tests/support/playable_track.h"
 
 namespace testing_support {
@@ -39,8 +40,9 @@ void addPlayableCareer(RaceGame& game) {
             crews += "  DriverName \"" + name + "\" 80 70\n  ShortDriverName \"" + name.substr(0, name.find(' ')) +
                      "\"\n";
         }
-        for (int other = 1; other <= 8; ++other)
-            crews += "  WillAttendAt \"rival crew " + std::to_string(other) + "\"\n";
+        // The crews are named as the game's text names them.
+        for (const std::string& other : playableCrewNames())
+            crews += "  WillAttendAt \"" + other + "\"\n";
         for (int factor = 0; factor < 10; ++factor)
             crews += "  RespectFactor " + std::string(factor == crew - 1 ? "90" : "10") + "\n";
         for (std::size_t t = 0; t < tracks.size(); ++t)

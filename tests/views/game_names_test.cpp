@@ -7,6 +7,7 @@
 
 #include "core/layers.h"
 #include "core/text.h"
+#include "gamedata/career_crews.h"
 #include "gamedata/languages.h"
 #include "gamedata/ui_window.h"
 #include "tests/support/audio_bank.h"
@@ -52,7 +53,8 @@ protected:
 
     // Three rival crews: the first two with a district, a poster, a portrait and a clip folder;
     // the third with a leader whose portrait, poster and folder the game lacks.
-    std::string writeGame() {
+    // `attends` gives each crew's attendance lines, crew 1's first.
+    std::string writeGame(const std::vector<std::vector<std::string>>& attends = {}) {
         std::vector<testing_support::CareerCrewFixture> crews(3);
         const struct {
             const char* route;
@@ -67,6 +69,8 @@ protected:
                 crews[i].circuits = {rivals[i].route};
             crews[i].district = rivals[i].district;
             crews[i].drivers = {rivals[i].leader};
+            if (i < attends.size())
+                crews[i].attends = attends[i];
         }
         testing_support::DatWriter scripts;
         scripts.stored(assets::englishLanguage().text, testing_support::gameTextFile(lines));
@@ -186,6 +190,54 @@ TEST_F(GameNamesTest, ATranslationKeepsThePostersAndNarrationOfTheEnglishGame) {
     EXPECT_EQ(names.narration[1], "narrSAL");
     EXPECT_EQ(names.narration[0], "narrCTY");
     assets::setLanguage(assets::englishLanguage());
+}
+
+// The crew file's attendance lines name the crews as the game's text does (crew c on line 108 + c),
+// in English whatever the language; a name the configuration gives wins. A name that still names
+// no crew is logged once by the key that gives it, however many crews write it.
+TEST_F(GameNamesTest, AttendanceNamesAreTheCrewsTextLinesOrTheirConfiguredNames) {
+    lines[108] = "Your Crew";
+    const std::string game = writeGame({{"the salt herons", "Quay Ravens", "YOUR CREW"}, {"Fen Lot", "Drowned Men"},
+                                        {"drowned men"}});
+    const std::string unmatched = "config/game-names.toml: crew-names: the \"willattendat\" name \"";
+    struct Case {
+        const char* what;
+        std::string configured;       // "game-names.toml", empty for none
+        bool translated;              // crew 1's line in another language
+        std::vector<std::pair<std::string, std::int32_t>> numbers;
+        std::vector<std::string> logged;  // names logged as naming no crew
+    } cases[] = {
+        {"the text lines", "", false,
+         {{"the salt herons", 1}, {"Quay Ravens", 2}, {"YOUR CREW", 0}, {"Fen Lot", 3}, {"drowned men", -1}},
+         {"Drowned Men"}},
+        {"a translation", "", true, {{"the salt herons", 1}, {"Les Herons du Sel", -1}}, {"Drowned Men"}},
+        {"the configuration", "crew-names = ['', 'Herons', '', '', 'Drowned Men']\n", false,
+         {{"Drowned Men", 4}, {"herons", 1}, {"the salt herons", -1}, {"Quay Ravens", 2}},
+         {"the salt herons"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        dir.write("program/config/game-names.toml", c.configured);
+        assets::Language pseudo;
+        pseudo.id = "pseudo";
+        pseudo.letter = "p";
+        pseudo.text = "pseudo.txt";
+        assets::setLanguage(c.translated ? pseudo : assets::englishLanguage());
+        std::vector<std::string> shown = lines;
+        if (c.translated)
+            shown[109] = "Les Herons du Sel";
+        testing_support::LogCapture log;
+        const play::GameNames names = play::findGameNames(game, shown, flow);
+        assets::setLanguage(assets::englishLanguage());
+        for (const auto& [name, number] : c.numbers)
+            EXPECT_EQ(assets::crewNumber(name, names.crewNames), number) << name;
+        std::size_t count = 0;
+        for (const auto& [level, text] : log.lines())
+            count += level == 3 && text.rfind(unmatched, 0) == 0;
+        EXPECT_EQ(count, c.logged.size());
+        for (const std::string& name : c.logged)
+            EXPECT_EQ(log.count(unmatched + name + "\"", 3), 1) << name;
+    }
 }
 
 TEST_F(GameNamesTest, AGameWithoutCrewsOrArchivesLogsEveryNameAndGivesNone) {
