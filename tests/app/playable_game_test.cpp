@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <filesystem>
+#include <map>
 #include <set>
 #include <string>
 #include <utility>
@@ -18,6 +19,8 @@
 #include "core/layers.h"
 #include "core/crt_random.h"
 #include "core/text.h"
+#include "gamedata/part_catalogue.h"
+#include "gamedata/ui_captions.h"
 #include "gamedata/arcade_races.h"
 #include "gamedata/career_crews.h"
 #include "gamedata/d8f_font.h"
@@ -28,7 +31,9 @@
 #include "gamedata/ui_window.h"
 #include "platform/control_names.h"
 #include "platform/controls_loading.h"
+#include "race/race_parts.h"
 #include "race/race_track.h"
+#include "scene/car_model.h"
 #include "scene/track_model.h"
 #include "session/race_map.h"
 #include "tests/support/career_files.h"
@@ -465,6 +470,67 @@ TEST_F(PlayableGameTest, EveryTrackDrawsItsRoadWallsTreesAndSignsAndHasItsMiniMa
         // The race HUD's mini-map of the route, with the cars' marker.
         EXPECT_NO_THROW(scene::RaceMap(device, folder, look.route));
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The workshop's wheels: the supplier page shows each street-wheel supplier's logo, and the
+// wheels page of a supplier lists its street wheels but the fitted one, each row its wheel's
+// picture beside its name, and puts the wheel looked at on the garage car. So each supplier has
+// rows to move between with one of its wheels fitted, and every wheel on the list has a name, a
+// picture and a mesh that gives the car its four wheels.
+TEST_F(PlayableGameTest, EveryWheelTheWorkshopSellsHasItsPictureAndPutsFourWheelsOnTheCar) {
+    const game::PartsData parts = game::loadPartsData(folder);
+    const auto& wheels = parts.catalogue.parts[static_cast<std::size_t>(assets::PartCategory::Wheel)];
+    std::map<std::string, int> streetWheels;
+    for (const assets::PerformancePart& wheel : wheels)
+        if (wheel.level == 0)
+            ++streetWheels[core::toLower(wheel.supplier)];
+    ASSERT_FALSE(streetWheels.empty());
+    for (const auto& [supplier, count] : streetWheels) {
+        EXPECT_GE(count, 3) << supplier;
+        for (const char* state : {"_on", "_off"}) {
+            EXPECT_TRUE(files->read("textures\\ui_" + supplier + state + ".ddt")) << supplier << state;
+        }
+    }
+    testing_support::RecordingDevice device;
+    for (const assets::PerformancePart& wheel : wheels) {
+        SCOPED_TRACE(wheel.supplier + " " + wheel.shape);
+        EXPECT_FALSE(wheel.text.empty()) << "the wheel's name";
+        EXPECT_TRUE(!wheel.uiOnTex.empty() && files->read("textures\\" + core::toLower(wheel.uiOnTex) + ".ddt"))
+            << "the wheel's picture";
+        assets::CarLook look;
+        look.wheelName = wheel.shape;
+        const scene::CarModel car(device, folder, testing_support::kRaceGameCar, nullptr, &look, true, nullptr, nullptr);
+        for (const scene::CarModel::Wheel& fitted : car.wheels) {
+            EXPECT_GT(fitted.end, fitted.first) << "a wheel on the car";
+        }
+    }
+}
+
+// The advice popup's lines tell the advice; between them and its answers the popup asks whether
+// to follow it, so that its yes and no answer a question.
+TEST_F(PlayableGameTest, TheAdvicePopupAsksTheQuestionItsAnswersAnswer) {
+    const std::optional<assets::UiWindow> window = layout("cmsadvice");
+    const auto captionBytes = files->read("windows\\english\\cmsadvice.eng");
+    ASSERT_TRUE(window && captionBytes);
+    const std::vector<std::string> captions = assets::parseUiCaptions(*captionBytes);
+    const assets::UiElement* tip = window->find("TIP");
+    const assets::UiElement* yes = window->find("YES");
+    ASSERT_TRUE(tip && yes);
+    std::string question;
+    for (const assets::UiElement& element : window->elements) {
+        const assets::UiProperty* caption = element.find("Caption");
+        if (core::toLower(element.kind) != "text" || !caption || caption->args.empty())
+            continue;
+        const std::size_t number = std::stoul(caption->args[0]);
+        if (number < captions.size() && !captions[number].empty() && captions[number].back() == '?' &&
+            element.y > tip->y && element.y + element.h <= yes->y)
+            question = captions[number];
+    }
+    EXPECT_NE(question, "");
 }
 
 }  // namespace

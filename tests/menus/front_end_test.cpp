@@ -1131,6 +1131,35 @@ TEST_F(ArcadeFrontEndTest, LoadingRequestsTheChosenRaceAndRoutesOnAfterItsReturn
     }
 }
 
+// A race left unfinished (quit from the pause menu) brings the race list back on the first race
+// of the series still to play: the second race once the first is won, else the first.
+TEST_F(ArcadeFrontEndTest, AQuitRaceBringsTheRaceListBackOnTheFirstRaceStillToPlay) {
+    for (const bool firstWon : {false, true}) {
+        SCOPED_TRACE(firstWon ? "first race won" : "first race not won");
+        flow = frontend::Flow();
+        arcade("", "races");
+        progress().series[0].races[0].completed = firstWon;
+        frontEnd->showoffOffered_ = true;  // the second race is a show-off run: no tutorial
+        chooseRace(1);
+        steps(2);
+        ASSERT_EQ(top(), "loading");
+        for (int i = 0; i < 10 && !frontEnd->raceRequested_; ++i)
+            step();
+        ASSERT_TRUE(frontEnd->raceRequested_);
+        EXPECT_EQ(frontEnd->arcadeRace_->number, 2);
+        frontEnd->releaseForRace();
+        game::ArcadeProgress::Result quit;
+        quit.finished = false;
+        frontEnd->raceEnded({quit});
+        frontEnd->window("loading").transitions->finish();
+        steps(5);
+        ASSERT_EQ(top(), "races");
+        EXPECT_EQ(frontEnd->window("races").menus->find("RACE_MENU")->selected, firstWon ? 1 : 0);
+        EXPECT_EQ(frontEnd->arcade_.selectedRace_, firstWon ? 1 : 0);
+        frontEnd.reset();
+    }
+}
+
 TEST_F(ArcadeFrontEndTest, ProgressSavesOnlyWithAProfileAndAFailedSaveIsShownAfterTheRace) {
     struct Case {
         const char* profile;

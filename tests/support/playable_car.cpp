@@ -1,8 +1,10 @@
 #include "tests/support/playable_car.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
+#include "core/text.h"
 #include "gamedata/pmd_material.h"
 #include "tests/support/boh_node.h"
 #include "tests/support/ddt_texture.h"
@@ -41,7 +43,40 @@ Shape boxShape(const Point3& low, const Point3& high) {
     return shape;
 }
 
+// The wheels' list in the game's parts format; their physics value is the race game's wheels' one
+// for each level, so that a car drives alike on any wheel of a level.
+std::string wheelList() {
+    const std::map<std::string, const char*> dataValues = {{"street", "1"}, {"sports", "1.05"}, {"prototype", "1.1"}};
+    std::string text;
+    for (const PlayableWheel& wheel : playableWheels())
+        text += "[BeginMod] WHEEL\n  LEVEL " + wheel.level + "\n  SUPPLIER " + wheel.supplier + "\n  SHAPE " + wheel.shape +
+                "\n  UIONTEX " + wheel.picture + "\n  TEXT \"" + wheel.name + "\"\n  COST " + std::to_string(wheel.cost) +
+                "\n  DATAVAL " + dataValues.at(wheel.level) + "\n[EndMod]\n";
+    return text;
+}
+
+std::string wheelColourWords(const std::array<int, 3>& colour) {
+    return std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " + std::to_string(colour[2]);
+}
+
 }  // namespace
+
+const std::vector<PlayableWheel>& playableWheels() {
+    static const std::vector<PlayableWheel> wheels = {
+        {"Rimco", "street", "rimco_sprint", "ui_wheel_rimco_sprint", "Rimco Sprint", {200, 200, 210}, 600},
+        {"Rimco", "street", "rimco_star", "ui_wheel_rimco_star", "Rimco Star", {230, 190, 40}, 750},
+        {"Rimco", "street", "rimco_disc", "ui_wheel_rimco_disc", "Rimco Disc", {240, 240, 240}, 900},
+        {"Spokeline", "street", "spokeline_mesh", "ui_wheel_spokeline_mesh", "Spokeline Mesh", {40, 160, 220}, 650},
+        {"Spokeline", "street", "spokeline_twin", "ui_wheel_spokeline_twin", "Spokeline Twin", {220, 60, 40}, 800},
+        {"Spokeline", "street", "spokeline_deep", "ui_wheel_spokeline_deep", "Spokeline Deep", {60, 200, 90}, 950},
+        {"Rimco", "sports", "rimco_track", "ui_wheel_rimco_track", "Rimco Track", {150, 150, 160}, 2000},
+        {"Spokeline", "prototype", "spokeline_race", "ui_wheel_spokeline_race", "Spokeline Race", {90, 90, 100}, 4000}};
+    return wheels;
+}
+
+std::string playableSupplierLogo(const std::string& supplier, bool highlighted) {
+    return "ui_" + core::toLower(supplier) + (highlighted ? "_on" : "_off");
+}
 
 void dressPlayableCar(RaceGame& game) {
     auto& car = game.car;
@@ -114,6 +149,18 @@ void dressPlayableCar(RaceGame& game) {
     car["models\\racer_stock.boh"] = writeBoh(root);
     // The parts the workshop offers in place of the stock bumper are the stock one's shape.
     game.carMeshes["mesh\\racer_fb1.d8m"] = car["mesh\\racer_fbump.d8m"];
+    // The wheels the workshop sells, each the stock wheel's size with faces and a colour of its
+    // own, so that every wheel on the list puts four wheels on the car and each looks its own.
+    const std::string wheels = wheelList();
+    game.scripts["wheels.txt"] = std::vector<unsigned char>(wheels.begin(), wheels.end());
+    int sides = 8;
+    for (const PlayableWheel& fitted : playableWheels()) {
+        Shape shape;
+        shape.wheel({0, 0, 0}, kWheelRadius, 22, sides);
+        sides += 2;
+        game.carMeshes["mesh\\" + fitted.shape + ".d8m"] = meshOf(fitted.shape, shape);
+        game.carMeshes["mesh\\mats\\" + fitted.shape + ".pmd"] = material("Standard", {{"Colour", wheelColourWords(fitted.colour)}});
+    }
 }
 
 }  // namespace testing_support

@@ -7,6 +7,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <stdexcept>
 
 #include "career_screens/career_bet_scene.h"
@@ -14,6 +15,7 @@
 #include "tests/support/career_windows.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/letter_font.h"
+#include "tests/support/playable_car.h"
 #include "tests/support/playable_text.h"
 
 namespace testing_support {
@@ -832,6 +834,8 @@ const std::vector<PlayableWindow>& playableWindows() {
                  .at("TOPIC", 0.52f, 0.56f, 0.46f)
                  .at("ADVICE", 0.52f, 0.61f, 0.46f, 0.16f)
                  .at("TIP", 0.52f, 0.78f, 0.46f)
+                 // The question the answers below answer: the advice's own lines only tell it.
+                 .label("QUESTION", "Follow this advice?", 0.52f, 0.84f, 0.46f)
                  .at("LOGO", 0.86f, 0.9f, 0.05f, 0.05f)
                  .at("LEADER", 0.8f, 0.9f, 0.05f, 0.05f)
                  .at("LEADER_BORDER", 0.8f, 0.9f, 0.05f, 0.05f)
@@ -1137,6 +1141,20 @@ void addPlayableWindows(UiGame& ui) {
             ui.texture(playableItemTexture(action, highlighted), solidTexture(playableItemColour(action, highlighted)));
     for (int logo = 1; logo <= kPlayableLogos; ++logo)
         ui.texture(playableLogoTexture(logo), solidTexture(playableLogoColour(logo)));
+    // The wheels page's pictures of the wheels, each in its wheel's colour, and the supplier
+    // page's logos of their suppliers, in the colour of a supplier's first wheel, darker when
+    // not chosen.
+    std::set<std::string> suppliers;
+    for (const PlayableWheel& wheel : playableWheels()) {
+        ui.texture(wheel.picture, solidTexture(wheel.colour));
+        if (!suppliers.insert(wheel.supplier).second)
+            continue;
+        std::array<int, 3> dark = wheel.colour;
+        for (int& channel : dark)
+            channel = channel * 3 / 5;
+        ui.texture(playableSupplierLogo(wheel.supplier, false), solidTexture(dark));
+        ui.texture(playableSupplierLogo(wheel.supplier, true), solidTexture(wheel.colour));
+    }
     // The wheel page's tick boxes: green ticked, a light empty box.
     ui.texture("ui_tickbox_yes", solidTexture(kTickedColour));
     ui.texture("ui_tickbox_no", solidTexture(kUntickedColour));
