@@ -99,8 +99,8 @@ endfunction()
 # GPU driver's loading, which cost more than most tests. A program gets one shard per
 # TARNVALE_TESTS_PER_SHARD of its tests, so that two cores and eight alike stay busy to the end of
 # the run. The tests are counted in the sources when CMake runs (a parameterised test counts once);
-# a stale count only changes how the tests are spread, never which run. A shard that fails runs
-# again whole under `--repeat until-pass`, and GoogleTest names each failed test in its output.
+# a stale count only changes how the tests are spread, never which run. Every entry runs once, and
+# GoogleTest names each failed test of a shard in its output.
 # A slow program's shards are a quarter of the size and start first (CTest's cost, until it has
 # timed a run of its own), so that a run does not end with one of them running alone. Tests named
 # APART leave the shards for entries of their own, one for each filter, named after it

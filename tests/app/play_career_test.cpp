@@ -15,6 +15,7 @@
 #include "career/career.h"
 #include "career/career_state.h"
 #include "career_screens/career_text.h"
+#include "core/text.h"
 #include "menus/profile_store.h"
 #include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
@@ -72,6 +73,18 @@ std::string firstReading(const play_testing::Frame& frame, const std::vector<std
                                             bottom))
             return text;
     return {};
+}
+
+// Whether the figure reads on its own in the box: its text, with no digit or thousands' comma
+// drawn right before or after it (a "0" read inside "10" is not the figure "0").
+bool figureReads(const play_testing::Frame& frame, const std::string& figure, float left, float top, float right,
+                 float bottom) {
+    if (firstReading(frame, {figure}, left, top, right, bottom).empty())
+        return false;
+    for (const char c : std::string("0123456789,"))
+        if (!firstReading(frame, {c + figure, figure + c}, left, top, right, bottom).empty())
+            return false;
+    return true;
 }
 
 // Every date the career can show: the day with its ending and the month.
@@ -419,6 +432,13 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_NE(firstReading(crew, {std::to_string(own.wins)}, 0.68f, 0.17f, 0.97f, 0.225f), "") << "the crew's wins";
     EXPECT_NE(firstReading(stats, {cash}), "") << "the statistics menu's cash " << cash;
     EXPECT_NE(firstReading(respect, {"Press Tab for help"}), "") << "the respect overview";
+    // The respect overview's figures: each rival crew's respect on its own row, as saved.
+    for (int crew = 1; crew <= 8; ++crew) {
+        const std::string figure = core::withThousands(career.crews.at(static_cast<std::size_t>(crew)).respect);
+        const float top = 0.1f + 0.075f * static_cast<float>(crew - 1);
+        EXPECT_TRUE(figureReads(respect, figure, 0.5f, top - 0.02f, 0.72f, top + 0.05f))
+            << "crew " << crew << "'s respect " << figure << " on the respect overview";
+    }
     EXPECT_NE(firstReading(host, {cash}, 0, 0.03f, 0.5f, 0.5f), "") << "the host's set-up's cash " << cash;
     EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
     // The styling menu's items are their lines' pictures, with no words drawn over them.

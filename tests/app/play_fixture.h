@@ -122,6 +122,35 @@ inline bool menuPicturePixel(const std::array<int, 3>& c, const std::array<int, 
     return nearColour(c, picture, 12) || nearColour(c, half, 12);
 }
 
+// The letter font's cell in pixels at a window size: the font's size tier for the window (its
+// height doubled below 720 and the letters drawn at half their size), 3 pixels a cell at the
+// 800 tier.
+inline float letterCell(int width, int height) {
+    const int scale = height < 720 ? 2 : 1;
+    const int w = width * scale;
+    const int h = height * scale;
+    const int tier = w >= 1600 && h >= 1200 ? 1600
+                     : w >= 1280 && h >= 960 ? 1280
+                     : w >= 1024 && h >= 768 ? 1024
+                     : w >= 800 && h >= 600  ? 800
+                                             : 640;
+    return std::max(2.0f, std::round(3.0f * static_cast<float>(tier) / 800.0f)) / static_cast<float>(scale);
+}
+
+// Where a screenshot shows "L" and a number (or, in the second language, "P" and a number), in
+// white or in the highlight's green: the number of a text line the game's text lacks, which the
+// program draws in its place. What shows and where ("\"L\" and a number at x, y"), or empty.
+inline std::string lineNumberShown(const Frame& frame) {
+    const float cell = letterCell(frame.width, frame.height);
+    for (const char letter : {'L', 'P'})
+        for (const auto colour : {testing_support::LetterColour::white, testing_support::LetterColour::green})
+            if (const std::optional<testing_support::TextPlace> at = testing_support::findLetterBeforeDigit(
+                    frame.rgb, frame.width, frame.height, letter, cell, colour))
+                return std::string("\"") + letter + "\" and a number at " + std::to_string(at->x) + ", " +
+                       std::to_string(at->y);
+    return {};
+}
+
 // What a script does with the program's window: waits for screens, presses keys, and saves
 // screenshots. A wait that fails records the screen and stops the script. Every wait watches the
 // colour at the paper probe, so that a screen shown only for a moment is not missed.
@@ -274,8 +303,13 @@ public:
         std::snprintf(number, sizeof number, "%02d-", ++shots);
         core::writePng((fs::path(shots_) / (number + name + ".png")).string(), static_cast<unsigned>(width),
                        static_cast<unsigned>(height), rgba, 1);
-        if (failure.empty())
-            checkLineNumbers(frame, std::string(number) + name);
+        // A text line the game's text lacks fails the play-through, naming the window and the shot.
+        if (failure.empty()) {
+            const std::string shown = lineNumberShown(frame);
+            if (!shown.empty())
+                ADD_FAILURE() << "the window \"" << counts().window << "\" (shot " << number << name << ") shows "
+                              << shown << ", a text line the game's text lacks";
+        }
         return frame;
     }
     std::array<int, 3> colourAt(float fx, float fy) { return user_.colourAt(fx, fy); }
@@ -284,35 +318,6 @@ public:
     int shots = 0;
 
 private:
-    // A page that shows "L" and a number (or, in the second language, "P" and a number) shows a
-    // text line the game's text lacks: the play-through fails, naming the window and the shot.
-    void checkLineNumbers(const Frame& frame, const std::string& shotName) {
-        const float cell = letterCell(frame.width, frame.height);
-        for (const char letter : {'L', 'P'})
-            for (const auto colour : {testing_support::LetterColour::white, testing_support::LetterColour::green})
-                if (const std::optional<testing_support::TextPlace> at = testing_support::findLetterBeforeDigit(
-                        frame.rgb, frame.width, frame.height, letter, cell, colour)) {
-                    ADD_FAILURE() << "the window \"" << counts().window << "\" (shot " << shotName << ") shows \""
-                                  << letter << "\" and a number, a text line the game's text lacks, at " << at->x
-                                  << ", " << at->y;
-                    return;
-                }
-    }
-    // The letter font's cell in pixels at a window size: the font's size tier for the window (its
-    // height doubled below 720 and the letters drawn at half their size), 3 pixels a cell at the
-    // 800 tier.
-    static float letterCell(int width, int height) {
-        const int scale = height < 720 ? 2 : 1;
-        const int w = width * scale;
-        const int h = height * scale;
-        const int tier = w >= 1600 && h >= 1200 ? 1600
-                         : w >= 1280 && h >= 960 ? 1280
-                         : w >= 1024 && h >= 768 ? 1024
-                         : w >= 800 && h >= 600  ? 800
-                                                 : 640;
-        return std::max(2.0f, std::round(3.0f * static_cast<float>(tier) / 800.0f)) / static_cast<float>(scale);
-    }
-
     // A paper's colour as the screen shows it.
     static bool near(const std::array<int, 3>& a, const std::array<int, 3>& b) { return nearColour(a, b, 8); }
 

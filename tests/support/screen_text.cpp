@@ -16,6 +16,10 @@ constexpr int kAdvanceCells = 6;
 // A letter drawn in white: every channel well above the darkest papers and the menus' green
 // highlight; a highlighted letter: green well above red and blue.
 constexpr int kLitLevel = 180;
+// Where the font is drawn below its own size, a pixel that is half letter, half paper reads up to
+// 200 over the lightest papers (the highlight's green over a green paper, say): there a cell is
+// lit only at nearly the letter's full colour, and the half pixels count as blended.
+constexpr int kWholeLitLevel = 215;
 
 struct Letter {
     int offset = 0;  // cells from the text's left edge
@@ -33,7 +37,8 @@ enum class Cell { dark, blended, lit };
 class Reader {
 public:
     Reader(const std::vector<unsigned char>& rgb, int width, int height, float cell, LetterColour colour)
-        : rgb_(rgb), width_(width), height_(height), cell_(cell), colour_(colour) {}
+        : rgb_(rgb), width_(width), height_(height), cell_(cell), colour_(colour),
+          litLevel_(cell == std::floor(cell) ? kLitLevel : kWholeLitLevel) {}
 
     bool usable() const {
         return cell_ > 0 && rgb_.size() >= static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 3;
@@ -65,12 +70,12 @@ private:
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
         const int r = rgb_[i], g = rgb_[i + 1], b = rgb_[i + 2];
         if (colour_ == LetterColour::green) {
-            if (r < 150 && g > kLitLevel && b < 150)
+            if (r < 150 && g > litLevel_ && b < 150)
                 return Cell::lit;
             return g > kBlendLevel && g - r > kGreenMargin && g - b > kGreenMargin ? Cell::blended : Cell::dark;
         }
         const int least = std::min({r, g, b});
-        return least > kLitLevel ? Cell::lit : least > kBlendLevel ? Cell::blended : Cell::dark;
+        return least > litLevel_ ? Cell::lit : least > kBlendLevel ? Cell::blended : Cell::dark;
     }
 
     // A pixel part letter, part paper: every channel (green alone for the highlight, well above
@@ -83,6 +88,7 @@ private:
     int height_;
     float cell_;
     LetterColour colour_;
+    int litLevel_;
 };
 
 }  // namespace
