@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <utility>
 
 #include "gamedata/pmd_material.h"
@@ -127,40 +128,33 @@ Shape ringBand(float radius, float width, float y) {
     return band;
 }
 
-// A texture of one colour whose alpha falls from `centre` in the middle to 0 at the edge: the
-// soft patch of a shadow or a neon glow on the floor. Stored blue, green, red, alpha.
-std::vector<unsigned char> softPatch(unsigned char grey, float centre) {
-    constexpr std::uint32_t kSide = 32;
-    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, kSide, kSide, 1);
+// A square texture of one colour whose alpha is `centre` times `fall` (from 1 inside to 0 outside)
+// of each texel's place, -1 to 1 across and down. Stored blue, green, red, alpha.
+std::vector<unsigned char> alphaPatch(std::uint32_t side, unsigned char grey, float centre,
+                                      const std::function<float(float u, float v)>& fall) {
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, side, side, 1);
     std::vector<unsigned char>& bytes = texture.levels.front().bytes;
-    for (std::uint32_t y = 0; y < kSide; ++y)
-        for (std::uint32_t x = 0; x < kSide; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / kSide * 2 - 1;
-            const float v = (static_cast<float>(y) + 0.5f) / kSide * 2 - 1;
-            const float fall = std::clamp(1.4f - std::max(std::abs(u), std::abs(v)) * 1.4f, 0.0f, 1.0f);
-            unsigned char* pixel = &bytes[(y * kSide + x) * 4];
+    for (std::uint32_t y = 0; y < side; ++y)
+        for (std::uint32_t x = 0; x < side; ++x) {
+            const float u = (static_cast<float>(x) + 0.5f) / static_cast<float>(side) * 2 - 1;
+            const float v = (static_cast<float>(y) + 0.5f) / static_cast<float>(side) * 2 - 1;
+            unsigned char* pixel = &bytes[(y * side + x) * 4];
             pixel[0] = pixel[1] = pixel[2] = grey;
-            pixel[3] = static_cast<unsigned char>(centre * fall);
+            pixel[3] = static_cast<unsigned char>(centre * std::clamp(fall(u, v), 0.0f, 1.0f));
         }
     return writeDdt(texture);
 }
 
-// A texture of one colour whose alpha is `centre` over a round middle and falls to 0 at the rim:
-// a round floor with a soft edge. Stored blue, green, red, alpha.
+// The soft patch of a shadow or a neon glow on the floor: alpha falls from `centre` in the middle
+// to 0 at the edge.
+std::vector<unsigned char> softPatch(unsigned char grey, float centre) {
+    return alphaPatch(32, grey, centre,
+                      [](float u, float v) { return 1.4f - std::max(std::abs(u), std::abs(v)) * 1.4f; });
+}
+
+// A round floor with a soft edge: alpha is `centre` over a round middle and falls to 0 at the rim.
 std::vector<unsigned char> softDisc(unsigned char grey, float centre) {
-    constexpr std::uint32_t kSide = 64;
-    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, kSide, kSide, 1);
-    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
-    for (std::uint32_t y = 0; y < kSide; ++y)
-        for (std::uint32_t x = 0; x < kSide; ++x) {
-            const float u = (static_cast<float>(x) + 0.5f) / kSide * 2 - 1;
-            const float v = (static_cast<float>(y) + 0.5f) / kSide * 2 - 1;
-            const float fall = std::clamp((1 - std::sqrt(u * u + v * v)) * 5, 0.0f, 1.0f);
-            unsigned char* pixel = &bytes[(y * kSide + x) * 4];
-            pixel[0] = pixel[1] = pixel[2] = grey;
-            pixel[3] = static_cast<unsigned char>(centre * fall);
-        }
-    return writeDdt(texture);
+    return alphaPatch(64, grey, centre, [](float u, float v) { return (1 - std::sqrt(u * u + v * v)) * 5; });
 }
 
 bool isPark(float x, float z) {
