@@ -271,11 +271,14 @@ TEST_F(RaceSoundTest, TheDevicePlaysTheRaceSound) {
     }
     const auto device = testing_support::readDiskAudio(played);
     const auto recording = testing_support::readWaveAudio(recorded);
-    ASSERT_GE(recording.size(), device.size());
+    // Closing the device may let its thread write a last buffer after the race's stream has gone
+    // (on a busy machine it does): SDL fills it with silence, as nothing of the mixer's is left.
     std::size_t differing = 0;
-    for (std::size_t i = 0; i < device.size(); ++i)
-        differing += std::fabs(device[i] - recording[i]) > 1.0f / 8192 ? 1 : 0;
-    EXPECT_EQ(differing, 0u) << "of " << device.size() << " samples";
+    for (std::size_t i = 0; i < device.size(); ++i) {
+        const float made = i < recording.size() ? recording[i] : 0.0f;
+        differing += std::fabs(device[i] - made) > 1.0f / 8192 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u) << "of " << device.size() << " samples, " << recording.size() << " recorded";
     EXPECT_GE(testing_support::findTone(device, kSoundRate, kHornTone * 44000 / 48000, 0.05).start, 0);
 }
 
