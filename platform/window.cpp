@@ -157,10 +157,24 @@ public:
         const bool* down = SDL_GetKeyboardState(&count);
         for (int i = 0; i < kKeyCount; ++i) {
             int code = kScancodes[i];
-            bool held = down && code < count && down[code];
-            devices_.keys[i] = held || latched_[i] || scripted_[i];
+            const bool isDown = down && code < count && down[code];
+            // Every press reads as the key going down: a key that read held and has been let go
+            // since reads up first, and a press that has not read held yet does so now, even when
+            // the key went up again before this poll. So a key tapped in two polls running, or
+            // twice in one, is seen pressed twice.
+            bool held = false;
+            if (readHeld_[i]) {
+                held = isDown && !releaseOwed_[i];
+            } else if (presses_[i] > 0) {
+                held = true;
+                --presses_[i];
+            } else {
+                held = isDown;
+            }
+            readHeld_[i] = held;
+            releaseOwed_[i] = held && !isDown;
+            devices_.keys[i] = held || scripted_[i];
         }
-        latched_.fill(false);
 
         devices_.keyboard = SDL_HasKeyboard();
 
@@ -258,7 +272,7 @@ private:
             keyDown(event.key, state);
             break;
         case SDL_EVENT_KEY_UP:
-            ++state.keyEvents;
+            keyUp(event.key, state);
             break;
         case SDL_EVENT_MOUSE_MOTION:
             if (event.motion.state & SDL_BUTTON_LMASK) {
@@ -294,11 +308,11 @@ private:
     }
 
     void keyDown(const SDL_KeyboardEvent& key, InputState& state) {
-        for (int i = 0; i < kKeyCount; ++i)
-            if (kScancodes[i] == key.scancode)
-                latched_[i] = true;
         if (key.repeat)
             return;
+        for (int i = 0; i < kKeyCount; ++i)
+            if (kScancodes[i] == key.scancode)
+                ++presses_[i];
         ++state.keyEvents;
         switch (key.key) {
         case SDLK_ESCAPE:
@@ -330,6 +344,13 @@ private:
         default:
             break;
         }
+    }
+
+    void keyUp(const SDL_KeyboardEvent& key, InputState& state) {
+        for (int i = 0; i < kKeyCount; ++i)
+            if (kScancodes[i] == key.scancode && readHeld_[i])
+                releaseOwed_[i] = true;
+        ++state.keyEvents;
     }
 
     void joystickAdded(SDL_JoystickID id) {
@@ -383,7 +404,11 @@ private:
         SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "input: gamepad '%s'", name ? name : "");
     }
 
-    std::array<bool, kKeyCount> latched_{};
+    // Per key: presses not yet read as held, whether the last poll read it held, and whether it
+    // has been let go since then (the next poll reads it up).
+    std::array<int, kKeyCount> presses_{};
+    std::array<bool, kKeyCount> readHeld_{};
+    std::array<bool, kKeyCount> releaseOwed_{};
     std::array<bool, kKeyCount> scripted_{};
     Gamepad scriptedPad_ = makeScriptedPad();
     bool scriptedPadConnected_ = false;

@@ -1,9 +1,11 @@
 // The main loop's passes over a real front end with the career's screens and races on the session
 // game, on the recording device with a clock moved by hand: a career meeting's race waited for,
 // run under autopilot and handed back to the results page, the first race frame's zero time, a
-// race without a route, a pulled-out pad, a long stall and the race's options reaching the menus.
+// race without a route, a pulled-out pad, a long stall and the race's options reaching the menus;
+// and, through the real window, Returns tapped in passes running one after another.
 #include "app/main_loop.h"
 
+#include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -21,6 +23,7 @@
 #include "tests/career_screens/race_day_fixture.h"
 #include "tests/menus/front_end_fixture.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/display.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/session_game.h"
 
@@ -355,6 +358,57 @@ TEST_F(MainLoopTest, WithAReportFileNamedEachPassWritesTheLoopsCountsAndWindow) 
     for (const char* broken : {"", "passes 1\nkeys 2\nseconds 3\n", "passes x\nkeys 2\nseconds 3\nwindow a\n",
                                "passes 1\nkeys 2\nseconds 3.5s\nwindow a\n"})
         EXPECT_FALSE(play::parsePassCounts(broken)) << broken;
+}
+
+const char* const kChainFlow = R"(
+[window.first]
+kind = "menu"
+on.next = "open second"
+[window.second]
+kind = "menu"
+on.next = "open third"
+[window.third]
+kind = "menu"
+)";
+
+class MainLoopKeysTest : public front_end_testing::FrontEndTest {
+protected:
+    // A press and a release of Return at the real window, both before its next poll.
+    static void tapReturn() {
+        for (const bool down : {true, false}) {
+            SDL_Event event{};
+            event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
+            event.key.scancode = SDL_SCANCODE_RETURN;
+            event.key.key = SDLK_RETURN;
+            event.key.down = down;
+            ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
+        }
+    }
+};
+
+// On a busy machine each pass runs several menu steps: a Return taken in one pass opens the next
+// window within that pass, and a Return tapped at once is polled in the very next pass, when the
+// key read held in the poll before. It acts on the window that opened.
+TEST_F(MainLoopKeysTest, AReturnTappedInThePassAfterTheOneThatOpenedAWindowActsOnIt) {
+    SKIP_WITHOUT_DISPLAY();
+    page("first", {"next"});
+    page("second", {"next"});
+    page("third");
+    start(kChainFlow, "first");
+    auto window = platform::createWindow("menu keys", 64, 48, false);
+    app_testing::ShellLoop shell(*frontEnd, device, options, settings.gameFolder, (dir.path() / "user").string(),
+                                 (dir.path() / "program").string(), window.get());
+    constexpr float kBusyPass = play::kLongestFrame;
+    shell.pass(kBusyPass);
+    ASSERT_EQ(top(), "first");
+
+    tapReturn();
+    shell.pass(kBusyPass);
+    ASSERT_EQ(top(), "second") << "the Return was taken and the window opened in one pass";
+    tapReturn();
+    for (int i = 0; i < 4; ++i)
+        shell.pass(kBusyPass);
+    EXPECT_EQ(top(), "third") << "the second Return acts on the window the first one opened";
 }
 
 }  // namespace

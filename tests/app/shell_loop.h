@@ -35,9 +35,12 @@ DOWN = [{ control = "KEY_DOWN" }]
 class ShellLoop {
 public:
     // `frontEnd` must be made on `device` and `options`; the race game is the shell's game folder,
-    // where the loop builds races from. The player's controls are written into `userFolder`.
+    // where the loop builds races from. The player's controls are written into `userFolder`. The
+    // loop polls `playerWindow` when given (a real window, whose events the test pushes), else the
+    // test window.
     ShellLoop(tarnvale::FrontEnd& frontEnd, gfx::Device& device, game::Options& options, const std::string& raceGame,
-              const std::string& userFolder, const std::string& programFolder)
+              const std::string& userFolder, const std::string& programFolder,
+              platform::Window* playerWindow = nullptr)
         : programFolder(programFolder),
           userFolder(userFolder),
           settings(screenSettings(raceGame)),
@@ -51,7 +54,7 @@ public:
                .settings = settings,
                .userFolder = this->userFolder,
                .options = options,
-               .window = window,
+               .window = playerWindow ? *playerWindow : static_cast<platform::Window&>(window),
                .device = device,
                .gameFiles = gameFiles,
                .menuActions = menuActions,

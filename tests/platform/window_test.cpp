@@ -5,6 +5,8 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "tests/support/display.h"
 #include "tests/support/temp_dir.h"
@@ -32,6 +34,14 @@ protected:
         event.key.key = key;
         event.key.down = true;
         event.key.repeat = repeat;
+        ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
+    }
+
+    void pushKeyUp(SDL_Scancode scancode, SDL_Keycode key) {
+        SDL_Event event{};
+        event.type = SDL_EVENT_KEY_UP;
+        event.key.scancode = scancode;
+        event.key.key = key;
         ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
     }
 
@@ -84,6 +94,45 @@ TEST_F(WindowTest, KeyPressedAndReleasedBetweenPollsIsHeldForExactlyOnePoll) {
     poll();
     EXPECT_FALSE(key(Key::A));
     EXPECT_FALSE(key(Key::Keypad0));
+}
+
+// Each press of a key is a poll in which it reads held after one in which it reads up, however
+// close the presses come: a reader of the snapshot sees every press go down.
+TEST_F(WindowTest, EveryPressReadsAsAKeyGoingDownAfterItsRelease) {
+    struct Case {
+        const char* name;
+        // Per poll, the Return key's events before it: 'd' down, 'u' up.
+        std::vector<std::string> events;
+        // Per poll, whether Return reads held.
+        std::string held;
+    };
+    const Case cases[] = {
+        {"a tap", {"du", "", ""}, "HRR"},
+        {"a tap in each of two polls", {"du", "du", "", ""}, "HRHR"},
+        {"a tap in each of three polls", {"du", "du", "du", "", "", ""}, "HRHRHR"},
+        {"two taps in one poll", {"dudu", "", "", ""}, "HRHR"},
+        {"let go and pressed again in one poll", {"d", "ud", "", "u", ""}, "HRHRR"},
+        {"a press let go a poll later", {"d", "u", ""}, "HRR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string held;
+        for (const std::string& events : c.events) {
+            for (const char event : events) {
+                if (event == 'd')
+                    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
+                else
+                    pushKeyUp(SDL_SCANCODE_RETURN, SDLK_RETURN);
+            }
+            poll();
+            held += key(Key::Return) ? 'H' : 'R';
+        }
+        EXPECT_EQ(held, c.held);
+        // Nothing is left over for the next case.
+        poll();
+        poll();
+        EXPECT_FALSE(key(Key::Return));
+    }
 }
 
 TEST_F(WindowTest, KeyCodesSetTheHotKeyFlagsButRepeatsDoNot) {
