@@ -45,10 +45,9 @@ using namespace std::chrono_literals;
 // the same game as an idle one, only later. The bounds below are wall-clock time and only end a
 // script whose program has stopped; they leave room for a machine many times slower.
 
-// How often the key that leaves a screen is pressed at most, and the program's seconds a window
-// has to go after a press before it is pressed again.
-inline constexpr int kLeaveAttempts = 3;
-inline constexpr double kLeaveSeconds = 4.0;
+// The program's seconds a window has to go after the key that leaves it was taken: many times what
+// any page takes to act on a key, since only a key the program dropped waits them out.
+inline constexpr double kLeaveSeconds = 10.0;
 // After a tap, the program runs at least this many passes and seconds before the next key: a menu
 // step sees the key up again (and a direction's repeat timer starts anew).
 inline constexpr std::uint64_t kTapPasses = 2;
@@ -228,38 +227,43 @@ public:
             if (send({{key, true}, {key, false}}, key))
                 runOn(kTapSeconds, kTapPasses);
     }
-    // Taps the key until the window's paper goes (tapped anew should the window still show after
-    // some of the program's seconds); false when it stays.
+    // Taps the key once and waits until the window goes: the program's top window is another
+    // (when its report named this one) or the window's paper leaves the screen. The key is never
+    // pressed again: a key the program took and did not act on within some of its seconds fails
+    // the script, naming the window, so that a key the program lost cannot hide behind a second
+    // press. False when the window stays.
     bool leave(const std::string& window, const std::string& key) {
-        for (int attempt = 0; attempt < kLeaveAttempts && failure.empty(); ++attempt) {
-            seen_.clear();
-            // Once the program's own top window is another, the key was acted on, even while the
-            // next window has yet to reach the screen: it is not pressed again.
-            const bool onTop = counts().window == window;
-            if (!send({{key, true}, {key, false}}, key))
-                return false;
-            const play::PassCounts pressed = counts_;
-            const std::array<int, 3> colour = testing_support::playableColour(window);
-            bool left = false;
-            waitUntil(
-                [&] {
-                    if (onTop && counts_.window != window)
+        if (!failure.empty())
+            return false;
+        seen_.clear();
+        // Once the program's own top window is another, the key was acted on, even while the next
+        // window has yet to reach the screen.
+        const bool onTop = counts().window == window;
+        if (!send({{key, true}, {key, false}}, key))
+            return false;
+        const play::PassCounts pressed = counts_;
+        const std::array<int, 3> colour = testing_support::playableColour(window);
+        bool left = false;
+        waitUntil(
+            [&] {
+                if (onTop && counts_.window != window)
+                    left = true;
+                for (const std::array<int, 3>& seen : seen_)
+                    if (seen[0] >= 0 && !near(seen, colour))
                         left = true;
-                    for (const std::array<int, 3>& seen : seen_)
-                        if (seen[0] >= 0 && !near(seen, colour))
-                            left = true;
-                    // A failed read counts once the window is gone (the program ended).
-                    if (!left && seen_.back()[0] < 0 && user_.gone())
-                        left = true;
-                    return left || (counts_.seconds - pressed.seconds >= kLeaveSeconds &&
-                                    counts_.passes >= pressed.passes + kKeyLostPasses);
-                },
-                runOnBound(kLeaveSeconds));
-            if (left || ended())
-                return true;
-        }
+                // A failed read counts once the window is gone (the program ended).
+                if (!left && seen_.back()[0] < 0 && user_.gone())
+                    left = true;
+                return left || (counts_.seconds - pressed.seconds >= kLeaveSeconds &&
+                                counts_.passes >= pressed.passes + kKeyLostPasses);
+            },
+            runOnBound(kLeaveSeconds));
+        if (left || ended())
+            return true;
         if (failure.empty())
-            fail("could not leave " + window + " with " + key, "stuck-" + window);
+            fail("the program took " + key + " on " + window + " and did not act on it within " +
+                     std::to_string(static_cast<int>(kLeaveSeconds)) + " s of its own",
+                 "dropped-" + window);
         return false;
     }
     // The same as leave(): every press is a tap, up before the next window could take it.

@@ -1,14 +1,20 @@
 // The play-throughs' player on a screen of the test's own, without a program: a key the keyboard
-// has is sent and counted as taken; a key name the keyboard lacks fails the tap and is named. The
+// has is sent and counted as taken; a key name the keyboard lacks fails the tap and is named. A
+// stand-in for the program shows that a key taken and not acted on fails leaving the window. The
 // look for a text line's number on every screenshot, on a page of the playable game drawn by the
 // program's own window code at the play-throughs' window sizes.
 #include "tests/app/play_fixture.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
+
+#include <unistd.h>
 
 #include "tests/support/display.h"
 #include "tests/support/gpu_test.h"
@@ -33,6 +39,66 @@ TEST(PlayFixture, AKeyTheKeyboardLacksFailsTheTap) {
     EXPECT_EQ(player.failure, "");
     player.tap("NoSuchKey");
     EXPECT_NE(player.failure.find("no key \"NoSuchKey\""), std::string::npos) << player.failure;
+}
+
+// A window of the test's own process plays the program: it shows the main menu's paper, counts
+// the keys it is sent and writes the loop's report; when it acts on a key it shows the extras'
+// paper and names them on top, else it stays. The key is pressed once: a key taken and dropped
+// fails leave() at once, naming the window, and no second press hides it.
+TEST(PlayFixture, AKeyTakenAndNotActedOnFailsLeavingTheWindow) {
+    SKIP_WITHOUT_DISPLAY();
+    for (const bool acts : {true, false}) {
+        SCOPED_TRACE(acts ? "the program acts on the key" : "the program drops the key");
+        const testing_support::PrivateDisplay screen;
+        testing_support::X11User user(screen.name());
+        ASSERT_TRUE(user.ready());
+        testing_support::X11PaperWindow paper(screen.name(), testing_support::playableColour("mainmenu"));
+        ASSERT_TRUE(paper.ready());
+        const testing_support::TempDir dir;
+        const std::string report = (dir.path() / "passes.txt").string();
+        std::atomic<bool> stop = false;
+        std::atomic<int> keysTaken = 0;
+        std::thread program([&] {
+            play::PassReport counts(report.c_str());
+            std::string top = "mainmenu";
+            while (!stop) {
+                const int keys = paper.takeKeyEvents();
+                keysTaken += keys;
+                if (keys > 0 && acts && top == "mainmenu") {
+                    top = "extras";
+                    paper.paint(testing_support::playableColour("extras"));
+                }
+                counts.passed(keys, 0.05f, top);
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            }
+        });
+        bool attached = false;
+        for (int i = 0; i < 500 && !attached; ++i) {
+            attached = user.attach(static_cast<int>(getpid()));
+            if (!attached)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        bool left = false;
+        std::string failure;
+        if (attached) {
+            const int pid = static_cast<int>(getpid());
+            play_testing::Player player(user, play_testing::shotFolder("play-fixture"), report, pid);
+            EXPECT_TRUE(player.waitFor("mainmenu"));
+            left = player.leave("mainmenu", "Return");
+            failure = player.failure;
+        }
+        stop = true;
+        program.join();
+        ASSERT_TRUE(attached) << "the stand-in's window never showed";
+        EXPECT_EQ(keysTaken, 2) << "one press and its release, sent once";
+        EXPECT_EQ(left, acts);
+        if (acts) {
+            EXPECT_EQ(failure, "");
+        } else {
+            EXPECT_NE(failure.find("took Return on mainmenu and did not act on it"), std::string::npos) << failure;
+            EXPECT_NE(failure.find("the program is on \"mainmenu\""), std::string::npos) << failure;
+        }
+    }
 }
 
 class PlayFixtureGpu : public testing_support::GpuTest {};

@@ -4,6 +4,7 @@
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
+#include <unistd.h>
 
 #include "tests/support/x11_pixels.h"
 
@@ -142,6 +143,57 @@ int X11User::keys(const std::vector<std::pair<std::string, bool>>& events) {
 
 bool X11User::hasKey(const std::string& name) {
     return display_ && keyCodeOf(xDisplay(display_), name) != 0;
+}
+
+X11PaperWindow::X11PaperWindow(const std::string& name, const std::array<int, 3>& colour) {
+    Display* display = XOpenDisplay(name.empty() ? nullptr : name.c_str());
+    if (!display)
+        return;
+    display_ = display;
+    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 180, 0, 0, 0);
+    if (!window_)
+        return;
+    // The player finds a program's window by its process id.
+    const long pid = static_cast<long>(getpid());
+    XChangeProperty(display, window_, XInternAtom(display, "_NET_WM_PID", False), XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
+    XSelectInput(display, window_, KeyPressMask | KeyReleaseMask);
+    XMapWindow(display, window_);
+    paint(colour);
+}
+
+X11PaperWindow::~X11PaperWindow() {
+    if (!display_)
+        return;
+    if (window_)
+        XDestroyWindow(xDisplay(display_), window_);
+    XCloseDisplay(xDisplay(display_));
+}
+
+int X11PaperWindow::takeKeyEvents() {
+    if (!window_)
+        return 0;
+    Display* display = xDisplay(display_);
+    int count = 0;
+    while (XPending(display) > 0) {
+        XEvent event;
+        XNextEvent(display, &event);
+        if (event.type == KeyPress || event.type == KeyRelease)
+            ++count;
+    }
+    return count;
+}
+
+void X11PaperWindow::paint(const std::array<int, 3>& colour) {
+    if (!window_)
+        return;
+    Display* display = xDisplay(display_);
+    // A 24-bit true-colour screen, as the tests' own X servers have.
+    const unsigned long pixel = (static_cast<unsigned long>(colour[0]) << 16) |
+                                (static_cast<unsigned long>(colour[1]) << 8) | static_cast<unsigned long>(colour[2]);
+    XSetWindowBackground(display, window_, pixel);
+    XClearWindow(display, window_);
+    XSync(display, False);
 }
 
 }  // namespace testing_support

@@ -45,4 +45,23 @@ private:
     bool xtest_ = false;
 };
 
+// A window of this process on a display, painted in one colour, that counts the key presses and
+// releases it is sent: a stand-in for the program in tests of the player itself.
+class X11PaperWindow {
+public:
+    X11PaperWindow(const std::string& display, const std::array<int, 3>& colour);
+    ~X11PaperWindow();
+    X11PaperWindow(const X11PaperWindow&) = delete;
+    X11PaperWindow& operator=(const X11PaperWindow&) = delete;
+
+    bool ready() const { return window_ != 0; }
+    // The key presses and releases that came since the previous call.
+    int takeKeyEvents();
+    void paint(const std::array<int, 3>& colour);
+
+private:
+    void* display_ = nullptr;
+    unsigned long window_ = 0;
+};
+
 }  // namespace testing_support
