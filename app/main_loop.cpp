@@ -111,12 +111,11 @@ void MainLoopPasses::menuFrame(const platform::InputState& input, const platform
     frontEnd.setShiftHeld(Typing::shiftHeld(devices.keys));
     for (const char ch : typing_.type(devices.keys))
         frontEnd.type(ch);
-    const bool anyInput = anyInputDown(devices);
     const frontend::UiKeys keys = keyReader_.read(shell_.menuActions);
     ShowroomView::setStick(shell_.menuActions.value("AXIS2_X"), shell_.menuActions.value("AXIS2_Y"));
 
     stats_.lap(tarnvale::MenuStats::Part::BeforeSteps);
-    const int steps = steps_.pass(keys, anyInput, dt,
+    const int steps = steps_.pass(keys, devices, dt,
                                   [&frontEnd](frontend::UiCode code, const frontend::UiKeys& fresh, bool pressed,
                                               bool held, float stepDt) {
                                       frontEnd.step(code, fresh, pressed, held, stepDt);

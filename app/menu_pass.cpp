@@ -1,6 +1,8 @@
 #include "app/menu_pass.h"
 
 #include <algorithm>
+#include <cstddef>
+#include <vector>
 
 namespace play {
 
@@ -60,11 +62,39 @@ bool anyInputDown(const platform::Devices& devices) {
     return false;
 }
 
-int MenuSteps::pass(const frontend::UiKeys& keys, bool anyInput, float dt, const Step& step) {
+namespace {
+
+// Whether a button is down in `now` that is not down at the same place in `before`, where a list
+// shorter than `now` counts as up.
+template <class Buttons>
+bool buttonWentDown(const Buttons& now, const Buttons* before) {
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (now[i] && !(before && i < before->size() && (*before)[i]))
+            return true;
+    return false;
+}
+
+template <class Device>
+bool deviceButtonWentDown(const std::vector<Device>& now, const std::vector<Device>& before) {
+    for (std::size_t i = 0; i < now.size(); ++i)
+        if (buttonWentDown(now[i].buttons, i < before.size() ? &before[i].buttons : nullptr))
+            return true;
+    return false;
+}
+
+bool anyInputWentDown(const platform::Devices& now, const platform::Devices& before) {
+    return buttonWentDown(now.keys, &before.keys) || deviceButtonWentDown(now.gamepads, before.gamepads) ||
+           deviceButtonWentDown(now.joysticks, before.joysticks);
+}
+
+}  // namespace
+
+int MenuSteps::pass(const frontend::UiKeys& keys, const platform::Devices& devices, float dt, const Step& step) {
     frontend::addKeys(pendingKeys, keys);
-    if (anyInput && !previousAnyInput)
+    if (anyInputWentDown(devices, previous))
         pendingAnyEdge = true;
-    previousAnyInput = anyInput;
+    previous = devices;
+    const bool anyInput = anyInputDown(devices);
 
     stepTime += dt;
     if (stepTime < kMenuStep)

@@ -41,21 +41,25 @@ private:
 // Any key, gamepad button or joystick button down.
 bool anyInputDown(const platform::Devices& devices);
 
-// The menus' fixed steps. The pass's keys and its first key-down edge are kept until a step
+// The menus' fixed steps. The pass's keys and whether anything went down are kept until a step
 // takes them, so a press between two steps is seen once however fast passes come.
 class MenuSteps {
 public:
     using Step = std::function<void(frontend::UiCode code, const frontend::UiKeys& keys, bool pressed, bool held,
                                     float dt)>;
 
-    // Accumulates `keys` and `anyInput`, then runs every whole step that `dt` completes; only
-    // the first sees the press edges. Returns the number of steps run.
-    int pass(const frontend::UiKeys& keys, bool anyInput, float dt, const Step& step);
+    // Accumulates `keys` and whether anything on `devices` went down since the previous pass (a
+    // key, gamepad button or joystick button down now that was up then, pads and sticks matched
+    // by their place in the lists; a key that goes down while another is still held went down
+    // too), then runs every whole step that `dt` completes; only the first sees the press edges.
+    // Returns the number of steps run.
+    int pass(const frontend::UiKeys& keys, const platform::Devices& devices, float dt, const Step& step);
 
     float stepTime = 0;
     frontend::UiKeys pendingKeys = {};
     bool pendingAnyEdge = false;
-    bool previousAnyInput = false;
+    // The devices as the previous pass read them.
+    platform::Devices previous = {};
     frontend::UiInput repeat = {};
 };
 

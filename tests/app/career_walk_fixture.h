@@ -316,7 +316,7 @@ protected:
             frontEnd->type(ch);
         const frontend::UiKeys keys = path.reader.read(path.actions);
         frontEnd->sounds().clock += ui_testing::UiPath::kStep;
-        steps.pass(keys, play::anyInputDown(devices), play::kMenuStep,
+        steps.pass(keys, devices, play::kMenuStep,
                    [this](frontend::UiCode code, const frontend::UiKeys& fresh, bool pressed, bool held, float dt) {
                        frontEnd->step(code, fresh, pressed, held, dt);
                    });

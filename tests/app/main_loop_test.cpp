@@ -371,19 +371,32 @@ on.next = "open third"
 kind = "menu"
 )";
 
+// The first menu opens a window that waits for any key, which then opens the third.
+const char* const kPressStartFlow = R"(
+[window.first]
+kind = "menu"
+on.back = "open second"
+[window.second]
+kind = "pressstart"
+next = "third"
+[window.third]
+kind = "menu"
+)";
+
 class MainLoopKeysTest : public front_end_testing::FrontEndTest {
 protected:
-    // A press and a release of Return at the real window, both before its next poll.
-    static void tapReturn() {
+    // A press and a release of a key at the real window, both before its next poll.
+    static void tap(SDL_Scancode scancode, SDL_Keycode key) {
         for (const bool down : {true, false}) {
             SDL_Event event{};
             event.type = down ? SDL_EVENT_KEY_DOWN : SDL_EVENT_KEY_UP;
-            event.key.scancode = SDL_SCANCODE_RETURN;
-            event.key.key = SDLK_RETURN;
+            event.key.scancode = scancode;
+            event.key.key = key;
             event.key.down = down;
             ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
         }
     }
+    static void tapReturn() { tap(SDL_SCANCODE_RETURN, SDLK_RETURN); }
 };
 
 // On a busy machine each pass runs several menu steps: a Return taken in one pass opens the next
@@ -409,6 +422,31 @@ TEST_F(MainLoopKeysTest, AReturnTappedInThePassAfterTheOneThatOpenedAWindowActsO
     for (int i = 0; i < 4; ++i)
         shell.pass(kBusyPass);
     EXPECT_EQ(top(), "third") << "the second Return acts on the window the first one opened";
+}
+
+// The same for a window that any key leaves: an Escape taken in one pass opens it, and a Return
+// tapped at once is polled in the next pass, while the Escape read held in the poll before. The
+// Return is a key going down all the same, and the window takes it.
+TEST_F(MainLoopKeysTest, AKeyTappedInThePassAfterAnotherKeyIsAPressForAWindowThatAnyKeyLeaves) {
+    SKIP_WITHOUT_DISPLAY();
+    page("first");
+    page("second", {});
+    page("third");
+    start(kPressStartFlow, "first");
+    auto window = platform::createWindow("menu keys", 64, 48, false);
+    app_testing::ShellLoop shell(*frontEnd, device, options, settings.gameFolder, (dir.path() / "user").string(),
+                                 (dir.path() / "program").string(), window.get());
+    constexpr float kBusyPass = play::kLongestFrame;
+    shell.pass(kBusyPass);
+    ASSERT_EQ(top(), "first");
+
+    tap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    shell.pass(kBusyPass);
+    ASSERT_EQ(top(), "second") << "the Escape was taken and the window opened in one pass";
+    tapReturn();
+    for (int i = 0; i < 4; ++i)
+        shell.pass(kBusyPass);
+    EXPECT_EQ(top(), "third") << "the Return leaves the window the Escape opened";
 }
 
 }  // namespace

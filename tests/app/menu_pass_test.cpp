@@ -19,6 +19,13 @@ struct StepSeen {
     bool pressed;
 };
 
+// The devices with one key down, or nothing down.
+platform::Devices keyDown(platform::Key key, bool down = true) {
+    platform::Devices devices;
+    devices.keys[static_cast<int>(key)] = down;
+    return devices;
+}
+
 // Runs `passes` passes of 1/rate s with SELECT pressed in the first only.
 std::vector<StepSeen> runSelectOnce(int rate, int passes) {
     MenuSteps steps;
@@ -26,7 +33,7 @@ std::vector<StepSeen> runSelectOnce(int rate, int passes) {
     for (int i = 0; i < passes; ++i) {
         frontend::UiKeys keys;
         keys.select = i == 0;
-        steps.pass(keys, i == 0, 1.0f / static_cast<float>(rate),
+        steps.pass(keys, keyDown(platform::Key::Return, i == 0), 1.0f / static_cast<float>(rate),
                    [&seen](frontend::UiCode code, const frontend::UiKeys&, bool pressed, bool, float dt) {
                        EXPECT_FLOAT_EQ(dt, play::kMenuStep);
                        seen.push_back({code, pressed});
@@ -63,12 +70,57 @@ TEST(MenuSteps, PressBetweenStepsWaitsForTheNextStep) {
     };
     frontend::UiKeys back;
     back.back = true;
-    EXPECT_EQ(steps.pass(back, true, 1.0f / 144, record), 0);
-    EXPECT_EQ(steps.pass({}, false, 1.0f / 144, record), 0);
-    EXPECT_EQ(steps.pass({}, false, 1.0f / 144, record), 1);
+    EXPECT_EQ(steps.pass(back, keyDown(platform::Key::Escape), 1.0f / 144, record), 0);
+    EXPECT_EQ(steps.pass({}, {}, 1.0f / 144, record), 0);
+    EXPECT_EQ(steps.pass({}, {}, 1.0f / 144, record), 1);
     EXPECT_EQ(first, frontend::UiCode::Back);
     EXPECT_FALSE(steps.pendingKeys.back);
     EXPECT_FALSE(steps.pendingAnyEdge);
+}
+
+// A press is anything going down, also while something else is still held; a key, button or
+// pad that stays down is no new press.
+TEST(MenuSteps, AnythingGoingDownIsAPressAlsoWhileSomethingElseIsHeld) {
+    platform::Devices nothing;
+    platform::Devices escape = keyDown(platform::Key::Escape);
+    platform::Devices escapeAndReturn = escape;
+    escapeAndReturn.keys[static_cast<int>(platform::Key::Return)] = true;
+    platform::Devices pad;
+    pad.gamepads.resize(1);
+    platform::Devices padButton = pad;
+    padButton.gamepads[0].buttons[0] = true;
+    platform::Devices stick;
+    stick.joysticks.push_back({});
+    stick.joysticks[0].buttons = {false, false};
+    platform::Devices stickButton = stick;
+    stickButton.joysticks[0].buttons[1] = true;
+    platform::Devices secondPadButton = padButton;
+    secondPadButton.gamepads.push_back(padButton.gamepads[0]);
+    const struct {
+        const char* what;
+        const platform::Devices& before;
+        const platform::Devices& now;
+        bool pressed;
+    } cases[] = {
+        {"a key", nothing, escape, true},
+        {"a key while another is held", escape, escapeAndReturn, true},
+        {"a key still held", escapeAndReturn, escapeAndReturn, false},
+        {"a key let go while another is held", escapeAndReturn, escape, false},
+        {"a pad's button", pad, padButton, true},
+        {"a pad's button still held", padButton, padButton, false},
+        {"a pad connected with a button down", padButton, secondPadButton, true},
+        {"a stick's button", stick, stickButton, true},
+        {"a stick connected with a button down", nothing, stickButton, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        MenuSteps steps;
+        steps.pass({}, c.before, play::kMenuStep, [](frontend::UiCode, const frontend::UiKeys&, bool, bool, float) {});
+        bool pressed = false;
+        steps.pass({}, c.now, play::kMenuStep,
+                   [&](frontend::UiCode, const frontend::UiKeys&, bool edge, bool, float) { pressed = edge; });
+        EXPECT_EQ(pressed, c.pressed);
+    }
 }
 
 TEST(MenuSteps, AHitchCountsAsATenthOfASecond) {
@@ -79,7 +131,7 @@ TEST(MenuSteps, AHitchCountsAsATenthOfASecond) {
     for (const float leftover : {0.0f, 0.005f, 0.01f, 0.0166f}) {
         MenuSteps steps;
         steps.stepTime = leftover;
-        const int ran = steps.pass({}, false, dt, [](frontend::UiCode, const frontend::UiKeys&, bool, bool, float) {});
+        const int ran = steps.pass({}, {}, dt, [](frontend::UiCode, const frontend::UiKeys&, bool, bool, float) {});
         EXPECT_GE(ran, 5) << leftover;
         EXPECT_LE(ran, 6) << leftover;
         EXPECT_LT(steps.stepTime, play::kMenuStep);
