@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 
 #include "app/pass_report.h"
 #include "career_screens/front_end_career_screens.h"
@@ -396,32 +397,38 @@ protected:
             ASSERT_TRUE(SDL_PushEvent(&event)) << SDL_GetError();
         }
     }
-    static void tapReturn() { tap(SDL_SCANCODE_RETURN, SDLK_RETURN); }
+    // Starts the flow on "first" with the shell on a real window, at passes as long as a busy
+    // machine's (each runs several menu steps). A key is tapped, one pass runs, Return is tapped
+    // at once and four passes run. The windows on top after the first pass and at the end.
+    std::pair<std::string, std::string> tapThenReturn(const char* flow, SDL_Scancode scancode, SDL_Keycode key) {
+        start(flow, "first");
+        auto window = platform::createWindow("menu keys", 64, 48, false);
+        app_testing::ShellLoop shell(*frontEnd, device, options, settings.gameFolder, (dir.path() / "user").string(),
+                                     (dir.path() / "program").string(), window.get());
+        constexpr float kBusyPass = play::kLongestFrame;
+        shell.pass(kBusyPass);
+        EXPECT_EQ(top(), "first");
+        tap(scancode, key);
+        shell.pass(kBusyPass);
+        const std::string afterFirst = top();
+        tap(SDL_SCANCODE_RETURN, SDLK_RETURN);
+        for (int i = 0; i < 4; ++i)
+            shell.pass(kBusyPass);
+        return {afterFirst, top()};
+    }
 };
 
-// On a busy machine each pass runs several menu steps: a Return taken in one pass opens the next
-// window within that pass, and a Return tapped at once is polled in the very next pass, when the
-// key read held in the poll before. It acts on the window that opened.
+// A Return taken in one pass opens the next window within that pass, and a Return tapped at once
+// is polled in the very next pass, when the key read held in the poll before. It acts on the
+// window that opened.
 TEST_F(MainLoopKeysTest, AReturnTappedInThePassAfterTheOneThatOpenedAWindowActsOnIt) {
     SKIP_WITHOUT_DISPLAY();
     page("first", {"next"});
     page("second", {"next"});
     page("third");
-    start(kChainFlow, "first");
-    auto window = platform::createWindow("menu keys", 64, 48, false);
-    app_testing::ShellLoop shell(*frontEnd, device, options, settings.gameFolder, (dir.path() / "user").string(),
-                                 (dir.path() / "program").string(), window.get());
-    constexpr float kBusyPass = play::kLongestFrame;
-    shell.pass(kBusyPass);
-    ASSERT_EQ(top(), "first");
-
-    tapReturn();
-    shell.pass(kBusyPass);
-    ASSERT_EQ(top(), "second") << "the Return was taken and the window opened in one pass";
-    tapReturn();
-    for (int i = 0; i < 4; ++i)
-        shell.pass(kBusyPass);
-    EXPECT_EQ(top(), "third") << "the second Return acts on the window the first one opened";
+    const auto [afterFirst, atEnd] = tapThenReturn(kChainFlow, SDL_SCANCODE_RETURN, SDLK_RETURN);
+    ASSERT_EQ(afterFirst, "second") << "the Return was taken and the window opened in one pass";
+    EXPECT_EQ(atEnd, "third") << "the second Return acts on the window the first one opened";
 }
 
 // The same for a window that any key leaves: an Escape taken in one pass opens it, and a Return
@@ -432,21 +439,9 @@ TEST_F(MainLoopKeysTest, AKeyTappedInThePassAfterAnotherKeyIsAPressForAWindowTha
     page("first");
     page("second", {});
     page("third");
-    start(kPressStartFlow, "first");
-    auto window = platform::createWindow("menu keys", 64, 48, false);
-    app_testing::ShellLoop shell(*frontEnd, device, options, settings.gameFolder, (dir.path() / "user").string(),
-                                 (dir.path() / "program").string(), window.get());
-    constexpr float kBusyPass = play::kLongestFrame;
-    shell.pass(kBusyPass);
-    ASSERT_EQ(top(), "first");
-
-    tap(SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
-    shell.pass(kBusyPass);
-    ASSERT_EQ(top(), "second") << "the Escape was taken and the window opened in one pass";
-    tapReturn();
-    for (int i = 0; i < 4; ++i)
-        shell.pass(kBusyPass);
-    EXPECT_EQ(top(), "third") << "the Return leaves the window the Escape opened";
+    const auto [afterFirst, atEnd] = tapThenReturn(kPressStartFlow, SDL_SCANCODE_ESCAPE, SDLK_ESCAPE);
+    ASSERT_EQ(afterFirst, "second") << "the Escape was taken and the window opened in one pass";
+    EXPECT_EQ(atEnd, "third") << "the Return leaves the window the Escape opened";
 }
 
 }  // namespace
