@@ -10,6 +10,7 @@
 
 #include "core/log.h"
 #include "core/text.h"
+#include "platform/key_presses.h"
 
 namespace platform {
 namespace {
@@ -157,22 +158,10 @@ public:
         const bool* down = SDL_GetKeyboardState(&count);
         for (int i = 0; i < kKeyCount; ++i) {
             int code = kScancodes[i];
+            // SDL's keyboard state is where the keys are now; the events drained above are the
+            // presses and releases since the last poll.
             const bool isDown = down && code < count && down[code];
-            // Every press reads as the key going down: a key that read held and has been let go
-            // since reads up first, and a press that has not read held yet does so now, even when
-            // the key went up again before this poll. So a key tapped in two polls running, or
-            // twice in one, is seen pressed twice.
-            bool held = false;
-            if (readHeld_[i]) {
-                held = isDown && !releaseOwed_[i];
-            } else if (presses_[i] > 0) {
-                held = true;
-                --presses_[i];
-            } else {
-                held = isDown;
-            }
-            readHeld_[i] = held;
-            releaseOwed_[i] = held && !isDown;
+            const bool held = presses_[i].read(isDown);
             devices_.keys[i] = held || scripted_[i];
         }
 
@@ -312,7 +301,7 @@ private:
             return;
         for (int i = 0; i < kKeyCount; ++i)
             if (kScancodes[i] == key.scancode)
-                ++presses_[i];
+                presses_[i].wentDown();
         ++state.keyEvents;
         switch (key.key) {
         case SDLK_ESCAPE:
@@ -348,8 +337,8 @@ private:
 
     void keyUp(const SDL_KeyboardEvent& key, InputState& state) {
         for (int i = 0; i < kKeyCount; ++i)
-            if (kScancodes[i] == key.scancode && readHeld_[i])
-                releaseOwed_[i] = true;
+            if (kScancodes[i] == key.scancode)
+                presses_[i].wentUp();
         ++state.keyEvents;
     }
 
@@ -404,11 +393,8 @@ private:
         SDL_LogInfo(SDL_LOG_CATEGORY_APPLICATION, "input: gamepad '%s'", name ? name : "");
     }
 
-    // Per key: presses not yet read as held, whether the last poll read it held, and whether it
-    // has been let go since then (the next poll reads it up).
-    std::array<int, kKeyCount> presses_{};
-    std::array<bool, kKeyCount> readHeld_{};
-    std::array<bool, kKeyCount> releaseOwed_{};
+    // Per key, its presses as the polls read them.
+    std::array<KeyPresses, kKeyCount> presses_{};
     std::array<bool, kKeyCount> scripted_{};
     Gamepad scriptedPad_ = makeScriptedPad();
     bool scriptedPadConnected_ = false;

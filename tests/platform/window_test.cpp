@@ -3,13 +3,20 @@
 #include <SDL3/SDL.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
+#include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tests/support/display.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/wait_until.h"
+#include "tests/support/x11_keys.h"
 
 namespace {
 
@@ -113,6 +120,8 @@ TEST_F(WindowTest, EveryPressReadsAsAKeyGoingDownAfterItsRelease) {
         {"two taps in one poll", {"dudu", "", "", ""}, "HRHR"},
         {"let go and pressed again in one poll", {"d", "ud", "", "u", ""}, "HRHRR"},
         {"a press let go a poll later", {"d", "u", ""}, "HRR"},
+        // Presses while the main loop stalls are no queue: one more press waits at most.
+        {"ten taps in one poll", {"dudududududududududu", "", "", "", ""}, "HRHRR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -132,6 +141,101 @@ TEST_F(WindowTest, EveryPressReadsAsAKeyGoingDownAfterItsRelease) {
         poll();
         poll();
         EXPECT_FALSE(key(Key::Return));
+    }
+}
+
+// The window on an X server of the test's own, sent real key presses and releases through it.
+// Unlike pushed events these move SDL's keyboard state as a player's hands do: a key reads held
+// across polls, and its release is an event the window has to act on.
+class WindowRealKeysTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        SKIP_WITHOUT_DISPLAY();
+        ASSERT_FALSE(screen.name().empty()) << "no X server of the test's own";
+        ASSERT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u) << "SDL's video is open on another display";
+        SDL_SetHint(SDL_HINT_VIDEO_DRIVER, "x11");
+        if (const char* display = std::getenv("DISPLAY"))
+            previousDisplay = display;
+        displayChanged = true;
+        setenv("DISPLAY", screen.name().c_str(), 1);
+        window = platform::createWindow("real keys", 160, 120, false);
+        ASSERT_TRUE(user.ready()) << "no XTEST on " << screen.name();
+        ASSERT_TRUE(user.hasKey("Down"));
+        ASSERT_TRUE(testing_support::waitUntil([&] { return user.attach(getpid()); })) << "the window never showed";
+        ASSERT_TRUE(testing_support::waitUntil([&] {
+            poll();
+            return SDL_GetKeyboardFocus() != nullptr;
+        })) << "the window never had the keyboard";
+    }
+    void TearDown() override {
+        window.reset();
+        SDL_ResetHint(SDL_HINT_VIDEO_DRIVER);
+        if (!displayChanged)
+            return;
+        if (previousDisplay)
+            setenv("DISPLAY", previousDisplay->c_str(), 1);
+        else
+            unsetenv("DISPLAY");
+    }
+
+    void poll() { window->pollEvents(state); }
+
+    // Presses ('d') and releases ('u') of the Down key, in order, then waits until SDL holds them
+    // all: the next poll reads them together. A release and the press after it come 20 ms apart,
+    // or SDL would take them for the keyboard's own repeat.
+    void send(const std::string& events) {
+        if (events.empty())
+            return;
+        std::vector<std::pair<std::string, bool>> keys;
+        for (const char event : events)
+            keys.push_back({"Down", event == 'd'});
+        ASSERT_EQ(user.keys(keys, 20), static_cast<int>(keys.size()));
+        const bool queued = testing_support::waitUntil([&] {
+            SDL_PumpEvents();
+            std::vector<SDL_Event> waiting(64);
+            const int count = SDL_PeepEvents(waiting.data(), static_cast<int>(waiting.size()), SDL_PEEKEVENT,
+                                             SDL_EVENT_KEY_DOWN, SDL_EVENT_KEY_UP);
+            std::size_t pressesAndReleases = 0;
+            for (int i = 0; i < count; ++i)
+                pressesAndReleases += waiting[i].key.repeat ? 0 : 1;
+            return pressesAndReleases == events.size();
+        });
+        ASSERT_TRUE(queued) << "SDL never had the key events " << events;
+    }
+
+    const testing_support::PrivateDisplay screen;
+    testing_support::X11User user{screen.name()};
+    std::optional<std::string> previousDisplay;
+    bool displayChanged = false;
+    std::unique_ptr<platform::Window> window;
+    platform::InputState state;
+};
+
+// Per poll, the Down key's events sent before it and whether it reads held: a key held across
+// polls reads held until the poll after its release, and a tap then a hold within one poll are
+// two presses, with nothing read held once the hold has been let go.
+TEST_F(WindowRealKeysTest, AHeldKeyReadsUpAfterItsReleaseAndAPressThatWaitsNeverOutlivesIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> events;
+        std::string held;
+    };
+    const Case cases[] = {
+        {"a press held over three polls", {"d", "", "", "u", ""}, "HHHRR"},
+        {"a tap then a hold in one poll", {"dud", "", "", "u", "", ""}, "HRHRRR"},
+        {"let go and pressed again in one poll", {"d", "ud", "", "u", ""}, "HRHRR"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string held;
+        for (const std::string& events : c.events) {
+            send(events);
+            if (HasFatalFailure())
+                return;
+            poll();
+            held += window->devices().keys[static_cast<int>(Key::Down)] ? 'H' : 'R';
+        }
+        EXPECT_EQ(held, c.held);
     }
 }
 

@@ -117,7 +117,7 @@ std::vector<unsigned char> X11User::capture(int& width, int& height) {
     return rgb;
 }
 
-int X11User::keys(const std::vector<std::pair<std::string, bool>>& events) {
+int X11User::keys(const std::vector<std::pair<std::string, bool>>& events, unsigned gapMilliseconds) {
     if (!ready())
         return 0;
     Display* display = xDisplay(display_);
@@ -135,8 +135,10 @@ int X11User::keys(const std::vector<std::pair<std::string, bool>>& events) {
     // gives it back.
     if (window_)
         XSetInputFocus(display, window_, RevertToParent, CurrentTime);
-    for (std::size_t i = 0; i < events.size(); ++i)
-        XTestFakeKeyEvent(display, codes[i], events[i].second ? True : False, CurrentTime);
+    for (std::size_t i = 0; i < events.size(); ++i) {
+        const unsigned long delay = i == 0 ? 0 : gapMilliseconds;
+        XTestFakeKeyEvent(display, codes[i], events[i].second ? True : False, delay);
+    }
     XSync(display, False);
     return static_cast<int>(events.size());
 }

@@ -33,8 +33,10 @@ public:
     // go, in order, so that the X server passes them on together: a press and its release sent
     // at once reach a program that drains its events once a frame within one frame, however
     // slowly either side runs. The window gets the keyboard focus first. Returns how many were
-    // sent: none when the keyboard lacks a key of one of the names.
-    int keys(const std::vector<std::pair<std::string, bool>>& events);
+    // sent: none when the keyboard lacks a key of one of the names. With `gapMilliseconds`, the
+    // server passes each event on that long after the one before by its own clock: SDL takes a
+    // release and a press of one key less than 2 ms apart for the keyboard's own repeat.
+    int keys(const std::vector<std::pair<std::string, bool>>& events, unsigned gapMilliseconds = 0);
     // Whether the keyboard has a key of that X key name.
     bool hasKey(const std::string& name);
 
