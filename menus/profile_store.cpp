@@ -71,6 +71,34 @@ bool isKeptCopy(const std::string& leaf) {
            std::all_of(rest.begin() + 1, rest.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
+// A deleted profile's folder is first renamed to this and its own name, beside the profiles,
+// and only then emptied: one rename takes the profile off the list whole (the listing takes
+// only folders beginning with "P" or "p"), and a rename refused leaves every file of it.
+constexpr std::string_view kDeletedPrefix = "deleted-";
+
+// A free name beside the folder for its deletion, numbered after what earlier deletes left.
+fs::path deletedPath(const fs::path& folder) {
+    const std::string base = std::string(kDeletedPrefix) + folder.filename().string();
+    fs::path path = folder.parent_path() / base;
+    std::error_code error;
+    for (int number = 2; number < 1000 && fs::symlink_status(path, error).type() != fs::file_type::not_found; ++number)
+        path = folder.parent_path() / (base + "-" + std::to_string(number));
+    return path;
+}
+
+// Deletes what earlier deletes left of their profiles' folders, a file that could not be
+// removed then; nothing of a listed profile has that name.
+void removeDeletedLeftovers(const fs::path& ownFolder) {
+    std::vector<fs::path> leftovers;
+    std::error_code error;
+    for (fs::directory_iterator it(ownFolder, error), end; !error && it != end; it.increment(error))
+        if (it->path().filename().string().starts_with(kDeletedPrefix))
+            leftovers.push_back(it->path());
+    for (const fs::path& path : leftovers)
+        if (core::removeFolder(path))
+            core::log(1, "profiles: " + path.string() + ", left by an earlier delete, is gone");
+}
+
 // The hidden list of a "hidden.toml"; throws when the text is not TOML or its key holds
 // nothing that reads as a list.
 std::vector<std::string> parseHidden(const std::vector<unsigned char>& bytes) {
@@ -319,8 +347,10 @@ bool ProfileStore::remove(const std::string& name) const {
             return false;
     }
     if (profile->own) {
-        if (!core::removeFolder(profile->folder)) {
-            core::log(3, "profile " + name + ": cannot delete " + profile->folder.string());
+        removeDeletedLeftovers(ownFolder());
+        const fs::path deleted = deletedPath(profile->folder);
+        if (const std::error_code refused = steps_->rename(profile->folder, deleted)) {
+            core::log(3, "profile " + name + ": cannot delete " + profile->folder.string() + ": " + refused.message());
             if (gameHas) {
                 std::error_code error;
                 const bool restored = formerList ? writeFile(list, *formerList) : fs::remove(list, error);
@@ -329,6 +359,9 @@ bool ProfileStore::remove(const std::string& name) const {
             }
             return false;
         }
+        // The profile is gone from the list; what cannot be removed now goes at the next delete.
+        if (!core::removeFolder(deleted))
+            core::log(2, "profile " + name + ": " + deleted.string() + " is left with what could not be removed");
         core::log(1, "profile " + name + ": Tarnvale's copy deleted");
     }
     if (gameHas)

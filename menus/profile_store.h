@@ -67,7 +67,10 @@ public:
     bool create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const;
     // Deletes an own profile; hides the game's profile of the name. False when either cannot be
     // done: a hidden list that cannot be written leaves the own profile, and an own profile that
-    // cannot be deleted gets the former hidden list back.
+    // cannot be deleted gets the former hidden list back. The own profile's folder is renamed
+    // aside to "deleted-" and its name in one step before it is emptied, so a refused delete
+    // leaves every file of it; what then cannot be removed is off the list and goes at a later
+    // delete.
     bool remove(const std::string& name) const;
 
     // The sections of the profile's "drovey.dat"; nothing when it is missing or damaged.

@@ -54,17 +54,22 @@ protected:
     }
 };
 
-// Keeps a file from being deleted while it lives: from the superuser by the file's immutable
-// flag, from anyone else by its folder made read-only. held() is false where neither can be.
+// Keeps a file, or every entry of a folder (`Hold::Entries`), from being removed or renamed
+// while it lives: from the superuser by the immutable flag of the file or the folder, from
+// anyone else by the file's folder, or the folder itself, made read-only. held() is false where
+// neither can be. movedTo() follows the held path through a rename, so that the hold is undone
+// where the path went.
 class UndeletableFile {
 public:
-    explicit UndeletableFile(fs::path file) : file_(std::move(file)) {
+    enum class Hold { File, Entries };
+
+    explicit UndeletableFile(fs::path path, Hold hold = Hold::File) : path_(std::move(path)), hold_(hold) {
 #if defined(__linux__)
         if (::geteuid() == 0) {
             immutable_ = setImmutable(true);
         } else {
             std::error_code error;
-            fs::permissions(file_.parent_path(), kWrites, fs::perm_options::remove, error);
+            fs::permissions(folder(), kWrites, fs::perm_options::remove, error);
             readOnly_ = !error;
         }
 #endif
@@ -74,18 +79,21 @@ public:
             setImmutable(false);
         std::error_code error;
         if (readOnly_)
-            fs::permissions(file_.parent_path(), fs::perms::owner_write, fs::perm_options::add, error);
+            fs::permissions(folder(), fs::perms::owner_write, fs::perm_options::add, error);
     }
     UndeletableFile(const UndeletableFile&) = delete;
     UndeletableFile& operator=(const UndeletableFile&) = delete;
     bool held() const { return immutable_ || readOnly_; }
+    void movedTo(fs::path path) { path_ = std::move(path); }
 
 private:
     static constexpr fs::perms kWrites = fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write;
 
+    fs::path folder() const { return hold_ == Hold::Entries ? path_ : path_.parent_path(); }
+
     bool setImmutable(bool on) const {
 #if defined(__linux__)
-        const int file = ::open(file_.c_str(), O_RDONLY);
+        const int file = ::open(path_.c_str(), O_RDONLY);
         if (file < 0)
             return false;
         int flags = 0;
@@ -102,7 +110,8 @@ private:
 #endif
     }
 
-    fs::path file_;
+    fs::path path_;
+    Hold hold_;
     bool immutable_ = false;
     bool readOnly_ = false;
 };
@@ -279,32 +288,80 @@ TEST_F(ProfileStoreTest, ADeleteWhoseGameProfileCannotBeHiddenLeavesEverythingAs
     EXPECT_FALSE(store.find("Bob"));
 }
 
-// An own copy that cannot be deleted after its game profile was hidden: the hidden list goes
-// back to what it was, a list or none, and the copy stays listed.
-TEST_F(ProfileStoreTest, AnOwnCopyThatCannotBeDeletedLeavesTheHiddenListAsItWas) {
-    for (const bool formerList : {true, false}) {
-        SCOPED_TRACE(formerList ? "a list" : "no list");
+// A delete whose folder cannot be taken off the list refuses with every file of the profile as it
+// was: it stays listed and reads. An own copy of a game profile also gets the hidden list back as
+// it was, a list or none. The folder is refused by the file system where a folder can be held
+// (its entries cannot be removed, as the old delete found only after removing the saves), else by
+// a failed rename of the store's file steps.
+TEST_F(ProfileStoreTest, ARefusedDeleteKeepsEveryFileOfTheProfileAndTheHiddenListAsItWas) {
+    struct Case {
+        const char* what;
+        bool game;        // an own copy of a game profile
+        bool formerList;  // a hidden list before the delete
+        bool held;        // the profiles folder held; else the move aside fails
+    };
+    const Case cases[] = {
+        {"a copy, a list", true, true, false},
+        {"a copy, no list", true, false, false},
+        {"an own profile, its folder held", false, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
         fs::remove_all(user);
-        gameProfile("PBob", "Bob", kGameSections);
+        fs::remove_all(gameSaves);
+        if (c.game)
+            gameProfile("PBob", "Bob", kGameSections);
         ownProfile("PBob", "Bob", kGameSections);
-        if (formerList) {
+        dir.write("user/profiles/PBob/profile.toml", std::string("crew = \"Owls\"\nlogo = 3\n"));
+        if (c.formerList) {
             ASSERT_TRUE(store.setHidden({"cid"}));
         }
         const auto before = testing_support::folderSnapshot(user / "profiles");
-        {
-            const UndeletableFile held(user / "profiles" / "PBob" / "USERDATA");
+        log.clear();
+        if (c.held) {
+            const UndeletableFile held(user / "profiles", UndeletableFile::Hold::Entries);
             if (!held.held())
-                GTEST_SKIP() << "no file here can be kept from being deleted";
+                GTEST_SKIP() << "no folder here can be kept from being emptied";
             EXPECT_FALSE(store.remove("Bob"));
+        } else {
+            // The hidden list's write renames once; the next rename moves the folder aside.
+            FailingFileSteps steps;
+            steps.failedRenames = {c.game ? 2 : 1};
+            EXPECT_FALSE(ProfileStore(user.string(), steps).remove("Bob"));
         }
         EXPECT_TRUE(log.has("profile Bob: cannot delete " + (user / "profiles" / "PBob").string(), 3));
-        const auto after = testing_support::folderSnapshot(user / "profiles");
-        EXPECT_EQ(after.count("hidden.toml"), before.count("hidden.toml"));
-        if (formerList) {
-            EXPECT_EQ(after.at("hidden.toml"), before.at("hidden.toml"));
-        }
-        EXPECT_TRUE(store.find("Bob")->own);
+        EXPECT_EQ(testing_support::folderSnapshot(user / "profiles"), before);
+        const auto found = store.find("Bob");
+        EXPECT_TRUE(found && found->own);
+        const auto sections = store.read("Bob");
+        EXPECT_EQ(sections ? sections->size() : 0u, kGameSections.size());
+        EXPECT_EQ(store.readCareer("Bob"), (Bytes{1, 2, 3}));
     }
+}
+
+// A profile with a file that cannot be removed is still deleted whole from the list: its folder
+// goes aside first, and what is left of it there goes at the next delete.
+TEST_F(ProfileStoreTest, AProfileWithAFileThatCannotBeRemovedIsDeletedAndItsRemainsGoLater) {
+    ownProfile("PAnn", "Ann", kGameSections);
+    ownProfile("PCid", "Cid", {});
+    const fs::path deleted = user / "profiles" / "deleted-PAnn";
+    {
+        UndeletableFile held(user / "profiles" / "PAnn" / "USERDATA");
+        if (!held.held())
+            GTEST_SKIP() << "no file here can be kept from being deleted";
+        const bool removed = store.remove("Ann");
+        if (fs::exists(deleted))
+            held.movedTo(deleted / "USERDATA");
+        EXPECT_TRUE(removed);
+        EXPECT_FALSE(store.find("Ann"));
+        EXPECT_EQ(store.names(), std::vector<std::string>{"Cid"});
+        EXPECT_FALSE(fs::exists(user / "profiles" / "PAnn"));
+        EXPECT_TRUE(fs::exists(deleted / "USERDATA"));
+        EXPECT_TRUE(log.has("profile Ann: " + deleted.string() + " is left with what could not be removed", 2));
+    }
+    EXPECT_TRUE(store.remove("Cid"));
+    EXPECT_FALSE(fs::exists(deleted));
+    EXPECT_TRUE(testing_support::folderSnapshot(user / "profiles").empty());
 }
 
 TEST_F(ProfileStoreTest, WritingAGameProfileMakesAnOwnCopyAndLeavesTheGamesFilesAlone) {
