@@ -233,8 +233,10 @@ bool FrontEndCareerScreens::cheat(const std::string& effect) {
         core::log(3, "cheats: cannot save the career changed by " + effect);
         return false;
     }
+    // No career was saved, or it or the career's tables could not be read: nothing changed, and
+    // the player is told so rather than that the cheat was applied.
     core::log(2, "cheats: no career to apply " + effect + " to");
-    return true;
+    return false;
 }
 
 }  // namespace tarnvale

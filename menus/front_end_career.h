@@ -65,8 +65,9 @@ public:
     virtual int enter() { return 2; }
     virtual bool save() { return false; }
     // Applies one cheat effect ("money", "respect", "all-cars", "full-crew", "all", "unlock-cars",
-    // "win-all"); false when it changed the career and the career could not be saved. No career
-    // to apply it to is no failure.
+    // "win-all"); false when a career effect was not kept: no career to apply it to (none saved,
+    // or it or the career's tables cannot be read), or the changed career could not be saved.
+    // "win-all" holds for the run and needs no career.
     virtual bool cheat(const std::string& /*effect*/) { return true; }
     // For a change of the current profile: a career mode with nothing of this one's open career
     // or pages, to which this one hands on whole what belongs to the run and to no profile; null

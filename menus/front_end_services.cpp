@@ -214,7 +214,8 @@ void FrontEnd::stepTutorial(play::FrontEndWindow& window, frontend::UiCode code)
 
 bool FrontEnd::applyCheat(const std::string& effect) {
     static const char* const kCareerEffects[] = {"money", "respect", "all-cars", "full-crew", "unlock-cars"};
-    // A career effect whose career cannot be saved is reported as the arcade's is below.
+    // A career effect that was not kept (no career to apply it to, or its save failed) is
+    // reported as the arcade's is below.
     const auto applyToCareer = [&] { return !profile_.career || profile_.career->cheat(effect); };
     for (const char* careerEffect : kCareerEffects)
         if (effect == careerEffect)

@@ -117,7 +117,7 @@ protected:
     // The front end on the main menu as the shell makes it: the options as start-up reads them,
     // the profile actions, the arcade saves and the career's profile hooks over the store,
     // following `current`, and every kept player file told of.
-    void startShell() {
+    void startShell(const testing_support::CareerFilesFixture& files = testing_support::careerFiles()) {
         std::vector<tarnvale::KeptFile> keptAtStart;
         options = play::loadStartOptions(userFolder, &keptAtStart);
         // The shell hooks the store before its first read; the fixture's career reads it while
@@ -125,7 +125,7 @@ protected:
         store->setKeptAside([&keptAtStart](const std::string& what, const fs::path& kept) {
             keptAtStart.push_back({what, kept.string()});
         });
-        start(kSwitchRoads, "main");
+        start(kSwitchRoads, "main", files);
         play::tellKeptFiles(*frontEnd, *store, keptAtStart);
         play::installCareer(*frontEnd, play::makeCareerProfile(*shell));
         glue = play::careerScreens(*frontEnd);
@@ -301,6 +301,74 @@ TEST_F(ProfileSwitchTest, ACareerCheatWhoseSaveFailsIsToldAsAFailedSave) {
     step(frontend::UiCode::Select);
     EXPECT_EQ(shownMessage(), "cheat_applied");
     EXPECT_EQ(game::career::readCareerSave(*store->readCareer("Ann")).player.money, kCheatMoney);
+}
+
+// A career cheat dialled with no career to apply it to is told as not applied, whatever keeps
+// the career shut: none saved, one that cannot be read, tables that do not load. "all" is told
+// so too, though its arcade unlocks are kept; the cheats of the arcade and of the run alone are
+// applied.
+TEST_F(ProfileSwitchTest, ACareerCheatWithNoCareerToApplyItToIsToldAsNotApplied) {
+    struct Case {
+        const char* what;
+        bool saved;  // a career in the profile
+        bool cut;    // its last byte cut off
+        bool tables;
+    };
+    const Case cases[] = {
+        {"no career saved", false, false, true},
+        {"a career that cannot be read", true, true, true},
+        {"career tables that do not load", true, false, false},
+    };
+    const std::pair<const char*, const char*> dialled[] = {
+        {"money", "save_failed"},
+        {"unlock-cars", "save_failed"},
+        {"all", "save_failed"},
+        {"unlock-arcade", "cheat_applied"},
+        {"win-all", "cheat_applied"},
+    };
+    std::vector<assets::UiElement> cheats;
+    for (int i = 1; i <= 4; ++i)
+        cheats.push_back(menu_testing::button("L" + std::to_string(i), 0.5f));
+    layout("cheats", cheats);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        store->setKeptAside({});
+        frontEnd.reset();
+        store->remove("Ann");
+        if (c.saved) {
+            std::vector<unsigned char> career = savedCareer(54321, 4);
+            if (c.cut)
+                career.pop_back();
+            makeProfile("Ann", career, true);
+        } else {
+            ASSERT_TRUE(store->create({"Ann", "Ann Crew", 2, 1}, {}));
+        }
+        testing_support::CareerFilesFixture files = testing_support::careerFiles();
+        if (!c.tables)
+            files.extra.erase("cmscrews.txt");
+        startShell(files);
+        go("cheats");
+        ASSERT_EQ(top(), "cheats");
+        const FolderBytes before = testing_support::folderSnapshot(profileFolder());
+        for (const auto& [effect, message] : dialled) {
+            SCOPED_TRACE(effect);
+            dir.write("program/config/cheats.toml",
+                      "cheat = [{ code = \"AAAA\", effect = \"" + std::string(effect) + "\" }]\n");
+            log.clear();
+            step(frontend::UiCode::Select);
+            EXPECT_EQ(shownMessage(), message);
+            if (std::string(message) == "save_failed") {
+                EXPECT_TRUE(log.has("cheats: no career to apply " + std::string(effect) + " to", 2));
+            }
+            if (std::string(effect) == "unlock-cars") {
+                EXPECT_EQ(testing_support::folderSnapshot(profileFolder()), before);
+            }
+            EXPECT_FALSE(glue->hub.career);
+            step(frontend::UiCode::Select);
+            steps(2);
+            ASSERT_EQ(shownMessage(), "");
+        }
+    }
 }
 
 TEST_F(ProfileSwitchTest, AChangeOfProfileHandsTheRunOnWholeToTheNextCareer) {
