@@ -31,6 +31,7 @@
 #include "ui/flow.h"
 #include "ui/ui_screen.h"
 #include "views/controls_screen.h"
+#include "views/game_numbering.h"
 #include "views/music_player.h"
 #include "views/prompt_pictures.h"
 #include "views/screen_settings.h"
@@ -271,6 +272,9 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     std::vector<std::string> lines = assets::readGameText(gameFiles);
     // The names the game's files carry, found once; what is not found is logged here, at start.
     settings.names = findGameNames(settings.gameFolder, lines, flow);
+    // The cars and routes numbered from the game's files, below every layer's lists, for every
+    // page that reads them.
+    useFoundNumbering(settings.names, lines);
     std::vector<input::ActionMap> maps =
         input::loadControls(gameFiles, input::userControlsFile({}, userFolder), assets::language().letter);
     input::Actions menuActions(maps, "UI", input::Seat{.keyboard = true, .gamepad = 0, .joysticks = true});

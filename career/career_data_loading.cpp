@@ -3,6 +3,7 @@
 
 #include "core/byte_reader.h"
 #include "core/game_files.h"
+#include "core/log.h"
 #include "core/text.h"
 #include "gamedata/car_defs.h"
 #include "gamedata/numbered_list.h"
@@ -146,6 +147,15 @@ std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, 
     if (!config)
         throw std::runtime_error("no config/career.toml");
     readCareerConfig(*data, std::string(config->begin(), config->end()), "career.toml");
+    // What "career.toml" leaves unset is what the game's files give: the makes, countries and
+    // districts their text lines name, and the crews' names of the text.
+    for (auto [list, found] : {std::pair{&data->makes, &names.makes}, std::pair{&data->countries, &names.countries},
+                               std::pair{&data->districts, &names.districts}})
+        if (list->empty())
+            *list = *found;
+    for (std::size_t crew = 0; crew < data->crewNames.size() && crew < names.crewNames.size(); ++crew)
+        if (data->crewNames[crew].empty())
+            data->crewNames[crew] = names.crewNames[crew];
 
     data->parts = std::make_shared<const PartsData>(loadPartsData(gameFolder));
     auto table = std::make_shared<PowerTable>();
@@ -189,11 +199,13 @@ std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, 
 
     const std::vector<std::string> routes = assets::readRouteList();
     std::set<std::string> unnumberedRoutes;
-    bool carsNumbered = false;
-    for (const CareerCar& car : data->cars)
-        carsNumbered = carsNumbered || !car.name.empty();
-    if (!carsNumbered)
-        assets::logUnnumbered("car-table.toml", "any car", "the career's cars have no names, definitions or values");
+    // A number the lists leave empty is logged at start, with its text line; a name no car
+    // definition has is logged here.
+    for (std::size_t i = 1; i < data->cars.size(); ++i)
+        if (!data->cars[i].name.empty() && !data->cars[i].def)
+            core::log(3, "config/car-table.toml: car " + std::to_string(i) + " \"" + data->cars[i].name +
+                             "\": no car definition of cardefs.txt has that identifier; the career's car " +
+                             std::to_string(i) + " has no definition or value");
     for (std::size_t c = 0; c < data->crews.size(); ++c) {
         CrewData& crew = data->crews[c];
         crew.file = crewFiles[c];

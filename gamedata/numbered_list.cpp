@@ -2,10 +2,13 @@
 
 #include "core/config.h"
 #include "core/game_files.h"
+#include "core/layers.h"
 #include "core/log.h"
 
 #include <algorithm>
 #include <cctype>
+#include <map>
+#include <mutex>
 
 namespace assets {
 
@@ -36,7 +39,33 @@ bool slotOf(const std::string& key, long& slot) {
     return slot <= kLastSlot;
 }
 
+// The lists found in the game's files, by file name, each with the layers' generation it was set
+// under.
+struct FoundList {
+    unsigned long long generation = 0;
+    std::vector<std::string> names;
+};
+
+std::mutex foundLock;
+std::map<std::string, FoundList>& foundLists() {
+    static std::map<std::string, FoundList> lists;
+    return lists;
+}
+
+std::vector<std::string> foundList(const std::string& fileName) {
+    const std::lock_guard guard(foundLock);
+    const auto found = foundLists().find(fileName);
+    if (found == foundLists().end() || found->second.generation != core::layersGeneration())
+        return {};
+    return found->second.names;
+}
+
 }  // namespace
+
+void setFoundList(const std::string& fileName, std::vector<std::string> names) {
+    const std::lock_guard guard(foundLock);
+    foundLists()[fileName] = FoundList{core::layersGeneration(), std::move(names)};
+}
 
 std::vector<std::string> parseRouteList(const std::string& text, const std::string& sourceName) {
     const toml::table table = core::parseConfig(text, sourceName);
@@ -59,7 +88,7 @@ std::vector<std::string> parseRouteList(const std::string& text, const std::stri
 }
 
 std::vector<std::string> readNumberedList(const std::string& fileName) {
-    std::vector<std::string> names;
+    std::vector<std::string> names = foundList(fileName);
     for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers(fileName)) {
         const std::vector<std::string> own = parseRouteList(layer.text, layer.source);
         if (own.size() > names.size())

@@ -16,16 +16,6 @@ bool contains(const std::string& text, const std::string& word) {
 
 }  // namespace
 
-RouteKind routeKind(const std::string& route) {
-    if (contains(route, "cruise"))
-        return 3;
-    if (contains(route, "sprint"))
-        return 2;
-    if (contains(route, "_p2p"))
-        return 1;
-    return 0;
-}
-
 bool routeReversed(const std::string& route) {
     return contains(route, "_rev");
 }

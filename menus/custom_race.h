@@ -7,6 +7,7 @@
 #include "gamedata/car_defs.h"
 #include "gamedata/race_spec.h"
 #include "menus/arcade_progress.h"
+#include "race/race_track.h"
 
 #include <cstdint>
 #include <functional>
@@ -19,7 +20,6 @@ namespace game {
 
 enum CustomType : std::int32_t { kCustomCircuit = 0, kCustomSprint = 1, kCustomShowOff = 2, kCustomSolo = 3 };
 using CustomPage = std::int32_t;  // 0 district, 1 route, 2 laps, 3 time of day, 4 weather, 5 opponents, 6 done
-using RouteKind = std::int32_t;   // 0 circuit, 1 point to point, 2 sprint, 3 cruise
 
 inline constexpr CustomPage kPageDistrict = 0;
 inline constexpr CustomPage kPageRoute = 1;
@@ -49,7 +49,6 @@ struct CustomChoices {
 // The power figure of a car with a level and a part level, as the screens compute it.
 using CustomPower = std::function<std::int32_t(const std::string& car, std::int32_t level, std::int32_t partLevel)>;
 
-RouteKind routeKind(const std::string& route);
 bool routeReversed(const std::string& route);
 CustomPage nextCustomPage(std::int32_t type, CustomPage page, bool pointToPoint);
 // Nothing when the set-up is to be left.

@@ -16,6 +16,7 @@
 #include "race/race_parts.h"
 #include "race/race_track.h"
 #include "views/front_end_window.h"
+#include "views/game_names.h"
 #include "views/route_preview.h"
 #include "views/turntable_view.h"
 
@@ -87,18 +88,12 @@ CustomScreens::CustomScreens(gfx::Device& device, const std::string& gameFolder,
             carDefs_ = assets::parseCarDefs(*bytes);
         if (const auto bytes = files.read("arcadecollection.txt"))
             collection_ = assets::parseCarCollection(*bytes);
-        if (const auto bytes = core::GameFiles::readConfig("custom-race.toml")) {
-            const toml::table table =
-                core::parseConfig(std::string(assets::textOf(*bytes)), "custom-race.toml");
-            if (const toml::node* districts = table.get("districts"))
-                districts_ = core::configList(*districts);
-        }
     } catch (const std::exception& error) {
-        // An error, not a warning: the custom race is missing cars or districts.
+        // An error, not a warning: the custom race is missing cars.
         core::log(3, std::string("custom race: ") + error.what());
     }
-    if (districts_.empty())
-        districts_ = foundDistricts;
+    // The same districts number the lap records' routes (views/game_numbering.h).
+    districts_ = play::districtTracks(foundDistricts);
     lookSeed_ = static_cast<std::uint32_t>(random_());
     try {
         uiFiles_.mount("ui.dat");

@@ -72,6 +72,17 @@ std::vector<std::string> routeNames(const assets::TrackDefinition& definition) {
 
 }  // namespace
 
+RouteKind routeKind(const std::string& route) {
+    const std::string lower = core::toLower(route);
+    if (lower.find("cruise") != std::string::npos)
+        return 3;
+    if (lower.find("sprint") != std::string::npos)
+        return 2;
+    if (lower.find("_p2p") != std::string::npos)
+        return 1;
+    return 0;
+}
+
 std::optional<RouteLocation> findRoute(const std::string& gameFolder, const std::string& routeName) {
     const std::string wanted = core::toLower(routeName) + ".wld";
     // A track whose definition cannot be read is passed over, so that it fails only its own

@@ -13,6 +13,12 @@
 
 namespace game {
 
+using RouteKind = std::int32_t;  // 0 circuit, 1 point to point, 2 sprint, 3 cruise
+
+// A route's kind, read from its name as the game names its routes: "cruise" anywhere a cruise,
+// "sprint" a sprint, "_p2p" a point-to-point route, anything else a circuit (ignoring case).
+RouteKind routeKind(const std::string& route);
+
 // Where a route lies.
 struct RouteLocation {
     std::string track;             // the track archive's name on disk, without ".dat"
@@ -44,8 +50,8 @@ std::vector<std::string> trackRoutes(const std::string& gameFolder, const std::s
 // Every track archive's name (without ".dat", case kept) with its route names, tracks in byte
 // order; a track whose archive holds no definition has no routes. A track whose archive or
 // definition cannot be read is left out, its file and the reason added to `unreadable`.
-std::vector<std::pair<std::string, std::vector<std::string>>> routesByTrack(
-    const std::string& gameFolder, std::vector<std::string>* unreadable = nullptr);
+using TrackRoutes = std::vector<std::pair<std::string, std::vector<std::string>>>;
+TrackRoutes routesByTrack(const std::string& gameFolder, std::vector<std::string>* unreadable = nullptr);
 
 // The route's ".spl" and ".cld" from its track archive; throws std::runtime_error when the route
 // or one of the files is missing, and the readers' errors for bad data.

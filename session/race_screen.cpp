@@ -173,9 +173,10 @@ void RaceScreen::lookUpLapRecord(const std::string& routeName, game::RaceHud::Op
         const std::vector<assets::LapRecord> records =
             assets::parseHighScores(bytes ? *bytes : std::vector<unsigned char>{});
         const std::vector<std::string> routes = assets::readRouteList();
-        if (routes.empty())
-            throw std::runtime_error("no config/record-routes.toml");
         const std::string route = core::toLower(routeName);
+        if (std::none_of(routes.begin(), routes.end(), [&](const std::string& listed) { return core::toLower(listed) == route; }))
+            assets::logUnnumbered("record-routes.toml", "the route \"" + routeName + "\"",
+                                  "the race display shows no lap record for it");
         for (std::size_t i = 0; i < routes.size() && i < records.size(); ++i) {
             if (core::toLower(routes[i]) != route)
                 continue;

@@ -13,6 +13,7 @@
 #include "gamedata/ui_window.h"
 #include "race/race_track.h"
 #include "ui/flow.h"
+#include "views/game_numbering.h"
 
 #include <algorithm>
 #include <cctype>
@@ -68,7 +69,7 @@ NameSettings readNameSettings() {
     for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers("game-names.toml")) {
         try {
             const toml::table table = core::parseConfig(layer.text, layer.source);
-            readCrewList(table, "crew-names", settings.crewNames, 0);
+            readCrewList(table, "attendance-names", settings.crewNames, 0);
             readCrewList(table, "leader-portraits", settings.leaderPortraits, 1);
             readCrewList(table, "leader-folders", settings.leaderFolders, 1);
             readCrewList(table, "crew-posters", settings.crewPosters, 1);
@@ -366,12 +367,13 @@ void findCrewNames(GameNames& names, const NameSettings& settings, const core::G
     }
     for (const std::string& attended : attending)
         if (assets::crewNumber(attended, names.crewNames) < 0)
-            core::log(3, std::string(kNamesFile) + ": crew-names: the \"willattendat\" name \"" + attended +
+            core::log(3, std::string(kNamesFile) + ": attendance-names: the \"willattendat\" name \"" + attended +
                              "\" of cmscrews.txt names no crew; the crews attending it attend nothing");
 }
 
 // The district words of the route lines by track, and the tracks of the rival crews' homes.
-void findDistricts(GameNames& names, const std::string& gameFolder, const assets::CareerCrews& crews) {
+// Gives every track with its routes.
+game::TrackRoutes findDistricts(GameNames& names, const std::string& gameFolder, const assets::CareerCrews& crews) {
     // A track that cannot be read fails only its own races: it is named here, once, and its
     // routes give no district.
     std::vector<std::string> unreadable;
@@ -405,18 +407,9 @@ void findDistricts(GameNames& names, const std::string& gameFolder, const assets
         if (!configured.contains(key) && !names.trackDistricts.contains(key))
             reportMissing(kDistrictsFile, key, "the district word of the route lines of " + track);
     }
-    std::vector<std::string> offered;
-    if (const auto bytes = core::GameFiles::readConfig("custom-race.toml")) {
-        try {
-            const toml::table table = core::parseConfig(std::string(assets::textOf(*bytes)), "custom-race.toml");
-            if (const toml::node* node = table.get("districts"))
-                offered = core::configList(*node);
-        } catch (const std::exception& error) {
-            core::log(3, error.what());
-        }
-    }
-    if (offered.empty() && names.customDistricts.empty())
+    if (districtTracks(names.customDistricts).empty())
         reportMissing(kCustomRaceFile, "districts", "the tracks of the rival crews' home routes");
+    return tracks;
 }
 
 void findNarration(GameNames& names, const NameSettings& settings, const core::GameFiles& files,
@@ -526,10 +519,26 @@ GameNames findGameNames(const std::string& gameFolder, const std::vector<std::st
     findCrewNames(names, settings, files, lines, english);
     findLeaders(names, settings, files, crews);
     findPosters(names, settings, files, lines, english);
-    findDistricts(names, gameFolder, crews);
+    const game::TrackRoutes tracks = findDistricts(names, gameFolder, crews);
+    findNumbering(names, files, lines, english, crews, tracks);
     findNarration(names, settings, files, crews);
     findGarage(names, settings, files, crews, mates);
     return names;
+}
+
+std::vector<std::string> districtTracks(const std::vector<std::string>& found) {
+    std::vector<std::string> offered;
+    if (const auto bytes = core::GameFiles::readConfig("custom-race.toml")) {
+        try {
+            const toml::table table = core::parseConfig(std::string(assets::textOf(*bytes)), "custom-race.toml");
+            if (const toml::node* node = table.get("districts"))
+                offered = core::configList(*node);
+        } catch (const std::exception& error) {
+            // An error, not a warning: the custom race and the route numbers miss their districts.
+            core::log(3, std::string("custom race: ") + error.what());
+        }
+    }
+    return offered.empty() ? found : offered;
 }
 
 std::string findRivalNameElement(const assets::UiWindow& layout) {

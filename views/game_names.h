@@ -44,6 +44,16 @@ struct GameNames {
     std::map<std::string, std::string> trackDistricts;
     // The tracks of the rival crews' home districts, crew 1's first, each once.
     std::vector<std::string> customDistricts;
+    // The game's numbering of its cars and routes as its own files show it (views/game_numbering.h):
+    // entry n of `carTable` is the identifier of car n's definition (1 to 52), entry n of
+    // `routeList` the route of record slot n; empty where the files show none.
+    std::vector<std::string> carTable;
+    std::vector<std::string> routeList;
+    // The makes, countries and career districts numbered by the text lines that name them, index 0
+    // "none"; empty when the game's files use no such word.
+    std::vector<std::string> makes;
+    std::vector<std::string> countries;
+    std::vector<std::string> districts;
 
     bool operator==(const GameNames&) const = default;
 };
@@ -55,6 +65,11 @@ struct GameNames {
 // one for every "willattendat" name of the crew file that names no crew.
 GameNames findGameNames(const std::string& gameFolder, const std::vector<std::string>& lines,
                         const frontend::Flow& flow);
+
+// The tracks of the custom race's districts, district 0 first: "config/custom-race.toml"'s
+// `districts` when it sets any, else the tracks found in the game's files (`found`, as
+// GameNames::customDistricts). A configuration that cannot be read is logged and passed over.
+std::vector<std::string> districtTracks(const std::vector<std::string>& found);
 
 // The id of the wager layout's text element that names the rival: the counterpart of "YOURNAME"
 // beside "BOSSCAR" (placed from "BOSSCAR" as "YOURNAME" is from "YOURCAR", or nearest to it);

@@ -211,7 +211,7 @@ inline void writeCareerWalkProgram(const testing_support::TempDir& dir) {
     dir.write("program/config/record-routes.toml", std::string("1 = 'loop2'\n"));
     // The race game's text does not name the crews: the configuration gives the names the crew
     // file's attendance lines write.
-    std::string crewNames = "crew-names = [";
+    std::string crewNames = "attendance-names = [";
     for (const std::string& name : testing_support::careerFileCrewNames())
         crewNames += "'" + name + "', ";
     dir.write("program/config/game-names.toml", crewNames + "]\n");

@@ -1,7 +1,7 @@
 // The generated playable game carries every name the program looks for in the game's files: each
 // is found as at start-up with nothing logged, and one taken away is logged once by its key. Its
 // career runs on the names found, with the program's numbered lists of cars and routes as they
-// ship (empty).
+// ship: their numbers found in the game's own files.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -19,6 +19,7 @@
 #include "tests/support/temp_dir.h"
 #include "ui/flow.h"
 #include "views/game_names.h"
+#include "views/game_numbering.h"
 
 namespace {
 
@@ -88,17 +89,44 @@ TEST_F(PlayableGameNames, ANameTakenAwayIsLoggedOnceByItsKey) {
     EXPECT_EQ(log.count("config/game-names.toml: leader-folders (crew 2): not found in the game's files: movies/", 3), 1);
 }
 
-// The crews attend each other's meetings by the names the game's text gives them; without car
-// and route numbers the career still starts and its calendar fills, and the log names both lists.
-TEST_F(PlayableGameNames, ItsCareerStartsWithItsCrewsAttendingAndTheNumberedListsEmpty) {
-    const play::GameNames names = play::findGameNames(folder, lines, flow);
+// The generated game writes no car or route list and no makes, countries or districts: with no
+// list in any layer the program numbers them from the game's files as at start, and the career
+// loads with every car named and defined, every crew route numbered, the makes, countries and
+// districts of its files, and no error of either list in the log.
+TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
+    // The custom race's districts, as the program folder the generated game comes with has them.
+    core::Layers layers{TARNVALE_SOURCE_TREE, {}};
+    layers.mods.emplace_back().id = "districts";
+    layers.mods.back().folder = (dir.path() / "districts").string();
+    dir.write("districts/config/custom-race.toml", testing_support::playableCustomRace());
+    core::setLayers(layers);
     testing_support::LogCapture log;
+    const play::GameNames names = play::findGameNames(folder, lines, flow);
+    play::useFoundNumbering(names, lines);
     const auto data = game::career::loadCareerData(folder, names);
     for (std::size_t crew = 1; crew < data->crews.size(); ++crew)
         for (std::size_t other = 1; other < data->crews.size(); ++other)
             EXPECT_TRUE(data->crews[crew].file.attends[other]) << crew << " attends " << other;
-    EXPECT_EQ(log.count("config/car-table.toml: no number for any car: ", 3), 1);
-    EXPECT_GE(log.count("config/record-routes.toml: no number for the route \"", 3), 1);
+    for (std::size_t car = 1; car < data->cars.size(); ++car) {
+        EXPECT_EQ(data->cars[car].name, testing_support::kRaceGameCar) << car;
+        EXPECT_NE(data->cars[car].def, nullptr) << car;
+        EXPECT_EQ(data->cars[car].make, 1) << car;
+        EXPECT_EQ(data->cars[car].country, 3) << car;
+        EXPECT_GT(data->cars[car].value, 0) << car;
+    }
+    EXPECT_EQ(data->makes.at(1), "Tarn");
+    EXPECT_EQ(data->makes.at(2), "Quill");
+    EXPECT_EQ(data->countries.at(3), "Vale");
+    EXPECT_EQ(data->districtOf("wharf"), 1);
+    EXPECT_EQ(data->districtOf("Pit"), 2);
+    EXPECT_EQ(data->crewNames[1], testing_support::playableCrewNames()[0]);
+    for (const game::career::CrewData& crew : data->crews)
+        for (const auto& route : crew.circuitRoutes)
+            EXPECT_GT(route.route, 0);
+    EXPECT_EQ(log.count("car-table.toml"), 0);
+    EXPECT_EQ(log.count("record-routes.toml"), 0);
+    EXPECT_EQ(log.count("config/career.toml"), 0);
+    EXPECT_EQ(log.count("numbered from the game's files: 52 cars and 3 routes; by the configuration: 0 cars and 0 routes", 1), 1);
 
     core::CrtRandom random{7};
     game::career::Career career{data, random};
@@ -106,6 +134,43 @@ TEST_F(PlayableGameNames, ItsCareerStartsWithItsCrewsAttendingAndTheNumberedList
     for (int day = 0; day < 20; ++day)
         career.advanceDay();
     EXPECT_GT(career.openEventCount(), 0);
+}
+
+// A car line or a maker's line that names nothing of the car definitions is logged with what the
+// player can set; a list "career.toml" sets wins over the found one and is not logged.
+TEST_F(PlayableGameNames, AWordOrCarNoLineNamesIsLoggedAndAConfiguredListWins) {
+    lines[195] = "Make 2";
+    lines[211 + 7] = "Fixture Nothing";
+    testing_support::LogCapture log;
+    const play::GameNames names = play::findGameNames(folder, lines, flow);
+    play::useFoundNumbering(names, lines);
+    EXPECT_EQ(names.makes.at(18), "Quill");
+    EXPECT_EQ(log.count("config/career.toml: makes: no text line 194 to 210 names the maker \"Quill\" of the game's "
+                        "files; it is numbered 18 after them",
+                        3),
+              1);
+    EXPECT_EQ(log.count("config/car-table.toml: no number for car 7: no one car definition shows the name of text "
+                        "line 218 \"Fixture Nothing\"; the career has no car 7",
+                        3),
+              1);
+    EXPECT_EQ(log.count("config/car-table.toml", 3), 1);
+
+    core::Layers layers{TARNVALE_SOURCE_TREE, {}};
+    layers.mods.emplace_back().id = "makes";
+    layers.mods.back().folder = (dir.path() / "makes").string();
+    dir.write("makes/config/career.toml", std::string("makes = ['none', 'Quill', 'Tarn']\n"));
+    dir.write("makes/config/car-table.toml", std::string("7 = 'Racer'\n"));
+    core::setLayers(layers);
+    log.clear();
+    const play::GameNames again = play::findGameNames(folder, lines, flow);
+    play::useFoundNumbering(again, lines);
+    EXPECT_EQ(log.count("config/career.toml"), 0);
+    EXPECT_EQ(log.count("config/car-table.toml"), 0);
+    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 1 routes; by the configuration: 1 cars and 0 routes", 1), 1);
+    const auto data = game::career::loadCareerData(folder, again);
+    EXPECT_EQ(data->makes, (std::vector<std::string>{"none", "Quill", "Tarn"}));
+    EXPECT_EQ(data->cars[7].make, 2);
+    EXPECT_EQ(data->cars[7].name, "Racer");
 }
 
 }  // namespace

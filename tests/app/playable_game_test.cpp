@@ -49,6 +49,7 @@
 #include "ui/flow.h"
 #include "ui/ui_screen.h"
 #include "views/front_end_window.h"
+#include "views/game_numbering.h"
 #include "views/movie_player.h"
 #include "views/turntable_view.h"
 
@@ -358,10 +359,11 @@ TEST_F(PlayableGameTest, EveryRouteItsRacesNameIsOnOneOfItsTracks) {
         named.insert(race.location);
     const std::string crewsText = text("cmscrews.txt");
     ASSERT_FALSE(crewsText.empty());
+    // The routes as the program numbers them from the game's files: by the custom race's districts.
     const std::vector<std::string> numbered = [this] {
-        dir.write("program/config/record-routes.toml", testing_support::playableRouteList());
+        dir.write("program/config/custom-race.toml", testing_support::playableCustomRace());
         core::setLayers({(dir.path() / "program").string(), {}});
-        std::vector<std::string> list = assets::readRouteList();
+        std::vector<std::string> list = play::numberRoutes(play::districtTracks({}), game::routesByTrack(folder));
         core::setLayers({});
         return list;
     }();

@@ -1,5 +1,6 @@
 #include "career/career_data.h"
 
+#include "core/text.h"
 #include "tests/support/parse_error_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -85,15 +86,31 @@ TEST(CareerConfig, UnlocksAreReadInOrderAndABadOneNamesItsLine) {
 TEST(CareerConfig, ShippedFileHoldsEveryTable) {
     const std::string text = testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/config/career.toml");
     const CareerData data = read(text);
+    // The crews' names, makes, countries and districts are the game's own, found at start; the
+    // file shows the lists' form in comments that read as the keys once uncommented.
     for (const std::string& name : data.crewNames)
+        EXPECT_TRUE(name.empty());
+    EXPECT_TRUE(data.countries.empty());
+    EXPECT_TRUE(data.makes.empty());
+    EXPECT_TRUE(data.districts.empty());
+    std::string uncommented;
+    for (const std::string& line : core::splitLines(text))
+        uncommented += (line.starts_with("# countries = ") || line.starts_with("# makes = ") ||
+                                line.starts_with("# districts = ") || line.starts_with("# crew-names = ") ||
+                                line.starts_with("#               \"")
+                            ? line.substr(2)
+                            : line) +
+                       "\n";
+    const CareerData shown = read(uncommented);
+    EXPECT_EQ(shown.makes.size(), 3u);
+    EXPECT_EQ(shown.countries.size(), 3u);
+    EXPECT_EQ(shown.districts.size(), 3u);
+    for (const std::string& name : shown.crewNames)
         EXPECT_FALSE(name.empty());
     for (std::size_t k = 1; k < data.classBhp.size(); ++k)
         EXPECT_GT(data.classBhp[k - 1], data.classBhp[k]);
     EXPECT_GT(data.rightsRespect[0], 0);
     EXPECT_FALSE(data.unlocks.empty());
-    EXPECT_GE(data.countries.size(), 5u);
-    EXPECT_GE(data.makes.size(), 18u);
-    EXPECT_GE(data.districts.size(), 2u);
     EXPECT_EQ(data.hostTrackCosts.size(), 9u);
     EXPECT_GE(data.hostLaps.size(), 11u);
     EXPECT_FALSE(data.phonePrices.empty());

@@ -70,4 +70,19 @@ TEST_F(NumberedListLayers, LaterLayersNameSlotsOverEarlierOnes) {
     EXPECT_EQ(parseErrorText([] { assets::readRouteList(); }), "mod: config/record-routes.toml line 1" + kValueMessage);
 }
 
+// The list found in the game's files lies below every layer: a layer's row wins over a found one
+// and fills a slot nothing was found for, and its empty row leaves the found one. Once the layers
+// are set again the found list is gone, so no other configuration sees it.
+TEST_F(NumberedListLayers, AFoundListLiesBelowEveryLayerUntilTheLayersAreSetAgain) {
+    core::setLayers({(dir.path() / "program").string(), {}});
+    assets::setFoundList("record-routes.toml", {"", "found1", "found2", "", "found4"});
+    EXPECT_EQ(assets::readRouteList(), (Names{"", "found1", "found2", "", "found4"}));
+    EXPECT_EQ(assets::readNumberedList("car-table.toml"), Names{});
+    dir.write("program/config/record-routes.toml", "2 = 'two'\n3 = 'three'\n4 = ''\n6 = 'six'\n");
+    EXPECT_EQ(assets::readRouteList(), (Names{"", "found1", "two", "three", "found4", "", "six"}));
+
+    core::setLayers({(dir.path() / "program").string(), {}});
+    EXPECT_EQ(assets::readRouteList(), (Names{"", "", "two", "three", "", "", "six"}));
+}
+
 }  // namespace

@@ -8,6 +8,12 @@
 #include <filesystem>
 
 #include "core/config.h"
+#include "core/layers.h"
+#include "gamedata/car_defs.h"
+#include "gamedata/numbered_list.h"
+#include "menus/profile_store.h"
+#include "tests/support/game_settings.h"
+#include "views/game_numbering.h"
 #include "tests/support/menu_screen_fixture.h"
 #include "tests/support/lap_records_file.h"
 #include "tests/support/log_capture.h"
@@ -101,6 +107,36 @@ TEST_F(ExtrasScreensTest, ADistrictShowsItsTwelveSlotsWithTimesPointsAndCars) {
     EXPECT_EQ(window->menus->find("M_COL2")->selected, 4);
     EXPECT_EQ(window->menus->find("M_COL3")->items[0].action, "row");
     EXPECT_EQ(screens.stepHiScores(*window, UiCode::Back), ExtrasScreens::kBack);
+}
+
+// A lap record set on a route that the game's files number is shown on the records page under
+// the route's district and row, with the car the text line of its number names.
+TEST_F(ExtrasScreensTest, ARecordOnAFoundRouteShowsUnderItsDistrictAndRow) {
+    const testing_support::EnvironmentScope appData{"APPDATA", (dir.path() / "appdata").string()};
+    core::setLayers({(dir.path() / "program").string(), {}});
+    lines[play::kCarNameLine + 3] = "Comet";
+    assets::setFoundList("car-table.toml",
+                         play::numberCars(lines, {}, assets::parseCarDefs("[BeginCar] alpha \"Comet\"\n[EndCar]\n")));
+    assets::setFoundList("record-routes.toml",
+                         play::numberRoutes({"docks", "quarry"}, {{"Docks", {"Loop2"}}, {"Quarry", {"Ring", "Speedway_R1"}}}));
+    const tarnvale::ProfileStore store{(dir.path() / "user").string()};
+    ASSERT_TRUE(store.submitRecord("speedway_r1", "ALPHA", 62.25f, "Ann"));
+    recordsPath = store.recordsPath();
+
+    auto window = open("hiscores");
+    screens.openHiScores(*window);
+    window->menus->find("M_TRACK")->select(1);
+    screens.showDistrict(*window);
+    Cells holders(12, "-");
+    holders[1] = "Ann";
+    EXPECT_EQ(column(*window, 2), holders);
+    EXPECT_EQ(column(*window, 3)[1].substr(0, 6), "01:02:");
+    EXPECT_EQ(column(*window, 4)[1], "Comet");
+    EXPECT_EQ(column(*window, 4)[0], "-");
+    window->menus->find("M_TRACK")->select(0);
+    screens.showDistrict(*window);
+    EXPECT_EQ(column(*window, 2), Cells(12, "-"));
+    core::setLayers({});
 }
 
 TEST_F(ExtrasScreensTest, ADamagedOrMissingRecordFileShowsEmptyRowsWithTheCarsItStillGives) {

@@ -281,7 +281,10 @@ TEST_F(RaceScreenTest, LapRecordFromTheRoutesSlotLastMatchWins) {
     core::setLayers({});
     file({{u"a", 50}});
     EXPECT_FLOAT_EQ(open(nullptr)->raceHud->options().recordTime, 300);
-    EXPECT_TRUE(log.has("lap records: no config/record-routes.toml", 2));
+    // Without a number for the route the log names the file and the route.
+    EXPECT_EQ(log.count("config/record-routes.toml: no number for the route \"" + route +
+                            "\": the race display shows no lap record for it", 3),
+              1);
 }
 
 TEST_F(RaceScreenTest, TrackMapOffHidesEveryMapElementAndOnShowsThemAgain) {

@@ -10,9 +10,6 @@ namespace testing_support {
 
 namespace {
 
-// The career's game has 52 car models.
-constexpr int kCarModels = 52;
-
 std::vector<unsigned char> bytesOf(const std::string& text) { return {text.begin(), text.end()}; }
 
 // Each rival crew's leader and second driver.
@@ -58,23 +55,17 @@ void addPlayableCareer(RaceGame& game) {
         "[BeginCrewMate] 2\nName \"Fen Oakes\"\nJoinCrewIdx 2\nJoinThreshold 5000\n[EndCrewMate]\n");
     game.scripts["cmsplayerscrewcollection.txt"] =
         bytesOf(std::string("BeginCar ") + kRaceGameCar + "\nBaseColour 200 20 20\nEndCar\n");
+    // A second car on the same model, by another maker: the game's text numbers it apart from the
+    // first by its name (tests/support/playable_text.cpp).
+    const std::string coupe = std::string("[BeginCar] ") + kRaceGameCar + " \"" + kPlayableCoupeName +
+                              "\"\n  MANUFACTURER Quill Vale\n  VALUE 26000\n  STANDARDWHEELS racer_wheel\n[EndCar]\n";
+    // It follows the fixture car's definition, which a look-up of the shared identifier finds.
+    std::vector<unsigned char>& defs = game.scripts["cardefs.txt"];
+    const std::string text(defs.begin(), defs.end());
+    const std::size_t end = text.find("[EndCar]\n") + std::string("[EndCar]\n").size();
+    defs.insert(defs.begin() + static_cast<std::ptrdiff_t>(end), coupe.begin(), coupe.end());
     // The custom race's one car group.
     game.scripts["arcadeunlock.txt"] = bytesOf(std::string("Level\nCar ") + kRaceGameCar + "\n");
-}
-
-std::string playableCarTable() {
-    std::string table;
-    for (int model = 1; model <= kCarModels; ++model)
-        table += std::to_string(model) + " = '" + kRaceGameCar + "'\n";
-    return table;
-}
-
-std::string playableRouteList() {
-    std::string list;
-    int slot = 0;
-    for (const RingTrackLook& track : playableTrackLooks())
-        list += std::to_string(++slot) + " = '" + core::toLower(track.route) + "'\n";
-    return list;
 }
 
 }  // namespace testing_support

@@ -297,6 +297,13 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
     return folder;
 }
 
+std::string playableCustomRace() {
+    std::string districts = "districts = [";
+    for (const RingTrackLook& track : playableTrackLooks())
+        districts += "\"" + core::toLower(track.track) + "\", ";
+    return districts + "]\n";
+}
+
 std::filesystem::path writePlayableProgram(const std::filesystem::path& program, const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     fs::create_directories(folder);
@@ -314,12 +321,7 @@ std::filesystem::path writePlayableProgram(const std::filesystem::path& program,
     const auto write = [&config](const std::string& name, const std::string& text) {
         std::ofstream(config / name, std::ios::binary) << text;
     };
-    write("car-table.toml", playableCarTable());
-    write("record-routes.toml", playableRouteList());
-    std::string districts = "districts = [";
-    for (const RingTrackLook& track : playableTrackLooks())
-        districts += "\"" + core::toLower(track.track) + "\", ";
-    write("custom-race.toml", districts + "]\n");
+    write("custom-race.toml", playableCustomRace());
     write("languages.toml", readFileText(config / "languages.toml") + "\n[[language]]\nid = \"" + kPlayableLanguage +
                                 "\"\nname = \"PSEUDO\"\nlabel = \"LANGUAGE\"\nwindows = 99\nletter = \"p\"\ntext = \"" +
                                 kPlayableLanguage + ".txt\"\ncaptions = \"" + kPlayableLanguage + "\"\nextension = \"psd\"\n");

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/text.h"
+#include "tests/support/playable_career.h"
 #include "tests/support/race_game.h"
 
 
@@ -283,7 +284,7 @@ const std::vector<std::pair<int, const char*>> kWords = {
     {554, "Heat"},
     {575, "Old Town"},
     {576, "Wharf"},
-    {577, "Pit Lane"},
+    {577, "Pit"},
     {578, "Hill"},
     {579, "Docks"},
     {580, "Uptown"},
@@ -618,12 +619,19 @@ std::vector<std::string> playableGameLines() {
         lines[109 + crew] = crews[crew];
         lines[118 + crew] = crews[crew];
     }
-    // The makes (193 on) and the models (211 on) of the car table. Every number of the table
-    // names the one car, so every model's line is that car's name, as its definition gives it.
+    // The makes (193 on), the countries (188 on) and the models (211 on): the program numbers the
+    // cars, makes and countries of the car definitions by these lines. The two makers of the two
+    // cars are makes 1 and 2, their country is country 3; car 1 is the second car, and every
+    // other number names the fixture car, as its definition gives its name (a record set in the
+    // fixture car names the last of them, 52).
     for (int make = 1; make <= 17; ++make)
         lines[static_cast<std::size_t>(193 + make)] = "Make " + std::to_string(make);
+    lines[194] = "Tarn";
+    lines[195] = "Quill";
+    lines[191] = "Vale";
     for (int model = 1; model <= 52; ++model)
         lines[static_cast<std::size_t>(211 + model)] = kRaceGameCarName;
+    lines[211 + 1] = kPlayableCoupeName;
     // The four credits pages: a heading and a line each, the rest of a page's lines empty as the
     // game leaves its spacing lines.
     for (const auto& [first, last, heading] : kCreditsPages) {

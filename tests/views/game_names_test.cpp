@@ -147,7 +147,8 @@ TEST_F(GameNamesTest, EachNameThatMatchedNothingIsLoggedOnceAsAnError) {
         EXPECT_EQ(log.count(line, 3), 1) << line;
     // What was found is not reported.
     for (const char* found : {"(crew 1)", "(crew 2)", "narration (0)", "narration (1)", "narration (2)",
-                              "leader-caption", "garage-scene", "bet-rival-name", "window.cmsbet", "districts"})
+                              "leader-caption", "garage-scene", "bet-rival-name", "window.cmsbet",
+                              "config/custom-race.toml: districts"})
         for (const auto& [level, text] : log.lines())
             EXPECT_FALSE(level == 3 && text.find(found) != std::string::npos) << text;
 }
@@ -199,7 +200,7 @@ TEST_F(GameNamesTest, AttendanceNamesAreTheCrewsTextLinesOrTheirConfiguredNames)
     lines[108] = "Your Crew";
     const std::string game = writeGame({{"the salt herons", "Quay Ravens", "YOUR CREW"}, {"Fen Lot", "Drowned Men"},
                                         {"drowned men"}});
-    const std::string unmatched = "config/game-names.toml: crew-names: the \"willattendat\" name \"";
+    const std::string unmatched = "config/game-names.toml: attendance-names: the \"willattendat\" name \"";
     struct Case {
         const char* what;
         std::string configured;       // "game-names.toml", empty for none
@@ -211,7 +212,7 @@ TEST_F(GameNamesTest, AttendanceNamesAreTheCrewsTextLinesOrTheirConfiguredNames)
          {{"the salt herons", 1}, {"Quay Ravens", 2}, {"YOUR CREW", 0}, {"Fen Lot", 3}, {"drowned men", -1}},
          {"Drowned Men"}},
         {"a translation", "", true, {{"the salt herons", 1}, {"Les Herons du Sel", -1}}, {"Drowned Men"}},
-        {"the configuration", "crew-names = ['', 'Herons', '', '', 'Drowned Men']\n", false,
+        {"the configuration", "attendance-names = ['', 'Herons', '', '', 'Drowned Men']\n", false,
          {{"Drowned Men", 4}, {"herons", 1}, {"the salt herons", -1}, {"Quay Ravens", 2}},
          {"the salt herons"}},
     };

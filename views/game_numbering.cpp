@@ -1,0 +1,245 @@
+#include "views/game_numbering.h"
+
+#include "core/config.h"
+#include "core/game_files.h"
+#include "core/log.h"
+#include "core/text.h"
+#include "gamedata/car_defs.h"
+#include "gamedata/numbered_list.h"
+
+#include <algorithm>
+#include <exception>
+#include <set>
+
+namespace play {
+
+namespace {
+
+constexpr const char* kCarTable = "car-table.toml";
+constexpr const char* kRouteList = "record-routes.toml";
+constexpr const char* kCareerFile = "config/career.toml";
+
+std::string lineOf(const std::vector<std::string>& lines, int line) {
+    return line >= 0 && static_cast<std::size_t>(line) < lines.size() ? lines[static_cast<std::size_t>(line)]
+                                                                      : std::string();
+}
+
+bool sameName(const std::string& a, const std::string& b) {
+    return core::equalsIgnoringCase(core::trimmed(a), core::trimmed(b));
+}
+
+// A text line names a definition by its display name, or with the maker's name in front of the
+// one side that lacks it: the game's lists name models without their maker.
+bool namesCar(const std::string& line, const assets::CarDef& def) {
+    if (core::trimmed(line).empty())
+        return false;
+    const std::string maker = core::trim(def.make);
+    if (sameName(line, def.displayName))
+        return true;
+    return !maker.empty() && (sameName(maker + " " + core::trim(line), def.displayName) ||
+                              sameName(line, maker + " " + core::trim(def.displayName)));
+}
+
+// The identifiers of the definitions the line names, each once.
+std::set<std::string> carsNamedBy(const std::string& line, const assets::CarDefs& defs) {
+    std::set<std::string> ids;
+    for (const assets::CarDef& def : defs.cars)
+        if (namesCar(line, def))
+            ids.insert(core::toLower(def.id));
+    return ids;
+}
+
+const assets::CarDef* carWithId(const assets::CarDefs& defs, const std::string& lowerId) {
+    for (const assets::CarDef& def : defs.cars)
+        if (core::toLower(def.id) == lowerId)
+            return &def;
+    return nullptr;
+}
+
+void addWord(std::vector<std::string>& words, const std::string& word) {
+    const std::string trimmedWord = core::trim(word);
+    if (trimmedWord.empty())
+        return;
+    if (std::none_of(words.begin(), words.end(),
+                     [&](const std::string& known) { return core::equalsIgnoringCase(known, trimmedWord); }))
+        words.push_back(trimmedWord);
+}
+
+// The keys "config/career.toml" sets, every layer's file counted: a list set there replaces the
+// one found, so a word the found list misses is no fault then.
+std::set<std::string> careerKeys() {
+    std::set<std::string> keys;
+    for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers("career.toml")) {
+        try {
+            for (const auto& [key, value] : core::parseConfig(layer.text, layer.source))
+                keys.insert(std::string(key.str()));
+        } catch (const std::exception&) {
+            // The career names the fault when it loads the file.
+        }
+    }
+    return keys;
+}
+
+std::vector<std::string> numberLogged(const std::vector<std::string>& words, const std::vector<std::string>& lines,
+                                      const std::vector<std::string>& english, int firstLine, int count,
+                                      const char* key, const char* what, const std::set<std::string>& configured) {
+    std::vector<std::string> unmatched;
+    std::vector<std::string> list = numberWords(words, lines, english, firstLine, count, unmatched);
+    if (configured.contains(key))
+        return list;
+    for (std::size_t k = 0; k < unmatched.size(); ++k) {
+        const std::string& word = unmatched[k];
+        const std::size_t index = static_cast<std::size_t>(count) + 1 + k;
+        core::log(3, std::string(kCareerFile) + ": " + key + ": no text line " + std::to_string(firstLine + 1) + " to " +
+                         std::to_string(firstLine + count) + " names the " + what + " \"" + word +
+                         "\" of the game's files; it is numbered " + std::to_string(index) +
+                         " after them and its pages show no name for it");
+    }
+    return list;
+}
+
+}  // namespace
+
+std::vector<std::string> numberCars(const std::vector<std::string>& lines, const std::vector<std::string>& english,
+                                    const assets::CarDefs& defs) {
+    std::vector<std::string> table(kNumberedCars + 1);
+    for (int car = 1; car <= kNumberedCars; ++car) {
+        std::set<std::string> ids = carsNamedBy(lineOf(lines, kCarNameLine + car), defs);
+        // The definitions may name the cars in English whatever the language.
+        if (ids.empty())
+            ids = carsNamedBy(lineOf(english, kCarNameLine + car), defs);
+        if (ids.size() == 1)
+            table[static_cast<std::size_t>(car)] = carWithId(defs, *ids.begin())->id;
+    }
+    return table;
+}
+
+std::vector<std::string> numberRoutes(const std::vector<std::string>& districts, const game::TrackRoutes& tracks) {
+    std::vector<std::string> list(kNumberedDistricts * kRoutesPerDistrict + 1);
+    bool any = false;
+    const std::string file = std::string("config/") + kRouteList;
+    for (std::size_t d = 0; d < districts.size() && d < static_cast<std::size_t>(kNumberedDistricts); ++d) {
+        const std::string& track = districts[d];
+        const std::string district = "district " + std::to_string(d);
+        const auto found = std::find_if(tracks.begin(), tracks.end(), [&](const auto& entry) {
+            return core::equalsIgnoringCase(entry.first, track);
+        });
+        const std::size_t first = d * kRoutesPerDistrict + 1;
+        if (found == tracks.end()) {
+            core::log(3, file + ": " + district + "'s track \"" + track + "\" is not found; slots " +
+                             std::to_string(first) + " to " + std::to_string(first + kRoutesPerDistrict - 1) +
+                             " have no route");
+            continue;
+        }
+        const std::vector<std::string>& routes = found->second;
+        if (routes.size() > static_cast<std::size_t>(kRoutesPerDistrict))
+            core::log(3, file + ": the track \"" + found->first + "\" of " + district + " lists " +
+                             std::to_string(routes.size()) + " routes, more than the " +
+                             std::to_string(kRoutesPerDistrict) + " slots of a district; from \"" +
+                             routes[kRoutesPerDistrict] + "\" on its routes have no number");
+        if (routes.size() > static_cast<std::size_t>(kScoreRow) && game::routeKind(routes[kScoreRow]) != 3)
+            core::log(3, file + ": row " + std::to_string(kScoreRow) + " of " + district + ", the route \"" +
+                             routes[kScoreRow] + "\" of the track \"" + found->first +
+                             "\", is not a cruise route; its record is shown in points");
+        for (std::size_t r = 0; r < routes.size() && r < static_cast<std::size_t>(kRoutesPerDistrict); ++r) {
+            list[first + r] = routes[r];
+            any = true;
+        }
+    }
+    return any ? list : std::vector<std::string>();
+}
+
+std::vector<std::string> numberWords(const std::vector<std::string>& words, const std::vector<std::string>& lines,
+                                     const std::vector<std::string>& english, int firstLine, int count,
+                                     std::vector<std::string>& unmatched) {
+    if (words.empty())
+        return {};
+    std::vector<std::string> list = {"none"};
+    std::vector<bool> used(words.size(), false);
+    for (int i = 1; i <= count; ++i) {
+        const std::string own = lineOf(lines, firstLine + i);
+        const std::string inEnglish = lineOf(english, firstLine + i);
+        std::string entry = core::trim(own);
+        for (std::size_t w = 0; w < words.size(); ++w)
+            if (!used[w] && (sameName(own, words[w]) || sameName(inEnglish, words[w]))) {
+                used[w] = true;
+                entry = words[w];
+                break;
+            }
+        list.push_back(entry);
+    }
+    for (std::size_t w = 0; w < words.size(); ++w)
+        if (!used[w]) {
+            list.push_back(words[w]);
+            unmatched.push_back(words[w]);
+        }
+    return list;
+}
+
+void findNumbering(GameNames& names, const core::GameFiles& files, const std::vector<std::string>& lines,
+                   const std::vector<std::string>& english, const assets::CareerCrews& crews,
+                   const game::TrackRoutes& tracks) {
+    assets::CarDefs defs;
+    try {
+        if (const auto bytes = files.read("cardefs.txt"))
+            defs = assets::parseCarDefs(*bytes);
+    } catch (const std::exception& error) {
+        core::log(3, std::string("cardefs.txt: ") + error.what());
+    }
+    names.carTable = numberCars(lines, english, defs);
+    names.routeList = numberRoutes(districtTracks(names.customDistricts), tracks);
+
+    std::vector<std::string> makers;
+    std::vector<std::string> countries;
+    for (const assets::CarDef& def : defs.cars) {
+        addWord(makers, def.make);
+        addWord(countries, def.country);
+    }
+    std::vector<std::string> districts;
+    for (const assets::CrewFile& crew : crews)
+        for (const auto* list : {&crew.circuits, &crew.pointToPoints, &crew.cruises, &crew.sprints, &crew.illegals})
+            for (const assets::CareerRoute& route : *list)
+                addWord(districts, route.label);
+
+    const std::set<std::string> configured = careerKeys();
+    names.makes = numberLogged(makers, lines, english, kMakeLine, kMakeCount, "makes", "maker", configured);
+    names.countries =
+        numberLogged(countries, lines, english, kCountryLine, kCountryCount, "countries", "country", configured);
+    names.districts = numberLogged(districts, lines, english, kDistrictLine, kNumberedDistricts, "districts",
+                                   "route district", configured);
+}
+
+void useFoundNumbering(const GameNames& names, const std::vector<std::string>& lines) {
+    assets::setFoundList(kCarTable, names.carTable);
+    assets::setFoundList(kRouteList, names.routeList);
+    const auto count = [](const std::vector<std::string>& found, const std::vector<std::string>& merged, int& fromFiles,
+                          int& fromConfig) {
+        for (std::size_t slot = 1; slot < merged.size(); ++slot) {
+            if (merged[slot].empty())
+                continue;
+            if (slot < found.size() && found[slot] == merged[slot])
+                ++fromFiles;
+            else
+                ++fromConfig;
+        }
+    };
+    const std::vector<std::string> cars = assets::readNumberedList(kCarTable);
+    const std::vector<std::string> routes = assets::readNumberedList(kRouteList);
+    int carsFound = 0;
+    int carsSet = 0;
+    int routesFound = 0;
+    int routesSet = 0;
+    count(names.carTable, cars, carsFound, carsSet);
+    count(names.routeList, routes, routesFound, routesSet);
+    core::log(1, "numbered from the game's files: " + std::to_string(carsFound) + " cars and " +
+                     std::to_string(routesFound) + " routes; by the configuration: " + std::to_string(carsSet) +
+                     " cars and " + std::to_string(routesSet) + " routes");
+    for (int car = 1; car <= kNumberedCars; ++car)
+        if (static_cast<std::size_t>(car) >= cars.size() || cars[static_cast<std::size_t>(car)].empty())
+            core::log(3, std::string("config/") + kCarTable + ": no number for car " + std::to_string(car) +
+                             ": no one car definition shows the name of text line " +
+                             std::to_string(kCarNameLine + car) + " \"" + lineOf(lines, kCarNameLine + car) +
+                             "\"; the career has no car " + std::to_string(car));
+}
+
+}  // namespace play
