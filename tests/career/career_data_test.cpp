@@ -4,6 +4,7 @@
 #include "gamedata/car_dynamics.h"
 #include "tests/support/car_dynamics_text.h"
 #include "tests/support/career_files.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/parse_error_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -52,7 +53,14 @@ protected:
 
 TEST_F(CareerDataTest, TablesAreBuiltFromTheGameAndTheProgramsFiles) {
     const auto folder = testing_support::writeCareerGame(dir, "game", gameFiles());
+    testing_support::LogCapture log;
     const auto data = game::career::loadCareerData(folder.string());
+    // A car the table names that no definition has is named in the log, with its number.
+    EXPECT_EQ(log.count("config/car-table.toml: car 4 \"gamma\": no car definition of cardefs.txt has that "
+                        "identifier",
+                        3),
+              1);
+    EXPECT_EQ(log.count("config/car-table.toml", 3), 1);
 
     const auto& alpha = data->cars[1];
     EXPECT_EQ(alpha.name, "alpha");
@@ -83,6 +91,36 @@ TEST_F(CareerDataTest, TablesAreBuiltFromTheGameAndTheProgramsFiles) {
     EXPECT_EQ(data->crewLogos[1], "flyer_one");
     EXPECT_EQ(data->neonColours, std::vector<std::uint32_t>{0xFFFF000Au});
     EXPECT_EQ(data->mates[0].name, "Mate Zero");
+}
+
+// The makes, countries, districts and crews' names "career.toml" leaves unset are the ones found
+// in the game's files; a list it sets wins.
+TEST_F(CareerDataTest, ListsCareerTomlLeavesUnsetAreTheFoundOnes) {
+    play::GameNames names;
+    names.makes = {"none", "Nobody", "Belloq"};
+    names.countries = {"none", "Nowhere", "Aldermark"};
+    names.districts = {"none", "Docks", "Hills"};
+    names.crewNames[2] = "Hill Crew";
+    dir.write("program/config/career.toml", std::string("class-bhp = [800, 700, 600, 500, 400, 300, 200]\n"
+                                                        "crew-names = ['Mine']\n"));
+    const auto folder = testing_support::writeCareerGame(dir, "game", gameFiles());
+    const auto data = game::career::loadCareerData(folder.string(), names);
+    EXPECT_EQ(data->makes, names.makes);
+    EXPECT_EQ(data->countries, names.countries);
+    EXPECT_EQ(data->districts, names.districts);
+    EXPECT_EQ(data->cars[1].make, 2);
+    EXPECT_EQ(data->cars[1].country, 2);
+    EXPECT_EQ(data->cars[2].make, 1);
+    EXPECT_EQ(data->districtOf("hills"), 2);
+    EXPECT_EQ(data->crewNames[0], "Mine");
+    EXPECT_EQ(data->crewNames[2], "Hill Crew");
+
+    dir.write("program/config/career.toml", std::string("makes = ['none', 'Belloq']\ncountries = []\n"));
+    const auto configured = game::career::loadCareerData(folder.string(), names);
+    EXPECT_EQ(configured->makes, (std::vector<std::string>{"none", "Belloq"}));
+    EXPECT_EQ(configured->cars[1].make, 1);
+    // An empty list set there counts as unset.
+    EXPECT_EQ(configured->countries, names.countries);
 }
 
 TEST_F(CareerDataTest, PowerIsComputedOncePerKeyAndAlikeFromTwoThreads) {
