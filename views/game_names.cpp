@@ -407,8 +407,6 @@ game::TrackRoutes findDistricts(GameNames& names, const std::string& gameFolder,
         if (!configured.contains(key) && !names.trackDistricts.contains(key))
             reportMissing(kDistrictsFile, key, "the district word of the route lines of " + track);
     }
-    if (districtTracks(names.customDistricts).empty())
-        reportMissing(kCustomRaceFile, "districts", "the tracks of the rival crews' home routes");
     return tracks;
 }
 
@@ -520,7 +518,11 @@ GameNames findGameNames(const std::string& gameFolder, const std::vector<std::st
     findLeaders(names, settings, files, crews);
     findPosters(names, settings, files, lines, english);
     const game::TrackRoutes tracks = findDistricts(names, gameFolder, crews);
-    findNumbering(names, files, lines, english, crews, tracks);
+    // The custom race's districts, configured or found, also number the routes.
+    const std::vector<std::string> districts = districtTracks(names.customDistricts);
+    if (districts.empty())
+        reportMissing(kCustomRaceFile, "districts", "the tracks of the rival crews' home routes");
+    findNumbering(names, files, lines, english, crews, districts, tracks);
     findNarration(names, settings, files, crews);
     findGarage(names, settings, files, crews, mates);
     return names;

@@ -178,7 +178,7 @@ std::vector<std::string> numberWords(const std::vector<std::string>& words, cons
 
 void findNumbering(GameNames& names, const core::GameFiles& files, const std::vector<std::string>& lines,
                    const std::vector<std::string>& english, const assets::CareerCrews& crews,
-                   const game::TrackRoutes& tracks) {
+                   const std::vector<std::string>& trackOfDistrict, const game::TrackRoutes& tracks) {
     assets::CarDefs defs;
     try {
         if (const auto bytes = files.read("cardefs.txt"))
@@ -187,7 +187,7 @@ void findNumbering(GameNames& names, const core::GameFiles& files, const std::ve
         core::log(3, std::string("cardefs.txt: ") + error.what());
     }
     names.carTable = numberCars(lines, english, defs);
-    names.routeList = numberRoutes(districtTracks(names.customDistricts), tracks);
+    names.routeList = numberRoutes(trackOfDistrict, tracks);
 
     std::vector<std::string> makers;
     std::vector<std::string> countries;

@@ -59,12 +59,13 @@ std::vector<std::string> numberWords(const std::vector<std::string>& words, cons
                                      std::vector<std::string>& unmatched);
 
 // Fills the numbering of `names` (carTable, routeList, makes, countries, districts) from the game's
-// store with "scripts.dat" mounted, its text lines, the crews' files and the tracks' routes; its
-// custom districts must be found already. A maker, country or district word that no text line
-// names is logged against "config/career.toml" unless that file sets the list.
+// store with "scripts.dat" mounted, its text lines, the crews' files, the custom race's district
+// tracks (`trackOfDistrict`, district 0 first) and every track's routes. A maker, country or
+// district word that no text line names is logged against "config/career.toml" unless that file
+// sets the list.
 void findNumbering(GameNames& names, const core::GameFiles& files, const std::vector<std::string>& lines,
                    const std::vector<std::string>& english, const assets::CareerCrews& crews,
-                   const game::TrackRoutes& tracks);
+                   const std::vector<std::string>& trackOfDistrict, const game::TrackRoutes& tracks);
 
 // Puts the found car and route lists below the configuration's (assets::setFoundList) and logs one
 // information line with how many cars and routes the game's files and the configuration numbered,

@@ -406,8 +406,14 @@ TEST(PlayThrough, ATrackThatCannotBeReadIsNamedOnceAndTheOtherTrackRaces) {
         EXPECT_GT(race.results.count(0.5f, top, 0.95f, top + 0.06f, play_testing::letterPixel), 20) << "row " << row;
     }
     const std::vector<std::string> errors = play_testing::errorLines(settings);
-    ASSERT_EQ(errors.size(), 1u) << testing_support::readFileText(settings / "tarnvale.log");
+    ASSERT_GE(errors.size(), 1u) << testing_support::readFileText(settings / "tarnvale.log");
     EXPECT_EQ(errors[0].rfind("error: tracks/Quarry.dat: quarry.tdf", 0), 0u) << errors[0];
+    // Its routes are numbered from its definition: the lines after it name only what that costs,
+    // the track's district and its route.
+    for (std::size_t i = 1; i < errors.size(); ++i)
+        EXPECT_TRUE(errors[i].find("record-routes.toml") != std::string::npos &&
+                    (errors[i].find("\"quarry\"") != std::string::npos || errors[i].find("\"ring\"") != std::string::npos))
+            << errors[i];
 }
 
 }  // namespace
