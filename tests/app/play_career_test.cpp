@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -17,9 +19,11 @@
 #include "career_screens/career_text.h"
 #include "core/text.h"
 #include "menus/profile_store.h"
+#include "ui/ui_screen.h"
 #include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
 #include "tests/support/display.h"
+#include "tests/support/gpu_test.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/playable_text.h"
 #include "tests/support/screen_text.h"
@@ -35,6 +39,10 @@ using play_testing::ViewBox;
 constexpr ViewBox kFlybyView{0.05f, 0.08f, 0.9f, 0.78f};
 constexpr ViewBox kLowerLeftView{0.05f, 0.55f, 0.4f, 0.85f};  // the meeting's map, the car lists' cars
 constexpr ViewBox kBuyView{0.05f, 0.2f, 0.45f, 0.6f};
+// The car choice's list above its car.
+constexpr play_testing::PageBox kCarChoiceMenu{0.03f, 0.1f, 0.47f, 0.45f};
+// The grid walk's race and bet buttons, left of the first car.
+constexpr play_testing::PageBox kGridWalkButtons{0.02f, 0.06f, 0.17f, 0.2f};
 
 // The career's draws, seeded alike on both starts, so that the calendar the second start opens
 // is the one the first start saved, and its days stay as they were.
@@ -87,6 +95,23 @@ bool figureReads(const play_testing::Frame& frame, const std::string& figure, fl
     return true;
 }
 
+// The rival crews' respect written into the career before its second start: each crew's own,
+// none the new career's 0, so that a row showing another crew's figure, or none, is told.
+constexpr std::array<std::int32_t, 8> kRivalRespect = {400, 35, 1120, 7, 260, 58, 2190, 315};
+
+// The rival crews (1 to 8) whose respect, `respect[crew - 1]`, does not read on its own row of the
+// respect overview at 1280 x 720, as the page writes it with its thousands' commas.
+std::vector<int> respectRowsMisread(const play_testing::Frame& frame, const std::array<std::int32_t, 8>& respect) {
+    std::vector<int> misread;
+    for (int crew = 1; crew <= 8; ++crew) {
+        const std::string figure = core::withThousands(respect[static_cast<std::size_t>(crew - 1)]);
+        const float top = 0.1f + 0.075f * static_cast<float>(crew - 1);
+        if (!figureReads(frame, figure, 0.5f, top - 0.02f, 0.72f, top + 0.05f))
+            misread.push_back(crew);
+    }
+    return misread;
+}
+
 // Every date the career can show: the day with its ending and the month.
 std::vector<std::string> careerDates() {
     const char* const months[] = {"January", "February", "March",     "April",   "May",      "June",
@@ -116,17 +141,15 @@ play_testing::Frame visitFromTheHub(play_testing::Player& player, int row, const
     return frame;
 }
 
-// Whether the menu's highlighted item reads `caption`. The highlight pulses (its letters fade
-// toward the paper and back about every two thirds of a second), so the window is looked at a few
-// times through one pulse before the answer is no.
+// Whether the menu's highlighted item reads `caption`, in the highlight's green at whatever shade
+// of its pulse the shot catches.
 bool highlightReads(play_testing::Player& player, const std::string& window, const std::string& caption) {
-    for (int look = 0; look < 6 && player.showing(window); ++look) {
-        const play_testing::Frame menu = player.shot(window, look == 0 ? 300ms : 110ms);
-        if (testing_support::findScreenText(menu.rgb, menu.width, menu.height, caption, kWideCell, 0, 0, 0.5f, 1,
-                                            testing_support::LetterColour::green))
-            return true;
-    }
-    return false;
+    if (!player.showing(window))
+        return false;
+    const play_testing::Frame menu = player.shot(window, 300ms);
+    return testing_support::findScreenText(menu.rgb, menu.width, menu.height, caption, kWideCell, 0, 0, 0.5f, 1,
+                                           testing_support::LetterColour::green)
+        .has_value();
 }
 
 // Moves the window's menu from its top to the item of that caption, found by its highlight;
@@ -141,24 +164,25 @@ bool selectByCaption(play_testing::Player& player, const std::string& window, co
     return false;
 }
 
-// Presses on until `window` shows: yes to every question, the last choice of the side-bet
-// talk (the highest stake), Return on every other page.
-bool pressOnTo(play_testing::Player& player, const std::string& window, int most = 40) {
-    for (int i = 0; i < most && player.failure.empty(); ++i) {
-        if (player.showing(window))
-            return true;
-        if (player.showing("msgbox")) {
-            player.tap("Up");
-            player.tap("Return");
-        } else if (player.showing("cmsbet")) {
-            player.tap("Down", 6);
-            player.tap("Return");
-        } else {
-            player.tap("Return");
-        }
-        player.sleep(400ms);
-    }
-    return player.waitFor(window, 5s);
+// The career's answer to every window on the way to another: yes to every question, the last
+// choice of the side-bet talk (the highest stake), Return on every other page. The car choice's
+// Return marks the highlighted car and the grid walk's opens the bet on a rival: both pages stay,
+// their letters changed; so does the paper of a question whose answer opens the next.
+play_testing::Answer careerAnswer(const std::string& window) {
+    if (window == "msgbox")
+        return {.taps = {{"Up", 1}}, .pages = play_testing::kMessageBoxPage};
+    if (window == "cmsbet")
+        return {.taps = {{"Down", 6}}};
+    if (window == "cmscars")
+        return {.pages = kCarChoiceMenu};
+    if (window == "cmsgridwalk")
+        return {.pages = kGridWalkButtons};
+    return {};
+}
+
+// Walks on to `window` with the career's answers, each page's key pressed once.
+bool pressOnTo(play_testing::Player& player, const std::string& window) {
+    return player.walkTo(window, careerAnswer);
 }
 
 TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContinued) {
@@ -204,20 +228,12 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 return;
             player.shot("gridwalk");
             // The bet button, the rival's car, then the talk until the race starts.
-            for (int i = 0; i < 40 && !player.showing("hud_race") && player.failure.empty(); ++i) {
-                if (player.showing("msgbox")) {
-                    player.tap("Up");
-                    player.tap("Return");
-                } else if (player.showing("cmsbet")) {
-                    if (i < 6)
-                        player.shot("bet", 0ms);
-                    player.tap("Down", 6);
-                    player.tap("Return");
-                } else {
-                    player.tap("Return");
-                }
-                player.sleep(400ms);
-            }
+            int betPages = 0;
+            player.walkTo("hud_race", [&](const std::string& window) {
+                if (window == "cmsbet" && betPages++ < 6)
+                    player.shot("bet", 0ms);
+                return careerAnswer(window);
+            });
             if (!driveToTheResults(player))
                 return;
             if (!player.waitFor("cmsresults", 30s))
@@ -277,6 +293,13 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
         EXPECT_GT(careerResults.count(0.2f, top + 0.08f, 0.95f, top + 0.15f, play_testing::letterPixel), 20)
             << "row " << row << "'s drivers";
     }
+
+    // Each rival crew gets a respect of its own before the second start (the new career's are 400
+    // and seven times 0), for the respect overview to show on its rows.
+    game::career::CareerState rivals = career;
+    for (std::size_t crew = 1; crew <= kRivalRespect.size(); ++crew)
+        rivals.crews.at(crew).respect = kRivalRespect[crew - 1];
+    ASSERT_TRUE(store.writeCareer("Kit7", game::career::writeCareerSave(rivals)));
 
     // The second start goes from the main menu straight to the hub of the saved career; in a
     // window large enough to read its texts, it looks at the hub's pages.
@@ -433,12 +456,7 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_NE(firstReading(stats, {cash}), "") << "the statistics menu's cash " << cash;
     EXPECT_NE(firstReading(respect, {"Press Tab for help"}), "") << "the respect overview";
     // The respect overview's figures: each rival crew's respect on its own row, as saved.
-    for (int crew = 1; crew <= 8; ++crew) {
-        const std::string figure = core::withThousands(career.crews.at(static_cast<std::size_t>(crew)).respect);
-        const float top = 0.1f + 0.075f * static_cast<float>(crew - 1);
-        EXPECT_TRUE(figureReads(respect, figure, 0.5f, top - 0.02f, 0.72f, top + 0.05f))
-            << "crew " << crew << "'s respect " << figure << " on the respect overview";
-    }
+    EXPECT_EQ(respectRowsMisread(respect, kRivalRespect), std::vector<int>()) << "crews whose respect is not on their row";
     EXPECT_NE(firstReading(host, {cash}, 0, 0.03f, 0.5f, 0.5f), "") << "the host's set-up's cash " << cash;
     EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
     // The styling menu's items are their lines' pictures, with no words drawn over them.
@@ -455,6 +473,37 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_NE(firstReading(bodyKit, {"$2,500"}, 0.47f, 0.05f, 0.8f, 0.42f), "") << "the body kit's price";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
+}
+
+class PlayCareerGpu : public testing_support::GpuTest {};
+
+// The respect overview's check on the page drawn by the program's window code at 1280 x 720 with
+// its rows' figures set: the rival crews' respect on their rows reads; two rows swapped, or every
+// rival after the first at the new career's 0, are told by their crews.
+TEST_F(PlayCareerGpu, TheRespectOverviewsCheckTellsTheCrewsWhoseRowShowsAnotherFigure) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    std::array<std::int32_t, 8> swapped = kRivalRespect;
+    std::swap(swapped[2], swapped[5]);
+    std::array<std::int32_t, 8> newCareer = {400, 0, 0, 0, 0, 0, 0, 0};
+    const struct {
+        const char* what;
+        std::array<std::int32_t, 8> shown;
+        std::vector<int> misread;
+    } cases[] = {
+        {"every crew's own", kRivalRespect, {}},
+        {"crews 3 and 6 swapped", swapped, {3, 6}},
+        {"the new career's", newCareer, {2, 3, 4, 5, 6, 7, 8}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene::UiScreen page(*device, folder, "cmsrespectoverview");
+        for (int crew = 1; crew <= 8; ++crew)
+            page.setText("VAL" + std::to_string(crew), core::withThousands(c.shown[static_cast<std::size_t>(crew - 1)]));
+        const play_testing::Frame frame =
+            play_testing::frameOf(drawInto(1280, 720, [&] { page.draw(*device, 1280, 720, 1); }));
+        EXPECT_EQ(respectRowsMisread(frame, kRivalRespect), c.misread);
+    }
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "app/pass_report.h"
 #include "core/files.h"
 #include "core/png.h"
+#include "platform/gfx_device.h"
 #include "tests/support/display.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/playable_windows.h"
@@ -52,6 +53,8 @@ inline constexpr double kLeaveSeconds = 10.0;
 // step sees the key up again (and a direction's repeat timer starts anew).
 inline constexpr std::uint64_t kTapPasses = 2;
 inline constexpr double kTapSeconds = 0.05;
+// How long a page's letters must stay as they are, in the program's seconds, to be at rest.
+inline constexpr double kSettleSeconds = 0.3;
 // How long a press() holds its key, in the program's seconds: longer than a menu's first repeat.
 inline constexpr double kPressSeconds = 0.6;
 // A key the program has not taken after this many of its passes (and kKeyLost) was lost on the way
@@ -99,6 +102,18 @@ struct Frame {
         return n;
     }
 };
+
+// A frame drawn by the program's window code, as a screenshot of it holds it.
+inline Frame frameOf(const gfx::Capture& capture) {
+    Frame frame;
+    frame.width = static_cast<int>(capture.width);
+    frame.height = static_cast<int>(capture.height);
+    frame.rgb.reserve(capture.pixels.size() / 4 * 3);
+    for (std::size_t i = 0; i + 3 < capture.pixels.size(); i += 4)
+        frame.rgb.insert(frame.rgb.end(), capture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                         capture.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+    return frame;
+}
 
 // Pixels the letter font draws: white.
 inline bool letterPixel(const std::array<int, 3>& c) { return c[0] > 200 && c[1] > 200 && c[2] > 200; }
@@ -149,6 +164,41 @@ inline std::string lineNumberShown(const Frame& frame) {
                        std::to_string(at->y);
     return {};
 }
+
+// Whether the cheat entry shows `letter` in the highlight's green in its row of slots: the slot
+// with the focus, read at whatever shade of its pulse the frame caught (a window of 1280 x 720,
+// where the letter font's cells are 3 pixels).
+inline bool cheatSlotLit(const Frame& frame, char letter) {
+    return testing_support::findScreenText(frame.rgb, frame.width, frame.height, std::string(1, letter), 3, 0, 0.3f,
+                                           0.6f, 0.55f, testing_support::LetterColour::green)
+        .has_value();
+}
+
+// A box of a window (fractions of the frame: left, top, right, bottom) whose white letters tell
+// its pages apart, for a window that shows several pages in turn (a menu of its own on each).
+struct PageBox {
+    float left = 0;
+    float top = 0;
+    float right = 1;
+    float bottom = 1;
+};
+
+// The question box's text and answers: an answer may open the next box at once, the same paper
+// with other words.
+inline constexpr PageBox kMessageBoxPage{0.5f, 0.5f, 1, 1};
+
+// How a walk answers a window on its way: the taps that make a choice on it, then the key that
+// leaves it (or its page, where `pages` is given), pressed once; no key for a window that goes on
+// its own.
+struct Answer {
+    std::vector<std::pair<std::string, int>> taps = {};
+    std::string key = "Return";
+    std::optional<PageBox> pages = std::nullopt;
+};
+
+// White letter pixels of the box that differ between two frames of one size for a window's page
+// to count as another: a caption's letters, where a highlight's pulse changes none.
+inline constexpr int kPageChangePixels = 40;
 
 // What a script does with the program's window: waits for screens, presses keys, and saves
 // screenshots. A wait that fails records the screen and stops the script. Every wait watches the
@@ -228,42 +278,67 @@ public:
                 runOn(kTapSeconds, kTapPasses);
     }
     // Taps the key once and waits until the window goes: the program's top window is another
-    // (when its report named this one) or the window's paper leaves the screen. The key is never
+    // (when its report named this one) or the window's paper leaves the screen; with `page`, also
+    // when the white letters in that box change (the window shows its next page). The key is never
     // pressed again: a key the program took and did not act on within some of its seconds fails
     // the script, naming the window, so that a key the program lost cannot hide behind a second
-    // press. False when the window stays.
-    bool leave(const std::string& window, const std::string& key) {
+    // press. False when the window (or its page) stays.
+    bool leave(const std::string& window, const std::string& key, const std::optional<PageBox>& page = std::nullopt) {
         if (!failure.empty())
             return false;
+        // The page as it shows once its menu has come to rest.
+        const Frame before = page ? settledPage(*page) : Frame{};
         seen_.clear();
         // Once the program's own top window is another, the key was acted on, even while the next
         // window has yet to reach the screen.
         const bool onTop = counts().window == window;
         if (!send({{key, true}, {key, false}}, key))
             return false;
-        const play::PassCounts pressed = counts_;
-        const std::array<int, 3> colour = testing_support::playableColour(window);
-        bool left = false;
-        waitUntil(
-            [&] {
-                if (onTop && counts_.window != window)
-                    left = true;
-                for (const std::array<int, 3>& seen : seen_)
-                    if (seen[0] >= 0 && !near(seen, colour))
-                        left = true;
-                // A failed read counts once the window is gone (the program ended).
-                if (!left && seen_.back()[0] < 0 && user_.gone())
-                    left = true;
-                return left || (counts_.seconds - pressed.seconds >= kLeaveSeconds &&
-                                counts_.passes >= pressed.passes + kKeyLostPasses);
-            },
-            runOnBound(kLeaveSeconds));
-        if (left || ended())
+        if (goes(window, onTop, page ? &before : nullptr, page, kLeaveSeconds))
             return true;
         if (failure.empty())
-            fail("the program took " + key + " on " + window + " and did not act on it within " +
-                     std::to_string(static_cast<int>(kLeaveSeconds)) + " s of its own",
+            fail("the program took " + key + " on " + window + (page ? "'s page" : "") +
+                     " and did not act on it within " + std::to_string(static_cast<int>(kLeaveSeconds)) +
+                     " s of its own",
                  "dropped-" + window);
+        return false;
+    }
+    // Waits until the window goes without a key (a loading page), at most `limit` of the
+    // program's seconds; false (and the failure noted) when it stays.
+    bool leaveOnItsOwn(const std::string& window, std::chrono::milliseconds limit = 60s) {
+        if (!failure.empty())
+            return false;
+        seen_.clear();
+        const double seconds = std::chrono::duration<double>(limit).count();
+        if (goes(window, counts().window == window, nullptr, std::nullopt, seconds))
+            return true;
+        if (failure.empty())
+            fail(window + " did not go on its own", "stayed-" + window);
+        return false;
+    }
+    // Walks from page to page until `window` shows. On each of the game's pages as it shows (by
+    // its paper; a question box over a page is a page of its own): the taps `answer` gives for it,
+    // then its key pressed once and waited for as leave() waits, so that a key taken and not acted
+    // on fails the script, naming the page. Where no page of the game shows (a race), `window` is
+    // waited for. False (and the failure noted) when `window` has not shown after `most` pages.
+    bool walkTo(const std::string& window, const std::function<Answer(const std::string& page)>& answer,
+                int most = 40) {
+        for (int step = 0; failure.empty(); ++step) {
+            if (showing(window))
+                return waitFor(window);
+            const std::string page = shownPage();
+            if (page.empty() || page == window)
+                return waitFor(window, 60s);
+            if (step == most) {
+                fail(window + " did not show after " + std::to_string(most) + " pages", "walk-" + window);
+                return false;
+            }
+            const Answer given = answer(page);
+            for (const auto& [key, times] : given.taps)
+                tap(key, times);
+            if (given.key.empty() ? !leaveOnItsOwn(page) : !leave(page, given.key, given.pages))
+                return false;
+        }
         return false;
     }
     // The same as leave(): every press is a tap, up before the next window could take it.
@@ -339,6 +414,103 @@ private:
                 counts_ = *read;
         return counts_;
     }
+    // Waits, after a key or without one, until the window goes: the program's top window is
+    // another (`onTop`: its report named this one), the window's paper leaves the screen, or the
+    // white letters in the page box change from `before`; at most `seconds` of the program's own
+    // (and kKeyLostPasses of its passes). Whether it went (or the program ended).
+    bool goes(const std::string& window, bool onTop, const Frame* before, const std::optional<PageBox>& page,
+              double seconds) {
+        const play::PassCounts start = counts_;
+        const std::array<int, 3> colour = testing_support::playableColour(window);
+        bool left = false;
+        waitUntil(
+            [&] {
+                if (onTop && counts_.window != window)
+                    left = true;
+                for (const std::array<int, 3>& seen : seen_)
+                    if (seen[0] >= 0 && !near(seen, colour))
+                        left = true;
+                // A failed read counts once the window is gone (the program ended).
+                if (!left && seen_.back()[0] < 0 && user_.gone())
+                    left = true;
+                if (!left && before && page && pageChanges(*before, capture(), *page) > kPageChangePixels)
+                    left = true;
+                return left ||
+                       (counts_.seconds - start.seconds >= seconds && counts_.passes >= start.passes + kKeyLostPasses);
+            },
+            runOnBound(seconds));
+        return left || ended();
+    }
+    // The game's page whose paper shows at the probe and stays for a few of the program's passes
+    // (not a shade a fade passes through), and is the window the program has on top: the screen
+    // may still show the page a key has just left. A question box is a page of its own over the
+    // top window. Empty when no such page shows within 20 of the program's seconds.
+    std::string shownPage() {
+        static const std::vector<std::string> names = testing_support::playableWindowNames();
+        const auto named = [&](const std::array<int, 3>& colour) -> std::string {
+            for (const std::string& name : names)
+                if (near(colour, testing_support::playableColour(name)))
+                    return name;
+            return {};
+        };
+        const auto onTop = [&](const std::string& name) {
+            return name == "msgbox" || name == counts_.window ||
+                   !std::binary_search(names.begin(), names.end(), counts_.window);
+        };
+        std::string candidate;
+        std::uint64_t since = 0;
+        bool shown = false;
+        const play::PassCounts start = counts();
+        constexpr double kLook = 20;
+        waitUntil(
+            [&] {
+                const std::string now = named(seen_.back());
+                if (now != candidate) {
+                    candidate = now;
+                    since = counts_.passes;
+                }
+                shown = !candidate.empty() && counts_.passes >= since + kTapPasses && onTop(candidate);
+                return shown ||
+                       (counts_.seconds - start.seconds >= kLook && counts_.passes >= start.passes + kKeyLostPasses);
+            },
+            runOnBound(kLook));
+        seen_.clear();
+        return shown ? candidate : std::string();
+    }
+    // The window's pixels as they show now.
+    Frame capture() {
+        Frame frame;
+        frame.rgb = user_.capture(frame.width, frame.height);
+        return frame;
+    }
+    // White letter pixels of the box that one frame shows and the other does not; every pixel
+    // for frames of two sizes.
+    static int pageChanges(const Frame& a, const Frame& b, const PageBox& box) {
+        if (a.width != b.width || a.height != b.height || a.rgb.empty())
+            return a.width * a.height + b.width * b.height;
+        const auto pixels = [](float fraction, int size) { return static_cast<int>(fraction * static_cast<float>(size)); };
+        int n = 0;
+        for (int y = pixels(box.top, a.height); y < pixels(box.bottom, a.height); ++y)
+            for (int x = pixels(box.left, a.width); x < pixels(box.right, a.width); ++x)
+                if (letterPixel(a.at(x, y)) != letterPixel(b.at(x, y)))
+                    ++n;
+        return n;
+    }
+    // The page once its letters have come to rest: two looks a while of the program's apart that
+    // agree (menus slide their items in and ease their highlight to it).
+    Frame settledPage(const PageBox& box) {
+        Frame last = capture();
+        for (int look = 0; look < 20 && failure.empty(); ++look) {
+            runOn(kSettleSeconds, kTapPasses);
+            Frame now = capture();
+            const bool same = pageChanges(last, now, box) == 0;
+            last = std::move(now);
+            if (same)
+                break;
+        }
+        return last;
+    }
+
     // Whether the program has ended (it is not reaped here).
     bool ended() const {
         if (pid_ <= 0)

@@ -1,14 +1,16 @@
 // The play-throughs' player on a screen of the test's own, without a program: a key the keyboard
 // has is sent and counted as taken; a key name the keyboard lacks fails the tap and is named. A
-// stand-in for the program shows that a key taken and not acted on fails leaving the window. The
-// look for a text line's number on every screenshot, on a page of the playable game drawn by the
-// program's own window code at the play-throughs' window sizes.
+// stand-in for the program shows that a key taken and not acted on fails leaving the window, and
+// a walk over pages, naming the page. The look for a text line's number on every screenshot, and
+// the cheat entry's focused slot at every shade of its pulse, on pages of the playable game drawn
+// by the program's own window code at the play-throughs' window sizes.
 #include "tests/app/play_fixture.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <string>
 #include <thread>
 #include <utility>
@@ -41,56 +43,73 @@ TEST(PlayFixture, AKeyTheKeyboardLacksFailsTheTap) {
     EXPECT_NE(player.failure.find("no key \"NoSuchKey\""), std::string::npos) << player.failure;
 }
 
-// A window of the test's own process plays the program: it shows the main menu's paper, counts
-// the keys it is sent and writes the loop's report; when it acts on a key it shows the extras'
-// paper and names them on top, else it stays. The key is pressed once: a key taken and dropped
-// fails leave() at once, naming the window, and no second press hides it.
+// A window of the test's own process plays the program: it shows a window's paper, counts the
+// keys it is sent and writes the loop's report naming its top window. On each key it is sent,
+// `next` gives the window it goes on to, or the same one where it drops the key. The script runs
+// with a player on the stand-in; the keys the stand-in took, or -1 when its window never showed.
+int playStandIn(const std::string& first, const std::function<std::string(const std::string&)>& next,
+                const std::function<void(play_testing::Player&)>& script) {
+    const testing_support::PrivateDisplay screen;
+    testing_support::X11User user(screen.name());
+    EXPECT_TRUE(user.ready());
+    testing_support::X11PaperWindow paper(screen.name(), testing_support::playableColour(first));
+    EXPECT_TRUE(paper.ready());
+    if (!user.ready() || !paper.ready())
+        return -1;
+    const testing_support::TempDir dir;
+    const std::string report = (dir.path() / "passes.txt").string();
+    std::atomic<bool> stop = false;
+    std::atomic<int> keysTaken = 0;
+    std::thread program([&] {
+        play::PassReport counts(report.c_str());
+        std::string top = first;
+        while (!stop) {
+            const int keys = paper.takeKeyEvents();
+            keysTaken += keys;
+            if (keys > 0) {
+                const std::string then = next(top);
+                if (then != top) {
+                    top = then;
+                    paper.paint(testing_support::playableColour(top));
+                }
+            }
+            counts.passed(keys, 0.05f, top);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    bool attached = false;
+    for (int i = 0; i < 500 && !attached; ++i) {
+        attached = user.attach(static_cast<int>(getpid()));
+        if (!attached)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    if (attached) {
+        play_testing::Player player(user, play_testing::shotFolder("play-fixture"), report, static_cast<int>(getpid()));
+        script(player);
+    }
+    stop = true;
+    program.join();
+    EXPECT_TRUE(attached) << "the stand-in's window never showed";
+    return attached ? keysTaken.load() : -1;
+}
+
+// The stand-in on the main menu acts on a key by showing the extras, or drops it. The key is
+// pressed once: a key taken and dropped fails leave() at once, naming the window, and no second
+// press hides it.
 TEST(PlayFixture, AKeyTakenAndNotActedOnFailsLeavingTheWindow) {
     SKIP_WITHOUT_DISPLAY();
     for (const bool acts : {true, false}) {
         SCOPED_TRACE(acts ? "the program acts on the key" : "the program drops the key");
-        const testing_support::PrivateDisplay screen;
-        testing_support::X11User user(screen.name());
-        ASSERT_TRUE(user.ready());
-        testing_support::X11PaperWindow paper(screen.name(), testing_support::playableColour("mainmenu"));
-        ASSERT_TRUE(paper.ready());
-        const testing_support::TempDir dir;
-        const std::string report = (dir.path() / "passes.txt").string();
-        std::atomic<bool> stop = false;
-        std::atomic<int> keysTaken = 0;
-        std::thread program([&] {
-            play::PassReport counts(report.c_str());
-            std::string top = "mainmenu";
-            while (!stop) {
-                const int keys = paper.takeKeyEvents();
-                keysTaken += keys;
-                if (keys > 0 && acts && top == "mainmenu") {
-                    top = "extras";
-                    paper.paint(testing_support::playableColour("extras"));
-                }
-                counts.passed(keys, 0.05f, top);
-                std::this_thread::sleep_for(std::chrono::milliseconds(5));
-            }
-        });
-        bool attached = false;
-        for (int i = 0; i < 500 && !attached; ++i) {
-            attached = user.attach(static_cast<int>(getpid()));
-            if (!attached)
-                std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        }
         bool left = false;
         std::string failure;
-        if (attached) {
-            const int pid = static_cast<int>(getpid());
-            play_testing::Player player(user, play_testing::shotFolder("play-fixture"), report, pid);
-            EXPECT_TRUE(player.waitFor("mainmenu"));
-            left = player.leave("mainmenu", "Return");
-            failure = player.failure;
-        }
-        stop = true;
-        program.join();
-        ASSERT_TRUE(attached) << "the stand-in's window never showed";
-        EXPECT_EQ(keysTaken, 2) << "one press and its release, sent once";
+        const int keys = playStandIn(
+            "mainmenu", [&](const std::string& top) { return acts ? std::string("extras") : top; },
+            [&](play_testing::Player& player) {
+                EXPECT_TRUE(player.waitFor("mainmenu"));
+                left = player.leave("mainmenu", "Return");
+                failure = player.failure;
+            });
+        EXPECT_EQ(keys, 2) << "one press and its release, sent once";
         EXPECT_EQ(left, acts);
         if (acts) {
             EXPECT_EQ(failure, "");
@@ -101,7 +120,82 @@ TEST(PlayFixture, AKeyTakenAndNotActedOnFailsLeavingTheWindow) {
     }
 }
 
-class PlayFixtureGpu : public testing_support::GpuTest {};
+// A walk from the main menu through the extras to the cheat entry presses Return once on each
+// page: a page that drops its Return fails the walk, naming the page, where pressing on until the
+// cheat entry showed would have pressed again and passed.
+TEST(PlayFixture, AWalkFailsOnAPageThatDropsItsKey) {
+    SKIP_WITHOUT_DISPLAY();
+    for (const bool acts : {true, false}) {
+        SCOPED_TRACE(acts ? "every page acts on its key" : "the extras drop their first key");
+        bool dropped = false;
+        bool reached = false;
+        std::string failure;
+        const int keys = playStandIn(
+            "mainmenu",
+            [&](const std::string& top) -> std::string {
+                if (top == "mainmenu")
+                    return "extras";
+                if (!acts && !dropped) {
+                    dropped = true;
+                    return top;
+                }
+                return "cheats";
+            },
+            [&](play_testing::Player& player) {
+                reached = player.walkTo("cheats", [](const std::string&) { return play_testing::Answer{}; });
+                failure = player.failure;
+            });
+        EXPECT_EQ(keys, 4) << "one press and its release on each page, sent once";
+        EXPECT_EQ(reached, acts);
+        if (acts)
+            EXPECT_EQ(failure, "");
+        else
+            EXPECT_NE(failure.find("took Return on extras and did not act on it"), std::string::npos) << failure;
+    }
+}
+
+class PlayFixtureGpu : public testing_support::GpuTest {
+protected:
+    // The page drawn once into a frame of the size, as a screenshot holds it.
+    play_testing::Frame drawPage(scene::UiScreen& page, unsigned width, unsigned height) {
+        return play_testing::frameOf(drawInto(
+            width, height, [&] { page.draw(*device, static_cast<float>(width), static_cast<float>(height), 1); }));
+    }
+};
+
+// The cheat entry as the options' play-through dials it, "ARC.", drawn at 1280 x 720 with the
+// focus on one slot or none. A focused slot's letter pulses from the whole highlight down to a
+// quarter of it over the paper: the fourth slot reads lit at every phase of the pulse, the darkest
+// too, and not where another slot or none has the focus.
+TEST_F(PlayFixtureGpu, TheFocusedCheatSlotReadsLitAtEveryShadeOfItsPulse) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    const struct {
+        const char* what;
+        const char* focused;  // the slot with the focus, or empty for none
+        float pulse;          // the pulse's phase: 1 and -1 the whole green, 0 a quarter of it
+        bool lit;
+    } cases[] = {
+        {"the pulse at its brightest", "L4", 1, true},
+        {"the pulse half way", "L4", 0.5f, true},
+        {"the pulse at the shade of the failed run", "L4", -0.35f, true},
+        {"the pulse at its darkest", "L4", 0, true},
+        {"the focus on the first slot", "L1", 0, false},
+        {"no slot focused", "", 0, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        scene::UiScreen page(*device, folder, "cheats");
+        for (const auto& [slot, letter] : {std::pair{"L1", "A"}, std::pair{"L2", "R"}, std::pair{"L3", "C"},
+                                           std::pair{"L4", "."}}) {
+            page.setText(slot, letter);
+            page.setHighlighted(slot, std::string(slot) == c.focused);
+            page.state(slot).pulse = c.pulse;
+        }
+        const play_testing::Frame frame = drawPage(page, 1280, 720);
+        EXPECT_EQ(play_testing::cheatSlotLit(frame, '.'), c.lit);
+    }
+}
 
 // The crew page with its figures and its mates' buttons (the first one highlighted, in green)
 // set to a case's texts, drawn at the small window of most play-throughs, where the letters are
@@ -134,15 +228,7 @@ TEST_F(PlayFixtureGpu, ALineNumberOnAPageIsFoundAndDigitsAmongWordsAreNot) {
             scene::UiScreen page(*device, folder, "cmscrew");
             for (const auto& [id, text] : c.texts)
                 page.setText(id, text);
-            const gfx::Capture capture = drawInto(
-                width, height, [&] { page.draw(*device, static_cast<float>(width), static_cast<float>(height), 1); });
-            play_testing::Frame frame;
-            frame.width = static_cast<int>(capture.width);
-            frame.height = static_cast<int>(capture.height);
-            for (std::size_t i = 0; i + 3 < capture.pixels.size(); i += 4)
-                frame.rgb.insert(frame.rgb.end(), capture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
-                                 capture.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
-            const std::string shown = play_testing::lineNumberShown(frame);
+            const std::string shown = play_testing::lineNumberShown(drawPage(page, width, height));
             if (*c.shown == '\0')
                 EXPECT_EQ(shown, "");
             else

@@ -4,6 +4,8 @@
 // entry dials a code that is taken.
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cmath>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -49,8 +51,14 @@ std::optional<TextPlace> controlsReading(const Frame& frame, const std::string& 
                                            bottom);
 }
 
-// The controls page's highlight: its blue letters over the paper (no paper is that blue).
-bool highBlue(const std::array<int, 3>& c) { return c[2] > 150 && c[2] - c[0] > 90; }
+// The controls page's highlight: the blue of its high font ("255 0 180 255"), whose letters pulse
+// like every focused button's from the whole blue down to a quarter of it over the page's paper.
+constexpr std::array<int, 3> kControlsHigh = {0, 180, 255};
+bool highBlue(const std::array<int, 3>& c) {
+    const std::optional<float> share =
+        testing_support::highlightShare(c, kControlsHigh, testing_support::playableColour("optionscontrols"));
+    return share && *share >= testing_support::kLeastHighlightShare;
+}
 
 // Pixels of the colour, give or take a little.
 int pixelsOf(const Frame& frame, const std::array<int, 3>& colour) {
@@ -60,16 +68,6 @@ int pixelsOf(const Frame& frame, const std::array<int, 3>& colour) {
                 return false;
         return true;
     });
-}
-
-// Whether a focused button shows in the box: its letters pulse toward the paper and back about
-// every two thirds of a second, so the window is looked at a few times through one pulse.
-bool focusShows(play_testing::Player& player, const std::string& window,
-                const std::function<bool(const Frame&)>& shows) {
-    for (int look = 0; look < 6 && player.showing(window); ++look)
-        if (shows(player.shot(window + "-focus", look == 0 ? 300ms : 110ms)))
-            return true;
-    return false;
 }
 
 // The frame's band of a text's row, right of the text's first `letters` letters: where the
@@ -111,6 +109,33 @@ std::string settingOf(const fs::path& settings, const std::string& key) {
     return text.substr(from, text.find_first_of(" \n", from) - from);
 }
 
+// The controls page's focus read at every share of the pulse, its darkest quarter too, over the
+// page's paper; white letters, the paper and the page's orange headings are no focus.
+TEST(PlayOptionsControls, TheHighlightsBlueReadsAtEveryShadeOfItsPulse) {
+    const std::array<int, 3> paper = testing_support::playableColour("optionscontrols");
+    const auto shade = [&](float share) {
+        std::array<int, 3> c{};
+        for (std::size_t i = 0; i < 3; ++i)
+            c[i] = static_cast<int>(std::lround(static_cast<float>(paper[i]) +
+                                                share * static_cast<float>(kControlsHigh[i] - paper[i])));
+        return c;
+    };
+    const struct {
+        const char* what;
+        std::array<int, 3> pixel;
+        bool lit;
+    } cases[] = {
+        {"the whole blue", shade(1), true},
+        {"the pulse half way", shade(0.6f), true},
+        {"the pulse at its darkest", shade(0.25f), true},
+        {"a white letter", {255, 255, 255}, false},
+        {"the paper", paper, false},
+        {"an orange heading", {232, 106, 23}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(highBlue(c.pixel), c.lit) << c.what;
+}
+
 TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem) {
     SKIP_WITHOUT_DISPLAY();
     const play_testing::PlayFolders folders;
@@ -121,7 +146,6 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
 
     play_testing::Frame englishMenu;
     Frame controls, capturing, bound, wheelBefore, wheelAfter, dialled, applied;
-    bool presetLit = false, cellLit = false, letterLit = false;
     const play_testing::PlayOutcome first =
         play_testing::playProgram(run, play_testing::shotFolder("options"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -160,9 +184,6 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             player.leave("options", "Return");
             player.waitFor("optionscontrols");
             controls = player.shot("optionscontrols");
-            if (const std::optional<TextPlace> preset = controlsReading(controls, "PRESET"))
-                presetLit = focusShows(player, "optionscontrols",
-                                       [&](const Frame& frame) { return blueRightOf(frame, *preset, 7) > 20; });
             // The page stops waiting for a key after some seconds of the program's time, which a
             // busy machine lets pass while the test looks at the screen: one look, then the key.
             player.tap("Down");
@@ -171,9 +192,6 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             player.hold({"x"}, 300ms);
             player.tap("Down");
             bound = player.shot("optionscontrols-bound");
-            if (const std::optional<TextPlace> steer = controlsReading(bound, "STEER RIGHT"))
-                cellLit = focusShows(player, "optionscontrols",
-                                     [&](const Frame& frame) { return blueRightOf(frame, *steer, 11) > 20; });
             player.leave("optionscontrols", "Escape");
             // The wheel page, the sixth item: its tick boxes; the wheel's box ticked, then back.
             player.waitFor("options");
@@ -198,9 +216,6 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
             player.tap("Right");
             player.tap("Down");
             dialled = player.shot("cheats-dialled");
-            letterLit = focusShows(player, "cheats", [&](const Frame& frame) {
-                return reading(frame, ".", 0, 0.3f, 0.6f, 0.55f, LetterColour::green).has_value();
-            });
             player.leave("cheats", "Return");
             player.waitFor("msgbox");
             applied = player.shot("cheat-applied");
@@ -223,10 +238,14 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     for (const char* text : {"PRESET", "STEER LEFT", "STEER RIGHT", "ACCELERATE", "HANDBRAKE", "RESET CAR"}) {
         EXPECT_TRUE(controlsReading(controls, text)) << text;
     }
-    EXPECT_TRUE(presetLit) << "the preset line has the focus";
+    const std::optional<TextPlace> preset = controlsReading(controls, "PRESET");
+    ASSERT_TRUE(preset);
+    EXPECT_GT(blueRightOf(controls, *preset, 7), 20) << "the preset line has the focus";
     EXPECT_TRUE(controlsReading(capturing, "PRESS A KEY"));
     EXPECT_TRUE(controlsReading(capturing, "CLASSIC")) << "the preset line, no longer lit";
-    EXPECT_TRUE(cellLit) << "the second row's key cell has the focus";
+    const std::optional<TextPlace> steerRight = controlsReading(bound, "STEER RIGHT");
+    ASSERT_TRUE(steerRight);
+    EXPECT_GT(blueRightOf(bound, *steerRight, 11), 20) << "the second row's key cell has the focus";
     const std::optional<TextPlace> steer = controlsReading(bound, "STEER LEFT");
     ASSERT_TRUE(steer);
     const float rowTop = static_cast<float>(steer->y - kControlsCell) / static_cast<float>(bound.height);
@@ -253,7 +272,7 @@ TEST(PlayThrough, OptionsChangeTheLanguageUnitsAndMusicAndASecondStartKeepsThem)
     ASSERT_TRUE(a && r && c) << "the dialled letters";
     EXPECT_LT(a->x, r->x);
     EXPECT_LT(r->x, c->x);
-    EXPECT_TRUE(letterLit) << "the fourth slot has the focus";
+    EXPECT_TRUE(play_testing::cheatSlotLit(dialled, '.')) << "the fourth slot has the focus";
     EXPECT_TRUE(reading(applied, "Cheat applied.", 0.5f, 0.5f)) << "the code is a cheat";
 
     // The second start speaks the chosen language from the first window on.

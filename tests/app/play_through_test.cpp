@@ -39,6 +39,8 @@ using play_testing::ViewBox;
 constexpr ViewBox kArcadeMapView{0.05f, 0.5f, 0.4f, 0.8f};
 constexpr ViewBox kCustomCarView{0.05f, 0.2f, 0.45f, 0.65f};
 constexpr ViewBox kCustomMapView{0.05f, 0.55f, 0.4f, 0.85f};
+// The custom race set-up's menu, whose captions tell its pages apart.
+constexpr play_testing::PageBox kCustomSetupMenu{0.05f, 0.12f, 0.45f, 0.5f};
 
 struct Keystroke {
     std::string key;
@@ -322,11 +324,13 @@ TEST(PlayThrough, ANewPlayerRacesACustomRaceAndWatchesItsReplay) {
             pages["customsetup"] = play_testing::shotUntil(player, "customsetup", [](const play_testing::Frame& frame) {
                 return play_testing::showsRoute(frame, kCustomMapView);
             });
-            for (int page = 0; page < 12 && player.showing("customsetup"); ++page) {
-                player.tap("Up", 6);
-                player.tap("Return");
-                player.sleep(300ms);
-            }
+            // Each of the set-up's pages is a menu of its own in the window's menu box; the race
+            // loads on its own.
+            player.walkTo("hud_race", [](const std::string& window) -> play_testing::Answer {
+                if (window == "customsetup")
+                    return {.taps = {{"Up", 6}}, .pages = kCustomSetupMenu};
+                return {.key = {}};
+            });
             if (!driveRace(player, custom, false, true))
                 return;
             for (const char* window : {"customsetup", "customtype", "customcar", "customgroups"})

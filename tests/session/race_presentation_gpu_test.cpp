@@ -63,6 +63,13 @@ TEST(PauseMenuOnSdl, PadDownMovesTheHighColourOneRow) {
         for (int i = 0; i < 30; ++i)
             EXPECT_EQ(step(), 0);
         testing_support::expectGreenMenuRows(frame(), 0);
+        // The high row's captions pulse down to a quarter of the green and back: through one
+        // whole pulse (two thirds of a second) the row reads as the high one at every step.
+        for (int i = 0; i < 40; ++i) {
+            SCOPED_TRACE("step " + std::to_string(i) + " of the pulse");
+            EXPECT_EQ(step(), 0);
+            testing_support::expectGreenMenuRows(frame(), 0);
+        }
 
         testing_support::VirtualPad pad(*window, state);
         ASSERT_TRUE(pad.ready()) << SDL_GetError();

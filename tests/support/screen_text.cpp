@@ -1,8 +1,12 @@
 #include "tests/support/screen_text.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
+#include <utility>
+#include <vector>
 
 #include "views/pixel_font.h"
 
@@ -14,21 +18,50 @@ constexpr int kLetterColumns = 5;
 // A letter's advance in cells: five columns and an empty one.
 constexpr int kAdvanceCells = 6;
 // A letter drawn in white: every channel well above the darkest papers and the menus' green
-// highlight; a highlighted letter: green well above red and blue.
+// highlight.
 constexpr int kLitLevel = 180;
 // Where the font is drawn below its own size, a pixel that is half letter, half paper reads up to
-// 200 over the lightest papers (the highlight's green over a green paper, say): there a cell is
-// lit only at nearly the letter's full colour, and the half pixels count as blended.
+// 200 over the lightest papers: there a cell is lit only at nearly the letter's full colour, and
+// the half pixels count as blended.
 constexpr int kWholeLitLevel = 215;
 
 struct Letter {
     int offset = 0;  // cells from the text's left edge
     std::string cells;
+    // Three of its dark cells, those farthest from its lit ones: where what lies behind the letter
+    // shows whole.
+    std::array<std::size_t, 3> behind{};
 };
+
+Letter makeLetter(int offset, std::string cells) {
+    Letter letter{offset, std::move(cells), {}};
+    std::vector<std::pair<int, std::size_t>> dark;  // squared distance to the nearest lit cell, cell
+    for (std::size_t k = 0; k < letter.cells.size(); ++k) {
+        if (letter.cells[k] == '#')
+            continue;
+        int nearest = 1 << 20;
+        for (std::size_t l = 0; l < letter.cells.size(); ++l)
+            if (letter.cells[l] == '#') {
+                const int dx = static_cast<int>(k % kLetterColumns) - static_cast<int>(l % kLetterColumns);
+                const int dy = static_cast<int>(k / kLetterColumns) - static_cast<int>(l / kLetterColumns);
+                nearest = std::min(nearest, dx * dx + dy * dy);
+            }
+        dark.push_back({-nearest, k});
+    }
+    std::stable_sort(dark.begin(), dark.end());
+    for (std::size_t i = 0; i < letter.behind.size() && !dark.empty(); ++i)
+        letter.behind[i] = dark[std::min(i, dark.size() - 1)].second;
+    return letter;
+}
 
 // A letter's cells that may show between lit and dark where the font is drawn below its own size
 // and its edges blend into the paper.
 constexpr int kBlendedCells = 10;
+
+// Of the share a highlighted letter shows at its lit cells, the part a cell shows to count as lit,
+// and (where the font is drawn below its own size) as blended into the paper.
+constexpr float kLitPart = 0.8f;
+constexpr float kBlendedPart = 0.35f;
 
 enum class Cell { dark, blended, lit };
 
@@ -47,12 +80,37 @@ public:
     // (x0, y0), but for at most `blendedAllowed` cells that show between the two. A cell's middle
     // pixel shows the cell alone wherever the letter lies between two pixels.
     bool matches(const Letter& letter, int x0, int y0, int blendedAllowed = 0) const {
-        for (std::size_t k = 0; k < letter.cells.size(); ++k) {
+        const auto cellPixel = [&](std::size_t k) {
             const int column = static_cast<int>(k) % kLetterColumns;
             const int row = static_cast<int>(k) / kLetterColumns;
-            const int x = x0 + static_cast<int>(std::floor((static_cast<float>(letter.offset + column) + 0.5f) * cell_));
-            const int y = y0 + static_cast<int>(std::floor((static_cast<float>(row) + 0.5f) * cell_));
-            const Cell seen = at(x, y);
+            return pixel(x0 + static_cast<int>(std::floor((static_cast<float>(letter.offset + column) + 0.5f) * cell_)),
+                         y0 + static_cast<int>(std::floor((static_cast<float>(row) + 0.5f) * cell_)));
+        };
+        // The highlight's green is read against what lies behind the letter, whatever share of
+        // the green its pulse shows: the letter's shade is the share at its fullest lit cell.
+        std::array<int, 3> behind{};
+        float shade = 0;
+        if (colour_ == LetterColour::green) {
+            std::array<std::array<int, 3>, 3> seen{};
+            for (std::size_t i = 0; i < seen.size(); ++i)
+                seen[i] = cellPixel(letter.behind[i]);
+            for (std::size_t c = 0; c < 3; ++c)
+                behind[c] = std::max(std::min(seen[0][c], seen[1][c]),
+                                     std::min(std::max(seen[0][c], seen[1][c]), seen[2][c]));
+            for (std::size_t k = 0; k < letter.cells.size(); ++k)
+                if (letter.cells[k] == '#') {
+                    const std::optional<float> share = highlightShare(cellPixel(k), kHighlightGreen, behind);
+                    // A lit cell that shows nothing of the green is dark: no letter here.
+                    if (!share || *share < kLeastHighlightShare * kBlendedPart)
+                        return false;
+                    shade = std::max(shade, *share);
+                }
+            if (shade < kLeastHighlightShare)
+                return false;
+        }
+        for (std::size_t k = 0; k < letter.cells.size(); ++k) {
+            const std::array<int, 3> c = cellPixel(k);
+            const Cell seen = colour_ == LetterColour::green ? greenCell(c, behind, shade) : whiteCell(c);
             if (seen == Cell::blended && blendedAllowed > 0) {
                 --blendedAllowed;
                 continue;
@@ -64,24 +122,27 @@ public:
     }
 
 private:
-    Cell at(int x, int y) const {
+    std::array<int, 3> pixel(int x, int y) const {
         if (x < 0 || y < 0 || x >= width_ || y >= height_)
-            return Cell::dark;
+            return {0, 0, 0};
         const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(width_) + static_cast<std::size_t>(x)) * 3;
-        const int r = rgb_[i], g = rgb_[i + 1], b = rgb_[i + 2];
-        if (colour_ == LetterColour::green) {
-            if (r < 150 && g > litLevel_ && b < 150)
-                return Cell::lit;
-            return g > kBlendLevel && g - r > kGreenMargin && g - b > kGreenMargin ? Cell::blended : Cell::dark;
-        }
-        const int least = std::min({r, g, b});
+        return {rgb_[i], rgb_[i + 1], rgb_[i + 2]};
+    }
+    Cell whiteCell(const std::array<int, 3>& c) const {
+        const int least = std::min({c[0], c[1], c[2]});
         return least > litLevel_ ? Cell::lit : least > kBlendLevel ? Cell::blended : Cell::dark;
     }
+    // Lit at nearly the letter's shade, blended at a part of it (a pixel part letter, part
+    // paper), dark below that or in another colour.
+    static Cell greenCell(const std::array<int, 3>& c, const std::array<int, 3>& behind, float shade) {
+        const std::optional<float> share = highlightShare(c, kHighlightGreen, behind);
+        if (!share)
+            return Cell::dark;
+        return *share >= shade * kLitPart ? Cell::lit : *share >= shade * kBlendedPart ? Cell::blended : Cell::dark;
+    }
 
-    // A pixel part letter, part paper: every channel (green alone for the highlight, well above
-    // red and blue) above this.
+    // A pixel part letter, part paper: every channel above this.
     static constexpr int kBlendLevel = 100;
-    static constexpr int kGreenMargin = 50;
 
     const std::vector<unsigned char>& rgb_;
     int width_;
@@ -93,13 +154,35 @@ private:
 
 }  // namespace
 
+std::optional<float> highlightShare(const std::array<int, 3>& pixel, const std::array<int, 3>& highlight,
+                                    const std::array<int, 3>& background, int tolerance) {
+    // The least distance of the highlight from the background for a share to say anything.
+    constexpr int kLeastContrast = 60;
+    float along = 0;
+    float length = 0;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const float step = static_cast<float>(highlight[c] - background[c]);
+        along += static_cast<float>(pixel[c] - background[c]) * step;
+        length += step * step;
+    }
+    if (length < static_cast<float>(kLeastContrast * kLeastContrast))
+        return std::nullopt;
+    const float share = along / length;
+    for (std::size_t c = 0; c < 3; ++c) {
+        const float expected = static_cast<float>(background[c]) + share * static_cast<float>(highlight[c] - background[c]);
+        if (std::fabs(static_cast<float>(pixel[c]) - expected) > static_cast<float>(tolerance))
+            return std::nullopt;
+    }
+    return share;
+}
+
 std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, int width, int height,
                                         const std::string& text, int cell, float left, float top, float right,
                                         float bottom, LetterColour colour) {
     std::vector<Letter> letters;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] != ' ')
-            letters.push_back({static_cast<int>(i) * kAdvanceCells, play::PixelFont::pattern(text[i])});
+            letters.push_back(makeLetter(static_cast<int>(i) * kAdvanceCells, play::PixelFont::pattern(text[i])));
     const Reader reader(rgb, width, height, static_cast<float>(cell), colour);
     if (letters.empty() || !reader.usable())
         return std::nullopt;
@@ -122,10 +205,10 @@ std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, i
 std::optional<TextPlace> findLetterBeforeDigit(const std::vector<unsigned char>& rgb, int width, int height,
                                                char letter, float cell, LetterColour colour) {
     const Reader reader(rgb, width, height, cell, colour);
-    const Letter first{0, play::PixelFont::pattern(letter)};
+    const Letter first = makeLetter(0, play::PixelFont::pattern(letter));
     std::vector<Letter> digits;
     for (char digit = '0'; digit <= '9'; ++digit)
-        digits.push_back({kAdvanceCells, play::PixelFont::pattern(digit)});
+        digits.push_back(makeLetter(kAdvanceCells, play::PixelFont::pattern(digit)));
     if (first.cells.empty() || !reader.usable())
         return std::nullopt;
     for (int y = 0; y < height; ++y)
