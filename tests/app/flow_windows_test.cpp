@@ -14,6 +14,7 @@
 #include "tests/app/career_walk_fixture.h"
 #include "tests/support/playable_game.h"
 #include "views/game_names.h"
+#include "views/game_numbering.h"
 
 namespace {
 
@@ -32,7 +33,9 @@ protected:
         // The names the game's files carry, found as the program finds them at start.
         core::GameFiles files(settings.gameFolder);
         files.mount("scripts.dat");
-        settings.names = play::findGameNames(settings.gameFolder, assets::readGameText(files), career_walk::shippedFlow());
+        const std::vector<std::string> lines = assets::readGameText(files);
+        settings.names = play::findGameNames(settings.gameFolder, lines, career_walk::shippedFlow());
+        play::useFoundNumbering(settings.names, lines);
         onRace = nullptr;
     }
 

@@ -60,6 +60,12 @@ fs::path copyProgram(const testing_support::TempDir& dir, const std::string& lan
     std::ofstream(programFolder / "config" / "game-names.toml") << givenNames();
     std::ofstream(programFolder / "config" / "districts.toml") << "docks = 'Harbour Row'\n";
     std::ofstream(programFolder / "config" / "custom-race.toml") << "districts = ['docks']\n";
+    // Its text lines ("L<n>") name no car, maker or country, so the numbers and lists are given
+    // too: every car number the game counts is its one car, and its maker and country are listed.
+    std::ofstream carTable(programFolder / "config" / "car-table.toml");
+    for (int car = 1; car <= 52; ++car)
+        carTable << car << " = 'Racer'\n";
+    std::ofstream(programFolder / "config" / "career.toml") << "makes = ['none', 'Tarn']\ncountries = ['none', 'Vale']\n";
     if (!languages.empty())
         std::ofstream(programFolder / "config" / "languages.toml") << languages;
     return programFolder / "tarnvale";
