@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -24,6 +26,7 @@
 #include "gamedata/arcade_races.h"
 #include "gamedata/career_crews.h"
 #include "gamedata/d8f_font.h"
+#include "gamedata/ddt_texture.h"
 #include "gamedata/game_text.h"
 #include "gamedata/languages.h"
 #include "gamedata/numbered_list.h"
@@ -612,6 +615,118 @@ TEST_F(PlayableTurntableGpu, TheCarsMirroredCopyShowsOnlyFaintlyThroughTheFloor)
     // What the mirrored copy changes: a faint shading of the floor, where only its bright lamps
     // show a little; a copy drawn plainly changes about a fifth of the view.
     EXPECT_LT(testing_support::changedAround(plain, mirrored, all, 48).inside, static_cast<int>(kWidth * kHeight / 100));
+}
+
+}  // namespace
+
+namespace {
+
+// A race's award of kind 1 is the unlocks it gave a model (parts, looks and paint the shops now
+// offer for it), not a car: the summary's title and the words before the model's name say so,
+// and nothing in them tells of a car won.
+TEST_F(PlayableGameTest, TheSummaryTellsAnAwardOfUnlocksAsUnlocksNotAsACarWon) {
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    ASSERT_GT(lines.size(), 1789u);
+    const std::string words = core::toLower(lines[1788] + " / " + lines[1789]);
+    EXPECT_NE(words.find("unlock"), std::string::npos) << words;
+    for (const char* claim : {"won", "win", "new car"}) {
+        EXPECT_EQ(words.find(claim), std::string::npos) << words;
+    }
+}
+
+// The race HUD's curve warning is a box the HUD tints by the bend's severity and shows at half
+// alpha, mirrored for bends the other way: its two pictures are arrows, clear around their shape
+// (a picture missing, or solid, shows a see-through box of the colour) and pointing one way.
+TEST_F(PlayableGameTest, TheCurveWarningsPicturesAreArrowsThatPointOneWay) {
+    for (const char* name : {"ui_arrow01", "ui_arrow02"}) {
+        SCOPED_TRACE(name);
+        const auto bytes = files->read(std::string("textures\\") + name + ".ddt");
+        ASSERT_TRUE(bytes) << "no picture";
+        const assets::DdtTexture texture = assets::parseDdt(*bytes, name);
+        ASSERT_EQ(texture.format, assets::DdtFormat::argb32);
+        const assets::DdtLevel& level = texture.levels.front();
+        const auto alpha = [&](std::uint32_t x, std::uint32_t y) { return level.bytes[(y * level.width + x) * 4 + 3]; };
+        int shape = 0, clear = 0, unlikeMirror = 0;
+        for (std::uint32_t y = 0; y < level.height; ++y)
+            for (std::uint32_t x = 0; x < level.width; ++x) {
+                const bool lit = alpha(x, y) >= 128;
+                shape += lit;
+                clear += alpha(x, y) == 0;
+                unlikeMirror += lit != (alpha(level.width - 1 - x, y) >= 128);
+            }
+        const int texels = static_cast<int>(level.width * level.height);
+        EXPECT_GT(shape, texels / 8) << "the arrow";
+        EXPECT_GT(clear, texels / 3) << "clear around it";
+        EXPECT_GT(unlikeMirror, texels / 8) << "points one way";
+    }
+}
+
+// Whether the box a lies inside the box b (fractions of the window).
+bool within(const assets::UiElement& a, const assets::UiElement& b) {
+    constexpr float kSlack = 1e-4f;
+    return a.x >= b.x - kSlack && a.y >= b.y - kSlack && a.x + a.w <= b.x + b.w + kSlack &&
+           a.y + a.h <= b.y + b.h + kSlack;
+}
+
+bool overlaps(const assets::UiElement& a, const assets::UiElement& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+std::vector<assets::UiElement> papersOf(const assets::UiWindow& window) {
+    std::vector<assets::UiElement> papers;
+    for (const assets::UiElement& element : window.elements)
+        if (element.id.rfind("FRAME_PAPER", 0) == 0)
+            papers.push_back(element);
+    return papers;
+}
+
+// The respect tally's counter counts what of a note is still to go into its crew's figure down
+// to 0: it stands beside the respect icon the markers fly out of, not under the note's caption,
+// where its 0 reads as the note's amount ("Respect lost 0" while the crew's figure falls).
+TEST_F(PlayableGameTest, TheRespectTallysCounterStandsBesideTheIconAwayFromTheCaption) {
+    const std::optional<assets::UiWindow> tally = layout("cmsrespect");
+    ASSERT_TRUE(tally);
+    const assets::UiElement* counter = tally->find("COUNTER");
+    const assets::UiElement* caption = tally->find("TYPE");
+    const assets::UiElement* icon = tally->find("RESPECT_ICON");
+    ASSERT_TRUE(counter && caption && icon);
+    EXPECT_GT(std::abs(counter->y - (caption->y + caption->h)), 0.1f) << "under the caption";
+    EXPECT_TRUE(counter->y < icon->y + icon->h && icon->y < counter->y + counter->h) << "on the icon's row";
+    EXPECT_LT(std::abs(counter->x - (icon->x + icon->w)), 0.05f) << "beside the icon";
+}
+
+// The car's spec sheet opens over the garage car's page: everything it shows lies on its own
+// paper, and that paper leaves the car page's figures and its car in sight, so that no figure of
+// the one is drawn across a figure of the other and the car is not half covered. The makers'
+// logos, opened over the sheet, keep to a paper of their own clear of the car too.
+TEST_F(PlayableGameTest, TheCarSpecSheetKeepsToItsPaperBesideTheCarPagesFiguresAndCar) {
+    const std::optional<assets::UiWindow> carPage = layout("carsel");
+    ASSERT_TRUE(carPage);
+    std::vector<const assets::UiElement*> carPageShows;
+    for (const char* id : {"INFOBOX", "FRAME_CASH", "PRICE", "FRAME_CLASS", "FRAME_BHP", "FRAME_CAR3D"}) {
+        carPageShows.push_back(carPage->find(id));
+        ASSERT_TRUE(carPageShows.back()) << id;
+    }
+    for (const char* name : {"cmscarspec", "car_statslogos"}) {
+        SCOPED_TRACE(name);
+        const std::optional<assets::UiWindow> sheet = layout(name);
+        ASSERT_TRUE(sheet);
+        const std::vector<assets::UiElement> papers = papersOf(*sheet);
+        ASSERT_FALSE(papers.empty());
+        for (const assets::UiElement& element : sheet->elements) {
+            if (element.id.rfind("FRAME_", 0) == 0)
+                continue;
+            EXPECT_TRUE(std::any_of(papers.begin(), papers.end(),
+                                    [&](const assets::UiElement& paper) { return within(element, paper); }))
+                << element.id << " off its paper";
+        }
+        for (const assets::UiElement& paper : papers)
+            for (const assets::UiElement* shown : carPageShows) {
+                EXPECT_FALSE(overlaps(paper, *shown)) << paper.id << " covers the car page's " << shown->id;
+            }
+    }
 }
 
 }  // namespace

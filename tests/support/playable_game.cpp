@@ -1,12 +1,15 @@
 #include "tests/support/playable_game.h"
 
 #include <algorithm>
+#include <cmath>
 #include <fstream>
+#include <functional>
 #include <stdexcept>
 
 #include "core/text.h"
 #include "gamedata/languages.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/ddt_texture.h"
 #include "tests/support/game_text.h"
 #include "tests/support/media_files.h"
 #include "tests/support/playable_car.h"
@@ -43,6 +46,53 @@ assets::UiElement paper(const std::string& window, float x = 0, float y = 0, flo
     return uiElement("Box", "PAPER", x, y, w, h,
                      {"Colour 255 " + std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " +
                       std::to_string(colour[2])});
+}
+
+// The HUD's curve warning arrows, white on clear so that the HUD's colour of the bend's
+// severity shows in the arrow's shape alone: "ui_arrow01" a gentle bend's arrow leaning to the
+// right, "ui_arrow02" a sharper bend's arrow bent at a right angle. Both point right; the HUD
+// mirrors them for bends the other way.
+constexpr int kArrowSide = 32;
+
+assets::DdtTexture arrowTexture(const std::function<bool(float, float)>& inside) {
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, kArrowSide, kArrowSide, 1);
+    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
+    for (int y = 0; y < kArrowSide; ++y)
+        for (int x = 0; x < kArrowSide; ++x) {
+            unsigned char* texel = &bytes[static_cast<std::size_t>((y * kArrowSide + x) * 4)];
+            const unsigned char level = inside(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f) ? 255 : 0;
+            texel[0] = texel[1] = texel[2] = 255;
+            texel[3] = level;
+        }
+    return texture;
+}
+
+// Whether (x, y) lies within `width` / 2 of the segment from (ax, ay) to (bx, by).
+bool nearSegment(float x, float y, float ax, float ay, float bx, float by, float width) {
+    const float dx = bx - ax, dy = by - ay;
+    const float t = std::clamp(((x - ax) * dx + (y - ay) * dy) / (dx * dx + dy * dy), 0.0f, 1.0f);
+    return std::hypot(x - (ax + t * dx), y - (ay + t * dy)) <= width / 2;
+}
+
+// Whether (x, y) lies in the triangle of the three corners.
+bool inTriangle(float x, float y, const std::array<std::array<float, 2>, 3>& c) {
+    const auto side = [&](int i, int j) {
+        return (c[j][0] - c[i][0]) * (y - c[i][1]) - (c[j][1] - c[i][1]) * (x - c[i][0]);
+    };
+    const float a = side(0, 1), b = side(1, 2), d = side(2, 0);
+    return (a >= 0 && b >= 0 && d >= 0) || (a <= 0 && b <= 0 && d <= 0);
+}
+
+void addCurveArrows(UiGame& ui) {
+    // Rows run down the picture: the shaft rises from the foot, the head at the top right.
+    ui.texture("ui_arrow01", arrowTexture([](float x, float y) {
+        return nearSegment(x, y, 10, 30, 10, 20, 6) || nearSegment(x, y, 10, 20, 21, 10, 6) ||
+               inTriangle(x, y, {{{29, 3}, {15, 5}, {27, 17}}});
+    }));
+    ui.texture("ui_arrow02", arrowTexture([](float x, float y) {
+        return nearSegment(x, y, 10, 30, 10, 13, 6) || nearSegment(x, y, 10, 13, 21, 13, 6) ||
+               inTriangle(x, y, {{{30, 13}, {20, 3}, {20, 23}}});
+    }));
 }
 
 // The race's pause menu and the circuit's HUD are the session game's with a paper: the pause
@@ -99,6 +149,7 @@ void paintRaceWindows(UiGame& ui) {
     hud.elements.push_back(paper("hud_race", 0.9f, 0.8f, 0.1f, 0.2f));
     ui.window("hud_race", hud);
     addPlayableCaptions(ui, "hud_race", {"Place", "Lap", "Gear"});
+    addCurveArrows(ui);
 
     // The race's end: the finish message over the race, on a dark band so that it reads over
     // any scene, then the results table of every car, its places the window's own texts.

@@ -565,7 +565,10 @@ void raceSummaryPage(Page& p) {
 }
 
 // The respect tally: a row a rival crew with its meter, figure and changes, the tally's titles on
-// the right and its comment below.
+// the right and its comment below. The counter stands beside the respect icon that the markers fly
+// out of: it shows what is still to fly out, then what of a note is still to count into its
+// crew's figure, down to 0. Under a note's caption that 0 would read as the note's amount
+// ("Respect lost 0" while the crew's figure falls).
 void respectTallyPage(Page& p) {
     p.layout(respectTallyLayout());
     for (int k = 1; k <= 8; ++k) {
@@ -577,13 +580,78 @@ void respectTallyPage(Page& p) {
             .at("COMP" + n + "1", 0.56f, y, 0.1f)
             .at("COMP" + n + "2", 0.67f, y, 0.1f);
     }
-    p.column({"TYPE", "COUNTER", "ATTENDTITLE", "RACETITLE", "ILLEGALTITLE", "HOSTTITLE", "NUM1", "NUM2", "NUM3",
-              "NUM4"},
-             0.79f, 0.08f, 0.19f, 0.05f)
+    p.column({"TYPE", "ATTENDTITLE", "RACETITLE", "ILLEGALTITLE", "HOSTTITLE", "NUM1", "NUM2", "NUM3", "NUM4"}, 0.79f,
+             0.08f, 0.19f, 0.05f)
         .at("RESPECT_ICON", 0.79f, 0.6f, 0.1f, 0.08f)
+        .at("COUNTER", 0.9f, 0.62f, 0.09f, 0.045f)
         .at("COMMENT", 0.05f, 0.7f, 0.9f)
         .at("SEL2_BUT", 0.05f, 0.78f, 0.3f, 0.05f)
         .at("SEL2_TEXT", 0.37f, 0.78f, 0.4f);
+}
+
+// The car's spec sheet opens over the page it was asked from (the garage car's page, the garage
+// list, a race day's page), so it keeps to the left side and the foot, as the workshop's pages
+// do: the car page's own figures and its car show beside it. Its figures stand in a column
+// beside their names, then the performance parts' rows of four level icons, the look parts'
+// icons and the two paint finishes, each named; the prompt for the makers' logos on the foot.
+void carSpecPage(Page& p) {
+    p.layout(carSpecLayout());
+    const std::pair<const char*, const char*> figures[] = {{"BHPVAL", "Power"},      {"CARVAL", "Car"},
+                                                           {"CLASSVAL", "Class"},    {"SPENT", "Spent on it"},
+                                                           {"WINNINGS", "Won with it"}, {"VALUE", "Value"}};
+    float y = 0.07f;
+    for (const auto& [id, name] : figures) {
+        p.label(std::string(id) + "_NAME", name, 0.03f, y, 0.16f).at(id, 0.2f, y, 0.26f);
+        y += 0.045f;
+    }
+    const auto icon = [&p](const std::string& id, float x, float iconY, float w = 0.04f) {
+        p.at(id, x, iconY + 0.005f, w, 0.035f).with(id, "Colour 255 255 255 255");
+    };
+    const std::pair<const char*, const char*> parts[] = {{"P1", "Induction"}, {"P2", "Suspension"}, {"P3", "Exhaust"},
+                                                         {"P4", "Brakes"},    {"P5", "Tyres"},      {"P6", "Turbo"},
+                                                         {"P7", "Nitro"},     {"V6", "Wheels"}};
+    y = 0.35f;
+    for (const auto& [row, name] : parts) {
+        p.label(std::string(row) + "_NAME", name, 0.03f, y, 0.16f);
+        for (int level = 1; level <= 4; ++level)
+            icon(std::string(row) + "-" + std::to_string(level), 0.2f + 0.06f * static_cast<float>(level - 1), y);
+        y += 0.045f;
+    }
+    // The look parts in two columns of three, and the paint finishes below them. The program
+    // lights a look row's own label white when the car's model offers the part and dims it when
+    // not: here a small square before the row's name.
+    const std::pair<const char*, const char*> looks[] = {{"1", "Front bumper"}, {"2", "Bonnet"}, {"3", "Side skirts"},
+                                                         {"4", "Rear bumper"},  {"5", "Spoiler"}, {"8", "Neon"}};
+    constexpr float kLookColumns[2] = {0.03f, 0.265f};
+    constexpr float kLookIcons[2] = {0.22f, 0.438f};
+    for (int i = 0; i < 6; ++i) {
+        const float x = kLookColumns[i / 3];
+        const float rowY = 0.73f + 0.045f * static_cast<float>(i % 3);
+        const std::string n = looks[i].first;
+        p.at("VB" + n, x, rowY + 0.01f, 0.012f, 0.025f).label("VB" + n + "_NAME", looks[i].second, x + 0.017f, rowY, 0.15f);
+        icon("V" + n + "-1", kLookIcons[i / 3], rowY, 0.03f);
+    }
+    p.label("V7-1_NAME", "Metallic", kLookColumns[0] + 0.017f, 0.865f, 0.15f)
+        .label("V7-2_NAME", "Pearl", kLookColumns[1] + 0.017f, 0.865f, 0.15f);
+    icon("V7-1", kLookIcons[0], 0.865f, 0.03f);
+    icon("V7-2", kLookIcons[1], 0.865f, 0.03f);
+    p.at("KEYICON3", 0.49f, 0.835f, 0.02f, 0.03f)
+        .at("LOGO_BUT", 0.52f, 0.82f, 0.08f, 0.05f)
+        .caption("LOGO_BUT", "Tab")
+        .at("LOGO_TEXT", 0.61f, 0.82f, 0.3f, 0.05f)
+        .caption("LOGO_TEXT", "Makers' logos");
+}
+
+// The makers' logos of the spec sheet's part rows, on the foot beside the sheet, clear of the
+// sheet it opens over and of the car page's car: a row of seven logos, "Stock" where the car has
+// no part of that row's maker.
+void carSpecLogosPage(Page& p) {
+    p.paperFrom(kCarPageRight, kCarPageFoot).layout(carSpecLogosLayout());
+    for (int k = 1; k <= 7; ++k) {
+        const std::string n = std::to_string(k);
+        const float x = kCarPageRight + 0.02f + 0.072f * static_cast<float>(k - 1);
+        p.at("LOGO" + n, x, 0.86f, 0.06f, 0.1f).with("LOGO" + n, "Colour 255 255 255 255").at("STOCK" + n, x, 0.88f, 0.07f, 0.05f).caption("STOCK" + n, "Stock");
+    }
 }
 
 // The cheat entry: four letter slots side by side, left and right linked, an arrow above and
@@ -931,8 +999,8 @@ const std::vector<PlayableWindow>& playableWindows() {
          [](Page& p) {
              p.texts({"MESSAGE", "CASHVAL", "DATE", "PRICEVAL", "SEL_TEXT"}).view("FRAME_CAR3D", 0.05f, 0.2f, 0.4f, 0.4f);
          }},
-        {"cmscarspec", [](Page& p) { p.layout(carSpecLayout()); }, false},
-        {"car_statslogos", [](Page& p) { p.layout(carSpecLogosLayout()); }, false},
+        {"cmscarspec", carSpecPage, false},
+        {"car_statslogos", carSpecLogosPage, false},
         {"carsel",
          [](Page& p) {
              // The back prompt's word sits below the menu, apart from the car's figures.
@@ -966,8 +1034,8 @@ const std::vector<std::string> kStylingPages = {"neonmenu",  "cmswheels", "cmssu
                                                 "cmstints",  "cmssponsor"};
 
 void addWindow(UiGame& ui, Page& page, const std::string& name, bool wholePaper) {
-    // The workshop menu and the styling pages open over the garage car's page.
-    const bool overCarPage = name == "custmenu" || name == "cmsstyling" ||
+    // The workshop menu, the styling pages and the car's spec sheet open over the garage car's page.
+    const bool overCarPage = name == "custmenu" || name == "cmsstyling" || name == "cmscarspec" ||
                              std::find(kStylingPages.begin(), kStylingPages.end(), name) != kStylingPages.end();
     page.addTo(ui, playableWindowColour(name),
                overCarPage ? Paper::besideCar : wholePaper ? Paper::whole : Paper::quarter);
@@ -1158,6 +1226,10 @@ void addPlayableWindows(UiGame& ui) {
     // The wheel page's tick boxes: green ticked, a light empty box.
     ui.texture("ui_tickbox_yes", solidTexture(kTickedColour));
     ui.texture("ui_tickbox_no", solidTexture(kUntickedColour));
+    // The spec sheet's icons: a part fitted, one still locked in the career, one to buy.
+    ui.texture("ui_mod_got", solidTexture({60, 200, 60}));
+    ui.texture("ui_mod_locked", solidTexture({110, 40, 40}));
+    ui.texture("ui_mod_available", frameTexture({235, 235, 235}));
     // The calendar's marker over the focused day, which the layout colours.
     ui.texture("ui_calendar_marker", frameTexture({255, 255, 255}));
     // The body font, and the font the program's own layouts (the controls page, the race's
