@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <cmath>
 #include <filesystem>
 #include <map>
@@ -24,6 +25,7 @@
 #include "gamedata/part_catalogue.h"
 #include "gamedata/ui_captions.h"
 #include "gamedata/arcade_races.h"
+#include "gamedata/car_defs.h"
 #include "gamedata/career_crews.h"
 #include "gamedata/d8f_font.h"
 #include "gamedata/ddt_texture.h"
@@ -727,6 +729,100 @@ TEST_F(PlayableGameTest, TheCarSpecSheetKeepsToItsPaperBesideTheCarPagesFiguresA
                 EXPECT_FALSE(overlaps(paper, *shown)) << paper.id << " covers the car page's " << shown->id;
             }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The caption an element shows of its own, or nothing.
+std::optional<std::string> captionOf(const assets::UiElement& element, const std::vector<std::string>& captions) {
+    const assets::UiProperty* caption = element.find("Caption");
+    if (!caption || caption->args.empty())
+        return std::nullopt;
+    const std::size_t line = std::stoul(caption->args[0]);
+    return line < captions.size() ? std::optional<std::string>(captions[line]) : std::nullopt;
+}
+
+// Whether the element draws the picture the page gives it: a frame not of text, in a colour
+// that is not clear ("Colour" gives alpha first).
+bool showsPicture(const assets::UiElement& element) {
+    const assets::UiProperty* colour = element.find("Colour");
+    return core::toLower(element.kind) == "box" && colour && !colour->args.empty() && std::stoi(colour->args[0]) > 0;
+}
+
+// The respect tally and the respect popup count respect into meters, and the tally's page
+// names no crew of its own: its meters are meters (a text drawn clear shows nothing), and each
+// of its eight rows carries its crew's name on the meter's row, before the meter.
+TEST_F(PlayableGameTest, TheRespectPagesMetersDrawAndTheTallysRowsNameTheirCrews) {
+    const std::pair<const char*, std::vector<std::string>> meters[] = {
+        {"cmsrespect", {"METER1", "METER2", "METER3", "METER4", "METER5", "METER6", "METER7", "METER8"}},
+        {"cmsrespectmsg", {"METER"}}};
+    for (const auto& [name, ids] : meters) {
+        const std::optional<assets::UiWindow> window = layout(name);
+        ASSERT_TRUE(window) << name;
+        for (const std::string& id : ids) {
+            const assets::UiElement* meter = window->find(id);
+            ASSERT_TRUE(meter) << name << " " << id;
+            EXPECT_EQ(core::toLower(meter->kind), "meter") << name << " " << id;
+        }
+    }
+    const std::optional<assets::UiWindow> tally = layout("cmsrespect");
+    const auto bytes = files->read("windows\\english\\cmsrespect.eng");
+    ASSERT_TRUE(tally && bytes);
+    const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
+    const std::vector<std::string>& crews = testing_support::playableCrewNames();
+    for (int k = 1; k <= 8; ++k) {
+        SCOPED_TRACE(k);
+        const assets::UiElement* meter = tally->find("METER" + std::to_string(k));
+        ASSERT_TRUE(meter);
+        const std::string crew = core::toUpper(crews[static_cast<std::size_t>(k - 1)]);
+        EXPECT_TRUE(std::any_of(tally->elements.begin(), tally->elements.end(), [&](const assets::UiElement& element) {
+            const std::optional<std::string> caption = captionOf(element, captions);
+            return caption && core::toUpper(*caption) == crew && element.x + element.w <= meter->x &&
+                   element.y < meter->y + meter->h && meter->y < element.y + element.h;
+        })) << "no " << crew << " before its meter";
+    }
+}
+
+// The race summary shows an award's pictures: the part's picture, the maker's logo of a car
+// ("ui_" and the maker's name in lower case), a crew's logo and leader, a crew mate. Each is a
+// picture in a colour that shows its texture, and every maker of the car definitions has its
+// logo among the game's pictures.
+TEST_F(PlayableGameTest, TheRaceSummaryShowsItsPicturesAndEveryMakersLogo) {
+    const std::optional<assets::UiWindow> summary = layout("cmssummary");
+    ASSERT_TRUE(summary);
+    for (const char* id : {"SPONSORTYPE", "CARLOGO", "LOGO", "LEADER", "CREWPIC"}) {
+        const assets::UiElement* picture = summary->find(id);
+        ASSERT_TRUE(picture) << id;
+        EXPECT_TRUE(showsPicture(*picture)) << id << " is a " << picture->kind;
+    }
+    const auto defs = files->read("cardefs.txt");
+    ASSERT_TRUE(defs);
+    const std::vector<assets::CarDef> cars = assets::parseCarDefs(*defs).cars;
+    ASSERT_GE(cars.size(), 2u);
+    for (const assets::CarDef& car : cars) {
+        ASSERT_FALSE(car.make.empty()) << car.id;
+        EXPECT_TRUE(files->read("textures\\ui_" + core::toLower(car.make) + ".ddt")) << car.make;
+    }
+}
+
+// The pages that tell a respect change write the crew's or the rival leader's name and the
+// comment's line straight after it ("<leader>" + line 442 + " respect +10"), so each comment line
+// begins with a blank and then words: the respect tally's right notes (269 to 276) and category
+// notes (277 to 296), and the wager talk's comments (439 to 444).
+TEST_F(PlayableGameTest, RespectCommentsReadApartFromTheNameBeforeThem) {
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    const std::pair<int, int> ranges[] = {{269, 296}, {439, 444}};
+    for (const auto& [first, last] : ranges)
+        for (int line = first; line <= last; ++line) {
+            ASSERT_LT(static_cast<std::size_t>(line), lines.size());
+            const std::string& text = lines[static_cast<std::size_t>(line)];
+            EXPECT_TRUE(text.size() > 1 && text[0] == ' ' && std::isalpha(static_cast<unsigned char>(text[1])))
+                << line << ": \"" << text << "\"";
+        }
 }
 
 }  // namespace

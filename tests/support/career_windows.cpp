@@ -287,8 +287,11 @@ assets::UiWindow betTalkLayout(const std::string& rivalNameId) {
 
 assets::UiWindow raceSummaryLayout() {
     assets::UiWindow window;
-    addTextRow(window, {"CASH", "DATE", "TYPE", "COMMENT", "SPONSORNAME", "SPONSORTYPE", "CARLOGO", "LOGO", "LEADER",
-                      "LEADERBORDER", "CREWPIC", "CREWBORDER"});
+    addTextRow(window, {"CASH", "DATE", "TYPE", "COMMENT", "SPONSORNAME"});
+    // The award's pictures: boxes in white, so that the texture the page gives shows as it is.
+    for (const char* id : {"SPONSORTYPE", "CARLOGO", "LOGO", "LEADER", "CREWPIC"})
+        window.elements.push_back(uiElement("Box", id, 0.6f, 0.3f, 0.1f, 0.1f, {"Colour 255 255 255 255"}));
+    addTextRow(window, {"LEADERBORDER", "CREWBORDER"});
     return window;
 }
 
@@ -299,7 +302,8 @@ assets::UiWindow respectTallyLayout(bool withIcon) {
     for (int k = 1; k <= 8; ++k) {
         const std::string n = std::to_string(k);
         const float y = 0.1f * static_cast<float>(k);
-        addTextRow(window, {"METER" + n, "VAL" + n, "FADE" + n}, y);
+        window.elements.push_back(uiElement("Meter", "METER" + n, 0.1f, y, 0.3f, 0.03f));
+        addTextRow(window, {"VAL" + n, "FADE" + n}, y);
         window.elements.push_back(uiElement("Text", "COMP" + n + "1", 0.7f, y, 0.04f, 0.02f, {"Font body"}));
         window.elements.push_back(uiElement("Text", "COMP" + n + "2", 0.8f, y, 0.04f, 0.02f, {"Font body"}));
     }
@@ -311,7 +315,10 @@ assets::UiWindow respectTallyLayout(bool withIcon) {
 
 assets::UiWindow respectPopupLayout() {
     assets::UiWindow window;
-    addTextRow(window, {"LOGO", "LEADER", "TITLE", "COMMENT", "METER", "CHANGE", "VALUE"});
+    for (const char* id : {"LOGO", "LEADER"})
+        window.elements.push_back(uiElement("Box", id, 0.1f, 0.1f, 0.1f, 0.1f, {"Colour 255 255 255 255"}));
+    window.elements.push_back(uiElement("Meter", "METER", 0.1f, 0.3f, 0.3f, 0.03f));
+    addTextRow(window, {"TITLE", "COMMENT", "CHANGE", "VALUE"});
     return window;
 }
 

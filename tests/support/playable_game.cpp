@@ -317,6 +317,7 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
     game.scripts["controls_dx9_e.txt"] = toBytes(controlsText());
     UiGame ui;
     addPlayableWindows(ui);
+    addPlayableMakerLogos(ui, game.scripts["cardefs.txt"]);
     paintRaceWindows(ui);
     addPlayableNames(game, ui, playableGameLines());
     const std::string folder = writeSessionGame(dir, game, ui, without);

@@ -12,6 +12,7 @@
 
 #include "career_screens/career_bet_scene.h"
 #include "core/text.h"
+#include "gamedata/car_defs.h"
 #include "tests/support/career_windows.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/letter_font.h"
@@ -555,7 +556,8 @@ void raceSummaryPage(Page& p) {
     p.layout(raceSummaryLayout())
         .at("CASH", 0.52f, 0.01f, 0.22f)
         .at("DATE", 0.75f, 0.01f, 0.2f)
-        .column({"TYPE", "COMMENT", "SPONSORNAME", "SPONSORTYPE"}, 0.05f, 0.1f, 0.9f, 0.07f);
+        .column({"TYPE", "COMMENT", "SPONSORNAME"}, 0.05f, 0.1f, 0.9f, 0.07f);
+    p.at("SPONSORTYPE", 0.05f, 0.3f, 0.1f, 0.12f);
     float x = 0.05f;
     for (const char* picture : {"CARLOGO", "LOGO", "LEADER", "CREWPIC"}) {
         p.at(picture, x, 0.45f, 0.1f, 0.15f);
@@ -569,14 +571,19 @@ void raceSummaryPage(Page& p) {
 // out of: it shows what is still to fly out, then what of a note is still to count into its
 // crew's figure, down to 0. Under a note's caption that 0 would read as the note's amount
 // ("Respect lost 0" while the crew's figure falls).
+// The page names no crew: each row begins with its crew's name, as on the respect overview. A
+// row's shade, shown over the rows of the crews a note is not about, darkens its meter and figure.
 void respectTallyPage(Page& p) {
     p.layout(respectTallyLayout());
+    const std::vector<std::string>& crews = playableCrewNames();
     for (int k = 1; k <= 8; ++k) {
         const std::string n = std::to_string(k);
         const float y = 0.08f + 0.075f * static_cast<float>(k - 1);
-        p.at("METER" + n, 0.05f, y, 0.25f)
-            .at("VAL" + n, 0.32f, y, 0.12f)
-            .at("FADE" + n, 0.45f, y, 0.1f)
+        p.label("CREW" + n, crews[static_cast<std::size_t>(k - 1)], 0.02f, y, 0.2f)
+            .at("METER" + n, 0.23f, y + 0.01f, 0.2f, 0.03f)
+            .at("VAL" + n, 0.44f, y, 0.1f)
+            .at("FADE" + n, 0.22f, y, 0.33f, 0.05f)
+            .with("FADE" + n, "Colour 160 0 0 0")
             .at("COMP" + n + "1", 0.56f, y, 0.1f)
             .at("COMP" + n + "2", 0.67f, y, 0.1f);
     }
@@ -1110,6 +1117,16 @@ std::array<int, 3> playableLogoColour(int logo) {
     if (logo < 1 || logo > kPlayableLogos)
         throw std::invalid_argument("no logo " + std::to_string(logo));
     return wheelColour(logo - 1, kPlayableLogos, false);
+}
+
+void addPlayableMakerLogos(UiGame& ui, const std::vector<unsigned char>& carDefs) {
+    std::set<std::string> makes;
+    for (const assets::CarDef& car : assets::parseCarDefs(carDefs).cars)
+        if (!car.make.empty())
+            makes.insert(core::toLower(car.make));
+    int index = 0;
+    for (const std::string& make : makes)
+        ui.texture("ui_" + make, solidTexture(wheelColour(index++, static_cast<int>(makes.size()), true)));
 }
 
 std::vector<std::string> playableWindowNames() {

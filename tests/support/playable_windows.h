@@ -36,6 +36,9 @@ inline constexpr int kPlayableLogos = 20;
 std::string playableLogoTexture(int logo);
 std::array<int, 3> playableLogoColour(int logo);
 
+// The makers' logos the race summary shows for an award on a car: "ui_" and the maker's name in
+// lower case, one picture of its own colour for every maker the car definitions name.
+void addPlayableMakerLogos(UiGame& ui, const std::vector<unsigned char>& carDefs);
 // The second language the playable game holds beside English (its id, caption folder and game
 // text "pseudo.txt"): its game text lines read "P<n>" where English reads "L<n>", and its
 // captions are the English ones in capitals.
