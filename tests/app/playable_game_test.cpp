@@ -826,3 +826,54 @@ TEST_F(PlayableGameTest, RespectCommentsReadApartFromTheNameBeforeThem) {
 }
 
 }  // namespace
+
+namespace {
+
+class PlayablePageGpu : public testing_support::GpuTest {};
+
+// The respect popup's comment is a rival leader's name, a wager comment and the change, on one
+// line: the longest of them, drawn by the program's window code at 1280 x 720, ends on the
+// popup's paper, short of the window's right edge, where a longer line is cut off.
+TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    core::GameFiles files(folder);
+    files.mount("scripts.dat");
+    files.mount("ui.dat");
+    const auto english = files.read(assets::englishLanguage().text);
+    const auto crewText = files.read("cmscrews.txt");
+    const auto window = files.read("windows\\cmsrespectmsg.ui");
+    ASSERT_TRUE(english && crewText && window);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    ASSERT_GT(lines.size(), 444u);
+    const assets::CareerCrews crews = assets::parseCareerCrews(assets::textOf(*crewText));
+    std::string comment;
+    for (int crew = 1; crew <= 8; ++crew) {
+        const auto& members = crews[static_cast<std::size_t>(crew)].members;
+        ASSERT_FALSE(members.empty()) << "crew " << crew << " has no leader";
+        for (int line = 439; line <= 444; ++line) {
+            const std::string said = members.front().name + lines[static_cast<std::size_t>(line)] + " " + lines[172] + " -35";
+            if (said.size() > comment.size())
+                comment = said;
+        }
+    }
+    const assets::UiWindow layout = assets::parseUiWindow(std::string(window->begin(), window->end()), "cmsrespectmsg");
+    const assets::UiElement* element = layout.find("COMMENT");
+    ASSERT_TRUE(element);
+
+    constexpr int kWidth = 1280, kHeight = 720;
+    scene::UiScreen page(*device, folder, "cmsrespectmsg");
+    page.setText("COMMENT", comment);
+    const gfx::Capture frame = drawInto(kWidth, kHeight, [&] { page.draw(*device, kWidth, kHeight, 1); });
+    int rightmost = -1;
+    for (int y = static_cast<int>(element->y * kHeight); y < static_cast<int>((element->y + element->h) * kHeight); ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const std::array<int, 3> c = testing_support::pixelRgb(frame, x, y);
+            if (c[0] > 200 && c[1] > 200 && c[2] > 200)
+                rightmost = std::max(rightmost, x);
+        }
+    EXPECT_GE(rightmost, 0) << "the comment is drawn";
+    EXPECT_LT(rightmost, kWidth - kWidth / 50) << "\"" << comment << "\" runs off the window";
+}
+
+}  // namespace

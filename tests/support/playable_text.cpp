@@ -228,11 +228,11 @@ const std::vector<std::pair<int, const char*>> kWords = {
     {433, "Leave the replay?"},
     // The wager talk's respect comments follow the rival leader's name, then " respect" and the
     // change: "<leader> finds your offer too low: respect -25".
-    {439, " is let down that you would not double:"},
+    {439, " wanted you to double:"},
     {440, " finds your offer too high:"},
-    {441, " likes that you kept the full stake:"},
+    {441, " likes the full stake:"},
     {442, " likes your nerve:"},
-    {443, " backs down from your double:"},
+    {443, " backs down from the double:"},
     {444, " finds your offer too low:"},
     {445, "New"},
     {446, "Used"},

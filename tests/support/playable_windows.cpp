@@ -978,9 +978,17 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"cmsrespect", respectTallyPage},
         {"cmsrespectmsg",
          [](Page& p) {
-             p.layout(respectPopupLayout())
-                 .column({"TITLE", "COMMENT", "LEADER", "CHANGE", "VALUE", "METER"}, 0.52f, 0.56f, 0.4f, 0.06f)
-                 .at("LOGO", 0.92f, 0.56f, 0.05f, 0.05f);
+             // The comment is a leader's name, a sentence and the change ("Odile Varga finds your
+             // offer too high: respect -30"), so the paper reaches further left than a quarter's
+             // to hold it on one line. The crew's logo beside the title, its leader's picture
+             // beside the figures.
+             p.paperFrom(0.2f, 0.5f)
+                 .layout(respectPopupLayout())
+                 .at("TITLE", 0.22f, 0.56f, 0.6f, 0.055f)
+                 .at("COMMENT", 0.22f, 0.62f, 0.76f, 0.055f)
+                 .column({"CHANGE", "VALUE", "METER"}, 0.22f, 0.68f, 0.3f, 0.06f)
+                 .at("LOGO", 0.92f, 0.56f, 0.05f, 0.05f)
+                 .at("LEADER", 0.86f, 0.685f, 0.1f, 0.14f);
          },
          false},
         // Hosting a race.
