@@ -77,8 +77,10 @@ int playStandIn(const std::string& first, const std::function<std::string(const 
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
+    // The stand-in's window shows when the X server gets to it: a busy machine may take seconds.
     bool attached = false;
-    for (int i = 0; i < 500 && !attached; ++i) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!attached && std::chrono::steady_clock::now() < giveUp) {
         attached = user.attach(static_cast<int>(getpid()));
         if (!attached)
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
