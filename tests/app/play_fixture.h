@@ -676,8 +676,7 @@ inline PlayOutcome playProgram(const PlayRun& run, const std::string& shots,
     testing_support::ProgramRun program;
     program.program = run.program.string();
     program.args = {"--game", run.game.string(), "--settings", run.settings.string(), "--window", run.size};
-    program.environment = testing_support::gpuDriverResidentEnvironment();
-    program.environment.push_back({"SDL_AUDIO_DRIVER", "dummy"});
+    program.environment = {{"SDL_AUDIO_DRIVER", "dummy"}};
     program.environment.insert(program.environment.end(), run.environment.begin(), run.environment.end());
     program.environment.push_back({play::kPassReportVariable, report});
     if (!screen.name().empty()) {

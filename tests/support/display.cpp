@@ -79,24 +79,11 @@ PrivateDisplay::~PrivateDisplay() {
 
 void keepGpuDriverResident() {
     static const bool once = [] {
-        for (const char* library : {"libvulkan.so.1", "libvulkan_lvp.so"})
+        for (const char* library : {"libvulkan.so.1", kGpuDriverLibrary})
             dlopen(library, RTLD_NOW | RTLD_NODELETE);
         return true;
     }();
     (void)once;
-}
-
-std::vector<std::pair<std::string, std::optional<std::string>>> gpuDriverResidentEnvironment() {
-    constexpr const char* kDriver = "libvulkan_lvp.so";
-    void* driver = dlopen(kDriver, RTLD_NOW | RTLD_NODELETE);
-    if (!driver)
-        return {};
-    const auto joined = [](const char* name, const std::string& more, const char* separator) {
-        const char* value = std::getenv(name);
-        return value && *value ? std::string(value) + separator + more : more;
-    };
-    return {{"LD_PRELOAD", joined("LD_PRELOAD", kDriver, ":")},
-            {"ASAN_OPTIONS", joined("ASAN_OPTIONS", "verify_asan_link_order=0", ":")}};
 }
 
 }  // namespace testing_support

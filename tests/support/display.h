@@ -29,13 +29,13 @@ private:
     std::string name_;
 };
 
+// The software GPU driver the tests draw with (under Xvfb), which the program loads with its
+// window and unloads with it.
+constexpr const char* kGpuDriverLibrary = "libvulkan_lvp.so";
+
 // Keeps the Vulkan loader and the software driver mapped after the GPU device lets them go, so
 // that the leak checker can still name them (and apply tests/lsan.supp) at exit.
 void keepGpuDriverResident();
-// The same for a child program, as environment changes for ProgramRun: the software driver is
-// preloaded (the address sanitizer told to accept a library loaded before it). Empty when the
-// driver is not installed.
-std::vector<std::pair<std::string, std::optional<std::string>>> gpuDriverResidentEnvironment();
 
 }  // namespace testing_support
 

@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -24,6 +25,13 @@ namespace testing_support {
 
 namespace {
 
+// Adds `more` to a list variable of the child's.
+void appendTo(std::map<std::string, std::string>& variables, const std::string& name, const std::string& more,
+              char separator) {
+    std::string& value = variables[name];
+    value = value.empty() ? more : value + separator + more;
+}
+
 std::vector<std::string> childEnvironment(const ProgramRun& run) {
     std::map<std::string, std::string> variables;
     for (char** entry = environ; entry && *entry; ++entry) {
@@ -32,6 +40,17 @@ std::vector<std::string> childEnvironment(const ProgramRun& run) {
         if (equals != std::string::npos)
             variables[text.substr(0, equals)] = text.substr(equals + 1);
     }
+    bool preloaded = false;
+    for (const std::string& library : run.residentLibraries) {
+        // Loaded here too (and kept) to learn whether the loader finds it.
+        if (!dlopen(library.c_str(), RTLD_NOW | RTLD_NODELETE))
+            continue;
+        appendTo(variables, "LD_PRELOAD", library, ':');
+        preloaded = true;
+    }
+    // The address sanitizer's runtime would refuse to start behind a library loaded before it.
+    if (preloaded)
+        appendTo(variables, "ASAN_OPTIONS", "verify_asan_link_order=0", ':');
     for (const auto& [name, value] : run.environment) {
         if (value)
             variables[name] = *value;

@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+#include "tests/support/display.h"
+
 namespace testing_support {
 
 struct ProgramResult {
@@ -23,6 +25,12 @@ struct ProgramRun {
     std::vector<std::string> args;
     // Environment changes over this process's own: a value sets the variable, nothing removes it.
     std::vector<std::pair<std::string, std::optional<std::string>>> environment;
+    // Shared libraries preloaded into the program, so that they stay mapped to its end even when
+    // it unloads them: the leak checker can then name what they allocated (and tests/lsan.supp
+    // suppress it). By default the software GPU driver, whose leaks would otherwise be reported
+    // from an unknown module, or not, depending on the machine. One that is not installed is
+    // left out.
+    std::vector<std::string> residentLibraries = {kGpuDriverLibrary};
     // Called about every 50 ms with the child's process id while it runs.
     std::function<void(int pid)> whileRunning;
     // How long the program may run, not counting the time spent in `whileRunning`.
