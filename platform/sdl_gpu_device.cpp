@@ -107,10 +107,24 @@ public:
         }
         TransferBuffer transfer(device_, SDL_GPU_TRANSFERBUFFERUSAGE_UPLOAD, level.size, "SDL_CreateGPUTransferBuffer");
         copyLevels(transfer, {level});
+        // Cycling keeps the old contents for draws already recorded: a texture still in use gets
+        // fresh storage, in which only what is written is defined. An update of the whole texture
+        // cycles as it writes; any other first moves the old contents into the fresh storage (by
+        // way of a copy of its own), so that the rest of the texture keeps its pixels.
+        const bool whole = target.levels == 1 && target.layers == 1 && level.width == target.width &&
+                           level.height == target.height;
+        SDL_GPUTexture* kept = whole ? nullptr : makeBlankLike(target);
         SDL_GPUCommandBuffer* commands = SDL_AcquireGPUCommandBuffer(device_);
-        if (!commands)
+        if (!commands) {
+            if (kept)
+                SDL_ReleaseGPUTexture(device_, kept);
             fail("SDL_AcquireGPUCommandBuffer");
+        }
         SDL_GPUCopyPass* copy = SDL_BeginGPUCopyPass(commands);
+        if (kept) {
+            copyWhole(copy, target, target.texture, kept, false);
+            copyWhole(copy, target, kept, target.texture, true);
+        }
         SDL_GPUTextureTransferInfo source{};
         source.transfer_buffer = transfer.get();
         SDL_GPUTextureRegion region{};
@@ -118,10 +132,12 @@ public:
         region.w = level.width;
         region.h = level.height;
         region.d = 1;
-        // Cycling keeps the old contents for draws already recorded.
-        SDL_UploadToGPUTexture(copy, &source, &region, true);
+        SDL_UploadToGPUTexture(copy, &source, &region, whole);
         SDL_EndGPUCopyPass(copy);
         SDL_SubmitGPUCommandBuffer(commands);
+        // SDL frees the copy once the work submitted with it is done.
+        if (kept)
+            SDL_ReleaseGPUTexture(device_, kept);
         // The slots bound before hold the old contents; later draws bind the new ones.
         bound_.slots.reset();
     }
@@ -374,6 +390,8 @@ private:
         std::uint32_t width = 0;
         std::uint32_t height = 0;
         TextureFormat format = RGBA8;
+        std::uint32_t levels = 1;
+        std::uint32_t layers = 1;
     };
 
     struct Mesh {
@@ -503,8 +521,8 @@ private:
         if (!texture)
             fail(std::string("SDL_CreateGPUTexture (") + what + ")");
         unsigned handle = nextHandle_++;
-        textures_[handle] =
-            Texture{texture, std::uint64_t{info.width} * info.height * 4 * layers, kind, info.width, info.height, RGBA8};
+        textures_[handle] = Texture{texture, std::uint64_t{info.width} * info.height * 4 * layers, kind, info.width,
+                                    info.height, RGBA8, 1, layers};
         return handle;
     }
 
@@ -562,6 +580,37 @@ private:
         return texture;
     }
 
+    // A sampled texture shaped as `like` (cube or not, size, format, levels, layers), its contents
+    // undefined.
+    SDL_GPUTexture* makeBlankLike(const Texture& like) {
+        SDL_GPUTextureCreateInfo info{};
+        info.type = like.layers == 6 ? SDL_GPU_TEXTURETYPE_CUBE : SDL_GPU_TEXTURETYPE_2D;
+        info.format = sdlFormat(like.format);
+        info.usage = SDL_GPU_TEXTUREUSAGE_SAMPLER;
+        info.width = like.width;
+        info.height = like.height;
+        info.layer_count_or_depth = like.layers;
+        info.num_levels = like.levels;
+        SDL_GPUTexture* texture = SDL_CreateGPUTexture(device_, &info);
+        if (!texture)
+            fail("SDL_CreateGPUTexture (update)");
+        return texture;
+    }
+
+    // Records a copy of every level of every layer of a texture shaped as `shape`; `cycle` cycles
+    // the destination (once, with its first copy) when it is in use.
+    static void copyWhole(SDL_GPUCopyPass* copy, const Texture& shape, SDL_GPUTexture* from, SDL_GPUTexture* to,
+                          bool cycle) {
+        for (std::uint32_t layer = 0; layer < shape.layers; ++layer)
+            for (std::uint32_t level = 0; level < shape.levels; ++level) {
+                SDL_GPUTextureLocation source{from, level, layer, 0, 0, 0};
+                SDL_GPUTextureLocation destination{to, level, layer, 0, 0, 0};
+                SDL_CopyGPUTextureToTexture(copy, &source, &destination, std::max(shape.width >> level, 1u),
+                                            std::max(shape.height >> level, 1u), 1,
+                                            cycle && layer == 0 && level == 0);
+            }
+    }
+
     unsigned upload(const std::vector<std::vector<TextureLevel>>& faces, TextureFormat format) {
         if (faces[0].empty())
             return 0;
@@ -578,7 +627,8 @@ private:
         unsigned handle = nextHandle_++;
         const TextureLevel& top = faces[0][0];
         textures_[handle] = Texture{texture, total, faces.size() == 6 ? Texture::Cube : Texture::Plain, top.width,
-                                    top.height, format};
+                                    top.height, format, static_cast<std::uint32_t>(faces[0].size()),
+                                    static_cast<std::uint32_t>(faces.size())};
         return handle;
     }
 

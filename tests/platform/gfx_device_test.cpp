@@ -350,21 +350,57 @@ TEST_F(GfxDeviceTest, UpdateReplacesTheTopLeftAndRefusesWhatDoesNotFit) {
     EXPECT_EQ(pixelAt(capture, 1, 1), (Rgba{0, 0, 0, 0}));
 }
 
-TEST_F(GfxDeviceTest, AnUpdateBetweenTwoDrawsReachesOnlyTheLaterDraw) {
-    unsigned texture = rgbaTexture(1, 1, {0, 0, 255, 255});
-    gfx::DrawCall left = unlit(device->createMesh(quad(-1, 1, 0, -1), kQuadIndices));
-    gfx::DrawCall right = unlit(device->createMesh(quad(0, 1, 1, -1), kQuadIndices));
-    left.albedo = right.albedo = texture;
-    unsigned target = device->createRenderTexture(2, 1);
+// The texture is in use by the frame's first draw when it is updated: the first draw keeps the
+// old pixels, the second sees the update, and what a partial update leaves out keeps its pixels.
+TEST_F(GfxDeviceTest, AnUpdateBetweenTwoDrawsReachesOnlyTheLaterDrawAndKeepsTheRest) {
+    const Rgba blue{0, 0, 255, 255}, yellow{255, 255, 0, 255}, green{0, 255, 0, 255};
+    const std::vector<unsigned char> twoGreen = {0, 255, 0, 255, 0, 255, 0, 255};
+    struct Case {
+        const char* what;
+        unsigned width;
+        std::array<Rgba, 2> later;
+    };
+    const Case cases[] = {{"whole", 2, {green, green}}, {"left texel", 1, {green, yellow}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        unsigned texture = rgbaTexture(2, 1, {0, 0, 255, 255, 255, 255, 0, 255});
+        gfx::DrawCall earlier = unlit(device->createMesh(quad(-1, 1, 0, -1), kQuadIndices));
+        gfx::DrawCall later = unlit(device->createMesh(quad(0, 1, 1, -1), kQuadIndices));
+        earlier.albedo = later.albedo = texture;
+        earlier.albedoSampler = later.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest,
+                                                       gfx::Clamp,   gfx::Clamp,   0};
+        unsigned target = device->createRenderTexture(4, 1);
+        ASSERT_TRUE(device->beginFrame(orthoParams(target, {0, 0, 0, 1})));
+        device->draw(earlier);
+        device->updateTexture(texture, gfx::TextureLevel{c.width, 1, twoGreen.data(), c.width * 4u});
+        device->draw(later);
+        device->endFrame();
+        gfx::Capture capture = device->readTexture(target);
+        EXPECT_EQ(pixelAt(capture, 0, 0), blue);
+        EXPECT_EQ(pixelAt(capture, 1, 0), yellow);
+        EXPECT_EQ(pixelAt(capture, 2, 0), c.later[0]);
+        EXPECT_EQ(pixelAt(capture, 3, 0), c.later[1]);
+    }
+}
+
+// Drawn into one pixel, the 2 x 2 texture is sampled at its 1 x 1 level, which an update of the
+// top level while the texture is in use leaves as it was.
+TEST_F(GfxDeviceTest, AnUpdateOfTheTopLevelKeepsTheSmallerLevels) {
+    const std::vector<unsigned char> blue = {0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    const std::vector<unsigned char> green = {0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255, 0, 255};
+    const unsigned char red[4] = {255, 0, 0, 255};
+    unsigned texture = device->createTexture(
+        gfx::RGBA8, {gfx::TextureLevel{2, 2, blue.data(), blue.size()}, gfx::TextureLevel{1, 1, red, 4}});
+    gfx::DrawCall call = unlit(device->createMesh(quad(-1, 1, 1, -1), kQuadIndices));
+    call.albedo = texture;
+    call.albedoSampler = {gfx::Nearest, gfx::Nearest, gfx::Nearest, gfx::Clamp, gfx::Clamp, 0};
+    unsigned target = device->createRenderTexture(1, 1);
     ASSERT_TRUE(device->beginFrame(orthoParams(target, {0, 0, 0, 1})));
-    device->draw(left);
-    const unsigned char green[4] = {0, 255, 0, 255};
-    device->updateTexture(texture, gfx::TextureLevel{1, 1, green, 4});
-    device->draw(right);
+    device->draw(call);
+    device->updateTexture(texture, gfx::TextureLevel{2, 2, green.data(), green.size()});
+    device->draw(call);
     device->endFrame();
-    gfx::Capture capture = device->readTexture(target);
-    EXPECT_EQ(pixelAt(capture, 0, 0), (Rgba{0, 0, 255, 255}));
-    EXPECT_EQ(pixelAt(capture, 1, 0), (Rgba{0, 255, 0, 255}));
+    EXPECT_EQ(pixelAt(device->readTexture(target), 0, 0), (Rgba{255, 0, 0, 255}));
 }
 
 TEST_F(GfxDeviceTest, DestroyedOrWrongKindTexturesSampleTheSlotDefault) {
