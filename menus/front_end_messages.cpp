@@ -120,6 +120,16 @@ void FrontEnd::stepMessage(frontend::UiCode code, float dt) {
             navigator_.request(frontend::Navigator::Move::Goto, "vid_tutorial");
         else if (!tutorialReturn_.empty() && !core::equalsIgnoringCase(tutorialReturn_, top))
             navigator_.request(frontend::Navigator::Move::Goto, tutorialReturn_);
+    } else if (name == "movie_missing") {
+        // A tutorial page that offers no other movie has nothing left to show: the answer leads
+        // back to where the tutorial was asked for, else along the page's own way back.
+        const frontend::Menu* menu = top.empty() ? nullptr : window(top).menus->find("MENU");
+        if (!top.empty() && (!menu || menu->items.empty())) {
+            if (!tutorialReturn_.empty() && !core::equalsIgnoringCase(tutorialReturn_, top))
+                navigator_.request(frontend::Navigator::Move::Goto, tutorialReturn_);
+            else if (tutorialReturn_.empty())
+                followWord(top, "back");
+        }
     } else if (name == "custom_automod") {
         if (!top.empty())
             followCustom(top, custom_.answerMod(window(top), yes));

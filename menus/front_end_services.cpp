@@ -195,6 +195,12 @@ void FrontEnd::playTutorial(play::FrontEndWindow& window, const std::string& whi
     movies_.stop();
     window.setMovie("MOVIE", movie, true);
     audio_.setMovieVolume(options_.sfx);
+    // The tutorial is its movie: one the game's files cannot play would leave the player before
+    // an empty page, so it is named in the log and told of on screen (the answer leads back).
+    if (!movies_.play(movie, true)) {
+        core::log(3, "tutorial: the movie \"movies/" + movie + "\" cannot be played: the game's folder holds no file of it that plays");
+        showMessage("movie_missing");
+    }
 }
 
 void FrontEnd::stepTutorial(play::FrontEndWindow& window, frontend::UiCode code) {

@@ -74,7 +74,7 @@ const std::set<std::string> kShownMessages = {
     "career_shop_none", "career_now_prototype", "career_part_box", "career_part_buy", "career_gears_ask",
     "career_part_remove", "career_paint_ask", "career_style_buy", "career_scheme_ask", "career_scheme_box",
     "career_phone_buy", "career_phone_nocash", "career_phone_host_rights", "career_host_refused",
-    "career_host_cancel", "career_host_create", "window_missing", "race_failed", "career_damaged",
+    "career_host_cancel", "career_host_create", "window_missing", "movie_missing", "race_failed", "career_damaged",
 };
 
 // The words each kind routes by whatever its page does (the menus' own item words come from the

@@ -546,6 +546,70 @@ TEST_F(FrontEndTest, AMovieWindowEndsAfterItsHeadersLengthOrElseTheDecoders) {
     }
 }
 
+// A tutorial's movie that the game's files cannot play is named in the log and told of on screen;
+// the answer leads back to the page the tutorial was asked from, unless the tutorial page lists
+// other movies of its own. One that plays shows no message.
+TEST_F(FrontEndTest, ATutorialWhoseMovieCannotPlayIsToldOfAndLeadsBack) {
+    std::filesystem::create_directories(dir.path() / "movies");
+    const auto whatis = testing_support::makeMedia(dir.path() / "movies", "whatis.webm",
+                                                   "-f lavfi -i color=c=red:s=16x16:r=10:d=1 -c:v libvpx -b:v 1M ");
+    page("extras", {"tutorial"});
+    assets::UiWindow bare;
+    bare.elements = {uiElement("Movie", "MOVIE", 0, 0, 1, 1)};
+    game.window("bare", bare);
+    page("listed", {"what", "boot", "done"}, {uiElement("Movie", "MOVIE", 0, 0, 1, 1)});
+    testing_support::LogCapture log;
+    opened(R"(
+[window.extras]
+kind = "menu"
+on.tutorial = "goto vid_tutorial"
+[window.vid_tutorial]
+kind = "tutorial"
+ui = "bare"
+on.back = "goto extras"
+[window.listed]
+kind = "tutorial"
+[message.movie_missing]
+text = "no movie"
+)",
+           "extras");
+
+    // "whatis" plays: no message.
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "vid_tutorial");
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(frontEnd->tutorialReturn_, "extras");
+
+    // A page listing its tutorials stays when one of them is missing.
+    frontEnd->navigator_.request(Move::Goto, "listed");
+    steps(2);
+    ASSERT_EQ(top(), "listed");
+    EXPECT_EQ(shownMessage(), "");
+    frontEnd->window("listed").menus->find("MENU")->select(1);
+    step(UiCode::Select);
+    EXPECT_EQ(shownMessage(), "movie_missing");
+    EXPECT_TRUE(log.has("\"movies/bootleg\" cannot be played", 3));
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(top(), "listed");
+
+    // A page that shows nothing but its missing movie leads back where the tutorial was asked.
+    frontEnd->navigator_.request(Move::Goto, "extras");
+    steps(2);
+    std::filesystem::remove(whatis);
+    step(UiCode::Select);
+    steps(2);
+    ASSERT_EQ(top(), "vid_tutorial");
+    EXPECT_EQ(shownMessage(), "movie_missing");
+    EXPECT_TRUE(log.has("\"movies/whatis\" cannot be played", 3));
+    step(UiCode::Select);
+    steps(2);
+    EXPECT_EQ(shownMessage(), "");
+    EXPECT_EQ(top(), "extras");
+}
+
 // Loading a window, the parts of a menu step and the drawing of the windows are each registered
 // for the timing report.
 TEST_F(FrontEndTest, WindowLoadMenuStepAndDrawRegisterTheirTimingSections) {
