@@ -204,7 +204,10 @@ CustomScreens::Choice CustomScreens::stepGroups(play::FrontEndWindow& window, Ui
             cars->select(static_cast<int>(cars->items.size() / 2));
     if (code == UiCode::Back)
         return kBack;
-    return code == UiCode::Select ? kSelect : kStay;
+    if (code != UiCode::Select)
+        return kStay;
+    // A group the game's car list leaves without cars would open a car page with nothing on it.
+    return groupCars().empty() ? kNo : kSelect;
 }
 
 // ---------------------------------------------------------------------------------------------

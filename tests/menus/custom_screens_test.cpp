@@ -129,6 +129,27 @@ TEST_F(CustomScreensTest, GroupsOpenOnTheFirstGroupWithAnOpenCar) {
     EXPECT_EQ(menu(*groups).selected, 7);
 }
 
+// A group without cars (the groups menu may list more groups than the car list fills) is not
+// entered: its car page would show nothing.
+TEST_F(CustomScreensTest, AGroupWithoutCarsIsNotEntered) {
+    makeScreens();
+    auto groups = open("customgroups");
+    screens->openGroups(*groups);
+    const std::pair<int, CustomScreens::Choice> cases[] = {
+        {0, CustomScreens::kSelect},  // a locked car is still shown
+        {1, CustomScreens::kSelect},
+        {2, CustomScreens::kNo},
+        {6, CustomScreens::kNo},
+        {7, CustomScreens::kSelect},  // the own cars' group, with a car
+    };
+    for (const auto& [group, choice] : cases) {
+        SCOPED_TRACE(group);
+        menu(*groups).select(group);
+        EXPECT_EQ(screens->stepGroups(*groups, UiCode::Select, sounds), choice);
+        EXPECT_EQ(screens->stepGroups(*groups, UiCode::Back, sounds), CustomScreens::kBack);
+    }
+}
+
 TEST_F(CustomScreensTest, CarScreenShowsTheCarsFiguresLogoAndLock) {
     config("car-classes.toml", "[cornering]\nracer = 1.1\n");
     makeScreens();
