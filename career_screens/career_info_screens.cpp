@@ -107,7 +107,12 @@ void CareerInfoScreens::openCrew(play::FrontEndWindow& window) {
         // A mate number the tables do not have stays an empty button.
         if (mate < 0 || mate > 3)
             continue;
-        screen.setText(std::to_string(i + 1), career->data->mates[static_cast<std::size_t>(mate)].name);
+        // The career keeps each slot's name, the player's own in the first; a slot without one
+        // shows the crew-mate file's name of its mate.
+        const auto& kept = career->state.crews[0].memberNames[static_cast<std::size_t>(i)];
+        const std::string name(kept.data(), std::find(kept.begin(), kept.end(), '\0'));
+        screen.setText(std::to_string(i + 1),
+                       name.empty() ? career->data->mates[static_cast<std::size_t>(mate)].name : name);
         screen.setVisible(numbered("CREWPIC", i + 1), true);
         screen.setTexture(numbered("CREWPIC", i + 1), careerMateTexture(mate));
     }

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,15 @@ TEST_F(CareerCrewPageTest, ButtonsPicturesAndMessageFollowTheCrew) {
         EXPECT_FALSE(at("SELECTION2").visible);
     }
     EXPECT_EQ(at("CREWPIC3").texture, "ui_crewmember_02");
+
+    // A slot the career keeps a name for shows that name: the player's own in the first slot,
+    // not the crew-mate file's name of mate 0.
+    crew({0, 2});
+    const std::string player = "Kit Vance";
+    std::copy(player.begin(), player.end(), career->state.crews[0].memberNames[0].begin());
+    info.openCrew(*window);
+    EXPECT_EQ(at("1").text, player);
+    EXPECT_EQ(at("2").text, "Mate 2");
 
     // No mates: every figure is a dash.
     crew({});
