@@ -13,6 +13,7 @@
 #include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
 #include "tests/support/display.h"
+#include "tests/support/playable_game_names.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/screen_text.h"
 
@@ -51,7 +52,7 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
     play_testing::PlayRun& run = folders.run;
     run.size = "1280x720";
     run.timeoutSeconds = 400;
-    Frame dealerTop, dealerEnd, cityMap, question, contacts, contactsEnd;
+    Frame dealerTop, dealerEnd, cityMap, question, contacts, contactsEnd, call;
     const play_testing::PlayOutcome outcome =
         play_testing::playProgram(run, play_testing::shotFolder("lists"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -127,7 +128,15 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
             contacts = player.shot("contacts", 2s);
             player.hold({"Down"}, 3s);
             contactsEnd = player.shot("contacts-end");
-            player.leave("cmsmobilephonecontacts", "Escape");
+            // The first crew's leader dialled: once the leader answers, the answers come on top,
+            // the leader's portrait on the face; "Goodbye", the last answer, ends the call.
+            player.hold({"Up"}, 3s);
+            player.leave("cmsmobilephonecontacts", "Return");
+            if (!player.waitFor("cmsmobilephonemenu", 60s))
+                return;
+            call = player.shot("call");
+            player.tap("Down", 3);
+            player.leave("cmsmobilephonemenu", "Return");
             if (!player.waitFor("cmsmainmenu"))
                 return;
             play_testing::leaveCareerAndQuit(player);
@@ -177,6 +186,21 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
     EXPECT_TRUE(listsReading(contactsEnd, "cmsmobilephonecontacts", {0.5f, 0.7f, 1, 0.77f})) << "the list's name";
     EXPECT_TRUE(listsReading(contactsEnd, "cmsmobilephone", {0.5f, 0.5f, 1, 0.56f})) << "the face's name";
     EXPECT_TRUE(listsReading(contactsEnd, "Back", {0.5f, 0.6f, 1, 0.7f})) << "the face's back prompt";
+    // A dialled leader's call: what the player may ask, and whom, by the portrait.
+    EXPECT_TRUE(listsReading(call, "Goodbye", kContactList)) << "the call's last answer";
+    const auto chosen = [&call](const std::string& text) {
+        return testing_support::findScreenText(call.rgb, call.width, call.height, text, kListsCell, kContactList.x0,
+                                               kContactList.y0, kContactList.x1, kContactList.y1,
+                                               testing_support::LetterColour::green)
+            .has_value();
+    };
+    EXPECT_TRUE(chosen("Your challenges?") || chosen("Pink slips?")) << "the player's question, the first answer";
+    EXPECT_GT(call.count(0.88f, 0.55f, 0.98f, 0.7f,
+                         [](const std::array<int, 3>& c) {
+                             return play_testing::nearColour(c, testing_support::kLeaderPortraitColour, 12);
+                         }),
+              1000)
+        << "the leader's portrait on the face";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }

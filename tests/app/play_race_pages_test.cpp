@@ -44,11 +44,13 @@ constexpr play_testing::ViewBox kFirstDayCell{0.02f, 0.14f, 0.08f, 0.215f};
 constexpr play_testing::ViewBox kCalendarBack{0.02f, 0.58f, 0.22f, 0.63f};
 // The days of an even month (the career's first) are written in light blue.
 constexpr std::array<int, 3> kEvenMonthDay = {155, 208, 226};
+// Where the tutorial page plays its movie.
+constexpr play_testing::ViewBox kTutorialMovie{0.4f, 0.14f, 0.94f, 0.7f};
 
 bool highlightGreen(const std::array<int, 3>& c) { return c[1] > 200 && c[0] < 150 && c[2] < 150; }
 
 struct RacePagesSeen {
-    Frame opening, finish, results, records, overview;
+    Frame opening, finish, results, records, overview, tutorial, crew;
     std::vector<Frame> calendar;
     bool helpShown = false;
 };
@@ -177,6 +179,21 @@ TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
     const play_testing::PlayOutcome outcome =
         play_testing::playProgram(run, play_testing::shotFolder("career-pages"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
+            // The extras' tutorial: its list beside its movie, which plays; back to the extras.
+            if (!player.waitFor("mainmenu"))
+                return;
+            player.tap("Up", 7);
+            player.tap("Down", 4);
+            player.leave("mainmenu", "Return");
+            if (!player.waitFor("extras"))
+                return;
+            player.tap("Down", 3);
+            player.leave("extras", "Return");
+            if (!player.waitFor("vid_tutorial"))
+                return;
+            seen.tutorial = player.shot("vid_tutorial", 1500ms);
+            player.leave("vid_tutorial", "Escape");
+            player.pass("extras", "Escape");
             // The career: the calendar's event of today, gone to and left again.
             if (!player.waitFor("mainmenu"))
                 return;
@@ -202,6 +219,11 @@ TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
             seen.calendar.push_back(player.shot("calendar"));
             for (int look = 1; look < 6; ++look)
                 seen.calendar.push_back(player.shot("calendar", 110ms));
+            // The next days' flyers, with their reasons below them.
+            for (int day = 2; day <= 3; ++day) {
+                player.tap("Right");
+                player.shot("calendar-day" + std::to_string(day));
+            }
             player.leave("cmscalendar", "Escape");
             // The respect overview, the hub's eighth item, and its help on the key it names.
             if (!player.waitFor("cmsmainmenu"))
@@ -219,6 +241,15 @@ TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
             player.shot("cmsrespecthelp");
             player.leave("cmsrespecthelp", "Escape");
             player.pass("cmsrespectoverview", "Escape");
+            // The crew page, two items above the respect overview: the player in the first slot.
+            if (!player.waitFor("cmsmainmenu"))
+                return;
+            player.tap("Up", 2);
+            player.leave("cmsmainmenu", "Return");
+            if (!player.waitFor("cmscrew"))
+                return;
+            seen.crew = player.shot("cmscrew");
+            player.leave("cmscrew", "Escape");
             if (player.waitFor("cmsmainmenu"))
                 play_testing::leaveCareerAndQuit(player);
         });
@@ -242,6 +273,18 @@ TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
                                                 kCalendarBack.x1, kCalendarBack.y1);
     }
     EXPECT_TRUE(backRead) << "the calendar's Back";
+
+    // The tutorial page lists its tutorials, the first chosen, beside the movie it plays.
+    EXPECT_TRUE(racePagesReading(seen.tutorial, "What is show-off", kRacePagesCell, 0, 0.1f, 0.4f, 0.45f,
+                                 testing_support::LetterColour::green))
+        << "the tutorial's list";
+    EXPECT_GT(play_testing::drawnPixels(seen.tutorial, kTutorialMovie, "vid_tutorial"),
+              kTutorialMovie.pixels(seen.tutorial) / 2)
+        << "the tutorial's movie";
+    // The crew page names the player, as the profile was named, in the first slot (focused).
+    EXPECT_TRUE(racePagesReading(seen.crew, "Kit7", kRacePagesCell, 0, 0.1f, 0.4f, 0.2f,
+                                 testing_support::LetterColour::green))
+        << "the crew's first slot";
 
     // The respect overview's help line names the key that opens the help.
     EXPECT_TRUE(racePagesReading(seen.overview, "Press Tab for help", kRacePagesCell)) << "the overview's help line";

@@ -4,6 +4,7 @@
 // ship: their numbers found in the game's own files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "career/career.h"
@@ -11,8 +12,10 @@
 #include "core/crt_random.h"
 #include "core/game_files.h"
 #include "core/layers.h"
+#include "core/text.h"
 #include "gamedata/game_text.h"
 #include "gamedata/languages.h"
+#include "gamedata/ui_window.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/playable_text.h"
@@ -76,6 +79,28 @@ TEST_F(PlayableGameNames, TheProgramFindsEveryNameInTheGeneratedGame) {
     EXPECT_EQ(errors(log), 0);
     for (const auto& [level, text] : log.lines())
         EXPECT_NE(level, 3) << text;
+}
+
+// The respect help's leader caption is the full name of the leader whose portrait the page shows
+// beside it, on the caption's row: the name reads as that leader's.
+TEST_F(PlayableGameNames, TheRespectHelpShowsThePortraitOfTheLeaderItsCaptionNames) {
+    const play::GameNames names = play::findGameNames(folder, lines, flow);
+    ASSERT_FALSE(names.leaderCaption.empty());
+    const std::string first = core::toLower(names.leaderCaption.substr(0, names.leaderCaption.find(' ')));
+    core::GameFiles files(folder);
+    files.mount("ui.dat");
+    const auto bytes = files.read("windows\\cmsrespecthelp.ui");
+    ASSERT_TRUE(bytes);
+    const assets::UiWindow help = assets::parseUiWindow(std::string(bytes->begin(), bytes->end()), "cmsrespecthelp");
+    const assets::UiElement* caption = help.find("LEADERTXT3");
+    ASSERT_TRUE(caption);
+    EXPECT_TRUE(std::any_of(help.elements.begin(), help.elements.end(), [&](const assets::UiElement& element) {
+        const assets::UiProperty* texture = element.find("Texture");
+        const assets::UiProperty* colour = element.find("Colour");
+        return texture && !texture->args.empty() && core::toLower(texture->args[0]) == "ui_leader_" + first && colour &&
+               !colour->args.empty() && std::stoi(colour->args[0]) > 0 && element.y < caption->y + caption->h &&
+               caption->y < element.y + element.h;
+    })) << "no portrait of " << names.leaderCaption << " beside it";
 }
 
 TEST_F(PlayableGameNames, ANameTakenAwayIsLoggedOnceByItsKey) {

@@ -26,6 +26,7 @@
 #include "gamedata/ui_captions.h"
 #include "gamedata/arcade_races.h"
 #include "gamedata/car_defs.h"
+#include "gamedata/car_groups.h"
 #include "gamedata/career_crews.h"
 #include "gamedata/d8f_font.h"
 #include "gamedata/ddt_texture.h"
@@ -47,6 +48,7 @@
 #include "tests/support/playable_career.h"
 #include "tests/support/playable_track.h"
 #include "tests/support/recording_device.h"
+#include "tests/support/screen_text.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/race_game.h"
 #include "tests/support/playable_windows.h"
@@ -823,6 +825,139 @@ TEST_F(PlayableGameTest, RespectCommentsReadApartFromTheNameBeforeThem) {
             EXPECT_TRUE(text.size() > 1 && text[0] == ' ' && std::isalpha(static_cast<unsigned char>(text[1])))
                 << line << ": \"" << text << "\"";
         }
+}
+
+// The tutorial page lists its tutorials beside their movie, each a movie the game holds (the
+// menu word "what" plays "whatis", "boot" plays "bootleg"), and a way out.
+TEST_F(PlayableGameTest, TheTutorialPageListsTutorialsWhoseMoviesTheGameHolds) {
+    const std::optional<assets::UiWindow> window = layout("vid_tutorial");
+    ASSERT_TRUE(window);
+    const assets::UiElement* menu = window->find("MENU");
+    ASSERT_TRUE(menu && window->find("MOVIE"));
+    const std::vector<std::string> words = menuWords(*menu);
+    EXPECT_NE(std::find(words.begin(), words.end(), "done"), words.end());
+    ASSERT_GE(words.size(), 2u);
+    for (const std::string& word : words)
+        if (word != "done") {
+            const std::string movie = word == "what" ? "whatis" : word == "boot" ? "bootleg" : word;
+            EXPECT_TRUE(fs::exists(fs::path(folder) / "movies" / (movie + ".webm"))) << word;
+        }
+}
+
+// The custom race's groups menu offers one group a level of the car list, none of them empty:
+// an empty group's car page would show nothing.
+TEST_F(PlayableGameTest, TheCustomRaceOffersOneCarGroupALevelOfItsCarList) {
+    const std::optional<assets::UiWindow> window = layout("customgroups");
+    const auto list = files->read("arcadeunlock.txt");
+    ASSERT_TRUE(window && window->find("MENU") && list);
+    const assets::CarGroups groups = assets::parseCarGroups(assets::textOf(*list), "arcadeunlock.txt");
+    EXPECT_EQ(menuWords(*window->find("MENU")).size(), groups.size());
+    for (const std::vector<std::string>& group : groups)
+        EXPECT_FALSE(group.empty());
+}
+
+// The options pages' buttons read as what they set ("Track map", "Units"), not as their ids
+// ("Map but").
+TEST_F(PlayableGameTest, TheOptionsButtonsReadAsWhatTheySet) {
+    for (const char* name : {"optionsgame", "optionsaudio", "optionsgraphics", "optionsdisplay", "optionswheel",
+                             "optionsvoice"}) {
+        const std::optional<assets::UiWindow> window = layout(name);
+        const auto bytes = files->read(std::string("windows\\english\\") + name + ".eng");
+        ASSERT_TRUE(window && bytes) << name;
+        const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
+        for (const assets::UiElement& element : window->elements)
+            if (core::toLower(element.kind) == "button")
+                if (const std::optional<std::string> caption = captionOf(element, captions)) {
+                    const std::string words = " " + core::toLower(*caption) + " ";
+                    EXPECT_EQ(words.find(" but "), std::string::npos) << name << " " << element.id << ": " << *caption;
+                }
+    }
+}
+
+// The dealer and the garage list show the car's maker by its logo, a picture; each maker's logo
+// reads the maker's name in the letter font's white letters (cells of 2 texels).
+TEST_F(PlayableGameTest, TheDealersMakerLogoShowsAndReadsTheMakersName) {
+    for (const char* name : {"cmsdealer", "cmsworkshop"}) {
+        const std::optional<assets::UiWindow> window = layout(name);
+        ASSERT_TRUE(window && window->find("LOGO")) << name;
+        EXPECT_TRUE(showsPicture(*window->find("LOGO"))) << name;
+    }
+    const auto defs = files->read("cardefs.txt");
+    ASSERT_TRUE(defs);
+    for (const assets::CarDef& car : assets::parseCarDefs(*defs).cars) {
+        const std::string texture = "ui_" + core::toLower(car.make);
+        const auto bytes = files->read("textures\\" + texture + ".ddt");
+        ASSERT_TRUE(bytes) << texture;
+        const assets::DdtTexture logo = assets::parseDdt(*bytes, texture);
+        std::vector<unsigned char> rgb;
+        const std::vector<unsigned char>& texels = logo.levels.front().bytes;
+        for (std::size_t i = 0; i + 3 < texels.size(); i += 4)
+            rgb.insert(rgb.end(), {texels[i + 2], texels[i + 1], texels[i]});
+        EXPECT_TRUE(testing_support::findScreenText(rgb, static_cast<int>(logo.width), static_cast<int>(logo.height),
+                                                    car.make, 2))
+            << texture;
+    }
+}
+
+// The flyer names a class by its number, as the reason it gives for a class the player's cars
+// miss does ("Needs class " and the class + 1): class c's line names c + 1.
+TEST_F(PlayableGameTest, TheFlyersClassNamesReadAsTheNumbersItsReasonsGive) {
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    ASSERT_GT(lines.size(), 1935u);
+    for (int c = 0; c < 8; ++c) {
+        const std::string& name = lines[static_cast<std::size_t>(604 + c)];
+        const std::string number = std::to_string(c + 1);
+        EXPECT_TRUE(name.size() > number.size() && name.ends_with(" " + number)) << c << ": " << name;
+    }
+}
+
+// The calendar's flyer gives the reasons the player cannot or should not enter on two lines of
+// their own: each holds its longest reason on one line at 1280 x 720 (the letter font's 800 tier,
+// 18 pixels a letter), and no other text of the flyer lies over either.
+TEST_F(PlayableGameTest, TheFlyersReasonsFitTheirLinesAndLieOverNoOtherText) {
+    const auto english = files->read(assets::englishLanguage().text);
+    const std::optional<assets::UiWindow> calendar = layout("cmscalendar");
+    ASSERT_TRUE(english && calendar);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    ASSERT_GT(lines.size(), 1966u);
+    const auto line = [&lines](int n) { return lines[static_cast<std::size_t>(n)]; };
+    std::vector<std::string> first = {line(1884) + "  " + line(1880)}, second = {line(1935) + "8", line(1965), line(1966)};
+    for (int n = 1880; n <= 1887; ++n)
+        first.push_back(line(n));
+    for (int crew = 1; crew <= 8; ++crew)
+        second.push_back(line(1519 + crew));
+    constexpr float kLetterPixels = 18, kWidth = 1280;
+    for (const auto& [id, texts] : {std::pair{"FlyerNoEntryText", first}, std::pair{"FlyerNoEntryText2", second}}) {
+        const assets::UiElement* reason = calendar->find(id);
+        ASSERT_TRUE(reason) << id;
+        for (const std::string& text : texts)
+            EXPECT_LE(static_cast<float>(text.size()) * kLetterPixels, reason->w * kWidth) << id << ": " << text;
+        for (const assets::UiElement& other : calendar->elements) {
+            if (&other == reason || core::toLower(other.kind) != "text" || other.w <= 0)
+                continue;
+            const bool overlaps = other.x < reason->x + reason->w && reason->x < other.x + other.w &&
+                                  other.y < reason->y + reason->h && reason->y < other.y + other.h;
+            EXPECT_FALSE(overlaps) << id << " lies over " << other.id;
+        }
+    }
+}
+
+// A call the player dials shows whom by the caller's picture on the phone's face, and offers what
+// the player asks: the crew's challenges and a pink-slip race (lines 331 and 327), a crew mate to
+// join (line 319); the one who answers speaks, and the call shows no text of its own.
+TEST_F(PlayableGameTest, ADialledCallShowsTheCallersPictureAndOffersThePlayersQuestions) {
+    const std::optional<assets::UiWindow> face = layout("cmsmobilephone");
+    ASSERT_TRUE(face && face->find("PIC_PICTURE"));
+    EXPECT_TRUE(showsPicture(*face->find("PIC_PICTURE")));
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    for (const std::size_t line : {319u, 327u, 331u}) {
+        ASSERT_LT(line, lines.size());
+        EXPECT_TRUE(!lines[line].empty() && lines[line].back() == '?') << line << ": " << lines[line];
+    }
 }
 
 }  // namespace

@@ -268,15 +268,18 @@ std::string arcadeRaces() {
     return text;
 }
 
-// The game's intro movie, which the flow's movie window after the title plays: a moving test
+// The game's intro movie, which the flow's movie window after the title plays, and its
+// tutorials, which the tutorial page plays by their menu words ("what", "boot"): a moving test
 // picture, long enough that a player always meets it playing. ffmpeg makes it once a run; every
-// game written after gets a copy.
-void writeIntroMovie(const std::filesystem::path& movies) {
+// game written after gets a copy under each name.
+void writeMovies(const std::filesystem::path& movies) {
     static const TempDir made;
     static const std::filesystem::path movie =
         makeMedia(made.path(), "intro.webm", "-f lavfi -i testsrc=s=160x90:r=2:d=120 -c:v libvpx -b:v 64k -deadline realtime");
     std::filesystem::create_directories(movies);
-    std::filesystem::copy_file(movie, movies / "intro.webm", std::filesystem::copy_options::overwrite_existing);
+    for (const char* name : {"intro", "whatis", "bootleg"})
+        std::filesystem::copy_file(movie, movies / (std::string(name) + ".webm"),
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace
@@ -345,7 +348,7 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
     writePlayableSounds(dir);
     for (const char* sub : {"cars", "tracks", "audio", "movies"})
         std::filesystem::create_directories(std::filesystem::path(folder) / sub);
-    writeIntroMovie(std::filesystem::path(folder) / "movies");
+    writeMovies(std::filesystem::path(folder) / "movies");
     return folder;
 }
 

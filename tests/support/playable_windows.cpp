@@ -9,6 +9,7 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <string_view>
 
 #include "career_screens/career_bet_scene.h"
 #include "core/text.h"
@@ -18,6 +19,7 @@
 #include "tests/support/letter_font.h"
 #include "tests/support/playable_car.h"
 #include "tests/support/playable_text.h"
+#include "views/pixel_font.h"
 
 namespace testing_support {
 
@@ -40,19 +42,27 @@ std::string colourWords(const std::array<int, 3>& colour, int alpha = 255) {
            std::to_string(colour[2]);
 }
 
-// A word of the flow or an element's id as a caption: "Dealership", "Don but", "Cash"; a few
-// words read better in other words.
+// A word of the flow or an element's id as a caption: "Dealership", "Music" (a button's id
+// without its "_BUT"), "Cash"; a few words read better in other words.
 std::string captionOf(const std::string& word) {
     static const std::map<std::string, std::string> kBetter = {
         {"cmshub", "Career"},  {"custom", "Custom race"}, {"hiscores", "Records"},     {"graph", "Graphics"},
         {"control", "Controls"}, {"DON_BUT", "Done"},     {"DONE_BUT", "Done"},        {"VIB_BUT", "Language"},
         {"cust", "Customise"}, {"testtrack", "Test drive"}, {"GO", "Race"},
         {"STEERINGWHEEL_BUT", "Steering wheel"}, {"SPEEDSENSITIVE_BUT", "Speed sensitive"},
-        {"FORCE_BUT", "Force feedback"}, {"STRENGTH_BUT", "Strength"}, {"SENSITIVITY_BUT", "Sensitivity"}};
+        {"FORCE_BUT", "Force feedback"}, {"STRENGTH_BUT", "Strength"}, {"SENSITIVITY_BUT", "Sensitivity"},
+        {"AUTO_BUT", "Gears"}, {"MAP_BUT", "Track map"}, {"UNITS_BUT", "Units"}, {"AIDS_BUT", "Driving aids"},
+        {"DIFF_BUT", "Difficulty"}, {"SFX_BUT", "Effects"}, {"BRIGHT_BUT", "Brightness"},
+        {"REFLECTION_BUT", "Reflections"}, {"MOBLUR_BUT", "Motion blur"}, {"DOF_BUT", "Depth of field"},
+        {"what", "What is show-off"}, {"boot", "Bootleg turns"}};
     if (const auto better = kBetter.find(word); better != kBetter.end())
         return better->second;
+    constexpr std::string_view kButton = "_BUT";
+    const std::string_view stem = word.size() > kButton.size() && word.ends_with(kButton)
+                                      ? std::string_view(word).substr(0, word.size() - kButton.size())
+                                      : std::string_view(word);
     std::string text;
-    for (char c : word)
+    for (char c : stem)
         text += c == '_' ? ' ' : static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     if (!text.empty())
         text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
@@ -389,10 +399,13 @@ void calendarPage(Page& p) {
     p.column({"CD_NAME", "CD_CREW", "CD_LEADER", "CD_LOCATION", "CD_RESPECTS", "CD_RESPECT_METER"}, 0.51f, 0.08f, 0.46f);
     p.column({"FLYERMAIN", "FLYERMOD", "FlyerRaceType", "FlyerClass", "FlyerPlayerClass", "FlyerBHP", "FlyerPlayerLogo",
               "FlyerTeam", "FlyerLaps"},
-             0.5f, 0.4f, 0.21f, 0.06f);
+             0.5f, 0.4f, 0.21f, 0.05f);
     p.column({"FlyerProt", "FlyerSpecial", "FlyerSpecial2", "FlyerCarMake", "FlyerCarTerritory", "FlyerNoEntry",
-              "FlyerNoEntryText", "FlyerNoEntryText2", "FlyerBack"},
-             0.72f, 0.4f, 0.2f, 0.06f);
+              "FlyerBack"},
+             0.72f, 0.4f, 0.26f, 0.05f);
+    // Why the player cannot or should not enter, below both columns and across them: the longest
+    // reason ("Not enough cash  Watch only") on one line.
+    p.column({"FlyerNoEntryText", "FlyerNoEntryText2"}, 0.5f, 0.86f, 0.48f, 0.05f);
 }
 
 // The crew: a button a mate on the left with the mate's picture, the focused mate's figures and
@@ -449,7 +462,12 @@ void respectHelpPage(Page& p) {
         p.label("CREW" + std::to_string(crew), crews[static_cast<std::size_t>(crew - 1)], 0.03f, y, 0.3f)
             .text("RESPECTTXT" + std::to_string(crew), 0.35f, y, 0.6f);
     }
-    p.text("HELP", 0.03f, 0.7f, 0.9f).text("LEADERTXT3", 0.03f, 0.77f, 0.5f);
+    // The leader who tells how respect is won: the portrait, the name in capitals beside it (the
+    // one leader whose full name is of two words and seven characters, playable_career.cpp).
+    p.text("HELP", 0.03f, 0.7f, 0.9f)
+        .box("LEADER3", 0.03f, 0.77f, 0.05f, 0.09f, "Colour 255 255 255 255")
+        .with("LEADER3", "Texture ui_leader_ida")
+        .text("LEADERTXT3", 0.1f, 0.79f, 0.4f);
 }
 
 // The grid walk: its buttons down the left, the six slots in two rows of three, each car's view
@@ -691,7 +709,12 @@ void cheatsPage(Page& p) {
 constexpr float kPhoneListTop = 0.7f;
 
 void phoneFacePage(Page& p) {
-    p.layout(phoneFaceLayout())
+    // The caller's picture is a picture: a crew leader's portrait, a crew mate's or the dealer's.
+    assets::UiWindow face = phoneFaceLayout();
+    for (assets::UiElement& element : face.elements)
+        if (element.id == "PIC_PICTURE")
+            element = uiElement("Box", "PIC_PICTURE", 0, 0, 0, 0, {"Colour 255 255 255 255"});
+    p.layout(face)
         .at("CALLER", 0.52f, 0.555f, 0.34f)
         .at("MESSAGE", 0.52f, 0.6f, 0.34f)
         .at("MOBILE", 0.88f, 0.555f, 0.1f, 0.13f)
@@ -800,11 +823,17 @@ const std::vector<PlayableWindow>& playableWindows() {
          }},
         {"arcadeloading", [](Page& p) { p.texts({"TIP_MSG"}); }},
         {"arcaderesults", [](Page& p) { p.texts({"TITLE2"}); }},
-        {"vid_tutorial", [](Page& p) { p.add(uiElement("Movie", "MOVIE", 0.1f, 0.1f, 0.7f, 0.6f)); }},
+        // The tutorials down the left, the chosen one's movie beside them.
+        {"vid_tutorial",
+         [](Page& p) {
+             p.menu("MENU", {"what", "boot", "done"}, 0.05f, 0.12f, 0.3f, 0.3f)
+                 .add(uiElement("Movie", "MOVIE", 0.38f, 0.12f, 0.58f, 0.6f));
+         }},
         // The custom race.
+        // One group a level of the custom race's car list, which fills one (playable_career.cpp).
         {"customgroups",
          [](Page& p) {
-             p.menu("MENU", {"group", "group", "group"}, 0.05f, 0.12f, 0.3f, 0.4f)
+             p.menu("MENU", {"group"}, 0.05f, 0.12f, 0.3f, 0.4f)
                  .menu("CARMENU", {}, 0.05f, 0.55f, 0.4f, 0.3f);
          }},
         {"customcar",
@@ -999,15 +1028,17 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"cmsdealer",
          [](Page& p) {
              p.list("CARMENU", 0.05f, 0.12f, 0.4f, 0.4f)
-                 .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "LOGO", "STATE", "CONDITION", "BHP",
-                                         "VALUE", "CLASS", "DRIVE"}))
+                 .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "STATE", "CONDITION", "BHP", "VALUE",
+                                         "CLASS", "DRIVE"}))
+                 .box("LOGO", 0.48f, 0.6f, 0.12f, 0.06f, "Colour 255 255 255 255")
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
          }},
         {"cmsworkshop",
          [](Page& p) {
              p.list("CARMENU", 0.05f, 0.12f, 0.4f, 0.4f)
-                 .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "LOGO", "STATE", "CONDITION", "BHP",
-                                         "VALUE", "CLASS", "DRIVE"}))
+                 .texts(joined(kHeader, {"REPAIR_TEXT", "SEL_TEXT", "SPEC_TEXT", "STATE", "CONDITION", "BHP", "VALUE",
+                                         "CLASS", "DRIVE"}))
+                 .box("LOGO", 0.48f, 0.6f, 0.12f, 0.06f, "Colour 255 255 255 255")
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
          }},
         {"cmscarbuy",
@@ -1065,6 +1096,39 @@ assets::DdtTexture solidTexture(const std::array<int, 3>& colour) {
         bytes[i + 1] = static_cast<unsigned char>(colour[1]);
         bytes[i + 2] = static_cast<unsigned char>(colour[0]);
         bytes[i + 3] = 255;
+    }
+    return texture;
+}
+
+// A maker's logo: its name in the letter font's white letters, cells of kPlateCell texels, on a
+// plate of the colour with a cell's margin round them.
+constexpr int kPlateCell = 2;
+
+assets::DdtTexture nameplateTexture(const std::string& name, const std::array<int, 3>& colour) {
+    constexpr int kColumns = 5, kRows = 7, kAdvance = 6;
+    const int width = (static_cast<int>(name.size()) * kAdvance + 1) * kPlateCell;
+    const int height = (kRows + 2) * kPlateCell;
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, width, height, 1);
+    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
+    const auto paint = [&](int x, int y, const std::array<int, 3>& c) {
+        unsigned char* texel = &bytes[static_cast<std::size_t>((y * width + x) * 4)];
+        texel[0] = static_cast<unsigned char>(c[2]);
+        texel[1] = static_cast<unsigned char>(c[1]);
+        texel[2] = static_cast<unsigned char>(c[0]);
+        texel[3] = 255;
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            paint(x, y, colour);
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        const std::string cells = play::PixelFont::pattern(name[i]);
+        const int left = (static_cast<int>(i) * kAdvance + 1) * kPlateCell;
+        for (int r = 0; r < kRows && (r + 1) * kColumns <= static_cast<int>(cells.size()); ++r)
+            for (int k = 0; k < kColumns; ++k)
+                if (cells[static_cast<std::size_t>(r * kColumns + k)] == '#')
+                    for (int y = 0; y < kPlateCell; ++y)
+                        for (int x = 0; x < kPlateCell; ++x)
+                            paint(left + k * kPlateCell + x, (r + 1) * kPlateCell + y, {255, 255, 255});
     }
     return texture;
 }
@@ -1128,13 +1192,13 @@ std::array<int, 3> playableLogoColour(int logo) {
 }
 
 void addPlayableMakerLogos(UiGame& ui, const std::vector<unsigned char>& carDefs) {
-    std::set<std::string> makes;
+    std::map<std::string, std::string> makes;  // by the texture's word, the name as written
     for (const assets::CarDef& car : assets::parseCarDefs(carDefs).cars)
         if (!car.make.empty())
-            makes.insert(core::toLower(car.make));
+            makes.emplace(core::toLower(car.make), car.make);
     int index = 0;
-    for (const std::string& make : makes)
-        ui.texture("ui_" + make, solidTexture(wheelColour(index++, static_cast<int>(makes.size()), true)));
+    for (const auto& [word, make] : makes)
+        ui.texture("ui_" + word, nameplateTexture(make, wheelColour(index++, static_cast<int>(makes.size()), false)));
 }
 
 std::vector<std::string> playableWindowNames() {
