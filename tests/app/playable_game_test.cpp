@@ -944,6 +944,20 @@ TEST_F(PlayableGameTest, TheFlyersReasonsFitTheirLinesAndLieOverNoOtherText) {
     }
 }
 
+// The calendar hides and shows the event flyer by the letters "FLYER" in its elements' ids, in
+// capitals: a flyer element named otherwise keeps the last event's text on a day with none.
+TEST_F(PlayableGameTest, EveryElementOfTheCalendarsFlyerIsFoundByItsCapitals) {
+    const std::optional<assets::UiWindow> calendar = layout("cmscalendar");
+    ASSERT_TRUE(calendar);
+    int flyer = 0;
+    for (const assets::UiElement& element : calendar->elements)
+        if (core::toLower(element.id).find("flyer") != std::string::npos) {
+            ++flyer;
+            EXPECT_NE(element.id.find("FLYER"), std::string::npos) << element.id;
+        }
+    EXPECT_GE(flyer, 17);
+}
+
 // A call the player dials shows whom by the caller's picture on the phone's face, and offers what
 // the player asks: the crew's challenges and a pink-slip race (lines 331 and 327), a crew mate to
 // join (line 319); the one who answers speaks, and the call shows no text of its own.

@@ -69,10 +69,10 @@ assets::UiWindow calendarLayout() {
         window.elements.push_back(uiElement("Text", text, 0.6f, 0.02f, 0.3f, 0.04f, {"Font body"}));
     // The flyer's poster and the leader's portrait are pictures drawn as they are.
     window.elements.push_back(uiElement("Box", "FLYERMAIN", 0.65f, 0.45f, 0.12f, 0.2f, {"Colour 255 255 255 255"}));
-    for (const char* flyer : {"FLYERMOD", "FlyerRaceType", "FlyerClass", "FlyerPlayerClass", "FlyerBHP",
-                              "FlyerPlayerLogo", "FlyerTeam", "FlyerLaps", "FlyerProt", "FlyerSpecial",
-                              "FlyerSpecial2", "FlyerCarMake", "FlyerCarTerritory", "FlyerNoEntry",
-                              "FlyerNoEntryText", "FlyerNoEntryText2", "FlyerBack"})
+    for (const char* flyer : {"FLYERMOD", "FLYERRACETYPE", "FLYERCLASS", "FLYERPLAYERCLASS", "FLYERBHP",
+                              "FLYERPLAYERLOGO", "FLYERTEAM", "FLYERLAPS", "FLYERPROT", "FLYERSPECIAL",
+                              "FLYERSPECIAL2", "FLYERCARMAKE", "FLYERCARTERRITORY", "FLYERNOENTRY",
+                              "FLYERNOENTRYTEXT", "FLYERNOENTRYTEXT2", "FLYERBACK"})
         window.elements.push_back(uiElement("Text", flyer, 0.65f, 0.6f, 0.3f, 0.04f, {"Font body"}));
     window.elements.push_back(uiElement("Box", "CrewInfoBG", 0.65f, 0.1f, 0.3f, 0.3f));
     window.elements.push_back(uiElement("Box", "CD_LEADER", 0.85f, 0.2f, 0.08f, 0.15f, {"Colour 255 255 255 255"}));

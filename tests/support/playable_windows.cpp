@@ -397,15 +397,15 @@ void calendarPage(Page& p) {
     p.column({"EventFee", "EventPlayerFee", "EnterEventText", "HostEventText", "Sel_but"}, 0.02f, 0.66f, 0.46f, 0.06f);
     p.at("CrewInfoBG", 0.5f, 0.07f, 0.48f, 0.29f);
     p.column({"CD_NAME", "CD_CREW", "CD_LEADER", "CD_LOCATION", "CD_RESPECTS", "CD_RESPECT_METER"}, 0.51f, 0.08f, 0.46f);
-    p.column({"FLYERMAIN", "FLYERMOD", "FlyerRaceType", "FlyerClass", "FlyerPlayerClass", "FlyerBHP", "FlyerPlayerLogo",
-              "FlyerTeam", "FlyerLaps"},
+    p.column({"FLYERMAIN", "FLYERMOD", "FLYERRACETYPE", "FLYERCLASS", "FLYERPLAYERCLASS", "FLYERBHP", "FLYERPLAYERLOGO",
+              "FLYERTEAM", "FLYERLAPS"},
              0.5f, 0.4f, 0.21f, 0.05f);
-    p.column({"FlyerProt", "FlyerSpecial", "FlyerSpecial2", "FlyerCarMake", "FlyerCarTerritory", "FlyerNoEntry",
-              "FlyerBack"},
+    p.column({"FLYERPROT", "FLYERSPECIAL", "FLYERSPECIAL2", "FLYERCARMAKE", "FLYERCARTERRITORY", "FLYERNOENTRY",
+              "FLYERBACK"},
              0.72f, 0.4f, 0.26f, 0.05f);
     // Why the player cannot or should not enter, below both columns and across them: the longest
     // reason ("Not enough cash  Watch only") on one line.
-    p.column({"FlyerNoEntryText", "FlyerNoEntryText2"}, 0.5f, 0.86f, 0.48f, 0.05f);
+    p.column({"FLYERNOENTRYTEXT", "FLYERNOENTRYTEXT2"}, 0.5f, 0.86f, 0.48f, 0.05f);
 }
 
 // The crew: a button a mate on the left with the mate's picture, the focused mate's figures and
