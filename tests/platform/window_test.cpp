@@ -108,7 +108,8 @@ TEST_F(WindowTest, KeyPressedAndReleasedBetweenPollsIsHeldForExactlyOnePoll) {
 TEST_F(WindowTest, EveryPressReadsAsAKeyGoingDownAfterItsRelease) {
     struct Case {
         const char* name;
-        // Per poll, the Return key's events before it: 'd' down, 'u' up.
+        // Per poll, the Return key's events before it: 'd' down, 'u' up, 'r' the system's repeat
+        // of a held key's down.
         std::vector<std::string> events;
         // Per poll, whether Return reads held.
         std::string held;
@@ -122,16 +123,18 @@ TEST_F(WindowTest, EveryPressReadsAsAKeyGoingDownAfterItsRelease) {
         {"a press let go a poll later", {"d", "u", ""}, "HRR"},
         // Presses while the main loop stalls are no queue: one more press waits at most.
         {"ten taps in one poll", {"dudududududududududu", "", "", "", ""}, "HRHRR"},
+        // The system's repeats are no presses, within the press's own poll or after it.
+        {"a press and its repeats", {"drr", "r", "ru", "", ""}, "HRRRR"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         std::string held;
         for (const std::string& events : c.events) {
             for (const char event : events) {
-                if (event == 'd')
-                    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN);
-                else
+                if (event == 'u')
                     pushKeyUp(SDL_SCANCODE_RETURN, SDLK_RETURN);
+                else
+                    pushKey(SDL_SCANCODE_RETURN, SDLK_RETURN, event == 'r');
             }
             poll();
             held += key(Key::Return) ? 'H' : 'R';
