@@ -206,10 +206,10 @@ int FrontEndCareerScreens::enter() {
     return entered;
 }
 
-bool FrontEndCareerScreens::cheat(const std::string& effect) {
+CheatResult FrontEndCareerScreens::cheat(const std::string& effect) {
     if (effect == "win-all") {
         run_->winAll = true;
-        return true;
+        return CheatResult::applied;
     }
     using Effect = void (*)(game::career::Career&, const std::string&);
     Effect apply = nullptr;
@@ -226,17 +226,17 @@ bool FrontEndCareerScreens::cheat(const std::string& effect) {
     else if (effect == "unlock-cars")
         apply = [](game::career::Career& c, const std::string&) { game::career::cheatShowroom(c); };
     if (!apply || hub.cheat(apply))
-        return true;
+        return CheatResult::applied;
     // The hub opens the saved career only to apply the effect: a career open after a refusal
     // took the effect, and it is its save that failed.
     if (hub.career) {
         core::log(3, "cheats: cannot save the career changed by " + effect);
-        return false;
+        return CheatResult::notSaved;
     }
     // No career was saved, or it or the career's tables could not be read: nothing changed, and
     // the player is told so rather than that the cheat was applied.
     core::log(2, "cheats: no career to apply " + effect + " to");
-    return false;
+    return CheatResult::noCareer;
 }
 
 }  // namespace tarnvale

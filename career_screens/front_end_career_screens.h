@@ -72,7 +72,7 @@ public:
     std::optional<std::string> menuWord(FrontEnd& fe, const std::string& kind, const std::string& word) override;
     int enter() override;
     bool save() override { return hub.save(); }
-    bool cheat(const std::string& effect) override;
+    CheatResult cheat(const std::string& effect) override;
     // The next profile's career mode takes this one's run whole; this one is left to be dropped.
     std::unique_ptr<FrontEndCareer> forAnotherProfile() && override;
     void releaseViews() override;

@@ -111,9 +111,10 @@ public:
     // Plays a tutorial movie by its menu word ("boot", "what" or a movie's own name).
     void playTutorial(play::FrontEndWindow& window, const std::string& which);
     void stepTutorial(play::FrontEndWindow& window, frontend::UiCode code);
-    // False when the career the cheat changed or the unlocked arcade progress could not be saved
-    // into the current profile.
-    bool applyCheat(const std::string& effect);
+    // What became of the cheat: `notSaved` when the career it changed or the unlocked arcade
+    // progress could not be saved into the current profile, `noCareer` (`arcadeOnly` for "all")
+    // when the profile has no career to apply it to.
+    CheatResult applyCheat(const std::string& effect);
     void switchToSoundtrack();
     void restoreMenuMusic();
     void stepSoundtrack(float dt);

@@ -19,6 +19,17 @@ namespace tarnvale {
 
 class FrontEnd;
 
+// What became of a cheat, as the cheats page tells it.
+enum class CheatResult {
+    applied,
+    // A career effect with no career to apply it to: nothing changed.
+    noCareer,
+    // "all" with no career: its arcade unlocks were kept, its career effect was not.
+    arcadeOnly,
+    // A changed career or the unlocked arcade progress could not be saved.
+    notSaved,
+};
+
 class FrontEndCareer {
 public:
     virtual ~FrontEndCareer() = default;
@@ -65,10 +76,10 @@ public:
     virtual int enter() { return 2; }
     virtual bool save() { return false; }
     // Applies one cheat effect ("money", "respect", "all-cars", "full-crew", "all", "unlock-cars",
-    // "win-all"); false when a career effect was not kept: no career to apply it to (none saved,
-    // or it or the career's tables cannot be read), or the changed career could not be saved.
+    // "win-all"): `noCareer` when there is no career to apply it to (none saved, or it or the
+    // career's tables cannot be read), `notSaved` when the changed career could not be saved.
     // "win-all" holds for the run and needs no career.
-    virtual bool cheat(const std::string& /*effect*/) { return true; }
+    virtual CheatResult cheat(const std::string& /*effect*/) { return CheatResult::applied; }
     // For a change of the current profile: a career mode with nothing of this one's open career
     // or pages, to which this one hands on whole what belongs to the run and to no profile; null
     // when there is nothing to drop. This one is dropped after.

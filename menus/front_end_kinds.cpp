@@ -45,6 +45,21 @@ const std::initializer_list<const char*> kShopKinds = {
     "careerstyling", "careerneon", "careerwheels", "careersuppliers", "careerbodykit", "careerdecals",
     "careerdials", "careerice", "careerhorns", "careertints", "careersponsor"};
 
+// The message that tells the player what became of a cheat.
+const char* cheatMessage(CheatResult result) {
+    switch (result) {
+    case CheatResult::applied:
+        return "cheat_applied";
+    case CheatResult::noCareer:
+        return "cheat_no_career";
+    case CheatResult::arcadeOnly:
+        return "cheat_arcade_only";
+    case CheatResult::notSaved:
+        break;
+    }
+    return "save_failed";
+}
+
 }  // namespace
 
 void FrontEnd::opened(const std::string& name) {
@@ -271,7 +286,7 @@ void FrontEnd::stepScreen(const std::string& name, frontend::UiCode code, bool p
             sounds_.play("CLICK");
             followWord(name, "back");
         } else if (result == ExtrasScreens::kMatched) {
-            showMessage(applyCheat(extras_.effect) ? "cheat_applied" : "save_failed");
+            showMessage(cheatMessage(applyCheat(extras_.effect)));
         } else if (result == ExtrasScreens::kNoMatch) {
             showMessage("cheat_invalid");
         }

@@ -218,11 +218,9 @@ void FrontEnd::stepTutorial(play::FrontEndWindow& window, frontend::UiCode code)
         navigator_.request(Move::Goto, tutorialReturn_);
 }
 
-bool FrontEnd::applyCheat(const std::string& effect) {
+CheatResult FrontEnd::applyCheat(const std::string& effect) {
     static const char* const kCareerEffects[] = {"money", "respect", "all-cars", "full-crew", "unlock-cars"};
-    // A career effect that was not kept (no career to apply it to, or its save failed) is
-    // reported as the arcade's is below.
-    const auto applyToCareer = [&] { return !profile_.career || profile_.career->cheat(effect); };
+    const auto applyToCareer = [&] { return profile_.career ? profile_.career->cheat(effect) : CheatResult::applied; };
     for (const char* careerEffect : kCareerEffects)
         if (effect == careerEffect)
             return applyToCareer();
@@ -230,11 +228,11 @@ bool FrontEnd::applyCheat(const std::string& effect) {
         arcade_.winAll_ = true;
         if (profile_.career)
             profile_.career->cheat(effect);
-        return true;
+        return CheatResult::applied;
     }
     if (effect != "all" && effect != "unlock-arcade")
-        return true;
-    const bool careerSaved = effect != "all" || applyToCareer();
+        return CheatResult::applied;
+    const CheatResult career = effect == "all" ? applyToCareer() : CheatResult::applied;
     arcade_.progress_->unlockAll();
     assets::ArcadeSave save = profile_.arcadeSave.value_or(assets::ArcadeSave{});
     save.lockedCars.assign(kCarFlags, false);
@@ -243,9 +241,9 @@ bool FrontEnd::applyCheat(const std::string& effect) {
     // The unlocked progress is the player's to keep: a save that fails is reported, not
     // passed off as applied.
     if (saveArcadeProgress() || profileName_.empty())
-        return careerSaved;
+        return career == CheatResult::noCareer ? CheatResult::arcadeOnly : career;
     core::log(3, "cheats: cannot save the unlocked arcade progress");
-    return false;
+    return CheatResult::notSaved;
 }
 
 void FrontEnd::switchToSoundtrack() {

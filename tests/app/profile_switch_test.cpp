@@ -53,6 +53,10 @@ on.ok = "goto main"
 text = "applied"
 [message.save_failed]
 text = "not saved"
+[message.cheat_no_career]
+text = "no career"
+[message.cheat_arcade_only]
+text = "arcade only"
 [message.career_damaged]
 career_text = "damaged_career"
 [message.kept_settings]
@@ -303,11 +307,11 @@ TEST_F(ProfileSwitchTest, ACareerCheatWhoseSaveFailsIsToldAsAFailedSave) {
     EXPECT_EQ(game::career::readCareerSave(*store->readCareer("Ann")).player.money, kCheatMoney);
 }
 
-// A career cheat dialled with no career to apply it to is told as not applied, whatever keeps
-// the career shut: none saved, one that cannot be read, tables that do not load. "all" is told
-// so too, though its arcade unlocks are kept; the cheats of the arcade and of the run alone are
-// applied.
-TEST_F(ProfileSwitchTest, ACareerCheatWithNoCareerToApplyItToIsToldAsNotApplied) {
+// A career cheat dialled with no career to apply it to is told as having no career to apply it
+// to, not as a save that failed, whatever keeps the career shut: none saved, one that cannot be
+// read, tables that do not load. "all" is told so with its arcade unlocks kept; the cheats of the
+// arcade and of the run alone are applied.
+TEST_F(ProfileSwitchTest, ACareerCheatWithNoCareerToApplyItToIsToldThereIsNoCareer) {
     struct Case {
         const char* what;
         bool saved;  // a career in the profile
@@ -320,9 +324,9 @@ TEST_F(ProfileSwitchTest, ACareerCheatWithNoCareerToApplyItToIsToldAsNotApplied)
         {"career tables that do not load", true, false, false},
     };
     const std::pair<const char*, const char*> dialled[] = {
-        {"money", "save_failed"},
-        {"unlock-cars", "save_failed"},
-        {"all", "save_failed"},
+        {"money", "cheat_no_career"},
+        {"unlock-cars", "cheat_no_career"},
+        {"all", "cheat_arcade_only"},
         {"unlock-arcade", "cheat_applied"},
         {"win-all", "cheat_applied"},
     };
@@ -357,7 +361,7 @@ TEST_F(ProfileSwitchTest, ACareerCheatWithNoCareerToApplyItToIsToldAsNotApplied)
             log.clear();
             step(frontend::UiCode::Select);
             EXPECT_EQ(shownMessage(), message);
-            if (std::string(message) == "save_failed") {
+            if (std::string(message) != "cheat_applied") {
                 EXPECT_TRUE(log.has("cheats: no career to apply " + std::string(effect) + " to", 2));
             }
             if (std::string(effect) == "unlock-cars") {
@@ -377,7 +381,7 @@ TEST_F(ProfileSwitchTest, AChangeOfProfileHandsTheRunOnWholeToTheNextCareer) {
     startShell();
     enterCareer();
     go("main");
-    EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+    EXPECT_EQ(frontEnd->applyCheat("win-all"), tarnvale::CheatResult::applied);
     tarnvale::CareerRun* const run = &glue->run();
     const tarnvale::FrontEndCareerScreens* const annCareer = glue;
     const std::shared_ptr<const game::career::CareerData> data = run->data;

@@ -66,7 +66,7 @@ const std::set<std::string> kShownMessages = {
     "controller_lost", "not_yet", "save_failed", "display_keep", "profile_exists", "profile_delete",
     "profile_deleted", "profile_delete_failed", "profile_loaded", "profile_load_failed", "profile_saved",
     "profile_save_failed", "profile_too_many", "profile_illegal_name", "showoff_tutorial", "custom_automod",
-    "cheat_applied", "cheat_invalid", "career_notice", "career_complete", "career_new_game", "career_leave",
+    "cheat_applied", "cheat_invalid", "cheat_no_career", "cheat_arcade_only", "career_notice", "career_complete", "career_new_game", "career_leave",
     "career_go_to_event", "career_special_ahead", "career_enter_fee", "career_leave_event", "career_leave_special",
     "career_repair", "career_repair_nocash", "career_grid_leave", "career_slip_ask", "career_bet_ask",
     "career_bet_note", "career_intro_bill", "career_buy_ask", "career_buy_done", "career_buy_nocash",

@@ -693,7 +693,7 @@ TEST_F(FrontEndRaceDayPagesTest, TheResultsShowTheCarWonOnAPinkSlipUnlessEveryRa
         SCOPED_TRACE(c.name);
         game::career::Career& bound = startRaceDay();
         if (c.winAll) {
-            EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+            EXPECT_EQ(frontEnd->applyCheat("win-all"), tarnvale::CheatResult::applied);
         }
         glue->events.buildRace();
         ASSERT_TRUE(glue->events.race);

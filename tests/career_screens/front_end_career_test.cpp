@@ -430,7 +430,7 @@ TEST_F(FrontEndCareerTest, CareerCheatsChangeTheCareerStoredInTheProfile) {
         ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
         ASSERT_TRUE(glue->save());
         ASSERT_FALSE(c.applied(game::career::readCareerSave(*store->readCareer("Ann"))));
-        EXPECT_TRUE(frontEnd->applyCheat(c.word));
+        EXPECT_EQ(frontEnd->applyCheat(c.word), tarnvale::CheatResult::applied);
         EXPECT_TRUE(c.applied(game::career::readCareerSave(*store->readCareer("Ann"))));
         frontEnd.reset();
         store->remove("Ann");
@@ -441,10 +441,10 @@ TEST_F(FrontEndCareerTest, CareerCheatsChangeTheCareerStoredInTheProfile) {
     ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
     ASSERT_TRUE(glue->save());
     const std::optional<std::vector<std::uint8_t>> before = store->readCareer("Ann");
-    EXPECT_TRUE(frontEnd->applyCheat("no-such-effect"));
+    EXPECT_EQ(frontEnd->applyCheat("no-such-effect"), tarnvale::CheatResult::applied);
     EXPECT_EQ(store->readCareer("Ann"), before);
     EXPECT_FALSE(glue->run().winAll);
-    EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+    EXPECT_EQ(frontEnd->applyCheat("win-all"), tarnvale::CheatResult::applied);
     EXPECT_TRUE(glue->run().winAll);
     EXPECT_EQ(store->readCareer("Ann"), before);
 }

@@ -330,10 +330,10 @@ TEST_F(FrontEndProfilesTest, UnlockArcadeStoresClearedFlagsThenTheUnlocksAndRepo
     noFlags.series.resize(1);
     frontEnd->profile_.arcadeSave = noFlags;
 
-    EXPECT_TRUE(frontEnd->applyCheat("no-such-effect"));
+    EXPECT_EQ(frontEnd->applyCheat("no-such-effect"), tarnvale::CheatResult::applied);
     EXPECT_TRUE(frontEnd->arcade_.progress_->locked(0, 4)) << "an unknown word does nothing";
 
-    EXPECT_TRUE(frontEnd->applyCheat("unlock-arcade"));
+    EXPECT_EQ(frontEnd->applyCheat("unlock-arcade"), tarnvale::CheatResult::applied);
     for (int race = 0; race < 5; ++race)
         EXPECT_FALSE(frontEnd->arcade_.progress_->locked(0, race)) << race;
     const std::optional<assets::ArcadeSave> save = store->readArcade("P0");
@@ -347,47 +347,67 @@ TEST_F(FrontEndProfilesTest, UnlockArcadeStoresClearedFlagsThenTheUnlocksAndRepo
     // With a profile current, a save that fails is reported instead of the cheat.
     testing_support::LogCapture log;
     frontEnd->writeArcade_ = [](const assets::ArcadeSave&) { return false; };
-    EXPECT_FALSE(frontEnd->applyCheat("all"));
+    EXPECT_EQ(frontEnd->applyCheat("all"), tarnvale::CheatResult::notSaved);
     EXPECT_TRUE(log.has("cheats: cannot save the unlocked arcade progress", 3));
     frontEnd->profileName_.clear();
-    EXPECT_TRUE(frontEnd->applyCheat("unlock-arcade")) << "nowhere to save is no failure";
+    EXPECT_EQ(frontEnd->applyCheat("unlock-arcade"), tarnvale::CheatResult::applied) << "nowhere to save is no failure";
 
-    EXPECT_TRUE(frontEnd->applyCheat("win-all"));
+    EXPECT_EQ(frontEnd->applyCheat("win-all"), tarnvale::CheatResult::applied);
     EXPECT_TRUE(frontEnd->arcade_.winAll_);
 }
 
-// A career mode whose every cheat changes a career that cannot be saved.
-class UnsavedCareer : public tarnvale::FrontEndCareer {
+// A career mode whose every cheat ends as `result`: a changed career that cannot be saved, or no
+// career to apply it to.
+class CheatedCareer : public tarnvale::FrontEndCareer {
 public:
-    bool cheat(const std::string& effect) override {
+    explicit CheatedCareer(tarnvale::CheatResult result) : result(result) {}
+    tarnvale::CheatResult cheat(const std::string& effect) override {
         effects.push_back(effect);
-        return false;
+        return result;
     }
+    tarnvale::CheatResult result;
     Names effects;
 };
 
-// A career cheat whose career cannot be saved is reported as the arcade's failed save is; "all"
-// still stores its arcade unlocks.
-TEST_F(FrontEndProfilesTest, ACheatWhoseCareerCannotBeSavedIsReportedAndTheArcadeUnlocksStillStored) {
+// A career cheat whose career cannot be saved is reported as the arcade's failed save is, and one
+// with no career to apply it to as such; "all" still stores its arcade unlocks, and says so when
+// only the career was missing. A failed arcade save is reported whatever became of the career.
+TEST_F(FrontEndProfilesTest, ACheatWhoseCareerIsNotKeptIsReportedAndTheArcadeUnlocksStillStored) {
+    using tarnvale::CheatResult;
     dir.write("program/config/car-table.toml", std::string("1 = 'alpha'\n"));
     dir.write("program/config/record-routes.toml", std::string("1 = 'A'\n"));
-    addProfiles(1);
-    profiles("P0");
-    auto made = std::make_unique<UnsavedCareer>();
-    const UnsavedCareer& career = *made;
-    frontEnd->setCareer(std::move(made));
+    const struct {
+        const char* what;
+        CheatResult career;
+        CheatResult all;  // "all", its arcade unlocks saved
+    } cases[] = {
+        {"a career that cannot be saved", CheatResult::notSaved, CheatResult::notSaved},
+        {"no career", CheatResult::noCareer, CheatResult::arcadeOnly},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // A profile of the case's own, and the front end started anew on it.
+        const std::string name = c.career == CheatResult::notSaved ? "Unsaved" : "Careerless";
+        ASSERT_TRUE(store->create({name, "Crew", 0, 0}, {}));
+        profiles(name);
+        auto made = std::make_unique<CheatedCareer>(c.career);
+        const CheatedCareer& career = *made;
+        frontEnd->setCareer(std::move(made));
 
-    EXPECT_FALSE(frontEnd->applyCheat("money"));
-    EXPECT_FALSE(frontEnd->applyCheat("unlock-cars"));
-    EXPECT_TRUE(frontEnd->arcade_.progress_->locked(0, 4));
-    EXPECT_FALSE(frontEnd->applyCheat("all"));
-    EXPECT_FALSE(frontEnd->arcade_.progress_->locked(0, 4));
-    const std::optional<assets::ArcadeSave> save = store->readArcade("P0");
-    ASSERT_TRUE(save);
-    EXPECT_FALSE(save->series[0][4].locked);
-    EXPECT_TRUE(frontEnd->applyCheat("unlock-arcade")) << "no career in it";
-    EXPECT_TRUE(frontEnd->applyCheat("win-all")) << "the career saves nothing for it";
-    EXPECT_EQ(career.effects, (Names{"money", "unlock-cars", "all", "win-all"}));
+        EXPECT_EQ(frontEnd->applyCheat("money"), c.career);
+        EXPECT_EQ(frontEnd->applyCheat("unlock-cars"), c.career);
+        EXPECT_TRUE(frontEnd->arcade_.progress_->locked(0, 4));
+        EXPECT_EQ(frontEnd->applyCheat("all"), c.all);
+        EXPECT_FALSE(frontEnd->arcade_.progress_->locked(0, 4));
+        const std::optional<assets::ArcadeSave> save = store->readArcade(name);
+        ASSERT_TRUE(save);
+        EXPECT_FALSE(save->series[0][4].locked);
+        EXPECT_EQ(frontEnd->applyCheat("unlock-arcade"), CheatResult::applied) << "no career in it";
+        EXPECT_EQ(frontEnd->applyCheat("win-all"), CheatResult::applied) << "the career saves nothing for it";
+        EXPECT_EQ(career.effects, (Names{"money", "unlock-cars", "all", "win-all"}));
+        frontEnd->writeArcade_ = [](const assets::ArcadeSave&) { return false; };
+        EXPECT_EQ(frontEnd->applyCheat("all"), CheatResult::notSaved);
+    }
 }
 
 // The tutorial window: a movie element and a menu of tutorials.
