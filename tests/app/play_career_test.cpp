@@ -96,8 +96,9 @@ bool figureReads(const play_testing::Frame& frame, const std::string& figure, fl
 }
 
 // The rival crews' respect written into the career before its second start: each crew's own,
-// none the new career's 0, so that a row showing another crew's figure, or none, is told.
-constexpr std::array<std::int32_t, 8> kRivalRespect = {400, 35, 1120, 7, 260, 58, 2190, 315};
+// none a figure a new career gives (400 for the first crew, 0 for the others), so that a row
+// showing another crew's figure, or the new career's, or none, is told.
+constexpr std::array<std::int32_t, 8> kRivalRespect = {455, 35, 1120, 7, 260, 58, 2190, 315};
 
 // The rival crews (1 to 8) whose respect, `respect[crew - 1]`, does not read on its own row of the
 // respect overview at 1280 x 720, as the page writes it with its thousands' commas.
@@ -152,16 +153,16 @@ bool highlightReads(play_testing::Player& player, const std::string& window, con
         .has_value();
 }
 
-// Moves the window's menu from its top to the item of that caption, found by its highlight;
-// whether it was found.
-bool selectByCaption(play_testing::Player& player, const std::string& window, const std::string& caption) {
-    player.tap("Up", 10);
-    for (int i = 0; i < 12 && player.showing(window); ++i) {
-        if (highlightReads(player, window, caption))
-            return true;
-        player.tap("Down");
-    }
-    return false;
+// The menus of the garage car's page and of the workshop over it: the left of the window, clear
+// of the car's view and the back prompt below.
+constexpr play_testing::PageBox kCarMenuBox{0.03f, 0.1f, 0.46f, 0.9f};
+
+// Moves the window's menu by `key` (Down to an item below the highlight, Up to one above it) to
+// the item of that caption, found by its highlight, each press waited for until the highlight
+// moved; whether it was found.
+bool selectByCaption(play_testing::Player& player, const std::string& window, const std::string& caption,
+                     const std::string& key = "Down") {
+    return player.moveUntil(window, key, kCarMenuBox, [&] { return highlightReads(player, window, caption); });
 }
 
 // The career's answer to every window on the way to another: yes to every question, the last
@@ -294,8 +295,8 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
             << "row " << row << "'s drivers";
     }
 
-    // Each rival crew gets a respect of its own before the second start (the new career's are 400
-    // and seven times 0), for the respect overview to show on its rows.
+    // Each rival crew gets a respect of its own before the second start, none of the new career's
+    // (400 and seven times 0), for the respect overview to show on its rows.
     game::career::CareerState rivals = career;
     for (std::size_t crew = 1; crew <= kRivalRespect.size(); ++crew)
         rivals.crews.at(crew).respect = kRivalRespect[crew - 1];
@@ -368,22 +369,22 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
                 player.leaveByTap("cmsworkshop", "Return");
             }
             if (player.waitFor("carsel")) {
+                // The menu opens on its first item, the repair where the car needs it (the race day
+                // may or may not have damaged it).
+                const bool damaged = highlightReads(player, "carsel", "Repair");
                 selectByCaption(player, "carsel", "Sell");
                 player.leaveByTap("carsel", "Return");
                 if (player.waitFor("msgbox")) {
                     question = player.shot("question");
                     player.leaveByTap("msgbox", "Return");
                 }
-                // A car that needs repair keeps its styling shut: it is repaired first (the race
-                // day may or may not have damaged it), answering yes to the bill.
-                if (player.waitFor("carsel")) {
-                    player.tap("Up", 10);
-                    if (highlightReads(player, "carsel", "Repair")) {
-                        player.leaveByTap("carsel", "Return");
-                        if (player.waitFor("msgbox")) {
-                            player.tap("Up");
-                            player.leaveByTap("msgbox", "Return");
-                        }
+                // A car that needs repair keeps its styling shut: it is repaired first, answering
+                // yes to the bill.
+                if (damaged && player.waitFor("carsel") && selectByCaption(player, "carsel", "Repair", "Up")) {
+                    player.leaveByTap("carsel", "Return");
+                    if (player.waitFor("msgbox")) {
+                        player.tap("Up");
+                        player.leaveByTap("msgbox", "Return");
                     }
                 }
                 // The styling menu.
@@ -479,7 +480,7 @@ class PlayCareerGpu : public testing_support::GpuTest {};
 
 // The respect overview's check on the page drawn by the program's window code at 1280 x 720 with
 // its rows' figures set: the rival crews' respect on their rows reads; two rows swapped, or every
-// rival after the first at the new career's 0, are told by their crews.
+// rival at the new career's figure, are told by their crews.
 TEST_F(PlayCareerGpu, TheRespectOverviewsCheckTellsTheCrewsWhoseRowShowsAnotherFigure) {
     testing_support::TempDir dir;
     const std::string folder = testing_support::writePlayableGame(dir);
@@ -493,7 +494,7 @@ TEST_F(PlayCareerGpu, TheRespectOverviewsCheckTellsTheCrewsWhoseRowShowsAnotherF
     } cases[] = {
         {"every crew's own", kRivalRespect, {}},
         {"crews 3 and 6 swapped", swapped, {3, 6}},
-        {"the new career's", newCareer, {2, 3, 4, 5, 6, 7, 8}},
+        {"the new career's", newCareer, {1, 2, 3, 4, 5, 6, 7, 8}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -183,6 +183,12 @@ struct PageBox {
     float bottom = 1;
 };
 
+// The race's own screen, as a walk takes it: the program's report names this as its top window
+// while a race runs, and where no page of the game shows over the race (its opening's fly-by
+// hides the HUD), the walk answers the race as a page of this name, which goes once a page's
+// paper shows (the HUD's, the opening over).
+inline constexpr char kRacePage[] = "race";
+
 // The question box's text and answers: an answer may open the next box at once, the same paper
 // with other words.
 inline constexpr PageBox kMessageBoxPage{0.5f, 0.5f, 1, 1};
@@ -317,10 +323,11 @@ public:
         return false;
     }
     // Walks from page to page until `window` shows. On each of the game's pages as it shows (by
-    // its paper; a question box over a page is a page of its own): the taps `answer` gives for it,
-    // then its key pressed once and waited for as leave() waits, so that a key taken and not acted
-    // on fails the script, naming the page. Where no page of the game shows (a race), `window` is
-    // waited for. False (and the failure noted) when `window` has not shown after `most` pages.
+    // its paper; a question box over a page is a page of its own; a race where no page shows over
+    // it is the page kRacePage): the taps `answer` gives for it, then its key pressed once and
+    // waited for as leave() waits, so that a key taken and not acted on fails the script, naming
+    // the page. Where no page shows at all, `window` is waited for. False (and the failure noted)
+    // when `window` has not shown after `most` pages.
     bool walkTo(const std::string& window, const std::function<Answer(const std::string& page)>& answer,
                 int most = 40) {
         for (int step = 0; failure.empty(); ++step) {
@@ -338,6 +345,31 @@ public:
                 tap(key, times);
             if (given.key.empty() ? !leaveOnItsOwn(page) : !leave(page, given.key, given.pages))
                 return false;
+        }
+        return false;
+    }
+    // Moves the window's menu with the key, one press at a time, until `there` holds: each press
+    // waited for as leave() waits for a page, until the white letters in the menu's box change
+    // (its highlight moved off an item and onto another), so that a press taken and not acted on
+    // fails the script, naming the window, where pressing on would hide it. False (and the
+    // failure noted) when a press is not acted on, the window goes, or `there` does not hold
+    // after `most` presses.
+    bool moveUntil(const std::string& window, const std::string& key, const PageBox& menu,
+                   const std::function<bool()>& there, int most = 12) {
+        for (int presses = 0; failure.empty(); ++presses) {
+            if (there())
+                return true;
+            if (presses == most) {
+                fail(window + "'s menu did not reach its item after " + std::to_string(most) + " presses of " + key,
+                     "moved-" + window);
+                return false;
+            }
+            if (!leave(window, key, menu))
+                return false;
+            if (!showing(window)) {
+                fail(window + " went on " + key + ", which was to move its menu", "went-" + window);
+                return false;
+            }
         }
         return false;
     }
@@ -399,6 +431,19 @@ public:
 private:
     // A paper's colour as the screen shows it.
     static bool near(const std::array<int, 3>& a, const std::array<int, 3>& b) { return nearColour(a, b, 8); }
+    // The game's page whose paper the colour is (with `race`, the race's windows too), or empty.
+    static std::string paperPage(const std::array<int, 3>& colour, bool race = false) {
+        static const std::vector<std::string> pages = testing_support::playableWindowNames();
+        static const std::vector<std::string> raceScreens = testing_support::playableRaceScreens();
+        for (const std::string& name : pages)
+            if (near(colour, testing_support::playableColour(name)))
+                return name;
+        if (race)
+            for (const std::string& name : raceScreens)
+                if (near(colour, testing_support::playableColour(name)))
+                    return name;
+        return {};
+    }
 
     // The program's counts as last reported (kept in counts_).
     const play::PassCounts& counts() {
@@ -421,14 +466,16 @@ private:
     bool goes(const std::string& window, bool onTop, const Frame* before, const std::optional<PageBox>& page,
               double seconds) {
         const play::PassCounts start = counts_;
-        const std::array<int, 3> colour = testing_support::playableColour(window);
+        // The race has no paper of its own: it goes when a page's paper shows over it.
+        const bool race = window == kRacePage;
+        const std::array<int, 3> colour = race ? std::array<int, 3>{} : testing_support::playableColour(window);
         bool left = false;
         waitUntil(
             [&] {
                 if (onTop && counts_.window != window)
                     left = true;
                 for (const std::array<int, 3>& seen : seen_)
-                    if (seen[0] >= 0 && !near(seen, colour))
+                    if (seen[0] >= 0 && (race ? !paperPage(seen, true).empty() : !near(seen, colour)))
                         left = true;
                 // A failed read counts once the window is gone (the program ended).
                 if (!left && seen_.back()[0] < 0 && user_.gone())
@@ -444,14 +491,15 @@ private:
     // The game's page whose paper shows at the probe and stays for a few of the program's passes
     // (not a shade a fade passes through), and is the window the program has on top: the screen
     // may still show the page a key has just left. A question box is a page of its own over the
-    // top window. Empty when no such page shows within 20 of the program's seconds.
+    // top window, and a race with no page's paper over it is kRacePage. Empty when no such page
+    // shows within 20 of the program's seconds.
     std::string shownPage() {
         static const std::vector<std::string> names = testing_support::playableWindowNames();
         const auto named = [&](const std::array<int, 3>& colour) -> std::string {
-            for (const std::string& name : names)
-                if (near(colour, testing_support::playableColour(name)))
-                    return name;
-            return {};
+            const std::string paper = paperPage(colour);
+            return paper.empty() && counts_.window == kRacePage && paperPage(colour, true).empty()
+                       ? std::string(kRacePage)
+                       : paper;
         };
         const auto onTop = [&](const std::string& name) {
             return name == "msgbox" || name == counts_.window ||

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <functional>
@@ -43,19 +45,47 @@ TEST(PlayFixture, AKeyTheKeyboardLacksFailsTheTap) {
     EXPECT_NE(player.failure.find("no key \"NoSuchKey\""), std::string::npos) << player.failure;
 }
 
-// A window of the test's own process plays the program: it shows a window's paper, counts the
-// keys it is sent and writes the loop's report naming its top window. On each key it is sent,
-// `next` gives the window it goes on to, or the same one where it drops the key. The script runs
-// with a player on the stand-in; the keys the stand-in took, or -1 when its window never showed.
+// What the stand-in shows for the race's own screen, where no page of the game shows over it:
+// a colour of no page's paper.
+constexpr std::array<int, 3> kStandInRace = {235, 150, 40};
+
+// A window of the test's own process plays the program: it shows a window's paper (or, for the
+// race, kStandInRace), counts the keys it is sent and writes the loop's report naming its top
+// window ("race" while the race or its HUD shows, as the program does). On each key it is sent,
+// pressed once whether its release comes in the same look or a later one, `next` gives the window
+// it goes on to, or the same one where it drops the key or keeps its page. Where `letters` is
+// given, the box it gives is painted white over the paper after each key, where the page's
+// letters would be. The script runs with a player on the stand-in; the keys the stand-in took, or
+// -1 when its window never showed.
 int playStandIn(const std::string& first, const std::function<std::string(const std::string&)>& next,
-                const std::function<void(play_testing::Player&)>& script) {
+                const std::function<void(play_testing::Player&)>& script,
+                const std::function<play_testing::PageBox()>& letters = {}) {
+    const auto paperOf = [](const std::string& window) {
+        return window == play_testing::kRacePage ? kStandInRace : testing_support::playableColour(window);
+    };
     const testing_support::PrivateDisplay screen;
     testing_support::X11User user(screen.name());
     EXPECT_TRUE(user.ready());
-    testing_support::X11PaperWindow paper(screen.name(), testing_support::playableColour(first));
+    testing_support::X11PaperWindow paper(screen.name(), paperOf(first));
     EXPECT_TRUE(paper.ready());
     if (!user.ready() || !paper.ready())
         return -1;
+    // The letters' box as last painted, so that a key dropped leaves the window untouched.
+    play_testing::PageBox shown;
+    const auto paint = [&](const std::string& top) {
+        paper.paint(paperOf(top));
+        if (letters) {
+            shown = letters();
+            paper.paintBox({255, 255, 255}, shown.left, shown.top, shown.right, shown.bottom);
+        }
+    };
+    const auto lettersMoved = [&] {
+        if (!letters)
+            return false;
+        const play_testing::PageBox now = letters();
+        return now.left != shown.left || now.top != shown.top || now.right != shown.right || now.bottom != shown.bottom;
+    };
+    paint(first);
     const testing_support::TempDir dir;
     const std::string report = (dir.path() / "passes.txt").string();
     std::atomic<bool> stop = false;
@@ -63,17 +93,21 @@ int playStandIn(const std::string& first, const std::function<std::string(const 
     std::thread program([&] {
         play::PassReport counts(report.c_str());
         std::string top = first;
+        int events = 0;
         while (!stop) {
             const int keys = paper.takeKeyEvents();
             keysTaken += keys;
-            if (keys > 0) {
+            // A press comes before its release: the presses are every other event from the first.
+            const int pressesBefore = (events + 1) / 2;
+            events += keys;
+            for (int press = pressesBefore; press < (events + 1) / 2; ++press) {
                 const std::string then = next(top);
-                if (then != top) {
+                if (then != top || lettersMoved()) {
                     top = then;
-                    paper.paint(testing_support::playableColour(top));
+                    paint(top);
                 }
             }
-            counts.passed(keys, 0.05f, top);
+            counts.passed(keys, 0.05f, top == "hud_race" ? std::string(play_testing::kRacePage) : top);
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     });
@@ -122,37 +156,99 @@ TEST(PlayFixture, AKeyTakenAndNotActedOnFailsLeavingTheWindow) {
     }
 }
 
-// A walk from the main menu through the extras to the cheat entry presses Return once on each
-// page: a page that drops its Return fails the walk, naming the page, where pressing on until the
-// cheat entry showed would have pressed again and passed.
+// A walk presses each page's key once: a page that drops its key fails the walk, naming the page,
+// where pressing on until the goal showed would have pressed again and passed. The stand-in's
+// pages: the main menu, the extras and the cheat entry, or a race's opening, where no page of the
+// game shows over the race and the walk answers the race itself, and its HUD.
 TEST(PlayFixture, AWalkFailsOnAPageThatDropsItsKey) {
     SKIP_WITHOUT_DISPLAY();
-    for (const bool acts : {true, false}) {
-        SCOPED_TRACE(acts ? "every page acts on its key" : "the extras drop their first key");
+    const std::vector<std::string> extras = {"mainmenu", "extras", "cheats"};
+    const std::vector<std::string> race = {play_testing::kRacePage, "hud_race"};
+    // The stand-in's race shows no paper of a page or of the race's windows, or the walk would
+    // take it for that window.
+    std::vector<std::string> papers = testing_support::playableWindowNames();
+    for (const std::string& screen : testing_support::playableRaceScreens())
+        papers.push_back(screen);
+    for (const std::string& window : papers)
+        ASSERT_FALSE(play_testing::nearColour(testing_support::playableColour(window), kStandInRace, 8)) << window;
+    const struct {
+        const char* what;
+        std::vector<std::string> pages;  // in turn, the walk's goal last
+        std::string drops;               // the page that drops its first key, or empty
+    } cases[] = {
+        {"every page acts on its key", extras, ""},
+        {"the extras drop their first key", extras, "extras"},
+        {"the race's opening acts on its key", race, ""},
+        {"the race's opening drops its first key", race, play_testing::kRacePage},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
         bool dropped = false;
         bool reached = false;
         std::string failure;
         const int keys = playStandIn(
-            "mainmenu",
+            c.pages.front(),
             [&](const std::string& top) -> std::string {
-                if (top == "mainmenu")
-                    return "extras";
-                if (!acts && !dropped) {
+                if (top == c.drops && !dropped) {
                     dropped = true;
                     return top;
                 }
-                return "cheats";
+                const auto at = std::find(c.pages.begin(), c.pages.end(), top);
+                return at + 1 < c.pages.end() ? *(at + 1) : top;
             },
             [&](play_testing::Player& player) {
-                reached = player.walkTo("cheats", [](const std::string&) { return play_testing::Answer{}; });
+                reached = player.walkTo(c.pages.back(), [](const std::string&) { return play_testing::Answer{}; });
                 failure = player.failure;
             });
-        EXPECT_EQ(keys, 4) << "one press and its release on each page, sent once";
-        EXPECT_EQ(reached, acts);
+        // One press and its release on each page up to the one that drops it, sent once.
+        const auto last = c.drops.empty() ? c.pages.end() - 1 : std::find(c.pages.begin(), c.pages.end(), c.drops) + 1;
+        EXPECT_EQ(keys, 2 * (last - c.pages.begin()));
+        EXPECT_EQ(reached, c.drops.empty());
+        if (c.drops.empty())
+            EXPECT_EQ(failure, "");
+        else
+            EXPECT_NE(failure.find("took Return on " + c.drops + " and did not act on it"), std::string::npos)
+                << failure;
+    }
+}
+
+// A menu moved to an item presses its key once a row, each press waited for until the menu's
+// letters change: the stand-in's car menu moves its highlight (a band of white letters) a row a
+// press, or drops the first press, which then fails naming the window instead of being pressed
+// again.
+TEST(PlayFixture, AMenuPressTakenAndNotActedOnFailsMovingTheMenu) {
+    SKIP_WITHOUT_DISPLAY();
+    const play_testing::PageBox menu{0.05f, 0.1f, 0.45f, 0.9f};
+    for (const bool acts : {true, false}) {
+        SCOPED_TRACE(acts ? "the menu acts on every press" : "the menu drops its first press");
+        std::atomic<int> row = 0;
+        bool dropped = false;
+        bool moved = false;
+        std::string failure;
+        const int keys = playStandIn(
+            "carsel",
+            [&](const std::string& top) {
+                if (!acts && !dropped)
+                    dropped = true;
+                else
+                    ++row;
+                return top;
+            },
+            [&](play_testing::Player& player) {
+                moved = player.moveUntil("carsel", "Down", menu, [&] { return row == 3; });
+                failure = player.failure;
+            },
+            [&] {
+                const float top = 0.15f + 0.15f * static_cast<float>(row.load());
+                return play_testing::PageBox{0.1f, top, 0.4f, top + 0.1f};
+            });
+        EXPECT_EQ(keys, acts ? 6 : 2) << "one press and its release a row, sent once";
+        EXPECT_EQ(moved, acts);
+        EXPECT_EQ(row, acts ? 3 : 0);
         if (acts)
             EXPECT_EQ(failure, "");
         else
-            EXPECT_NE(failure.find("took Return on extras and did not act on it"), std::string::npos) << failure;
+            EXPECT_NE(failure.find("took Down on carsel's page and did not act on it"), std::string::npos) << failure;
     }
 }
 

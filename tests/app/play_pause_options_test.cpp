@@ -50,13 +50,12 @@ PausedOptions pauseAndOpenOptions(const std::vector<std::string>& without, const
             player.leave("mainmenu", "Return");  // arcade
             player.pass("arcadeseries", "Return");
             player.pass("arcaderaces", "Return");
-            // The opening's fly-by hides the HUD until Return skips it.
-            for (int second = 0; second < 120 && !player.showing("hud_race"); ++second) {
-                if (!player.showing("arcadeloading"))
-                    player.tap("Return");
-                player.sleep(1s);
-            }
-            if (!player.waitFor("hud_race", 30s))
+            // The race loads on its own; its opening's fly-by hides the HUD until Return, pressed
+            // once, skips it.
+            const bool racing = player.walkTo("hud_race", [](const std::string& page) {
+                return play_testing::Answer{.key = page == play_testing::kRacePage ? "Return" : ""};
+            });
+            if (!racing)
                 return;
             player.sleep(1500ms);
             // The pause menu's items: continue, restart, options, quit.

@@ -291,6 +291,13 @@ std::array<int, 3> playableColour(const std::string& window) {
     return playableWindowColour(window);
 }
 
+std::vector<std::string> playableRaceScreens() {
+    std::vector<std::string> names;
+    for (const PlayableScreen& screen : kRaceScreens)
+        names.push_back(screen.window);
+    return names;
+}
+
 std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>& without) {
     RaceGame game = makeRaceGame();
     // The race game's loop becomes the first ring track (the small track's shared textures and

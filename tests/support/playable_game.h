@@ -24,6 +24,9 @@ struct PlayableScreen {
 // The colour of a window's paper: the flow's windows', the race HUD's (its lower right quarter)
 // and the pause menu's.
 std::array<int, 3> playableColour(const std::string& window);
+// The race's windows with a paper: the HUD, the pause menu, the finish message, the results and
+// the replay's panel.
+std::vector<std::string> playableRaceScreens();
 
 // Writes the game into the folder and returns the game folder's path. The windows named in
 // `without` are left out of its "ui.dat", as from a game that lacks them.

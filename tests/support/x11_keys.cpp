@@ -17,6 +17,16 @@ Display* xDisplay(void* display) { return static_cast<Display*>(display); }
 // The program's windows may come and go while they are looked at; their errors are expected.
 int ignoreXErrors(Display*, XErrorEvent*) { return 0; }
 
+// The stand-in window's size in pixels.
+constexpr unsigned kPaperWidth = 320;
+constexpr unsigned kPaperHeight = 180;
+
+// A colour's pixel on a 24-bit true-colour screen, as the tests' own X servers have.
+unsigned long pixelOf(const std::array<int, 3>& colour) {
+    return (static_cast<unsigned long>(colour[0]) << 16) | (static_cast<unsigned long>(colour[1]) << 8) |
+           static_cast<unsigned long>(colour[2]);
+}
+
 // The key of that X key name, or 0 when the keyboard has none. A name X does not know is no
 // symbol, which the keyboard's empty key codes would otherwise give.
 KeyCode keyCodeOf(Display* display, const std::string& name) {
@@ -152,7 +162,7 @@ X11PaperWindow::X11PaperWindow(const std::string& name, const std::array<int, 3>
     if (!display)
         return;
     display_ = display;
-    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, 320, 180, 0, 0, 0);
+    window_ = XCreateSimpleWindow(display, DefaultRootWindow(display), 0, 0, kPaperWidth, kPaperHeight, 0, 0, 0);
     if (!window_)
         return;
     // The player finds a program's window by its process id.
@@ -190,11 +200,21 @@ void X11PaperWindow::paint(const std::array<int, 3>& colour) {
     if (!window_)
         return;
     Display* display = xDisplay(display_);
-    // A 24-bit true-colour screen, as the tests' own X servers have.
-    const unsigned long pixel = (static_cast<unsigned long>(colour[0]) << 16) |
-                                (static_cast<unsigned long>(colour[1]) << 8) | static_cast<unsigned long>(colour[2]);
-    XSetWindowBackground(display, window_, pixel);
+    XSetWindowBackground(display, window_, pixelOf(colour));
     XClearWindow(display, window_);
+    XSync(display, False);
+}
+
+void X11PaperWindow::paintBox(const std::array<int, 3>& colour, float left, float top, float right, float bottom) {
+    if (!window_)
+        return;
+    Display* display = xDisplay(display_);
+    const GC gc = DefaultGC(display, DefaultScreen(display));
+    XSetForeground(display, gc, pixelOf(colour));
+    const auto x = [](float fraction) { return static_cast<int>(fraction * static_cast<float>(kPaperWidth)); };
+    const auto y = [](float fraction) { return static_cast<int>(fraction * static_cast<float>(kPaperHeight)); };
+    XFillRectangle(display, window_, gc, x(left), y(top), static_cast<unsigned>(x(right) - x(left)),
+                   static_cast<unsigned>(y(bottom) - y(top)));
     XSync(display, False);
 }
 

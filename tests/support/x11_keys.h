@@ -60,6 +60,9 @@ public:
     // The key presses and releases that came since the previous call.
     int takeKeyEvents();
     void paint(const std::array<int, 3>& colour);
+    // Paints a box of the window (fractions of its size: left, top, right, bottom) in a colour
+    // over what it shows.
+    void paintBox(const std::array<int, 3>& colour, float left, float top, float right, float bottom);
 
 private:
     void* display_ = nullptr;
