@@ -12,6 +12,7 @@
 #include "core/log.h"
 #include "core/text.h"
 #include "gamedata/numbered_list.h"
+#include "race/race_track.h"
 #include "session/race_time.h"
 #include "ui/menu.h"
 #include "views/front_end_window.h"
@@ -33,6 +34,28 @@ bool contains(const std::vector<int>& list, int value) {
 
 void remove(std::vector<int>& list, int value) {
     list.erase(std::find(list.begin(), list.end(), value));
+}
+
+// The name the route list gives the event's route, or empty.
+std::string routeNameOf(const game::career::Event& e) {
+    const std::vector<std::string> routes = assets::readNumberedList(kRouteList);
+    return e.route >= 1 && static_cast<std::size_t>(e.route) < routes.size() ? routes[static_cast<std::size_t>(e.route)]
+                                                                              : std::string();
+}
+
+// The route line of the host crew's file that the event was drawn from, by the event's kind, or
+// empty: it names the route when the route list has no name for its number.
+std::string crewRouteOf(const game::career::Career& career, const game::career::Event& e) {
+    if (e.hostCrew >= game::career::kCrewCount)
+        return {};
+    const assets::CrewFile& file = career.crewData(e.hostCrew).file;
+    const std::vector<assets::CareerRoute>& list = e.kind == 2   ? file.cruises
+                                                   : e.kind == 3 ? file.pointToPoints
+                                                   : e.kind == 5 ? file.sprints
+                                                                 : file.circuits;
+    return e.routeIndex >= 0 && static_cast<std::size_t>(e.routeIndex) < list.size()
+               ? list[static_cast<std::size_t>(e.routeIndex)].route
+               : std::string();
 }
 
 }  // namespace
@@ -166,14 +189,13 @@ void CareerEventScreens::meetingPanel(play::FrontEndWindow& window) {
         label = line(599);
     screen.setText("ROUTETXT", " " + label);
 
-    const std::vector<std::string> routes = assets::readNumberedList(kRouteList);
-    const std::string route =
-        e.route >= 1 && static_cast<std::size_t>(e.route) < routes.size() ? routes[static_cast<std::size_t>(e.route)]
-                                                                           : std::string();
-    // The preview stays from earlier openings, so its camera glides on from where it was.
+    const std::string route = routeNameOf(e);
+    // The preview stays from earlier openings, so its camera glides on from where it was. A
+    // route without a name has no model to look for.
     if (!routePreview)
         routePreview = std::make_unique<play::RoutePreview>(device, gameFolder, widescreen);
-    routePreview->load({route});
+    if (!route.empty())
+        routePreview->load({route});
     routePreview->select(route);
     screen.setView("MAP3D", [this](gfx::Device& target, const scene::UiScreen::ViewRect& rect) {
         if (routePreview)
@@ -188,6 +210,32 @@ void CareerEventScreens::stepMap(float dt) {
 
 std::string CareerEventScreens::feeText() const {
     return meeting ? careerMoney(event().fee) : std::string();
+}
+
+bool CareerEventScreens::raceable() const {
+    if (!meeting)
+        return false;
+    const game::career::Event& e = event();
+    const std::string route = routeNameOf(e);
+    std::string fault;
+    if (route.empty()) {
+        const std::string line = crewRouteOf(*career, e);
+        fault = "its route " + (line.empty() ? std::to_string(e.route) : "\"" + line + "\"") +
+                " has no number in config/record-routes.toml";
+    } else {
+        try {
+            if (!game::findRoute(gameFolder, route))
+                fault = "no track of the game has its route \"" + route + "\"";
+        } catch (const std::exception& error) {
+            fault = "its route \"" + route + "\" cannot be read: " + error.what();
+        }
+    }
+    if (fault.empty())
+        return true;
+    const std::string host = line(108 + e.hostCrew);
+    core::log(3, "career race: the meeting of " + careerDate(e.date, lines) + " hosted by crew " +
+                     std::to_string(e.hostCrew) + (host.empty() ? "" : " (" + host + ")") + " cannot start: " + fault);
+    return false;
 }
 
 bool CareerEventScreens::enter() {

@@ -55,6 +55,9 @@ public:
     void meetingPanel(play::FrontEndWindow& window);
     void stepMap(float dt);
     std::string feeText() const;
+    // Whether the event's race can be built: its route has a name in the route list and a track
+    // of the game holds it. When not, logs an error naming the meeting and its route.
+    bool raceable() const;
     bool enter();
     bool leaveCostsRespect() const;
     void leave();

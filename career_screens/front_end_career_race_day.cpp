@@ -308,6 +308,11 @@ std::optional<std::string> FrontEndCareerScreens::meetingMenuWord(FrontEnd& fe, 
     }
     if (!events.meeting)
         return word;
+    // A race that cannot be built is refused before the meeting changes anything in the career.
+    if ((word == "enter" || word == "watch") && !events.raceable()) {
+        fe.showMessage("race_failed");
+        return std::nullopt;
+    }
     if (word == "enter") {
         const game::career::Event& event = events.meeting->meetingEvent();
         if (event.fee != 0 && event.hostCrew != 0) {

@@ -153,6 +153,28 @@ TEST_F(MainLoopTest, ACareerRaceIsWaitedForThenRunsAndItsResultReachesTheResults
     EXPECT_NE(event().finished, 0);
 }
 
+// Watched, the meeting's grid holds only the rival crews' cars: the race runs without a player's
+// car, and its result still reaches the results page.
+TEST_F(MainLoopTest, AWatchedMeetingsRaceRunsWithoutAPlayersCarAndItsResultReachesTheResultsPage) {
+    start("loading");
+    glue->events.begin(*career, kEventSlot);
+    glue->events.meeting->watch();
+    glue->events.meeting->buildGrid();
+    glue->events.meeting->grid = {{2, 0, 1, 1, "Driver 2"}, {3, 0, 2, 1, "Driver 3"}};
+    frontEnd->requestRace();
+    frontEnd->careerPlace().careerRacePending = true;
+    glue->events.buildRace();
+    shell->pass();
+    ASSERT_TRUE(race()) << "the watched race starts";
+    const play::TrackSession& session = *race()->session;
+    ASSERT_EQ(session.config.entries->size(), glue->events.meeting->grid.size());
+    for (const game::RaceEntry& entry : *session.config.entries)
+        EXPECT_FALSE(entry.player);
+    ASSERT_TRUE(shell->leaveRaceResults(20000));
+    ASSERT_TRUE(glue->events.result) << "the career took the finishes";
+    ASSERT_TRUE(shell->passUntil([&] { return frontEnd->navigator().top() == "results"; }, 600));
+}
+
 TEST_F(MainLoopTest, ATestDriveRunsTheGarageCarAloneAndTheCarKeepsItsWear) {
     start("main");
     // The garage the test drive's wear goes back to is the open career's.

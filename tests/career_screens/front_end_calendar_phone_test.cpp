@@ -549,6 +549,8 @@ on.yes = "goto home"
 choices = "yesno"
 [message.career_repair_nocash]
 text = "no cash"
+[message.race_failed]
+text = "no race"
 )";
 
 class FrontEndRaceDayPagesTest : public career_testing::FrontEndCareerFixture<career_testing::RaceDayTest> {
@@ -585,6 +587,42 @@ protected:
         frontEnd.reset();
     }
 };
+
+// A meeting whose race cannot be built (its route has no name, or no track holds it) is neither
+// entered nor watched: the page says the race could not start, the log names the meeting and its
+// route, and the career stays as the travel to the meeting left it, fee and grid untouched.
+TEST_F(FrontEndRaceDayPagesTest, AMeetingWhoseRouteCannotBeRacedIsNeitherEnteredNorWatched) {
+    dir.write("program/config/record-routes.toml", std::string("1 = 'nowhere'\n"));
+    tables.data->crews[2].file.circuits = {{"Wharf", "ring", 2.5f, 3}};
+    struct Case {
+        const char* word;
+        int route;
+        int routeIndex;  // of the host crew's circuits
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"watch", 0, 0, "its route \"ring\" has no number in config/record-routes.toml"},
+        {"enter", 7, 3, "its route 7 has no number in config/record-routes.toml"},
+        {"watch", 1, 0, "no track of the game has its route \"nowhere\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.word) + " " + std::to_string(c.route));
+        event().route = c.route;
+        event().routeIndex = c.routeIndex;
+        event().fee = 500;
+        game::career::Career& held = startRaceDay();
+        const std::vector<unsigned char> before = game::career::writeCareerSave(held.state);
+        const bool watching = this->held().watching;
+        log.clear();
+        EXPECT_EQ(glue->menuWord(*frontEnd, "careermeeting", c.word), std::nullopt);
+        EXPECT_EQ(shownMessage(), "race_failed");
+        EXPECT_TRUE(log.has("career race: the meeting of ", 3));
+        EXPECT_TRUE(log.has(c.logged, 3));
+        EXPECT_EQ(game::career::writeCareerSave(held.state), before) << "the career is as the travel left it";
+        EXPECT_EQ(this->held().watching, watching);
+        endRaceDay();
+    }
+}
 
 TEST_F(FrontEndRaceDayPagesTest, TheDriverPageGoesOnToTheCarsOrAsksToLeaveTheMeeting) {
     struct Case {
