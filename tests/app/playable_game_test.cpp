@@ -16,6 +16,8 @@
 #include <vector>
 
 #include "app/menu_pass.h"
+#include "career_screens/career_bet_scene.h"
+#include "career_screens/career_text.h"
 #include "career/car_rules.h"
 #include "career/career_race.h"
 #include "core/game_files.h"
@@ -1023,6 +1025,125 @@ TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
         }
     EXPECT_GE(rightmost, 0) << "the comment is drawn";
     EXPECT_LT(rightmost, kWidth - kWidth / 50) << "\"" << comment << "\" runs off the window";
+}
+
+}  // namespace
+
+namespace {
+
+class PlayableWagerGpu : public testing_support::GpuTest {};
+
+// The wager talk's choices stand in a menu left of the talk's column of figures (the cash, the
+// stakes, the names): the longest choice, the offer to see crew 8's car at its price, drawn by the
+// program's window code at 1280 x 720, ends before that column begins.
+TEST_F(PlayableWagerGpu, TheWagerTalksLongestChoiceEndsBeforeTheFiguresBesideIt) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    core::GameFiles files(folder);
+    files.mount("scripts.dat");
+    files.mount("ui.dat");
+    const auto english = files.read(assets::englishLanguage().text);
+    const auto window = files.read("windows\\cmsbet.ui");
+    ASSERT_TRUE(english && window);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    ASSERT_GT(lines.size(), 531u);
+    const assets::UiWindow layout = assets::parseUiWindow(std::string(window->begin(), window->end()), "cmsbet");
+    const assets::UiElement* menu = layout.find("MENU");
+    const assets::UiElement* cash = layout.find("CASH");
+    ASSERT_TRUE(menu && cash);
+    const std::vector<std::string> choices = {lines[530], lines[531], lines[529], lines[528],
+                                              lines[107] + " (" + tarnvale::careerMoney(500 * 8 + 1000) + ")"};
+
+    constexpr int kWidth = 1280, kHeight = 720;
+    scene::UiScreen page(*device, folder, "cmsbet");
+    page.setVisible("MENU", true);
+    const auto frameWith = [&](const std::vector<std::string>& captions) {
+        page.setMenuCaptions("MENU", captions);
+        return drawInto(kWidth, kHeight, [&] { page.draw(*device, kWidth, kHeight, 1); });
+    };
+    const gfx::Capture shown = frameWith(choices);
+    const gfx::Capture bare = frameWith(std::vector<std::string>(choices.size()));
+    int rightmost = -1;
+    for (int y = static_cast<int>(menu->y * kHeight); y < static_cast<int>((menu->y + menu->h) * kHeight); ++y)
+        for (int x = 0; x < kWidth; ++x)
+            if (testing_support::pixelRgb(shown, x, y) != testing_support::pixelRgb(bare, x, y))
+                rightmost = std::max(rightmost, x);
+    EXPECT_GE(rightmost, 0) << "the choices are drawn";
+    EXPECT_LT(rightmost, static_cast<int>(cash->x * kWidth)) << "\"" << choices.back() << "\" runs into the figures";
+}
+
+}  // namespace
+
+namespace {
+
+// The wager talk asks its yes/no questions with the lines the talk gives each (an agreement, a
+// decline, accepting a pink slip, leaving): the question confirming an agreed bet reads as taking
+// it, not as going without it.
+TEST_F(PlayableGameTest, TheWagerTalksQuestionToAgreeReadsAsTakingTheBet) {
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    testing_support::RecordingDevice device;
+    tarnvale::CareerBetScene scene(device, folder, lines, false);
+    scene.question = 1;
+    std::string asked;
+    for (int line : scene.askLines()) {
+        ASSERT_LT(static_cast<std::size_t>(line), lines.size());
+        asked += core::toLower(lines[static_cast<std::size_t>(line)]) + "\n";
+    }
+    EXPECT_NE(asked.find("bet"), std::string::npos) << asked;
+    for (const char* away : {"without", "leave", "no bet", "decline"})
+        EXPECT_EQ(asked.find(away), std::string::npos) << asked;
+}
+
+// Every race kind's HUD (a circuit's, a sprint's, a show-off's, and the solo run's and test
+// drive's) shows the place, lap, lap times, speed and gear in the game's letters, and its lower
+// right corner is the speedometer: a dial picture of the game's with the speed and gear on it, in
+// a colour no page's paper has. At the finish that corner shows the finish window's chequered flag.
+TEST_F(PlayableGameTest, EveryRaceKindsHudShowsItsFiguresAndASpeedometerInItsCorner) {
+    const auto pictureAtProbe = [&](const assets::UiWindow& window) -> const assets::UiElement* {
+        for (const assets::UiElement& element : window.elements)
+            if (element.x <= testing_support::kPaperProbeX && testing_support::kPaperProbeX < element.x + element.w &&
+                element.y <= testing_support::kPaperProbeY && testing_support::kPaperProbeY < element.y + element.h)
+                return &element;
+        return nullptr;
+    };
+    const auto texture = [&](const assets::UiElement& element) {
+        const assets::UiProperty* property = element.find("Texture");
+        return property && !property->args.empty() ? core::toLower(property->args[0]) : std::string();
+    };
+    for (const char* name : {"hud_race", "hud_sprint", "hud_cruise", "hud_solo"}) {
+        SCOPED_TRACE(name);
+        const std::optional<assets::UiWindow> hud = layout(name);
+        ASSERT_TRUE(hud);
+        for (const char* id : {"POS1", "LAP1", "TIME1", "BEST", "SPEED1", "MPH1", "GEAR1"}) {
+            const assets::UiElement* text = hud->find(id);
+            ASSERT_TRUE(text) << id;
+            EXPECT_TRUE(text->find("Font")) << id << " has no letters";
+        }
+        const assets::UiElement* dial = pictureAtProbe(*hud);
+        ASSERT_TRUE(dial);
+        ASSERT_FALSE(texture(*dial).empty()) << dial->id << " is a plain box";
+        EXPECT_TRUE(files->read("textures\\" + texture(*dial) + ".ddt")) << texture(*dial);
+        for (const char* id : {"SPEED1", "GEAR1"}) {
+            const assets::UiElement* text = hud->find(id);
+            EXPECT_TRUE(text->x >= dial->x && text->x + text->w <= dial->x + dial->w && text->y >= dial->y &&
+                        text->y + text->h <= dial->y + dial->h)
+                << id << " off the dial";
+        }
+    }
+    // The play-throughs tell the HUD from every page by its dial's colour.
+    for (const auto& [name, entry] : playableShippedFlow().windows) {
+        const std::array<int, 3> paper = testing_support::playableColour(name);
+        const std::array<int, 3> dial = testing_support::playableColour("hud_race");
+        EXPECT_GT(std::max({std::abs(paper[0] - dial[0]), std::abs(paper[1] - dial[1]), std::abs(paper[2] - dial[2])}), 16)
+            << name;
+    }
+    const std::optional<assets::UiWindow> complete = layout("hud_race_complete");
+    ASSERT_TRUE(complete);
+    const assets::UiElement* flag = pictureAtProbe(*complete);
+    ASSERT_TRUE(flag);
+    EXPECT_TRUE(files->read("textures\\" + texture(*flag) + ".ddt")) << flag->id << " is a plain box";
 }
 
 }  // namespace

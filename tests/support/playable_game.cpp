@@ -33,9 +33,10 @@ namespace {
 constexpr int kResultRows = 6;
 const char* const kResultPlaces[kResultRows] = {"1st", "2nd", "3rd", "4th", "5th", "6th"};
 
-// The race windows' papers: the pause menu's over the whole window, the HUD's and the finish
-// message's in the lower right corner, the replay's panel along the bottom.
-const std::vector<PlayableScreen> kRaceScreens = {{"hud_race", {200, 200, 40}},
+// The race windows' papers: the pause menu's over the whole window, the HUD's speedometer (dark,
+// for the HUD's light figures on it) and the finish message's flag in the lower right corner, the
+// replay's panel along the bottom.
+const std::vector<PlayableScreen> kRaceScreens = {{"hud_race", {190, 20, 70}},
                                                   {"hud_pause", {200, 40, 200}},
                                                   {"hud_race_complete", {170, 60, 40}},
                                                   {"hud_race_results", {40, 170, 200}},
@@ -95,8 +96,80 @@ void addCurveArrows(UiGame& ui) {
     }));
 }
 
-// The race's pause menu and the circuit's HUD are the session game's with a paper: the pause
-// menu's over the whole window, the HUD's in its lower right quarter.
+// A picture in a corner of a race window, drawn in the window's own colour: the HUD's speedometer
+// dial, the finish's chequered flag. Each covers the paper probe with a part of the picture that
+// shows that colour alone (the dial's face, a light square of the flag), so that the play-throughs
+// know the window by it as by a menu page's paper.
+struct CornerPicture {
+    const char* texture;
+    float x, y, w, h;
+    assets::UiElement element(const std::string& window) const {
+        const std::array<int, 3> colour = playableColour(window);
+        return uiElement("Box", "PAPER", x, y, w, h,
+                         {"Colour 255 " + std::to_string(colour[0]) + " " + std::to_string(colour[1]) + " " +
+                              std::to_string(colour[2]),
+                          std::string("Texture ") + texture});
+    }
+};
+
+// The probe lies right of the dial's middle, between the gear above and the speed below.
+constexpr CornerPicture kHudDial{"ui_hud_dial", 0.84f, 0.72f, 0.15f, 0.26f};
+// The probe lies in the middle of the flag's third light square of the third row.
+constexpr CornerPicture kFinishFlag{"ui_finish_flag", 0.875f, 0.725f, 0.12f, 0.2f};
+constexpr int kCornerSide = 64;
+
+assets::DdtTexture cornerTexture(const std::function<std::array<int, 4>(float, float)>& texelAt) {
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, kCornerSide, kCornerSide, 1);
+    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
+    for (int y = 0; y < kCornerSide; ++y)
+        for (int x = 0; x < kCornerSide; ++x) {
+            const std::array<int, 4> rgba = texelAt(static_cast<float>(x) + 0.5f, static_cast<float>(y) + 0.5f);
+            unsigned char* texel = &bytes[static_cast<std::size_t>((y * kCornerSide + x) * 4)];
+            texel[0] = static_cast<unsigned char>(rgba[2]);
+            texel[1] = static_cast<unsigned char>(rgba[1]);
+            texel[2] = static_cast<unsigned char>(rgba[0]);
+            texel[3] = static_cast<unsigned char>(rgba[3]);
+        }
+    return texture;
+}
+
+// A round dial: a white face (the window's colour tints it) with a dark rim and thirteen dark
+// ticks round its sweep, from the lower left over the top to the lower right.
+assets::DdtTexture dialTexture() {
+    return cornerTexture([](float x, float y) -> std::array<int, 4> {
+        const float half = kCornerSide / 2.0f;
+        const float dx = x - half, dy = y - half;
+        const float r = std::hypot(dx, dy);
+        if (r > half - 0.5f)
+            return {0, 0, 0, 0};
+        if (r > half - 3.0f)
+            return {40, 40, 40, 255};
+        constexpr float kPi = 3.14159265f;
+        if (r > half - 10.0f) {
+            // The sweep runs through 270 degrees; the angle is measured clockwise from straight down.
+            const float angle = std::atan2(-dx, dy) + kPi;
+            for (int tick = 0; tick < 13; ++tick) {
+                const float at = kPi / 4 + 1.5f * kPi * static_cast<float>(tick) / 12;
+                if (std::fabs(angle - at) * r < 1.2f)
+                    return {30, 30, 30, 255};
+            }
+        }
+        return {255, 255, 255, 255};
+    });
+}
+
+// A chequered flag of four squares by four, light in its top left corner.
+assets::DdtTexture flagTexture() {
+    return cornerTexture([](float x, float y) -> std::array<int, 4> {
+        const int square = kCornerSide / 4;
+        const bool light = (static_cast<int>(x) / square + static_cast<int>(y) / square) % 2 == 0;
+        return light ? std::array<int, 4>{255, 255, 255, 255} : std::array<int, 4>{20, 20, 20, 255};
+    });
+}
+
+// The race's pause menu and the circuit's HUD are the session game's dressed by the playable
+// game: the pause menu on a paper over the whole window, the HUD's figures round a speedometer
+// in its lower right corner.
 void paintRaceWindows(UiGame& ui) {
     assets::UiWindow pause = sessionPauseLayout();
     // "quit" moves to the end of the menu, where an arrow key held down stops; the items are a
@@ -129,8 +202,7 @@ void paintRaceWindows(UiGame& ui) {
         hud.elements.push_back(
             uiElement("Text", id, x, y, 0.1f, 0.05f, {"Colour 0", font, "Align left", "Caption " + std::to_string(caption)}));
     };
-    // Place and lap in the upper left, the times under them, speed and gear in the lower left,
-    // the mini-map in the upper right.
+    // Place and lap in the upper left, the times under them, the mini-map in the upper right.
     label("PLACE_LABEL", 0, 0.02f, 0.02f);
     text("POS1", 0.12f, 0.02f, 0.05f);
     text("POSTH1", 0.16f, 0.02f, 0.05f);
@@ -140,15 +212,22 @@ void paintRaceWindows(UiGame& ui) {
     text("LAPNUM1", 0.16f, 0.08f, 0.08f);
     text("TIME1", 0.02f, 0.14f, 0.2f);
     text("BEST", 0.02f, 0.2f, 0.2f);
-    text("SPEED1", 0.02f, 0.84f, 0.1f);
-    text("MPH1", 0.12f, 0.84f, 0.1f);
-    label("GEAR_LABEL", 2, 0.02f, 0.9f);
-    text("GEAR1", 0.12f, 0.9f, 0.05f);
     text("MSG1", 0.25f, 0.4f, 0.5f, "centre");
     hud.elements.push_back(uiElement("3d", "MAP3D", 0.76f, 0.03f, 0.22f, 0.3f));
-    hud.elements.push_back(paper("hud_race", 0.9f, 0.8f, 0.1f, 0.2f));
-    ui.window("hud_race", hud);
-    addPlayableCaptions(ui, "hud_race", {"Place", "Lap", "Gear"});
+    // The speedometer in the lower right: the gear above the dial's middle, the speed and its
+    // unit below it, clear of the face's right half, which the play-throughs know the HUD by.
+    hud.elements.push_back(kHudDial.element("hud_race"));
+    text("GEAR1", kHudDial.x, kHudDial.y + 0.04f, kHudDial.w, "centre");
+    text("SPEED1", kHudDial.x, kHudDial.y + 0.15f, kHudDial.w, "centre");
+    hud.elements.push_back(uiElement("Text", "MPH1", kHudDial.x, kHudDial.y + 0.2f, kHudDial.w, 0.04f,
+                                     {"Colour 0", font, "Align centre"}));
+    // Every race kind's HUD shows the same figures: the solo run and the test drive too.
+    for (const char* name : {"hud_race", "hud_sprint", "hud_cruise", "hud_solo"}) {
+        ui.window(name, hud);
+        addPlayableCaptions(ui, name, {"Place", "Lap"});
+    }
+    ui.texture(kHudDial.texture, dialTexture());
+    ui.texture(kFinishFlag.texture, flagTexture());
     addCurveArrows(ui);
 
     // The race's end: the finish message over the race, on a dark band so that it reads over
@@ -157,7 +236,7 @@ void paintRaceWindows(UiGame& ui) {
     complete.elements = {uiElement("Box", "BAND", 0.1f, 0.34f, 0.8f, 0.2f, {"Colour 255 20 20 28"}),
                          uiElement("Text", "MSG", 0.1f, 0.35f, 0.8f, 0.08f, {"Colour 0", font}),
                          uiElement("Text", "POS", 0.1f, 0.45f, 0.8f, 0.08f, {"Colour 0", font}),
-                         paper("hud_race_complete", 0.9f, 0.8f, 0.1f, 0.2f)};
+                         kFinishFlag.element("hud_race_complete")};
     ui.window("hud_race_complete", complete);
     std::vector<std::string> resultCaptions = {"Restart", "Replay", "Quit"};
     assets::UiWindow results;

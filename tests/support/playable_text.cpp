@@ -75,7 +75,7 @@ const std::vector<std::pair<int, const char*>> kWords = {
     {103, "Fitted"},
     {105, "Yes"},
     {106, "No"},
-    {107, "See the rival's car"},
+    {107, "See the car"},
     {108, "Your crew"},
     {117, "Your crew"},
     {126, "Route"},
@@ -594,7 +594,7 @@ const std::vector<std::pair<int, const char*>> kWords = {
     {1972, "Point run 2"},
     {1975, "Hard"},
     {1996, "No car of yours fits"},
-    {1998, "Leave without the bet?"},
+    {1998, "Agree to this bet?"},
     {2017, "Profiles"},
 };
 
