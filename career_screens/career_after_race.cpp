@@ -97,7 +97,7 @@ std::string CareerAfterRace::carName(int car) const {
     if (car < 0 || car >= game::career::kCarModels)
         return {};
     const game::career::CareerCar& row = career->data->cars[static_cast<std::size_t>(car)];
-    return line(193 + row.make) + " " + (row.def != nullptr ? row.def->displayName : row.name);
+    return careerMakeName(lines, *career->data, row.make) + " " + (row.def != nullptr ? row.def->displayName : row.name);
 }
 
 void CareerAfterRace::openSummary(play::FrontEndWindow& window, game::career::Career& bind) {

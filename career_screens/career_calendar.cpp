@@ -202,7 +202,7 @@ void CareerCalendar::fillCrewPanel(play::FrontEndWindow& window, int crew) {
     screen.setText("CD_NAME", tables.file.members.empty() ? std::string() : tables.file.members.front().name);
     screen.setText("CD_CREW", line(108 + crew));
     const int district = tables.file.circuits.empty() ? 0 : career.data->districtOf(tables.file.circuits.front().label);
-    screen.setText("CD_LOCATION", line(575 + district));
+    screen.setText("CD_LOCATION", careerDistrictName(lines, *career.data, district));
 
     screen.setText("CD_RESPECTS", line(297 + careerMainRespect(tables.file.respectFactors)));
     screen.setValue("CD_RESPECT_METER",

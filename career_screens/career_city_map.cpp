@@ -17,7 +17,6 @@ namespace {
 
 constexpr int kWholeCityLine = 532;
 constexpr int kFirstCrewLine = 117;  // crew n's menu caption is line 117 + n
-constexpr int kFirstLocationLine = 575;
 constexpr int kFirstBioLines[3] = {724, 732, 740};  // crew k's biography: these + k
 constexpr int kFirstRespectLine = 297;
 constexpr int kMostRespect = 1000;  // full green
@@ -84,7 +83,7 @@ void CareerInfoScreens::fillPanel(play::FrontEndWindow& window) {
     screen.setTexture("DATA_LOGO", career->crewLogo(crew));
     const int district =
         tables.file.circuits.empty() ? 0 : career->data->districtOf(tables.file.circuits.front().label);
-    screen.setText("DATA_LOCATION_VAL", line(kFirstLocationLine + district));
+    screen.setText("DATA_LOCATION_VAL", careerDistrictName(*lines, *career->data, district));
     screen.setText("DATA_LEADER_VAL", tables.file.members.empty() ? std::string() : tables.file.members.front().name);
     screen.setText("DATA_RESPECT_VAL", core::withThousands(state.respect));
     screen.setValue("DATA_RESPECT_METER", std::min(1.0f, static_cast<float>(state.respect) / kRespectFull));

@@ -173,7 +173,7 @@ void CareerEventScreens::meetingPanel(play::FrontEndWindow& window) {
     const int territory = std::min<int>(e.district, 8);
     const auto& circuits = career->crewData(territory).file.circuits;
     const int district = circuits.empty() ? 0 : career->data->districtOf(circuits.front().label);
-    screen.setText("LOCATION", line(575 + district));
+    screen.setText("LOCATION", careerDistrictName(lines, *career->data, district));
     screen.setText("PRIZE", " " + (e.prizes[0] != 0 ? careerMoney(e.prizes[0]) : line(432)));
 
     const int shown = e.kind;

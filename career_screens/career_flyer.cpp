@@ -135,7 +135,7 @@ void fillCareerFlyer(play::FrontEndWindow& window, game::career::Career& career,
         poster = "ui_flyer_CarSponsor";
         const std::int32_t make =
             event.model >= 1 && event.model <= 52 ? career.data->cars[static_cast<std::size_t>(event.model)].make : 0;
-        coloured("FLYERSPECIAL2", line(193 + make) + " " + line(211 + event.model));
+        coloured("FLYERSPECIAL2", careerMakeName(lines, *career.data, make) + " " + line(211 + event.model));
         scrolling(screen, "FLYERSPECIAL2", true);
         screen.setVisible("FLYERSPECIAL2", true);
         screen.setTexture("FLYERCARMAKE", makeTexture(make));

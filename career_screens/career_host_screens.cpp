@@ -30,12 +30,9 @@ constexpr int kKinds = 140;
 constexpr int kCrewNames = 108;
 constexpr int kNoRestriction = 164;
 constexpr int kRestrictions = 184;
-constexpr int kCountries = 188;
-constexpr int kMakes = 193;
 constexpr int kRefusals = 476;
 constexpr int kBhp = 484;
 constexpr int kCrewCounts = 491;
-constexpr int kDistricts = 575;
 constexpr int kClasses = 604;
 constexpr int kNoFittingCar = 1996;
 
@@ -115,7 +112,8 @@ void CareerHostScreens::colour(play::FrontEndWindow& window, const std::string& 
 
 std::string CareerHostScreens::districtName() const {
     const auto& circuits = career->crewData(plan->district).file.circuits;
-    return line(kDistricts + (circuits.empty() ? 0 : career->data->districtOf(circuits.front().label)));
+    return careerDistrictName(lines, *career->data,
+                              circuits.empty() ? 0 : career->data->districtOf(circuits.front().label));
 }
 
 void CareerHostScreens::showMoney(play::FrontEndWindow& window) {
@@ -187,9 +185,9 @@ void CareerHostScreens::showSetup(play::FrontEndWindow& window) {
                                   std::to_string(careerClassHigh(p.carClass)) + line(kBhp) + ")");
     screen.setText("CRITERIATYPETEXT", line(kRestrictions + p.restriction));
     if (p.restriction == 2)
-        screen.setText("CRITERIATEXT", line(kMakes + p.make));
+        screen.setText("CRITERIATEXT", careerMakeName(lines, *career->data, p.make));
     else if (p.restriction == 1)
-        screen.setText("CRITERIATEXT", line(kCountries + p.country));
+        screen.setText("CRITERIATEXT", careerCountryName(lines, *career->data, p.country));
     else
         screen.setText("CRITERIATEXT", line(kNoRestriction));
     const std::uint32_t rules = e == kNoCar ? kRuleWarning : kWhite;

@@ -8,6 +8,7 @@
 #include "career/career.h"
 #include "core/text.h"
 #include "gamedata/languages.h"
+#include "views/game_numbering.h"
 
 namespace tarnvale {
 
@@ -39,6 +40,33 @@ std::string careerLine(const std::vector<std::string>& lines, int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= lines.size())
         return {};
     return lines[static_cast<std::size_t>(index)];
+}
+
+namespace {
+
+std::string numberedName(const std::vector<std::string>& lines, int firstLine, int count,
+                         const std::vector<std::string>& list, int index) {
+    if (index > count) {
+        const auto at = static_cast<std::size_t>(index);
+        return at < list.size() ? list[at] : std::string();
+    }
+    return careerLine(lines, firstLine + index);
+}
+
+}  // namespace
+
+std::string careerMakeName(const std::vector<std::string>& lines, const game::career::CareerData& data, int make) {
+    return numberedName(lines, play::kMakeLine, play::kMakeCount, data.makes, make);
+}
+
+std::string careerCountryName(const std::vector<std::string>& lines, const game::career::CareerData& data,
+                              int country) {
+    return numberedName(lines, play::kCountryLine, play::kCountryCount, data.countries, country);
+}
+
+std::string careerDistrictName(const std::vector<std::string>& lines, const game::career::CareerData& data,
+                               int district) {
+    return numberedName(lines, play::kDistrictLine, play::kNumberedDistricts, data.districts, district);
 }
 
 int careerTruncated(float value) {

@@ -21,6 +21,16 @@ namespace tarnvale {
 // Game text line `index`; empty when the index is negative or past the last line.
 std::string careerLine(const std::vector<std::string>& lines, int index);
 
+// The name of make m (game text line 193 + m), country c (188 + c) or career district k (575 + k).
+// A number past the lines is a word of the game's files that no line names: it shows as the
+// career's list (the one found at start, or "config/career.toml"'s) writes it, never another
+// table's line.
+std::string careerMakeName(const std::vector<std::string>& lines, const game::career::CareerData& data, int make);
+std::string careerCountryName(const std::vector<std::string>& lines, const game::career::CareerData& data,
+                              int country);
+std::string careerDistrictName(const std::vector<std::string>& lines, const game::career::CareerData& data,
+                               int district);
+
 // `word`, the number and `tail` as one text: the name of a numbered layout object ("NUM1").
 inline std::string numbered(const char* word, int number, const char* tail = "") {
     return std::string(word) + std::to_string(number) + tail;

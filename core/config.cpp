@@ -1,10 +1,14 @@
 #include "core/config.h"
 
 #include "core/byte_reader.h"
+#include "core/layers.h"
+#include "core/log.h"
 #include "core/text.h"
 
 #include <cmath>
 #include <cstdint>
+#include <mutex>
+#include <set>
 #include <sstream>
 
 namespace core {
@@ -140,6 +144,22 @@ std::string tomlString(const std::string& text) {
         ++i;
     }
     return out + "\"";
+}
+
+void logConfigFault(const std::string& text) {
+    static std::mutex lock;
+    static unsigned long long generation = 0;
+    static std::set<std::string> told;
+    {
+        const std::lock_guard guard(lock);
+        if (generation != layersGeneration()) {
+            generation = layersGeneration();
+            told.clear();
+        }
+        if (!told.insert(text).second)
+            return;
+    }
+    log(3, text);
 }
 
 }  // namespace core

@@ -39,6 +39,11 @@ const toml::array& readConfigArray(const toml::node& node, const std::string& so
 // The node as a table; anything else fails with the message as given.
 const toml::table& readConfigTable(const toml::node& node, const std::string& source, const std::string& message);
 
+// Logs a fault of a configuration file as an error, once while the configuration layers stay as
+// they are (core::layersGeneration): a file that every page reads again is told once, the first
+// time, and again only after the layers are set anew.
+void logConfigFault(const std::string& text);
+
 // A text as a TOML basic string, for the files the program writes itself: double quote,
 // backslash and control characters escaped; a byte that is not part of valid UTF-8 (a Latin-1
 // letter of the game's texts) written as its Latin-1 code point, so that the file parses again.

@@ -35,6 +35,12 @@ std::pair<std::string_view, std::string_view> splitFirstWord(std::string_view li
 // Equal ignoring ASCII case.
 bool equalsIgnoringCase(std::string_view a, std::string_view b);
 bool startsWithIgnoringCase(std::string_view text, std::string_view prefix);
+// The letters and digits of a text, ASCII letters lower-cased; every byte of a UTF-8 sequence
+// counts as a letter. Blanks, underscores, hyphens and other marks are dropped.
+std::string lettersAndDigits(std::string_view text);
+// Whether two names are written with the same letters and digits, ignoring ASCII case ("Arden_Motors",
+// "arden-motors" and "Arden  Motors" are one name); a text without any names nothing.
+bool sameLettersAndDigits(std::string_view a, std::string_view b);
 
 // The value of a hex digit of either case; -1 for any other character.
 int hexDigitValue(char c);

@@ -1,5 +1,6 @@
 #include "effects/effect_defs.h"
 
+#include "core/byte_reader.h"
 #include "core/config.h"
 #include "core/game_files.h"
 #include "core/log.h"
@@ -189,9 +190,18 @@ std::map<std::string, std::string> parseByTrack(const std::string& text, const s
 
 std::map<std::string, std::string> readByTrack(const std::string& name) {
     std::map<std::string, std::string> tracks;
-    for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers(name))
-        for (auto& [track, value] : parseByTrack(layer.text, layer.source))
+    for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers(name)) {
+        // A player's typo costs that file's rows, not the program: the other layers still hold.
+        std::map<std::string, std::string> own;
+        try {
+            own = parseByTrack(layer.text, layer.source);
+        } catch (const core::ParseError& error) {
+            core::logConfigFault(std::string(error.what()) + "; the tracks this file names are left out");
+            continue;
+        }
+        for (auto& [track, value] : own)
             tracks[track] = std::move(value);
+    }
     return tracks;
 }
 

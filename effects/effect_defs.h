@@ -73,7 +73,9 @@ struct EffectDefs {
 
 // A TOML text of "<track>" = "<value>" lines, keys lower-cased.
 std::map<std::string, std::string> parseByTrack(const std::string& text, const std::string& source);
-// The named file of every configuration layer's "config/" merged, later layers winning.
+// The named file of every configuration layer's "config/" merged, later layers winning. A layer's
+// file that cannot be read is logged with its line and fault (once, core::logConfigFault) and
+// left out.
 std::map<std::string, std::string> readByTrack(const std::string& name);
 
 }  // namespace assets

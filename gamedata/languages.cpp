@@ -57,7 +57,7 @@ std::vector<Language> loadLanguages() {
     try {
         return parseLanguages(std::string(bytes->begin(), bytes->end()), "languages.toml");
     } catch (const std::exception& error) {
-        core::log(2, error.what());
+        core::logConfigFault("config/" + std::string(error.what()) + "; English is the only language");
         return {englishLanguage()};
     }
 }

@@ -1,5 +1,6 @@
 #include "gamedata/numbered_list.h"
 
+#include "core/byte_reader.h"
 #include "core/config.h"
 #include "core/game_files.h"
 #include "core/layers.h"
@@ -90,7 +91,14 @@ std::vector<std::string> parseRouteList(const std::string& text, const std::stri
 std::vector<std::string> readNumberedList(const std::string& fileName) {
     std::vector<std::string> names = foundList(fileName);
     for (const core::GameFiles::ConfigText& layer : core::GameFiles::readConfigLayers(fileName)) {
-        const std::vector<std::string> own = parseRouteList(layer.text, layer.source);
+        // A player's typo costs that file's numbers, not the program: the others still hold.
+        std::vector<std::string> own;
+        try {
+            own = parseRouteList(layer.text, layer.source);
+        } catch (const core::ParseError& error) {
+            core::logConfigFault(std::string(error.what()) + "; the numbers this file sets are left out");
+            continue;
+        }
         if (own.size() > names.size())
             names.resize(own.size());
         // An empty name never clears a slot an earlier layer named.

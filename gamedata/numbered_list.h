@@ -11,7 +11,9 @@ namespace assets {
 // core::ParseError for bad TOML, a key that is not a slot 0 to 4095, or a value not a string.
 std::vector<std::string> parseRouteList(const std::string& text, const std::string& sourceName);
 // Every layer's "config/" + fileName merged over the list found in the game's files (setFoundList),
-// later layers naming slots over earlier ones; a layer's empty slot never clears one.
+// later layers naming slots over earlier ones; a layer's empty slot never clears one. A layer's
+// file that cannot be read is logged with its line and fault (once, core::logConfigFault) and
+// left out.
 std::vector<std::string> readNumberedList(const std::string& fileName);
 // The list the game's own files give for "config/" + fileName, found at start-up: it lies below
 // every configuration layer. It holds until the layers are set again (core::setLayers), so a

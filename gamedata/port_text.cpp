@@ -37,7 +37,7 @@ Table readTable(const std::string& id) {
                 for (const auto& [key, value] : *texts)
                     table[std::string(key.str())] = core::configText(value);
         } catch (const std::exception& error) {
-            core::log(2, error.what());
+            core::logConfigFault(std::string(error.what()) + "; the program's own texts are used");
         }
     }
     return table;

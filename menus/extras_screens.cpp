@@ -274,7 +274,7 @@ int ExtrasScreens::checkCode(frontend::UiSounds& sounds) {
             return kMatched;
         }
     } catch (const std::exception& error) {
-        core::log(2, std::string("cheats: ") + error.what());
+        core::logConfigFault("config/" + std::string(error.what()) + "; no cheat is matched");
     }
     return kNoMatch;
 }

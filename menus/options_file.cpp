@@ -49,7 +49,7 @@ game::Options importOptions(const std::string& userFolder, bool& withoutProfile,
             options = game::parseOptions(layer.text, layer.source, options);
             core::log(1, "options: the platform's defaults (" + layer.source + ")");
         } catch (const core::ParseError& error) {
-            core::log(2, error.what());
+            core::logConfigFault(std::string(error.what()) + "; the built-in defaults are used");
         }
     }
 

@@ -357,7 +357,7 @@ void OptionsScreens::readModes() {
                     modes.emplace_back(width, height);
             }
         } catch (const std::exception& error) {
-            core::log(2, error.what());
+            core::logConfigFault(std::string(error.what()) + "; its resolutions are left out");
         }
     }
 }

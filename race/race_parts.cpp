@@ -104,7 +104,7 @@ float carCornering(const std::string& carName, const assets::CarDynamics& dynami
             }
         }
     } catch (const std::exception& error) {
-        core::log(2, error.what());
+        core::logConfigFault("config/" + std::string(error.what()) + "; the cornering class follows the tyres");
     }
     bool front = false;
     bool rear = false;

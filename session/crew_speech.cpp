@@ -81,7 +81,7 @@ CrewSpeech::Lines CrewSpeech::loadLines() {
         readLines(root, read);
         l = read;
     } catch (const std::exception& error) {
-        core::log(2, error.what());
+        core::logConfigFault("config/" + std::string(error.what()) + "; the race speech keeps its own lines");
     }
     return l;
 }

@@ -60,7 +60,8 @@ std::vector<ControlsPreset> controlsPresets() {
     try {
         readPresets(presets);
     } catch (const std::exception& error) {
-        core::log(2, error.what());
+        // The CONTROLS page reads the same file for its rows: one fault, told once.
+        core::logConfigFault("config/" + std::string(error.what()));
     }
     if (!listed(presets, kClassicPreset))
         presets.insert(presets.begin(),

@@ -169,7 +169,7 @@ void ControlsScreen::readText(const std::vector<std::string>& lines) {
             for (const auto& [key, value] : texts)
                 *value = assets::portText(std::string("controls.") + key, *value);
         } catch (const std::exception& error) {
-            core::log(2, error.what());
+            core::logConfigFault("config/" + std::string(error.what()));
         }
     }
     if (rows.empty())

@@ -28,7 +28,6 @@ namespace {
 constexpr const char* kNamesFile = "config/game-names.toml";
 constexpr const char* kFlowFile = "config/frontend.toml";
 constexpr const char* kDistrictsFile = "config/districts.toml";
-constexpr const char* kCustomRaceFile = "config/custom-race.toml";
 // UI text line of crew 0's name; crew c's is this line plus c.
 constexpr int kCrewNameLine = 108;
 // The wager window's flow kind.
@@ -101,15 +100,6 @@ std::vector<std::string> wordsOf(const std::string& text) {
 std::string firstWord(const std::string& text) {
     const std::vector<std::string> words = wordsOf(text);
     return words.empty() ? std::string() : words.front();
-}
-
-// Only the letters and digits, lower-cased.
-std::string alphanumeric(const std::string& text) {
-    std::string out;
-    for (const char c : text)
-        if (std::isalnum(static_cast<unsigned char>(c)))
-            out += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-    return out;
 }
 
 // The words of a name at blanks, underscores, hyphens and where a capital follows a small letter
@@ -202,7 +192,7 @@ std::string findLeaderFolder(const std::vector<std::string>& folders, const asse
 // word: its first letters, or the initials of its words.
 bool codeNames(const std::string& code, const std::string& district) {
     const std::string lower = core::toLower(code);
-    const std::string letters = alphanumeric(district);
+    const std::string letters = core::lettersAndDigits(district);
     if (letters.size() >= lower.size() && letters.compare(0, lower.size(), lower) == 0)
         return true;
     std::string initials;
@@ -371,9 +361,10 @@ void findCrewNames(GameNames& names, const NameSettings& settings, const core::G
                              "\" of cmscrews.txt names no crew; the crews attending it attend nothing");
 }
 
-// The district words of the route lines by track, and the tracks of the rival crews' homes.
-// Gives every track with its routes.
-game::TrackRoutes findDistricts(GameNames& names, const std::string& gameFolder, const assets::CareerCrews& crews) {
+// The district words of the route lines by track. Gives every track with its routes, and in
+// `wordOfTrack` each track's district word: "config/districts.toml"'s, else its route lines'.
+game::TrackRoutes findDistricts(GameNames& names, const std::string& gameFolder, const assets::CareerCrews& crews,
+                                std::map<std::string, std::string>& wordOfTrack) {
     // A track that cannot be read fails only its own races: it is named here, once, and its
     // routes give no district.
     std::vector<std::string> unreadable;
@@ -384,27 +375,19 @@ game::TrackRoutes findDistricts(GameNames& names, const std::string& gameFolder,
     for (const auto& [track, routes] : tracks)
         for (const std::string& route : routes)
             trackOfRoute.emplace(core::toLower(route), track);
-    const auto trackOf = [&](const assets::CareerRoute& route) {
-        const auto found = trackOfRoute.find(core::toLower(route.route));
-        return found == trackOfRoute.end() ? std::string() : found->second;
-    };
     for (const assets::CrewFile& crew : crews)
         for (const auto* list : {&crew.circuits, &crew.pointToPoints, &crew.cruises, &crew.sprints, &crew.illegals})
             for (const assets::CareerRoute& route : *list)
-                if (const std::string track = trackOf(route); !track.empty() && !route.label.empty())
-                    names.trackDistricts.emplace(core::toLower(track), route.label);
-    for (int crew = 1; crew < kNamedCrews; ++crew) {
-        const auto& circuits = crews[static_cast<std::size_t>(crew)].circuits;
-        const std::string track = circuits.empty() ? std::string() : trackOf(circuits.front());
-        if (!track.empty() && std::find(names.customDistricts.begin(), names.customDistricts.end(), track) ==
-                                  names.customDistricts.end())
-            names.customDistricts.push_back(track);
-    }
+                if (const auto found = trackOfRoute.find(core::toLower(route.route));
+                    found != trackOfRoute.end() && !route.label.empty())
+                    names.trackDistricts.emplace(core::toLower(found->second), route.label);
 
-    const std::map<std::string, std::string> configured = assets::readByTrack("districts.toml");
+    wordOfTrack = names.trackDistricts;
+    for (const auto& [track, word] : assets::readByTrack("districts.toml"))
+        wordOfTrack[track] = word;
     for (const auto& [track, routes] : tracks) {
         const std::string key = core::toLower(track);
-        if (!configured.contains(key) && !names.trackDistricts.contains(key))
+        if (!wordOfTrack.contains(key))
             reportMissing(kDistrictsFile, key, "the district word of the route lines of " + track);
     }
     return tracks;
@@ -517,12 +500,9 @@ GameNames findGameNames(const std::string& gameFolder, const std::vector<std::st
     findCrewNames(names, settings, files, lines, english);
     findLeaders(names, settings, files, crews);
     findPosters(names, settings, files, lines, english);
-    const game::TrackRoutes tracks = findDistricts(names, gameFolder, crews);
-    // The custom race's districts, configured or found, also number the routes.
-    const std::vector<std::string> districts = districtTracks(names.customDistricts);
-    if (districts.empty())
-        reportMissing(kCustomRaceFile, "districts", "the tracks of the rival crews' home routes");
-    findNumbering(names, files, lines, english, crews, districts, tracks);
+    std::map<std::string, std::string> wordOfTrack;
+    const game::TrackRoutes tracks = findDistricts(names, gameFolder, crews, wordOfTrack);
+    findNumbering(names, files, lines, english, crews, tracks, wordOfTrack);
     findNarration(names, settings, files, crews);
     findGarage(names, settings, files, crews, mates);
     return names;

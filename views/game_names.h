@@ -42,13 +42,17 @@ struct GameNames {
     std::string betRivalName;
     // The district word of each track (lower-cased track name) from the crews' route lines.
     std::map<std::string, std::string> trackDistricts;
-    // The tracks of the rival crews' home districts, crew 1's first, each once.
+    // The custom race's districts found from the captions (views/game_numbering.h): entry d is the
+    // track of district d, empty where no track lies in it.
     std::vector<std::string> customDistricts;
     // The game's numbering of its cars and routes as its own files show it (views/game_numbering.h):
     // entry n of `carTable` is the identifier of car n's definition (1 to 52), entry n of
     // `routeList` the route of record slot n; empty where the files show none.
     std::vector<std::string> carTable;
     std::vector<std::string> routeList;
+    // Entry n lists the identifiers of the definitions that share car n's name when the collections
+    // chose none of them.
+    std::vector<std::vector<std::string>> sharedCarNames;
     // The makes, countries and career districts numbered by the text lines that name them, index 0
     // "none"; empty when the game's files use no such word.
     std::vector<std::string> makes;

@@ -136,7 +136,7 @@ PromptPictures::PromptPictures(const std::vector<input::ActionMap>& maps, std::s
                              boundTo(drivingPad, second)};
                 }
         } catch (const std::exception& error) {
-            core::log(2, error.what());
+            core::logConfigFault(std::string(error.what()) + "; the prompts show the game's own pictures");
         }
     }
 }

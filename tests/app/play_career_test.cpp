@@ -15,7 +15,18 @@
 #include <vector>
 
 #include "career/career.h"
+#include "career/career_data.h"
 #include "career/career_state.h"
+#include "core/crt_random.h"
+#include "core/game_files.h"
+#include "core/layers.h"
+#include "gamedata/arcade_races.h"
+#include "gamedata/game_text.h"
+#include "gamedata/numbered_list.h"
+#include "menus/arcade_progress.h"
+#include "ui/flow.h"
+#include "views/game_names.h"
+#include "views/game_numbering.h"
 #include "career_screens/career_text.h"
 #include "core/text.h"
 #include "menus/profile_store.h"
@@ -26,6 +37,7 @@
 #include "tests/support/gpu_test.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/playable_text.h"
+#include "tests/support/race_game.h"
 #include "tests/support/screen_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -472,6 +484,172 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     }
     EXPECT_TRUE(play_testing::showsCar(styling, carPageView, "carsel")) << "the garage car beside the styling menu";
     EXPECT_NE(firstReading(bodyKit, {"$2,500"}, 0.47f, 0.05f, 0.8f, 0.42f), "") << "the body kit's price";
+    for (const std::string& line : play_testing::errorLines(run.settings))
+        ADD_FAILURE() << line;
+}
+
+// A career saved for the profile "Kit7" of a new profile store, its introduction behind it, whose
+// day is that of a meeting the player may enter on the route of record slot `slot`: the career as
+// the program loads it from the generated game with its configuration as it ships. The meeting's
+// event slot, or -1 when no meeting on that route comes within the calendar's first months.
+int saveCareerBeforeAMeetingOn(const play_testing::PlayRun& run, int slot) {
+    core::setLayers({run.program.parent_path().string(), {}});
+    frontend::Flow flow;
+    for (const core::GameFiles::ConfigText& text : core::GameFiles::readConfigLayers("frontend.toml"))
+        flow.add(text.text, text.source);
+    core::GameFiles files(run.game.string());
+    files.mount("scripts.dat");
+    const std::vector<std::string> lines = assets::readGameText(files);
+    const play::GameNames names = play::findGameNames(run.game.string(), lines, flow);
+    play::useFoundNumbering(names, lines);
+    const auto data = game::career::loadCareerData(run.game.string(), names);
+    core::CrtRandom random{20261217};
+    game::career::Career career{data, random};
+    career.startNew("Kit7");
+    // The introduction behind it: its meeting, today's, raced, and the garage open with the car it
+    // came with.
+    career.state.player.intro = 0;
+    career.state.garageOpen = 1;
+    career.state.player.money = 50000;
+    for (game::career::Event& event : career.state.events)
+        if (event.listed != 0 && event.date == career.state.date)
+            event.listed = 0;
+    int found = -1;
+    for (int day = 0; day < 90 && found < 0; ++day) {
+        for (std::size_t e = 0; e < career.state.events.size() && found < 0; ++e) {
+            const game::career::Event& event = career.state.events[e];
+            if (event.listed != 0 && event.finished == 0 && event.route == slot && event.raceKind == 4 &&
+                event.date != career.state.date && game::career::entryReason(career.entry(event)) == 6)
+                found = static_cast<int>(e);
+        }
+        if (found < 0)
+            career.advanceDay();
+    }
+    if (found >= 0) {
+        career.travelTo(found);
+        // The profile as the program makes a new one: the arcade progress of a fresh game.
+        const auto arcadeText = files.read("arcaderaces.txt");
+        const assets::ArcadeRaces races =
+            assets::parseArcadeRaces(arcadeText ? assets::textOf(*arcadeText) : std::string_view(), "arcaderaces.txt");
+        assets::ArcadeSave arcade;
+        const game::ArcadeProgress fresh(races);
+        fresh.store(arcade);
+        game::ArcadeUnlocks(fresh, races).store(arcade, assets::readNumberedList("car-table.toml"), assets::readRouteList());
+        const tarnvale::ProfileStore store(run.settings.string());
+        if (!store.create({"Kit7", "Night Owls", 3, 0}, arcade) ||
+            !store.writeCareer("Kit7", game::career::writeCareerSave(career.state)))
+            found = -1;
+    }
+    core::setLayers({});
+    return found;
+}
+
+// The generated game's districts as its captions give them, not as its crews' homes do: the custom
+// race's district page lists the docks under "Wharf" above the quarry under "Pit", and a career
+// meeting on the docks' loop (no crew's first circuit) is driven, its result reaching the career
+// and its lap the records page under district 0 "Wharf", row 1, with nothing in the log.
+TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRecords) {
+    SKIP_WITHOUT_DISPLAY();
+    play_testing::PlayFolders folders;
+    play_testing::PlayRun& run = folders.run;
+    run.size = "1280x720";
+    run.timeoutSeconds = 600;
+    const int slot = saveCareerBeforeAMeetingOn(run, 1);
+    ASSERT_GE(slot, 0) << "a meeting on the docks' loop";
+
+    play_testing::Frame districts, records;
+    const play_testing::PlayOutcome outcome =
+        play_testing::playProgram(run, play_testing::shotFolder("districts"), [&](play_testing::Player& player) {
+            play_testing::reachMainMenu(player);
+            // The custom race's district page: car group, car and race type on their first items.
+            player.tap("Up", 6);
+            player.tap("Down");
+            player.leave("mainmenu", "Return");
+            for (const char* window : {"customgroups", "customcar", "customtype"}) {
+                // The car page may ask whether to fit the car with parts: no.
+                if (std::string(window) == "customtype" && player.waitForAny({"customtype", "msgbox"}) == "msgbox")
+                    player.leaveByTap("msgbox", "Return");
+                if (!player.waitFor(window))
+                    return;
+                player.leave(window, "Return");
+            }
+            if (!player.waitFor("customsetup"))
+                return;
+            districts = play_testing::shotUntil(player, "customsetup", [](const play_testing::Frame& frame) {
+                return !firstReading(frame, {"Pit"}, 0, 0, 0.5f, 1).empty();
+            });
+            for (const char* window : {"customsetup", "customtype", "customcar", "customgroups"})
+                if (!player.pass(window, "Escape"))
+                    return;
+            // The career's hub, its calendar on today's meeting, the race and back to the hub.
+            if (!player.waitFor("mainmenu"))
+                return;
+            player.tap("Up", 6);
+            player.tap("Down", 2);
+            player.leave("mainmenu", "Return");
+            if (!player.pass("cmsmainmenu", "Return", 60s) || !pressOnTo(player, "cmsatmeeting"))
+                return;
+            player.shot("meeting");
+            if (!pressOnTo(player, "hud_race") || !driveToTheResults(player))
+                return;
+            // The pages after the race (the respect tally's notes skipped by the key its help names),
+            // then the garage, left for the hub.
+            const bool hub = player.walkTo("cmsmainmenu", [](const std::string& window) {
+                if (window == "cmsrespect")
+                    return play_testing::Answer{.taps = {{"Tab", 1}}};
+                return window == "cmsworkshop" ? play_testing::Answer{.key = "Escape"} : careerAnswer(window);
+            });
+            if (!hub)
+                return;
+            player.leave("cmsmainmenu", "Escape");
+            player.waitFor("msgbox");
+            player.tap("Up");
+            player.leave("msgbox", "Return");
+            // The records, first district first.
+            if (!player.waitFor("mainmenu"))
+                return;
+            player.tap("Up", 6);
+            if (!play_testing::openRecords(player))
+                return;
+            records = play_testing::shotUntil(player, "hiscores", [](const play_testing::Frame& frame) {
+                return !firstReading(frame, {testing_support::kRaceGameCarName}, 0.78f, 0.08f, 1, 0.2f).empty();
+            });
+            player.leave("hiscores", "Escape");
+            player.pass("extras", "Escape");
+            play_testing::quitFromMainMenu(player);
+        });
+    ASSERT_TRUE(outcome.played);
+    EXPECT_EQ(outcome.failure, "") << outcome.result.err;
+    EXPECT_EQ(outcome.result.exitCode, 0) << outcome.result.err;
+
+    // The district page: the docks' caption, highlighted as the first item, above the quarry's,
+    // and no district without a track.
+    const auto read = [](const play_testing::Frame& frame, const std::string& text, testing_support::LetterColour colour,
+                         float left = 0, float right = 0.5f) {
+        return testing_support::findScreenText(frame.rgb, frame.width, frame.height, text, kWideCell, left, 0, right, 1,
+                                               colour);
+    };
+    const auto wharf = read(districts, "Wharf", testing_support::LetterColour::green);
+    const auto pit = read(districts, "Pit", testing_support::LetterColour::white);
+    ASSERT_TRUE(wharf) << "the docks' district";
+    ASSERT_TRUE(pit) << "the quarry's district";
+    EXPECT_LT(wharf->y, pit->y) << "district 0 above district 1";
+    EXPECT_EQ(firstReading(districts, {"Hill", "Docks", "Quarry"}, 0, 0, 0.5f, 1), "") << "a district without a track";
+
+    // The meeting's result in the saved career: the race counted for the player, the meeting done.
+    const tarnvale::ProfileStore store(run.settings.string());
+    const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
+    ASSERT_TRUE(saved);
+    const game::career::CareerState career = game::career::readCareerSave(*saved);
+    ASSERT_GE(career.player.memberCount, 1);
+    EXPECT_EQ(career.mates.at(static_cast<std::size_t>(career.player.members[0])).races, 1);
+    EXPECT_NE(career.events.at(static_cast<std::size_t>(slot)).finished, 0);
+
+    // The records: district 0 under its caption, its first row the lap by the profile in the car.
+    EXPECT_TRUE(read(records, "Wharf", testing_support::LetterColour::green, 0, 1)) << "district 0's caption";
+    EXPECT_NE(firstReading(records, {testing_support::kRaceGameCarName}, 0.78f, 0.08f, 1, 0.2f), "")
+        << "row 1's car";
+    EXPECT_NE(firstReading(records, {"Kit7"}, 0.4f, 0.08f, 0.78f, 0.2f), "") << "row 1's holder";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }

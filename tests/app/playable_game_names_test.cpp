@@ -114,20 +114,21 @@ TEST_F(PlayableGameNames, ANameTakenAwayIsLoggedOnceByItsKey) {
     EXPECT_EQ(log.count("config/game-names.toml: leader-folders (crew 2): not found in the game's files: movies/", 3), 1);
 }
 
-// The generated game writes no car or route list and no makes, countries or districts: with no
-// list in any layer the program numbers them from the game's files as at start, and the career
-// loads with every car named and defined, every crew route numbered, the makes, countries and
+// The generated game writes no car or route list, no custom race districts and no makes,
+// countries or districts: with the program's configuration as it ships the program numbers them
+// from the game's files as at start. Its tracks lie in the districts their captions name, in
+// another order than the crews' homes give, and the career loads with every car named and defined,
+// every crew route numbered (the docks', no crew's first circuit, too), the makes, countries and
 // districts of its files, and no error of either list in the log.
 TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
-    // The custom race's districts, as the program folder the generated game comes with has them.
-    core::Layers layers{TARNVALE_SOURCE_TREE, {}};
-    layers.mods.emplace_back().id = "districts";
-    layers.mods.back().folder = (dir.path() / "districts").string();
-    dir.write("districts/config/custom-race.toml", testing_support::playableCustomRace());
-    core::setLayers(layers);
     testing_support::LogCapture log;
     const play::GameNames names = play::findGameNames(folder, lines, flow);
     play::useFoundNumbering(names, lines);
+    EXPECT_EQ(names.customDistricts, (std::vector<std::string>{"Docks", "Quarry", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(play::districtTracks(names.customDistricts), names.customDistricts);
+    ASSERT_EQ(names.routeList.size(), 109u);
+    EXPECT_EQ(names.routeList[1], "Loop2");
+    EXPECT_EQ(names.routeList[13], "Ring");
     const auto data = game::career::loadCareerData(folder, names);
     for (std::size_t crew = 1; crew < data->crews.size(); ++crew)
         for (std::size_t other = 1; other < data->crews.size(); ++other)
@@ -148,6 +149,9 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
     for (const game::career::CrewData& crew : data->crews)
         for (const auto& route : crew.circuitRoutes)
             EXPECT_GT(route.route, 0);
+    EXPECT_EQ(data->crews[1].circuitRoutes.at(1).route, 1) << "the docks' loop, crew 1's second circuit";
+    EXPECT_EQ(log.count("custom-race.toml"), 0);
+    EXPECT_EQ(log.count("districts.toml"), 0);
     EXPECT_EQ(log.count("car-table.toml"), 0);
     EXPECT_EQ(log.count("record-routes.toml"), 0);
     EXPECT_EQ(log.count("config/career.toml"), 0);
@@ -191,7 +195,7 @@ TEST_F(PlayableGameNames, AWordOrCarNoLineNamesIsLoggedAndAConfiguredListWins) {
     play::useFoundNumbering(again, lines);
     EXPECT_EQ(log.count("config/career.toml"), 0);
     EXPECT_EQ(log.count("config/car-table.toml"), 0);
-    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 1 routes; by the configuration: 1 cars and 0 routes", 1), 1);
+    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 3 routes; by the configuration: 1 cars and 0 routes", 1), 1);
     const auto data = game::career::loadCareerData(folder, again);
     EXPECT_EQ(data->makes, (std::vector<std::string>{"none", "Quill", "Tarn"}));
     EXPECT_EQ(data->cars[7].make, 2);

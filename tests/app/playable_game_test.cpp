@@ -58,6 +58,7 @@
 #include "ui/flow.h"
 #include "ui/ui_screen.h"
 #include "views/front_end_window.h"
+#include "views/game_names.h"
 #include "views/game_numbering.h"
 #include "views/movie_player.h"
 #include "views/turntable_view.h"
@@ -368,11 +369,12 @@ TEST_F(PlayableGameTest, EveryRouteItsRacesNameIsOnOneOfItsTracks) {
         named.insert(race.location);
     const std::string crewsText = text("cmscrews.txt");
     ASSERT_FALSE(crewsText.empty());
-    // The routes as the program numbers them from the game's files: by the custom race's districts.
+    // The routes as the program numbers them from the game's files, with its configuration as it
+    // ships: by the districts the game's captions give its tracks.
     const std::vector<std::string> numbered = [this] {
-        dir.write("program/config/custom-race.toml", testing_support::playableCustomRace());
-        core::setLayers({(dir.path() / "program").string(), {}});
-        std::vector<std::string> list = play::numberRoutes(play::districtTracks({}), game::routesByTrack(folder));
+        core::setLayers({TARNVALE_SOURCE_TREE, {}});
+        std::vector<std::string> list =
+            play::findGameNames(folder, assets::readGameText(*files), playableShippedFlow()).routeList;
         core::setLayers({});
         return list;
     }();

@@ -2,6 +2,7 @@
 // loop shows the first window, and closing the window shuts everything down in order.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -126,6 +127,41 @@ TEST(ProgramRun, NamesTheGameDoesNotShowAreLoggedOnceAtStart) {
     }
     EXPECT_EQ(log.find("config/frontend.toml"), std::string::npos) << "the flow's one window is in ui.dat";
     EXPECT_EQ(log.find("config/districts.toml"), std::string::npos) << "the configuration names the district";
+}
+
+// A typo in one of the lists a player edits costs that file's lines, not the start: the program
+// runs into its first window, and the log names the file, the line and the fault.
+TEST(ProgramRun, ATypoInAListAPlayerEditsIsLoggedByFileAndLineAndTheProgramStarts) {
+    SKIP_WITHOUT_DISPLAY();
+    const testing_support::TempDir dir;
+    const fs::path game = writeRunnableGame(dir);
+    const fs::path program = copyProgram(dir);
+    const struct {
+        const char* file;
+        const char* text;
+        const char* logged;
+    } cases[] = {
+        {"car-table.toml", "1 = 'Racer'\n2 = Racer\n", "config/car-table.toml line 2"},
+        {"record-routes.toml", "1 = 'loop'\nloop2 = 'ring'\n",
+         "config/record-routes.toml line 2: expected <slot> = \"<world>\", the slot 0 to 4095"},
+        {"districts.toml", "docks = 'Harbour Row'\nquay = 4\n", "config/districts.toml line 2: expected \"<track>\""},
+    };
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        const fs::path config = program.parent_path() / "config" / c.file;
+        const std::string shipped = testing_support::readFileText(config);
+        std::ofstream(config, std::ios::binary | std::ios::trunc) << c.text;
+        const fs::path settings = dir.path() / ("user" + std::to_string(run++));
+        const testing_support::ProgramResult result = runUntilClosed(program, game, settings);
+        std::ofstream(config, std::ios::binary | std::ios::trunc) << shipped;
+        EXPECT_FALSE(result.timedOut);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        const std::string log = testing_support::readFileText(settings / "tarnvale.log");
+        const std::size_t first = log.find(std::string("error: ") + c.logged);
+        EXPECT_NE(first, std::string::npos) << log;
+        EXPECT_EQ(log.find(c.logged, first + std::strlen("error: ") + 1), std::string::npos) << "told once\n" << log;
+    }
 }
 
 // A first run of a game installed in French switches the new options to kilometres; a player's

@@ -40,6 +40,18 @@ protected:
 constexpr std::array<float, 4> kGreenText = {50.0f / 255.0f, 1.0f, 50.0f / 255.0f, 1.0f};
 constexpr std::array<float, 4> kRedText = {1.0f, 50.0f / 255.0f, 50.0f / 255.0f, 1.0f};
 
+// A make that no text line names (numbered after the seventeen lines) shows as the game's files
+// write it, never the line past the makes' (line 211, car 0's name).
+TEST_F(CareerAfterRaceTest, AnAwardedCarsMakeThatNoLineNamesShowsItsOwnWord) {
+    tables.data->makes.resize(19);
+    tables.data->makes[18] = "Quill";
+    tables.data->cars[1].make = 18;
+    career->awards = {{1, 1, 0, 0}};
+    auto window = open("careersummary");
+    pages->openSummary(*window, *career);
+    EXPECT_EQ(text(*window, "COMMENT"), "L1789Quill alpha");
+}
+
 TEST_F(CareerAfterRaceTest, SummaryShowsEachAwardByKindUntilTheListIsEmpty) {
     career->awards = {{0, 0, 2, 1}, {2, 3, 0, 0}, {3, 0, 0, 0}, {4, 7, 0, 0}, {5, 1, 1, 1}, {1, 1, 0, 0}};
     const struct {

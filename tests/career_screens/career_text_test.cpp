@@ -81,6 +81,34 @@ TEST_F(CareerTextTest, ClassBandsAndLeaderPortraitsClampTheirIndex) {
     EXPECT_EQ(tarnvale::careerLine(lines, 2000), "");
 }
 
+// Makes, countries and districts are named by their text lines; a number past the lines is a word
+// no line names, shown as the career's list writes it, never another table's line.
+TEST_F(CareerTextTest, NumberedWordsShowTheirLineOrTheirOwnWord) {
+    auto tables = testing_support::careerTablesInCode({"alpha"});
+    tables.data->makes.assign(19, "");
+    tables.data->makes[18] = "Quill";
+    tables.data->countries.assign(6, "");
+    tables.data->countries[5] = "Vale";
+    tables.data->districts.assign(11, "");
+    tables.data->districts[10] = "Moor";
+    const game::career::CareerData& data = *tables.data;
+    const struct {
+        std::string shown;
+        std::string expected;
+    } cases[] = {
+        {tarnvale::careerMakeName(lines, data, 0), "L193"},
+        {tarnvale::careerMakeName(lines, data, 17), "L210"},
+        {tarnvale::careerMakeName(lines, data, 18), "Quill"},
+        {tarnvale::careerMakeName(lines, data, 19), ""},
+        {tarnvale::careerCountryName(lines, data, 4), "L192"},
+        {tarnvale::careerCountryName(lines, data, 5), "Vale"},
+        {tarnvale::careerDistrictName(lines, data, 9), "L584"},
+        {tarnvale::careerDistrictName(lines, data, 10), "Moor"},
+    };
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        EXPECT_EQ(cases[i].shown, cases[i].expected) << i;
+}
+
 // With a career, a leader's portrait is the one the game's files show for that crew.
 TEST_F(CareerTextTest, LeaderPortraitsComeFromTheCareersNames) {
     auto tables = testing_support::careerTablesInCode({"alpha"});

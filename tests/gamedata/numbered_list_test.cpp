@@ -2,6 +2,7 @@
 
 #include "core/byte_reader.h"
 #include "core/layers.h"
+#include "tests/support/log_capture.h"
 #include "tests/support/parse_error_text.h"
 #include "tests/support/temp_dir.h"
 
@@ -66,8 +67,17 @@ TEST_F(NumberedListLayers, LaterLayersNameSlotsOverEarlierOnes) {
     dir.write("program/config/car-table.toml", "0 = 'car'\n");
     EXPECT_EQ(assets::readNumberedList("car-table.toml"), Names{"car"});
 
+    // A layer with a fault is left out and the others still hold: its fault is logged with its file
+    // and line, once while the layers stay as they are.
     dir.write("mod/config/record-routes.toml", "1 = 1\n");
-    EXPECT_EQ(parseErrorText([] { assets::readRouteList(); }), "mod: config/record-routes.toml line 1" + kValueMessage);
+    testing_support::LogCapture log;
+    EXPECT_EQ(assets::readRouteList(), (Names{"", "one", "two"}));
+    EXPECT_EQ(assets::readRouteList(), (Names{"", "one", "two"}));
+    const std::string told = "mod: config/record-routes.toml line 1" + kValueMessage;
+    EXPECT_EQ(log.count(told, 3), 1);
+    core::setLayers(layers);
+    assets::readRouteList();
+    EXPECT_EQ(log.count(told, 3), 2);
 }
 
 // The list found in the game's files lies below every layer: a layer's row wins over a found one

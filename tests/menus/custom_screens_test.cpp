@@ -444,8 +444,8 @@ TEST_F(CustomScreensTest, ShippedConfigurationReadsBack) {
     EXPECT_EQ(shipped.flagFor("somewhere"), "ui_flag_japan");
 }
 
-// Without districts in "custom-race.toml" the custom race offers the tracks the game's crew
-// files give as the crews' homes; a list in the file wins.
+// Without districts in "custom-race.toml" the custom race offers the districts found in the
+// game's files; a list in the file wins.
 TEST_F(CustomScreensTest, DistrictsFoundInTheGameFillAnEmptyList) {
     makeScreens();
     CustomScreens listed(device, settings.gameFolder, lines, false, *progress, races, {"Quay"});

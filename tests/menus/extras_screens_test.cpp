@@ -269,7 +269,7 @@ TEST_F(ExtrasScreensTest, CodesMatchExactlyAndEveryBadCheatsFileMakesThemInvalid
             EXPECT_EQ(screens.cheatText("english"), "");
         }
     }
-    EXPECT_EQ(log.count("cheats: cheats.toml line", 2), 1);
+    EXPECT_EQ(log.count("config/cheats.toml line", 3), 1);
 }
 
 TEST_F(ExtrasScreensTest, TheShippedCheatsGiveEveryEffectACodeThatCanBeDialled) {

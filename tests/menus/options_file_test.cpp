@@ -174,7 +174,7 @@ TEST_F(OptionsLoadingTest, PlatformDefaultsOfEveryLayerApplyInOrderAndABadLayerI
     EXPECT_FLOAT_EQ(options.sfx, 0.3f);
     EXPECT_EQ(options.soundtracksOff, std::vector<std::string>{"b"});
     EXPECT_TRUE(log.has("options: the platform's defaults (one: " + name + ")", 1));
-    EXPECT_TRUE(log.has("two: " + name + " line 1: ", 2));
+    EXPECT_TRUE(log.has("two: " + name + " line 1: ", 3));
 }
 
 TEST_F(OptionsLoadingTest, GameGraphicsFromTheWinePrefixAreTakenOnlyWithTheRightSum) {

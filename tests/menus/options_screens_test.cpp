@@ -270,7 +270,7 @@ TEST_F(OptionsDisplayTest, ResolutionsFitTheDesktopAndTheCurrentSizeIsChosen) {
     EXPECT_EQ(text(*window, "SHADOWS"), "1280 X 720");
     EXPECT_EQ(text(*window, "REFLECTION"), "display.window");
     EXPECT_EQ(text(*window, "TITLE"), "display.title");
-    EXPECT_EQ(log.count("broken: config/display.toml", 2), 1);
+    EXPECT_EQ(log.count("broken: config/display.toml", 3), 1);
 
     // The graphics rows were rearranged once: brightness off screen, shadows moved up.
     EXPECT_GT(window->screen->window.find("BRIGHT_BUT")->y, 1.0f);

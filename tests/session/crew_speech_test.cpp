@@ -201,7 +201,7 @@ TEST_F(CrewSpeechLines, FileValuesOverwriteTheDefaultsKeyByKey) {
     testing_support::LogCapture log;
     l = loadWith("[mate\nnitro = 4\n");
     EXPECT_EQ(l.nitro, defaults.nitro);
-    EXPECT_TRUE(log.has("speech.toml", 2));
+    EXPECT_TRUE(log.has("config/speech.toml line 1", 3));
 }
 
 TEST_F(CrewSpeechLines, ShippedFileHoldsTheDefaults) {

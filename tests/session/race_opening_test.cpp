@@ -269,6 +269,11 @@ TEST_F(RaceOpeningTest, TheDistrictWordOfTheRouteLinesNamesATrackTheConfiguratio
     EXPECT_EQ(make(shots, {{"quays", "Wharfside"}})->district, "");
     setDistricts("docks = \"Harbour Row\"\n");
     EXPECT_EQ(make(shots, {{"docks", "Wharfside"}})->district, "Harbour Row");
+    // A table that cannot be read is told by its file and line and left out, not the opening.
+    setDistricts("docks = 12\n");
+    testing_support::LogCapture log;
+    EXPECT_EQ(make(shots, {{"docks", "Wharfside"}})->district, "Wharfside");
+    EXPECT_EQ(log.count("config/districts.toml line 1: expected \"<track>\" = \"<value>\"", 3), 1);
 }
 
 TEST_F(RaceOpeningTest, DamagedFilesCostOnlyTheOpening) {
@@ -280,8 +285,6 @@ TEST_F(RaceOpeningTest, DamagedFilesCostOnlyTheOpening) {
     };
     const Case cases[] = {
         {"damaged intro", {1, 2, 3}, "docks = \"Harbour Row\"\n", "dock_loop_intro.cam"},
-        {"district not a string", testing_support::writeIntroCamera({{30, {makeIntroKey(1, 0, 0, 0)}}}),
-         "docks = 12\n", "districts.toml line 1: expected"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,8 @@ const char* const kCrewDrivers[8][2] = {
     {"Ida Osk", "Lia Hartwell"},    {"Kasia Drum", "Joss Pike"},  {"Emil Stray", "Nora Vell"},
     {"Tobin Marsh", "Ada Quill"},   {"Vera Holt", "Sid Rook"}};
 
-// The districts of the two tracks' routes, the first word of every route line.
+// The districts of the two tracks' routes, the first word of every route line: the docks' "Wharf"
+// and the quarry's "Pit", which the text's captions of districts 0 and 1 name.
 const char* const kDistricts[] = {"Wharf", "Pit"};
 
 }  // namespace
@@ -42,7 +43,10 @@ void addPlayableCareer(RaceGame& game) {
             crews += "  WillAttendAt \"" + other + "\"\n";
         for (int factor = 0; factor < 10; ++factor)
             crews += "  RespectFactor " + std::string(factor == crew - 1 ? "90" : "10") + "\n";
-        for (std::size_t t = 0; t < tracks.size(); ++t)
+        // Every crew's first circuit is the quarry's, so the crews' homes give the districts in
+        // another order than the captions; the docks are no crew's first circuit, and every crew
+        // races there too.
+        for (std::size_t t = tracks.size(); t-- > 0;)
             crews += std::string("  Circuit ") + kDistricts[t] + " " + core::toLower(tracks[t].route) + " 2.5 3\n";
         crews += "  ProbCircuit 1\n[EndCrew]\n";
         challenges += "[BeginCrew] " + n + "\nChallenge LapTime 90 alpha 1000 0\n[EndCrew]\n";

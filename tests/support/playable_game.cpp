@@ -438,13 +438,6 @@ std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>
     return folder;
 }
 
-std::string playableCustomRace() {
-    std::string districts = "districts = [";
-    for (const RingTrackLook& track : playableTrackLooks())
-        districts += "\"" + core::toLower(track.track) + "\", ";
-    return districts + "]\n";
-}
-
 std::filesystem::path writePlayableProgram(const std::filesystem::path& program, const std::filesystem::path& folder) {
     namespace fs = std::filesystem;
     fs::create_directories(folder);
@@ -462,7 +455,6 @@ std::filesystem::path writePlayableProgram(const std::filesystem::path& program,
     const auto write = [&config](const std::string& name, const std::string& text) {
         std::ofstream(config / name, std::ios::binary) << text;
     };
-    write("custom-race.toml", playableCustomRace());
     write("languages.toml", readFileText(config / "languages.toml") + "\n[[language]]\nid = \"" + kPlayableLanguage +
                                 "\"\nname = \"PSEUDO\"\nlabel = \"LANGUAGE\"\nwindows = 99\nletter = \"p\"\ntext = \"" +
                                 kPlayableLanguage + ".txt\"\ncaptions = \"" + kPlayableLanguage + "\"\nextension = \"psd\"\n");

@@ -32,15 +32,10 @@ std::vector<std::string> playableRaceScreens();
 // `without` are left out of its "ui.dat", as from a game that lacks them.
 std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>& without = {});
 
-// "custom-race.toml": the two tracks, the docks' first, as the custom race's districts 0 and 1;
-// their routes are numbered by them.
-std::string playableCustomRace();
-
 // Makes `folder` a program folder for the playable game: the built program at `program` (linked,
-// else copied) with its own "config" and "data", and the configuration that an installed copy of
-// the game comes with: the custom race's districts and the game's second language. The cars and
-// routes are numbered from the game's own files, as on a real copy. Returns the program's path in
-// the folder.
+// else copied) with its own "config" and "data", and the game's second language. The cars and
+// routes, and the custom race's districts, are found in the game's own files, as on a real copy.
+// Returns the program's path in the folder.
 std::filesystem::path writePlayableProgram(const std::filesystem::path& program, const std::filesystem::path& folder);
 
 }  // namespace testing_support

@@ -89,7 +89,7 @@ TEST_F(ControlsPresets, SyntaxErrorIsLoggedAndLeavesTheBuiltIns) {
     config("controls.toml", "[[presets]]\nname = 'a'\n[[presets\n");
     testing_support::LogCapture log;
     EXPECT_EQ(presetNames(play::controlsPresets()), (std::vector<std::string>{"classic", "custom"}));
-    EXPECT_EQ(log.count("controls.toml", 2), 1);
+    EXPECT_EQ(log.count("config/controls.toml line 3: ", 3), 1);
 }
 
 TEST_F(ControlsPresets, UserPathIsTheFolderFollowedByTheFileName) {

@@ -196,8 +196,8 @@ TEST_F(ControlsScreenTest, BadConfigurationLeavesNoRows) {
     config("controls.toml", "[[rows]]\naction = 'A'\n[[rows\n");
     testing_support::LogCapture log;
     EXPECT_TRUE(page().rows.empty());
-    // The syntax error for the presets and for the rows, then the empty page.
-    EXPECT_EQ(log.count("controls.toml", 2), 3);
+    // The syntax error, told once for the presets and the rows, then the empty page.
+    EXPECT_EQ(log.count("config/controls.toml line 3: ", 3), 1);
     EXPECT_EQ(log.count("controls.toml: no rows; the CONTROLS page is empty", 2), 1);
 }
 

@@ -42,10 +42,14 @@ class GameNamesTest : public ::testing::Test {
 protected:
     GameNamesTest() {
         assets::setLanguage(assets::englishLanguage());
-        lines.assign(120, "");
+        lines.assign(600, "");
         lines[109] = "The Salt Herons";
         lines[110] = "Quay Ravens";
         lines[111] = "Fen Lot";
+        // The captions of districts 0 and 1, in another order than the crews' and spelt otherwise
+        // than their route lines.
+        lines[576] = "Quay End";
+        lines[577] = "Salt-Marsh";
         flow.add(kNamesFlow, "frontend.toml");
         core::setLayers({(dir.path() / "program").string(), {}});
     }
@@ -127,7 +131,36 @@ TEST_F(GameNamesTest, FindsEveryNameTheGameHolds) {
     EXPECT_EQ(names.narration[3], "");
     EXPECT_EQ(names.garageScene, "wren_garage1");
     EXPECT_EQ(names.trackDistricts, (std::map<std::string, std::string>{{"marshes", "Saltmarsh"}, {"quays", "QuayEnd"}}));
-    EXPECT_EQ(names.customDistricts, (std::vector<std::string>{"Marshes", "Quays"}));
+    EXPECT_EQ(names.customDistricts, (std::vector<std::string>{"Quays", "Marshes", "", "", "", "", "", "", ""}));
+    ASSERT_EQ(names.routeList.size(), 109u);
+    EXPECT_EQ(names.routeList[1], "quay_b");
+    EXPECT_EQ(names.routeList[13], "marsh_a");
+}
+
+// A district list "custom-race.toml" sets wins over the captions and numbers the routes; the
+// found list's faults are then no fault.
+TEST_F(GameNamesTest, AConfiguredDistrictListWinsOverTheCaptions) {
+    lines[577] = "Moor";
+    dir.write("program/config/custom-race.toml", "districts = ['', 'marshes']\n");
+    const std::string game = writeGame();
+    testing_support::LogCapture log;
+    const play::GameNames names = play::findGameNames(game, lines, flow);
+    ASSERT_EQ(names.routeList.size(), 109u);
+    EXPECT_EQ(names.routeList[1], "");
+    EXPECT_EQ(names.routeList[13], "marsh_a");
+    EXPECT_EQ(log.count("config/custom-race.toml", 3), 0);
+    EXPECT_EQ(log.count("config/record-routes.toml", 3), 0);
+
+    dir.write("program/config/custom-race.toml", "");
+    log.clear();
+    const play::GameNames found = play::findGameNames(game, lines, flow);
+    EXPECT_EQ(found.routeList[1], "quay_b");
+    EXPECT_EQ(found.routeList[13], "");
+    EXPECT_EQ(log.count("config/custom-race.toml: districts: no caption, text lines 576 to 584, names the district "
+                        "\"Saltmarsh\" of the track \"Marshes\"",
+                        3),
+              1);
+    EXPECT_EQ(log.count("config/custom-race.toml", 3), 1);
 }
 
 TEST_F(GameNamesTest, EachNameThatMatchedNothingIsLoggedOnceAsAnError) {
@@ -248,7 +281,7 @@ TEST_F(GameNamesTest, AGameWithoutCrewsOrArchivesLogsEveryNameAndGivesNone) {
 
     EXPECT_EQ(names.leaderPortraits, play::GameNames{}.leaderPortraits);
     EXPECT_TRUE(names.garageScene.empty());
-    EXPECT_TRUE(names.customDistricts.empty());
+    EXPECT_EQ(names.customDistricts, std::vector<std::string>(9));
     EXPECT_EQ(log.count("leader-portraits (crew 8)", 3), 1);
     EXPECT_EQ(log.count("config/custom-race.toml: districts", 3), 1);
     EXPECT_EQ(log.count("config/frontend.toml: window.cmsbet", 3), 1);

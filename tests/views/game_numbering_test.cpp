@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "gamedata/car_defs.h"
+#include "views/game_names.h"
 #include "tests/support/log_capture.h"
 
 namespace {
@@ -38,6 +39,12 @@ TEST(NumberCars, ACarIsTheOneDefinitionItsTextLineNames) {
         {"", "", ""},
         {"Arden", "", ""},                  // the maker alone names no car
         {"gamma again", "", "gamma"},       // one identifier, however spelt
+        {"Arden_Zephyr", "", "beta"},       // written with an underscore,
+        {"arden-zephyr", "", "beta"},       // a hyphen,
+        {"Arden  Zephyr", "", "beta"},      // a doubled blank
+        {"ARDENCOMET", "", "alpha"},        // or run together in capitals
+        {"Comets", "", ""},                 // another letter is another name
+        {"-", "", ""},                      // no letters name nothing
     };
     std::vector<std::string> lines(play::kCarNameLine + play::kNumberedCars + 1);
     std::vector<std::string> english(lines.size());
@@ -55,6 +62,48 @@ TEST(NumberCars, ACarIsTheOneDefinitionItsTextLineNames) {
     EXPECT_EQ(play::numberCars({}, {}, kDefs), Names(play::kNumberedCars + 1));
 }
 
+// Of definitions that share a display name, the car collections choose: the first that names any
+// of them decides, the career's before the arcade's; several or none named leave the number empty,
+// with the candidates kept for the log, which names them.
+TEST(NumberCars, TheCollectionsChooseAmongDefinitionsThatShareAName) {
+    std::vector<std::string> lines(play::kCarNameLine + play::kNumberedCars + 1);
+    lines[play::kCarNameLine + 5] = "Twin";
+    const struct {
+        const char* what;
+        play::CarCollections collections;
+        const char* id;
+    } cases[] = {
+        {"no collection", {}, ""},
+        {"the career's names one", {{"delta", "alpha"}}, "delta"},
+        {"the career's names none, the arcade's one", {{"alpha"}, {"gamma"}}, "gamma"},
+        {"the career's before the arcade's", {{"gamma"}, {"delta"}}, "gamma"},
+        {"the career's names both", {{"gamma", "delta"}, {"delta"}}, ""},
+        {"neither names either", {{"alpha"}, {"beta"}}, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::vector<std::string>> shared;
+        const Names table = play::numberCars(lines, {}, kDefs, c.collections, &shared);
+        EXPECT_EQ(table[5], c.id);
+        EXPECT_EQ(shared[5], (std::string(c.id).empty() ? Names{"delta", "gamma"} : Names{}));
+        EXPECT_EQ(shared[4], Names{});
+    }
+
+    play::GameNames names;
+    names.carTable = Names(play::kNumberedCars + 1, "alpha");
+    names.carTable[5].clear();
+    names.sharedCarNames.resize(play::kNumberedCars + 1);
+    names.sharedCarNames[5] = {"delta", "gamma"};
+    testing_support::LogCapture log;
+    play::useFoundNumbering(names, lines);
+    EXPECT_EQ(log.count("config/car-table.toml: no number for car 5: no one car definition shows the name of text "
+                        "line 216 \"Twin\" (the definitions \"delta\" and \"gamma\" show it, and the car collections "
+                        "choose none of them); the career has no car 5",
+                        3),
+              1);
+    EXPECT_EQ(log.count("config/car-table.toml", 3), 1);
+}
+
 std::string routeName(const std::string& track, int r) { return track + "_" + std::to_string(r); }
 
 // District d's routes fill its twelve slots in the track's order; the thirteenth route of a track
@@ -70,7 +119,7 @@ TEST(NumberRoutes, DistrictsTracksFillTheirTwelveSlots) {
         {"Quay", {"Quay_a", "Quay_b"}},
     };
     testing_support::LogCapture log;
-    const Names list = play::numberRoutes({"docks", "HILLS", "Nowhere", "quay"}, tracks);
+    const Names list = play::numberRoutes({"docks", "HILLS", "Nowhere", "quay", ""}, tracks);
     ASSERT_EQ(list.size(), 109u);
     EXPECT_EQ(list[0], "");
     for (int r = 0; r < 12; ++r)
@@ -105,6 +154,60 @@ TEST(NumberRoutes, DistrictsTracksFillTheirTwelveSlots) {
     EXPECT_EQ(play::numberRoutes(Names(10, "quay"), tracks)[97], "Quay_a");
 }
 
+// Track t is district d where the caption of district d, text line 576 + d, names t's district word:
+// the captions' order, not the tracks'. A district whose caption names a word of the game's files
+// that no track carries, a track whose word no caption names and a second track in one district
+// are told; a caption naming no word of the game's files is a district the copy lacks.
+TEST(FindDistrictTracks, EachTrackIsTheDistrictItsWordsCaptionGives) {
+    const game::TrackRoutes tracks = {{"Alpha", {"a1"}}, {"Beta", {"b1"}}, {"Gamma", {"c1"}}};
+    std::vector<std::string> lines(600);
+    lines[576] = "Wharf";
+    lines[577] = "Pit";
+    lines[578] = "Old Town";
+    lines[579] = "Hill";
+    const Names gameWords = {"Wharf", "Pit", "Old_Town"};
+    const std::string noCaption = "no caption, text lines 576 to 584, names the district ";
+    const struct {
+        const char* what;
+        std::map<std::string, std::string> words;  // by lower-cased track
+        Names english;                              // the English lines 576 on, where given
+        Names districts;                            // the first four
+        Names faults;                               // the start of each
+    } cases[] = {
+        {"the captions' order", {{"alpha", "Pit"}, {"beta", "Wharf"}, {"gamma", "old-town"}}, {},
+         {"Beta", "Alpha", "Gamma", ""}, {}},
+        {"a district without a track", {{"alpha", "Wharf"}, {"beta", "Old Town"}}, {},
+         {"Alpha", "", "Beta", ""},
+         {"district 1's caption, text line 577, names the district \"Pit\" of the game's files, which no readable "
+          "track carries; its slots 13 to 24 have no route"}},
+        {"a word no caption names", {{"alpha", "Wharf"}, {"beta", "Pit"}, {"gamma", "Moor"}}, {},
+         {"Alpha", "Beta", "", ""}, {noCaption + "\"Moor\" of the track \"Gamma\"; its routes have no number",
+                                     "district 2's caption"}},
+        {"two tracks in one district", {{"alpha", "Pit"}, {"beta", "PIT"}, {"gamma", "Old Town"}}, {},
+         {"", "Alpha", "Gamma", ""},
+         {"the tracks \"Alpha\" and \"Beta\" both lie in district 1 (\"PIT\"); \"Beta\" has no district",
+          "district 0's caption"}},
+        {"the English captions", {{"alpha", "Quay"}, {"beta", "Pit"}, {"gamma", "Old Town"}}, {"Quay"},
+         {"Alpha", "Beta", "Gamma", ""}, {}},
+        {"a track without a word is told elsewhere", {{"beta", "Pit"}}, {},
+         {"", "Beta", "", ""}, {"district 0's caption", "district 2's caption"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::string> english(600);
+        for (std::size_t i = 0; i < c.english.size(); ++i)
+            english[576 + i] = c.english[i];
+        Names faults;
+        const Names districts = play::findDistrictTracks(lines, english, tracks, c.words, gameWords, faults);
+        ASSERT_EQ(districts.size(), static_cast<std::size_t>(play::kNumberedDistricts));
+        EXPECT_EQ(Names(districts.begin(), districts.begin() + 4), c.districts);
+        EXPECT_EQ(Names(districts.begin() + 4, districts.end()), Names(5));
+        ASSERT_EQ(faults.size(), c.faults.size());
+        for (std::size_t i = 0; i < faults.size(); ++i)
+            EXPECT_EQ(faults[i].rfind(c.faults[i], 0), 0u) << faults[i];
+    }
+}
+
 // A word of the game's files is numbered by the line that names it, in any case, or by its English
 // line; a line that names none keeps its text; a word that no line names follows the lines.
 TEST(NumberWords, WordsTakeTheNumbersOfTheLinesThatNameThem) {
@@ -122,6 +225,26 @@ TEST(NumberWords, WordsTakeTheNumbersOfTheLinesThatNameThem) {
     unmatched.clear();
     EXPECT_EQ(play::numberWords({}, lines, english, 193, 4, unmatched), Names{});
     EXPECT_TRUE(unmatched.empty());
+
+    // The game's files and its lines may write one word otherwise: only letters and digits count.
+    const struct {
+        const char* word;
+        const char* line;
+        bool named;
+    } spellings[] = {
+        {"Arden_Motors", "Arden Motors", true}, {"arden-motors", "Arden Motors", true},
+        {"Arden  Motors", "Arden Motors", true}, {"ARDEN MOTORS", "arden motors", true},
+        {"Arden Motor", "Arden Motors", false}, {"Arden Motors 2", "Arden Motors", false},
+    };
+    for (const auto& c : spellings) {
+        SCOPED_TRACE(c.word);
+        std::vector<std::string> own(200, "");
+        own[194] = c.line;
+        unmatched.clear();
+        const Names list = play::numberWords({c.word}, own, {}, 193, 2, unmatched);
+        EXPECT_EQ(list, c.named ? (Names{"none", c.word, ""}) : (Names{"none", c.line, "", c.word}));
+        EXPECT_EQ(unmatched.size(), c.named ? 0u : 1u);
+    }
 }
 
 }  // namespace

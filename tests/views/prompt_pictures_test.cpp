@@ -125,7 +125,7 @@ TEST_F(PromptPicturesTest, BadSheetsAndLayersAreLoggedAndSkipped) {
     testing_support::LogCapture log;
     const play::PromptPictures prompts(maps, folder());
     EXPECT_EQ(log.count("letters.toml", 2), 1);
-    EXPECT_EQ(log.count("broken", 2), 1);
+    EXPECT_EQ(log.count("broken: config/prompts.toml line 1: ", 3), 1);
     EXPECT_EQ(prompts.glyph("letters", "south"), "");
     EXPECT_EQ(prompts.glyph("shapes", "south"), "");
     EXPECT_EQ(prompts.glyph("keys", "return"), sheetPath("keys") + "0,0,0,0");
