@@ -562,18 +562,7 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
         play_testing::playProgram(run, play_testing::shotFolder("districts"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
             // The custom race's district page: car group, car and race type on their first items.
-            player.tap("Up", 6);
-            player.tap("Down");
-            player.leave("mainmenu", "Return");
-            for (const char* window : {"customgroups", "customcar", "customtype"}) {
-                // The car page may ask whether to fit the car with parts: no.
-                if (std::string(window) == "customtype" && player.waitForAny({"customtype", "msgbox"}) == "msgbox")
-                    player.leaveByTap("msgbox", "Return");
-                if (!player.waitFor(window))
-                    return;
-                player.leave(window, "Return");
-            }
-            if (!player.waitFor("customsetup"))
+            if (!play_testing::openCustomSetUp(player))
                 return;
             districts = play_testing::shotUntil(player, "customsetup", [](const play_testing::Frame& frame) {
                 return !firstReading(frame, {"Pit"}, 0, 0, 0.5f, 1).empty();

@@ -789,6 +789,29 @@ inline bool openRecords(Player& player) {
     return player.pass("extras", "Return") && player.waitFor("hiscores");
 }
 
+// From the main menu, through the custom race's car group, car and race type on their first
+// items (declining parts for the car when asked), to its set-up page; `onPage` is called on each
+// of the three pages before it is left.
+inline bool openCustomSetUp(Player& player, const std::function<void(const char* window)>& onPage = {}) {
+    if (!player.waitFor("mainmenu"))
+        return false;
+    // The second item, wherever the menu was left.
+    player.tap("Up", 6);
+    player.tap("Down");
+    player.leave("mainmenu", "Return");
+    for (const char* window : {"customgroups", "customcar", "customtype"}) {
+        // The car page may ask whether to fit the car with parts: no.
+        if (std::string(window) == "customtype" && player.waitForAny({"customtype", "msgbox"}) == "msgbox")
+            player.leaveByTap("msgbox", "Return");
+        if (!player.waitFor(window))
+            return false;
+        if (onPage)
+            onPage(window);
+        player.leave(window, "Return");
+    }
+    return player.waitFor("customsetup");
+}
+
 // From the main menu, opens the extras' cheat entry, the extras' third item.
 inline bool openCheats(Player& player) {
     if (!player.waitFor("mainmenu"))

@@ -301,25 +301,13 @@ TEST(PlayThrough, ANewPlayerRacesACustomRaceAndWatchesItsReplay) {
             play_testing::reachMainMenu(player);
             // A custom race: the car group, the car, the race type, every set-up page's first
             // choice (one lap, one opponent), the race, then back to the main menu.
-            if (!player.waitFor("mainmenu"))
-                return;
-            // The second item, wherever the menu was left.
-            player.tap("Up", 6);
-            player.tap("Down");
-            player.leave("mainmenu", "Return");
-            for (const char* window : {"customgroups", "customcar", "customtype"}) {
-                // The car page may ask whether to fit the car with parts: no.
-                if (std::string(window) == "customtype" && player.waitForAny({"customtype", "msgbox"}) == "msgbox")
-                    player.leaveByTap("msgbox", "Return");
-                if (!player.waitFor(window))
-                    return;
+            const bool reached = play_testing::openCustomSetUp(player, [&](const char* window) {
                 if (std::string(window) == "customcar")
                     customCar = play_testing::shotTurningCar(player, window, window, kCustomCarView);
                 else
                     player.shot(window);
-                player.leave(window, "Return");
-            }
-            if (!player.waitFor("customsetup"))
+            });
+            if (!reached)
                 return;
             pages["customsetup"] = play_testing::shotUntil(player, "customsetup", [](const play_testing::Frame& frame) {
                 return play_testing::showsRoute(frame, kCustomMapView);
@@ -413,11 +401,15 @@ TEST(PlayThrough, ATrackThatCannotBeReadIsNamedOnceAndTheOtherTrackRaces) {
     ASSERT_GE(errors.size(), 1u) << testing_support::readFileText(settings / "tarnvale.log");
     EXPECT_EQ(errors[0].rfind("error: tracks/Quarry.dat: quarry.tdf", 0), 0u) << errors[0];
     // Its routes are numbered from its definition: the lines after it name only what that costs,
-    // the track's district and its route.
-    for (std::size_t i = 1; i < errors.size(); ++i)
-        EXPECT_TRUE(errors[i].find("record-routes.toml") != std::string::npos &&
-                    (errors[i].find("\"quarry\"") != std::string::npos || errors[i].find("\"ring\"") != std::string::npos))
-            << errors[i];
+    // the district whose caption ("Pit") no readable track now carries, and the track's route.
+    for (std::size_t i = 1; i < errors.size(); ++i) {
+        const std::string& error = errors[i];
+        const bool route = error.find("record-routes.toml") != std::string::npos &&
+                           (error.find("\"quarry\"") != std::string::npos || error.find("\"ring\"") != std::string::npos);
+        const bool district = error.find("custom-race.toml: districts") != std::string::npos &&
+                              error.find("\"Pit\"") != std::string::npos;
+        EXPECT_TRUE(route || district) << error;
+    }
 }
 
 }  // namespace

@@ -982,22 +982,43 @@ TEST_F(PlayableGameTest, ADialledCallShowsTheCallersPictureAndOffersThePlayersQu
 
 namespace {
 
-class PlayablePageGpu : public testing_support::GpuTest {};
+// The generated game written once per test, its scripts and windows mounted, with its English
+// lines and one window's layout read from it.
+class PlayablePageGpu : public testing_support::GpuTest {
+protected:
+    void SetUp() override {
+        testing_support::GpuTest::SetUp();
+        if (IsSkipped())
+            return;
+        folder = testing_support::writePlayableGame(dir);
+        files = std::make_unique<core::GameFiles>(folder);
+        files->mount("scripts.dat");
+        files->mount("ui.dat");
+        const auto english = files->read(assets::englishLanguage().text);
+        ASSERT_TRUE(english);
+        lines = assets::parseGameText(*english);
+    }
+
+    std::optional<assets::UiWindow> layout(const std::string& name) const {
+        const auto window = files->read("windows\\" + name + ".ui");
+        if (!window)
+            return std::nullopt;
+        return assets::parseUiWindow(std::string(window->begin(), window->end()), name);
+    }
+
+    testing_support::TempDir dir;
+    std::string folder;
+    std::unique_ptr<core::GameFiles> files;
+    std::vector<std::string> lines;
+};
 
 // The respect popup's comment is a rival leader's name, a wager comment and the change, on one
 // line: the longest of them, drawn by the program's window code at 1280 x 720, ends on the
 // popup's paper, short of the window's right edge, where a longer line is cut off.
 TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
-    testing_support::TempDir dir;
-    const std::string folder = testing_support::writePlayableGame(dir);
-    core::GameFiles files(folder);
-    files.mount("scripts.dat");
-    files.mount("ui.dat");
-    const auto english = files.read(assets::englishLanguage().text);
-    const auto crewText = files.read("cmscrews.txt");
-    const auto window = files.read("windows\\cmsrespectmsg.ui");
-    ASSERT_TRUE(english && crewText && window);
-    const std::vector<std::string> lines = assets::parseGameText(*english);
+    const auto crewText = files->read("cmscrews.txt");
+    const std::optional<assets::UiWindow> layout = this->layout("cmsrespectmsg");
+    ASSERT_TRUE(crewText && layout);
     ASSERT_GT(lines.size(), 444u);
     const assets::CareerCrews crews = assets::parseCareerCrews(assets::textOf(*crewText));
     std::string comment;
@@ -1010,8 +1031,7 @@ TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
                 comment = said;
         }
     }
-    const assets::UiWindow layout = assets::parseUiWindow(std::string(window->begin(), window->end()), "cmsrespectmsg");
-    const assets::UiElement* element = layout.find("COMMENT");
+    const assets::UiElement* element = layout->find("COMMENT");
     ASSERT_TRUE(element);
 
     constexpr int kWidth = 1280, kHeight = 720;
@@ -1029,29 +1049,16 @@ TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
     EXPECT_LT(rightmost, kWidth - kWidth / 50) << "\"" << comment << "\" runs off the window";
 }
 
-}  // namespace
-
-namespace {
-
-class PlayableWagerGpu : public testing_support::GpuTest {};
 
 // The wager talk's choices stand in a menu left of the talk's column of figures (the cash, the
 // stakes, the names): the longest choice, the offer to see crew 8's car at its price, drawn by the
 // program's window code at 1280 x 720, ends before that column begins.
-TEST_F(PlayableWagerGpu, TheWagerTalksLongestChoiceEndsBeforeTheFiguresBesideIt) {
-    testing_support::TempDir dir;
-    const std::string folder = testing_support::writePlayableGame(dir);
-    core::GameFiles files(folder);
-    files.mount("scripts.dat");
-    files.mount("ui.dat");
-    const auto english = files.read(assets::englishLanguage().text);
-    const auto window = files.read("windows\\cmsbet.ui");
-    ASSERT_TRUE(english && window);
-    const std::vector<std::string> lines = assets::parseGameText(*english);
+TEST_F(PlayablePageGpu, TheWagerTalksLongestChoiceEndsBeforeTheFiguresBesideIt) {
+    const std::optional<assets::UiWindow> layout = this->layout("cmsbet");
+    ASSERT_TRUE(layout);
     ASSERT_GT(lines.size(), 531u);
-    const assets::UiWindow layout = assets::parseUiWindow(std::string(window->begin(), window->end()), "cmsbet");
-    const assets::UiElement* menu = layout.find("MENU");
-    const assets::UiElement* cash = layout.find("CASH");
+    const assets::UiElement* menu = layout->find("MENU");
+    const assets::UiElement* cash = layout->find("CASH");
     ASSERT_TRUE(menu && cash);
     const std::vector<std::string> choices = {lines[530], lines[531], lines[529], lines[528],
                                               lines[107] + " (" + tarnvale::careerMoney(500 * 8 + 1000) + ")"};
