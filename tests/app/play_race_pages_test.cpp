@@ -191,7 +191,11 @@ TEST(PlayThrough, TheCareerPagesShowTheCalendarAndTheHelp) {
             player.leave("extras", "Return");
             if (!player.waitFor("vid_tutorial"))
                 return;
-            seen.tutorial = player.shot("vid_tutorial", 1500ms);
+            // The movie is decoded on a thread of its own: shots until its frame shows.
+            seen.tutorial = play_testing::shotUntil(player, "vid_tutorial", [](const Frame& frame) {
+                return play_testing::drawnPixels(frame, kTutorialMovie, "vid_tutorial") >
+                       kTutorialMovie.pixels(frame) / 2;
+            });
             player.leave("vid_tutorial", "Escape");
             player.pass("extras", "Escape");
             // The career: the calendar's event of today, gone to and left again.
