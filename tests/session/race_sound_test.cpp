@@ -236,50 +236,153 @@ TEST_F(RaceSoundTest, ARaceRecordedStepByStep) {
     expectAbout(static_cast<double>(silentStart) / kSoundRate, 4.4);
 }
 
+// A sample of the device's output may differ from the recording's by its rounding to 16 bits.
+constexpr float kSampleTolerance = 1.0f / 8192;
+// The frames SDL's disk driver writes at a time, on its own clock.
+constexpr std::size_t kDeviceBuffer = 1024;
+
+// `frames` frames of a stereo tone after `silence` frames of silence, at the mixer's rate.
+std::vector<float> stereoTone(double frequency, std::size_t silence, std::size_t frames = 12000) {
+    std::vector<float> values(2 * silence, 0.0f);
+    for (std::size_t i = 0; i < frames; ++i) {
+        const double phase = 2 * M_PI * frequency * static_cast<double>(i) / kSoundRate;
+        const auto value = static_cast<float>(0.25 * std::sin(phase));
+        values.push_back(value);
+        values.push_back(0.5f * value);
+    }
+    return values;
+}
+
+// Sound as the race's recording holds it and the test reads it back.
+std::vector<float> sixteenBits(std::vector<float> values) {
+    for (float& value : values)
+        value = static_cast<float>(static_cast<short>(value * 32767)) / 32768.0f;
+    return values;
+}
+
+// The device's output matches the mix however much silence either holds before the sound, and
+// by nothing else.
+TEST(PlayedSoundMatch, OnlyLeadingSilenceMayDiffer) {
+    constexpr std::size_t kSome = ~std::size_t{0};  // any number of differing samples but none
+    const auto tone = stereoTone(kHornTone, 100);
+    const auto late = stereoTone(kHornTone, 100 + kDeviceBuffer);
+    auto changed = tone;
+    changed[2 * 3000 + 1] += 2 * kSampleTolerance;
+    auto dropped = late;
+    dropped.erase(dropped.begin() + 2 * 6000, dropped.begin() + 2 * (6000 + kDeviceBuffer));
+    auto lastBuffer = late;
+    lastBuffer.resize(lastBuffer.size() + 2 * kDeviceBuffer, 0.0f);
+    auto click = late;
+    click[2 * 50] = 0.01f;
+    // The tone's first frame is 0: a quiet first sample in its place is silent in one stream only.
+    auto quietFirst = late;
+    quietFirst[2 * (100 + kDeviceBuffer)] = 1.05f * kSampleTolerance;
+    auto quietFirstMixed = tone;
+    quietFirstMixed[2 * 100] = 0.95f * kSampleTolerance;
+    const struct {
+        const char* what;
+        std::vector<float> played;
+        std::vector<float> mixed;
+        std::size_t differing;
+        std::size_t playedStart = 0;
+        std::size_t mixedStart = 0;
+    } cases[] = {
+        {"the same sound", tone, tone, 0},
+        {"a device buffer of silence played before the mix was recorded", late, sixteenBits(tone), 0,
+         2 * kDeviceBuffer},
+        {"the mix recorded before the device played", tone, late, 0, 0, 2 * kDeviceBuffer},
+        {"a last buffer of silence after the mix ended", lastBuffer, tone, 0, 2 * kDeviceBuffer},
+        {"the device closed before the mix ended", std::vector<float>(late.begin(), late.begin() + 2 * 7000), tone,
+         0, 2 * kDeviceBuffer},
+        {"a first sound at the bound of silence", quietFirst, quietFirstMixed, 0, 2 * kDeviceBuffer},
+        {"one sample changed", changed, tone, 1},
+        {"a buffer dropped in the middle", dropped, tone, kSome},
+        {"the sound played at another rate", stereoTone(kHornTone * 48000 / 44100, 100 + kDeviceBuffer), tone, kSome},
+        {"a click in the silence before the sound", click, tone, kSome},
+        {"nothing played", std::vector<float>(late.size(), 0.0f), tone, kSome},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const auto match = testing_support::matchSound(c.played, c.mixed, kSampleTolerance);
+        if (c.differing == kSome) {
+            EXPECT_GT(match.differing, 0u);
+            continue;
+        }
+        EXPECT_EQ(match.differing, c.differing);
+        EXPECT_EQ(match.playedStart, c.playedStart);
+        EXPECT_EQ(match.mixedStart, c.mixedStart);
+        EXPECT_EQ(match.compared, std::min(c.played.size() - c.playedStart, c.mixed.size() - c.mixedStart));
+    }
+}
+
 // The device plays what the race's mixer makes: SDL's disk driver writes the same samples as the
-// race's recording holds, the first countdown horn among them, however late its thread runs.
+// race's recording holds, the first countdown horn among them. The device's thread writes on its
+// own clock from the moment the output opens, before the race sound sets its recording's tap, so
+// the file may begin with silence the recording lacks: the second case makes sure it does.
 TEST_F(RaceSoundTest, TheDevicePlaysTheRaceSound) {
-    testing_support::TempDir out;
-    const auto played = out.path() / "played.raw";
-    const std::string recorded = (out.path() / "race.wav").string();
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
-    SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, played.c_str(), SDL_HINT_OVERRIDE);
-    auto driver = makeDriver();
-    driver->restart(3.5f, nullptr);
-    const assets::GridPoint pole = driver->session.gridPoints.front();
-    {
-        play::RaceSound sound(game_->folder, *driver, {}, false, recorded);
-        ASSERT_TRUE(sound.output->active());
-        const auto mixedFrames = [&sound] {
-            std::lock_guard<std::mutex> lock(sound.recording.mutex);
-            return sound.recording.samples.size() / 2;
-        };
-        // Runs the countdown past its first horn at 0.5 s, then waits for the device to have
-        // written 0.4 s more than had been mixed when the horn was given.
+    for (const bool tapLate : {false, true}) {
+        SCOPED_TRACE(tapLate ? "the tap set again after the device wrote two buffers" : "the tap as the race sets it");
+        testing_support::TempDir out;
+        const auto played = out.path() / "played.raw";
+        const std::string recorded = (out.path() / "race.wav").string();
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DRIVER, "disk", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_AUDIO_DISK_OUTPUT_FILE, played.c_str(), SDL_HINT_OVERRIDE);
+        auto driver = makeDriver();
+        driver->restart(3.5f, nullptr);
+        const assets::GridPoint pole = driver->session.gridPoints.front();
         std::size_t hornFrame = 0;
-        EXPECT_TRUE(testing_support::waitUntil([&] {
-            if (driver->session.steps < 40) {
-                driver->simulate({}, 1.0f / 60);
-                sound.update({pole.x, pole.y, pole.z}, {}, nullptr, false, {});
-                if (driver->session.steps >= 30 && hornFrame == 0)
-                    hornFrame = mixedFrames();
-                return false;
+        {
+            play::RaceSound sound(game_->folder, *driver, {}, false, recorded);
+            ASSERT_TRUE(sound.output->active());
+            const auto playedFrames = [&played] {
+                std::error_code error;
+                return static_cast<std::size_t>(std::filesystem::file_size(played, error) / 8);
+            };
+            const auto mixedFrames = [&sound] {
+                std::lock_guard<std::mutex> lock(sound.recording.mutex);
+                return sound.recording.samples.size() / 2;
+            };
+            if (tapLate) {
+                sound.mixer.setTap({});
+                const std::size_t untapped = playedFrames();
+                ASSERT_TRUE(testing_support::waitUntil([&] { return playedFrames() >= untapped + 2 * kDeviceBuffer; }));
+                std::lock_guard<std::mutex> lock(sound.recording.mutex);
+                sound.recording.samples.clear();
             }
-            std::error_code error;
-            return std::filesystem::file_size(played, error) / 8 >= hornFrame + 19200;
-        }));
+            // What the file holds now may lie before the recording's start (and a buffer more that
+            // was being written): the wait below counts from here.
+            const std::size_t ahead = playedFrames();
+            if (tapLate)
+                sound.mixer.setTap(
+                    [&sound](const float* frames, std::size_t count) { sound.recording.append(frames, count); });
+            // Runs the countdown past its first horn at 0.5 s, then waits for the device to have
+            // written 0.4 s more than had been mixed when the horn was given.
+            EXPECT_TRUE(testing_support::waitUntil([&] {
+                if (driver->session.steps < 40) {
+                    driver->simulate({}, 1.0f / 60);
+                    sound.update({pole.x, pole.y, pole.z}, {}, nullptr, false, {});
+                    if (driver->session.steps >= 30 && hornFrame == 0)
+                        hornFrame = mixedFrames();
+                    return false;
+                }
+                return playedFrames() >= ahead + hornFrame + 19200;
+            }));
+        }
+        const auto device = testing_support::readDiskAudio(played);
+        const auto recording = testing_support::readWaveAudio(recorded);
+        // Closing the device may let its thread write a last buffer after the race's stream has
+        // gone (on a busy machine it does), and the stream may hold mixed sound the device never
+        // took: the two are compared to the end of the shorter.
+        const auto match = testing_support::matchSound(device, recording, kSampleTolerance);
+        EXPECT_EQ(match.differing, 0u) << "of " << device.size() << " samples played, " << recording.size()
+                                       << " recorded, compared from " << match.playedStart << " and "
+                                       << match.mixedStart;
+        EXPECT_GE(match.compared, 2 * (hornFrame + 9600)) << "the first horn is compared";
+        if (tapLate) {
+            EXPECT_GE(match.playedStart, match.mixedStart + 2 * 2 * kDeviceBuffer) << "the device played first";
+        }
+        EXPECT_GE(testing_support::findTone(device, kSoundRate, kHornTone * 44000 / 48000, 0.05).start, 0);
     }
-    const auto device = testing_support::readDiskAudio(played);
-    const auto recording = testing_support::readWaveAudio(recorded);
-    // Closing the device may let its thread write a last buffer after the race's stream has gone
-    // (on a busy machine it does): SDL fills it with silence, as nothing of the mixer's is left.
-    std::size_t differing = 0;
-    for (std::size_t i = 0; i < device.size(); ++i) {
-        const float made = i < recording.size() ? recording[i] : 0.0f;
-        differing += std::fabs(device[i] - made) > 1.0f / 8192 ? 1 : 0;
-    }
-    EXPECT_EQ(differing, 0u) << "of " << device.size() << " samples, " << recording.size() << " recorded";
-    EXPECT_GE(testing_support::findTone(device, kSoundRate, kHornTone * 44000 / 48000, 0.05).start, 0);
 }
 
 }  // namespace

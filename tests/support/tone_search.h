@@ -1,7 +1,9 @@
 // Finds tones in recorded sound: what SDL's disk audio driver wrote (interleaved stereo floats)
-// or a 16-bit stereo WAV file, searched by frequency in short windows.
+// or a 16-bit stereo WAV file, searched by frequency in short windows; and matches what a device
+// played with what was mixed for it.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <vector>
@@ -25,5 +27,22 @@ struct ToneSpan {
 // The first stretch, from `from` seconds on, of 10 ms windows in which the frequency's
 // amplitude is at least `level`.
 ToneSpan findTone(const std::vector<float>& stereo, double rate, double frequency, double level, double from = 0);
+
+struct SoundMatch {
+    // The first sample compared in each stream: what lies before it is the stream's own leading
+    // silence.
+    std::size_t playedStart = 0;
+    std::size_t mixedStart = 0;
+    std::size_t compared = 0;  // samples compared, from the starts to the end of the shorter stream
+    // Compared samples further apart than the tolerance, and skipped ones that are not silent.
+    std::size_t differing = 0;
+};
+
+// Lines two interleaved stereo streams up at their first sound and compares them from there to
+// the end of the shorter. A device's thread runs on its own clock, so it may have played some
+// silence before the mix was recorded, or the other way round: only that leading silence (whole
+// frames within the tolerance of 0) may differ. Any other difference counts: a changed sample, a
+// dropped or added block, another rate.
+SoundMatch matchSound(const std::vector<float>& played, const std::vector<float>& mixed, float tolerance);
 
 }  // namespace testing_support
