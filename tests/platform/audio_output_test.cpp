@@ -3,10 +3,10 @@
 #include "platform/window.h"
 #include "tests/support/display.h"
 #include "tests/support/temp_dir.h"
+#include "tests/support/tone_search.h"
 #include "tests/support/wait_until.h"
 
 #include <SDL3/SDL.h>
-#include <cstring>
 #include <gtest/gtest.h>
 
 namespace {
@@ -31,10 +31,7 @@ protected:
         std::error_code error;
         testing_support::waitUntil([&] { return std::filesystem::file_size(file_, error) >= frames * 8; });
         outputs.clear();
-        const auto bytes = testing_support::readFileBytes(file_);
-        std::vector<float> values(bytes.size() / 4);
-        std::memcpy(values.data(), bytes.data(), values.size() * 4);
-        return values;
+        return testing_support::readDiskAudio(file_);
     }
 
     testing_support::TempDir folder_;
