@@ -97,6 +97,11 @@ TEST_F(CareerCalendarTest, OpenShowsFiveWeeksFromTodaysWeekWithCellsColouredByEn
     EXPECT_EQ(screen().state("CD_RESPECTS").text, "L298");
     EXPECT_TRUE(screen().state("EnterEventText").visible);
     EXPECT_FALSE(screen().state("HostEventText").visible);
+
+    // A district word that no text line names shows as the game's files write it.
+    career().data = career_testing::areaNamedByNoLine(*career().data);
+    calendar().fillCrewPanel(*window, 2);
+    EXPECT_EQ(screen().state("CD_LOCATION").text, "Area");
 }
 
 TEST_F(CareerCalendarTest, CrewPanelStaysHiddenForCrewsOutsideTheRivals) {

@@ -24,12 +24,14 @@ protected:
         layout("careercitymap_bare", career_testing::cityMapLayout(false));
         window = open("careercitymap");
         auto& data = *tables.data;
-        data.districts = {"none", "Docks", "Hill"};
+        // "moor" is a district word that no text line names: numbered after the nine lines.
+        data.districts = {"none", "Docks", "Hill", "", "", "", "", "", "", "", "Moor"};
         data.crewLogos[3] = "ui_logo_three";
         data.crews[3].file.circuits = {{"hill", "Ring", 1.0f, 0}};
         data.crews[3].file.members = {{"Leader Three", "L3", 1, 1}, {"Second", "S", 1, 1}};
         data.crews[3].file.respectFactors = {0, 0, 5, 0, 0, 0, 0, 0, 0, 0};
         data.crews[4].file.members.clear();
+        data.crews[5].file.circuits = {{"moor", "Ring", 1.0f, 0}};
         // The speech clips the game's files give the city and its districts; crew 6's is unknown.
         data.names.narration = {"narrTWN", "narrRK", "narrGLM", "narrHL", "narrMOR", "narrBY", "", "narrPTS", "narrVO"};
         career->state.crews[3].respect = 1200;
@@ -180,6 +182,9 @@ TEST_F(CareerCityMapTest, SelectOpensTheCrewPanelAndBackClosesItBeforeLeaving) {
     EXPECT_EQ(text("DATA_LOCATION_VAL"), "L575");
     EXPECT_EQ(text("DATA_LEADER_VAL"), "");
     EXPECT_EQ(text("DATA_BIO_VAL1"), "L728");
+    // Crew 5's district is a word that no text line names: shown as the game's files write it.
+    moveTo(5);
+    EXPECT_EQ(text("DATA_LOCATION_VAL"), "Moor");
 
     // Back closes the panel, a second back leaves.
     later();

@@ -161,6 +161,11 @@ TEST_F(CareerEventTest, EventPanelShowsCrewRouteAndPrize) {
     screens->openMeeting(*window);
     EXPECT_EQ(text(*window, "CREW"), "L117");
     EXPECT_EQ(text(*window, "PRIZE"), " L432");
+
+    // A district word that no text line names shows as the game's files write it.
+    career().data = career_testing::areaNamedByNoLine(*career().data);
+    screens->openMeeting(*window);
+    EXPECT_EQ(text(*window, "LOCATION"), "Area");
 }
 
 TEST_F(CareerEventTest, EnteringPaysTheFeeAndLeavingEndsTheEvent) {

@@ -193,6 +193,20 @@ TEST_F(CareerFlyerTest, MarksChooseThePosterAndTheLastOneWins) {
     EXPECT_EQ(text("FlyerSpecial2"), "L193 L271");
     EXPECT_EQ(at("FlyerCarMake").texture, "ui_None");
     EXPECT_EQ(at("FLYERMAIN").texture, "ui_flyer_CarSponsor");
+
+    // A make that no text line names (numbered after the seventeen lines) shows as the game's
+    // files write it, never the line past the makes' (line 211, car 0's name).
+    fresh();
+    hub->career->data = [&] {
+        auto data = std::make_shared<game::career::CareerData>(*hub->career->data);
+        data->makes.resize(19);
+        data->makes[18] = "Quill";
+        data->cars[1].make = 18;
+        return std::shared_ptr<const game::career::CareerData>(data);
+    }();
+    e.model = 1;
+    fill();
+    EXPECT_EQ(text("FlyerSpecial2"), "Quill L212");
 }
 
 TEST_F(CareerFlyerTest, ThePlayersOwnMeetingShowsItsOwnFieldsAndNoCarRules) {

@@ -75,6 +75,25 @@ TEST_F(HostScreenTest, SetupPageShowsTheMeetingAndItsSums) {
     EXPECT_EQ(screen.state("CRITERIATEXT").text, "L189");
     EXPECT_EQ(textColour(screen, "CRITERIATEXT"), 0xffffffffu);
     EXPECT_EQ(timesPlayed("CLICK"), 4);
+
+    // A district, country or make word that no text line names (numbered after the lines) shows
+    // as the game's files write it.
+    game::career::CareerData& data = *tables.data;
+    data.districts = {"none", "L576", "L577", "L578", "L579", "L580", "L581", "L582", "L583", "L584", "Area"};
+    data.countries = {"none", "L189", "L190", "L191", "L192", "Vale"};
+    data.makes = {"none"};
+    for (int make = 1; make <= 17; ++make)
+        data.makes.push_back("L" + std::to_string(193 + make));
+    data.makes.push_back("Quill");
+    host.plan->district = 0;
+    host.plan->country = 5;
+    host.showSetup(*setup);
+    EXPECT_EQ(screen.state("LOCATIONTEXT").text, "L108 (Area)");
+    EXPECT_EQ(screen.state("CRITERIATEXT").text, "Vale");
+    host.plan->restriction = 2;
+    host.plan->make = 18;
+    host.showSetup(*setup);
+    EXPECT_EQ(screen.state("CRITERIATEXT").text, "Quill");
 }
 
 TEST_F(HostScreenTest, SetupRefusalsNameTheirReason) {

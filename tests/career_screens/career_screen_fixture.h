@@ -56,6 +56,18 @@ inline void arrangeClassFiveEntrant(game::career::Career& c) {
         crew.rights = {1, 1, 1, 1};
 }
 
+// The career's tables with "Area", the district of careerFiles()' crews, numbered 10, after the
+// nine district lines: a district word that no text line names. Its pages show it as the game's
+// files write it, where the districts that lines name show their lines.
+inline std::shared_ptr<const game::career::CareerData> areaNamedByNoLine(const game::career::CareerData& data) {
+    auto renumbered = std::make_shared<game::career::CareerData>(data);
+    renumbered->districts = {"none"};
+    for (int district = 1; district <= 9; ++district)
+        renumbered->districts.push_back("L" + std::to_string(575 + district));
+    renumbered->districts.push_back("Area");
+    return renumbered;
+}
+
 // An open event of crew 2 that the player may enter, listed in that slot for that day: a
 // circuit of three crews, any class.
 inline game::career::Event& rivalCircuit(game::career::Career& career, int slot, int day) {

@@ -549,6 +549,8 @@ on.yes = "goto home"
 choices = "yesno"
 [message.career_repair_nocash]
 text = "no cash"
+[message.career_enter_fee]
+choices = "yesno"
 [message.race_failed]
 text = "no race"
 )";
@@ -590,7 +592,8 @@ protected:
 
 // A meeting whose race cannot be built (its route has no name, or no track holds it) is neither
 // entered nor watched: the page says the race could not start, the log names the meeting and its
-// route, and the career stays as the travel to the meeting left it, fee and grid untouched.
+// route, and the career stays as the travel to the meeting left it, fee and grid untouched, even
+// when the player says yes to what the page asks.
 TEST_F(FrontEndRaceDayPagesTest, AMeetingWhoseRouteCannotBeRacedIsNeitherEnteredNorWatched) {
     dir.write("program/config/record-routes.toml", std::string("1 = 'nowhere'\n"));
     tables.data->crews[2].file.circuits = {{"Wharf", "ring", 2.5f, 3}};
@@ -611,14 +614,30 @@ TEST_F(FrontEndRaceDayPagesTest, AMeetingWhoseRouteCannotBeRacedIsNeitherEntered
         event().routeIndex = c.routeIndex;
         event().fee = 500;
         game::career::Career& held = startRaceDay();
+        // What an entry or a watch changes: the money and the event's entry (in the save), and the
+        // meeting's grid and the player's part in it.
+        const auto grid = [this] {
+            std::vector<std::string> entries;
+            for (const game::career::Meeting::GridEntry& entry : this->held().grid)
+                entries.push_back(std::to_string(entry.crew) + " " + std::to_string(entry.car) + " " + entry.name);
+            return entries;
+        };
         const std::vector<unsigned char> before = game::career::writeCareerSave(held.state);
+        const int money = held.state.player.money;
+        const std::vector<std::string> gridBefore = grid();
+        const bool entered = this->held().entered;
         const bool watching = this->held().watching;
         log.clear();
         EXPECT_EQ(glue->menuWord(*frontEnd, "careermeeting", c.word), std::nullopt);
         EXPECT_EQ(shownMessage(), "race_failed");
         EXPECT_TRUE(log.has("career race: the meeting of ", 3));
         EXPECT_TRUE(log.has(c.logged, 3));
+        answer(true);
+        EXPECT_EQ(shownMessage(), "");
+        EXPECT_EQ(held.state.player.money, money) << "no fee is charged";
         EXPECT_EQ(game::career::writeCareerSave(held.state), before) << "the career is as the travel left it";
+        EXPECT_EQ(grid(), gridBefore) << "the grid is as it was";
+        EXPECT_EQ(this->held().entered, entered);
         EXPECT_EQ(this->held().watching, watching);
         endRaceDay();
     }

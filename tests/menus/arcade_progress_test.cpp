@@ -199,6 +199,7 @@ TEST(ArcadeUnlocks, AnUnlockTheListsDoNotNumberIsLoggedByItsFile) {
                                     "config/record-routes.toml: no number for the route \"route4\""})
         EXPECT_EQ(log.count(line + ": its arcade unlock is not saved", 3), 1) << line;
     EXPECT_EQ(log.count("no number for", 3), 5);
+    ASSERT_EQ(save.lockedCars.size(), 53u);
     EXPECT_FALSE(save.lockedCars[1]);
 }
 

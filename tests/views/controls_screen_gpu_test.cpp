@@ -126,6 +126,7 @@ TEST_F(ControlsScreenOnSdl, PadMovesTheHighColourAndItsButtonIsCaptured) {
             step();
         SDL_SetJoystickVirtualButton(joystick, SDL_GAMEPAD_BUTTON_WEST, false);
         EXPECT_FALSE(page.capturing);
+        ASSERT_FALSE(page.rows.empty());
         EXPECT_EQ(page.cellText(page.rows[0], play::ControlsScreen::Column::Pad), "X");
         EXPECT_EQ(page.preset, "custom");
 

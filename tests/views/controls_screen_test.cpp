@@ -213,6 +213,7 @@ TEST_F(ControlsScreenTest, RowsTakeTheGamesLabelsAndTextsFallBack) {
     };
     for (const auto& [id, expected] : shown)
         EXPECT_EQ(text(id), expected) << id;
+    ASSERT_GT(page().rows.size(), 3u);
     EXPECT_EQ(page().rows[3].half, 0);  // neither "negative" nor "positive"
 
     // The program's texts, and the game's lines for the buttons when it has that many.
@@ -247,7 +248,7 @@ TEST_F(ControlsScreenTest, ShippedConfigurationListsBothPresetsAndTheDrivingRows
     std::vector<std::string> actions;
     for (const play::ControlsScreen::Row& row : page().rows)
         actions.push_back(row.action + (row.half < 0 ? "-" : row.half > 0 ? "+" : ""));
-    EXPECT_EQ(actions, (std::vector<std::string>{"STEERING-", "STEERING+", "THROTTLE", "BRAKE", "REVERSE",
+    ASSERT_EQ(actions, (std::vector<std::string>{"STEERING-", "STEERING+", "THROTTLE", "BRAKE", "REVERSE",
                                                  "HANDBRAKE", "NITRO", "GEAR_UP", "GEAR_DOWN", "CHANGE_CAMERA",
                                                  "RESET"}));
     EXPECT_EQ(page().rows[2].label, "ACCELERATE");
@@ -351,6 +352,7 @@ TEST_F(ControlsScreenTest, PresetsCycleAndTheButtonsLeave) {
 TEST_F(ControlsScreenTest, CellsShowKeyPairsSticksAndButtons) {
     openPage();
     const std::vector<play::ControlsScreen::Row>& rows = page().rows;
+    ASSERT_GE(rows.size(), 4u);
     struct Case {
         int row;
         Column column;
@@ -386,6 +388,7 @@ TEST_F(ControlsScreenTest, CellsShowKeyPairsSticksAndButtons) {
     // A lone button never fits a half row; a signed stick fits only its own half; a joystick
     // control fits no cell.
     std::vector<input::Binding>& bindings = page().bindings;
+    ASSERT_GE(bindings.size(), 3u);
     bindings[1].control = {input::Control::PadButton, 2};
     EXPECT_FALSE(page().cell(rows[0], Column::Pad));
     EXPECT_EQ(page().cellText(rows[1], Column::Pad), "-");
@@ -468,7 +471,9 @@ TEST_F(ControlsScreenTest, StickOffCentreMustComeBackBeforeItIsTaken) {
     press(UiCode::None);
     EXPECT_FALSE(page().capturing);
     // A whole action keeps the stick's direction.
-    EXPECT_EQ(pageSummary(page().bindings)[3], "THROTTLE=GAMEPAD_LEFT_THUMB_Y -");
+    const std::vector<std::string> summary = pageSummary(page().bindings);
+    ASSERT_GT(summary.size(), 3u);
+    EXPECT_EQ(summary[3], "THROTTLE=GAMEPAD_LEFT_THUMB_Y -");
     EXPECT_EQ(text("CTL_P2"), "LEFT STICK DOWN");
 }
 

@@ -52,9 +52,11 @@ TEST_F(FrontEndWindowTest, LayoutComesFromTheFileOrTheNameAndFlagsFromTheSetting
     window("main", {uiElement("Box", "from_main", 0, 0, 1, 1)});
     window("other", {uiElement("Box", "from_other", 0, 0, 1, 1)});
     auto byName = open("MAIN");
+    ASSERT_EQ(byName->screen->window.elements.size(), 1u);
     EXPECT_EQ(byName->screen->window.elements[0].id, "from_main");
     EXPECT_EQ(byName->name, "MAIN");
     auto byFile = open("main", "Other");
+    ASSERT_EQ(byFile->screen->window.elements.size(), 1u);
     EXPECT_EQ(byFile->screen->window.elements[0].id, "from_other");
     EXPECT_EQ(byFile->name, "main");
     EXPECT_EQ(testing_support::errorText([&] { open("nowhere"); }), "no window nowhere in ui.dat");

@@ -21,6 +21,7 @@
 #include "tests/support/ui_game.h"
 #include "tests/support/ui_window.h"
 #include "ui/flow.h"
+#include "views/game_numbering.h"
 
 namespace {
 
@@ -50,13 +51,18 @@ protected:
         // than their route lines.
         lines[576] = "Quay End";
         lines[577] = "Salt-Marsh";
+        // Cars 1 and 2, each the name of two definitions.
+        lines[212] = "Twin";
+        lines[213] = "Dune";
         flow.add(kNamesFlow, "frontend.toml");
         core::setLayers({(dir.path() / "program").string(), {}});
     }
     ~GameNamesTest() override { core::setLayers({}); }
 
     // Three rival crews: the first two with a district, a poster, a portrait and a clip folder;
-    // the third with a leader whose portrait, poster and folder the game lacks.
+    // the third with a leader whose portrait, poster and folder the game lacks. Cars 1 and 2 each
+    // share their name with a second definition: the career's car collection names one of car
+    // 1's, and only the arcade's (which names car 1's other) one of car 2's.
     // `attends` gives each crew's attendance lines, crew 1's first.
     std::string writeGame(const std::vector<std::vector<std::string>>& attends = {}) {
         std::vector<testing_support::CareerCrewFixture> crews(3);
@@ -80,6 +86,12 @@ protected:
         scripts.stored(assets::englishLanguage().text, testing_support::gameTextFile(lines));
         scripts.stored("cmscrews.txt", testing_support::careerCrewsText(crews));
         scripts.stored("cmscrewmates.txt", std::string("[BeginCrewMate] 0\nName \"Wren Hale\"\n[EndCrewMate]\n"));
+        scripts.stored("cardefs.txt", std::string("[BeginCar] twin_traffic \"Twin\"\n[EndCar]\n"
+                                                  "[BeginCar] twin \"Twin\"\n[EndCar]\n"
+                                                  "[BeginCar] dune \"Dune\"\n[EndCar]\n"
+                                                  "[BeginCar] dune_police \"Dune\"\n[EndCar]\n"));
+        scripts.stored("cmsplayerscrewcollection.txt", std::string("BeginCar twin\nEndCar\n"));
+        scripts.stored("arcadecollection.txt", std::string("BeginCar twin_traffic\nEndCar\nBeginCar dune\nEndCar\n"));
         scripts.write(dir, "game/scripts.dat");
 
         testing_support::DatWriter ui;
@@ -135,6 +147,10 @@ TEST_F(GameNamesTest, FindsEveryNameTheGameHolds) {
     ASSERT_EQ(names.routeList.size(), 109u);
     EXPECT_EQ(names.routeList[1], "quay_b");
     EXPECT_EQ(names.routeList[13], "marsh_a");
+    // The car collections choose among definitions that share a name, the career's first.
+    ASSERT_EQ(names.carTable.size(), static_cast<std::size_t>(play::kNumberedCars + 1));
+    EXPECT_EQ(names.carTable[1], "twin");
+    EXPECT_EQ(names.carTable[2], "dune");
 }
 
 // A district list "custom-race.toml" sets wins over the captions and numbers the routes; the
@@ -154,6 +170,7 @@ TEST_F(GameNamesTest, AConfiguredDistrictListWinsOverTheCaptions) {
     dir.write("program/config/custom-race.toml", "");
     log.clear();
     const play::GameNames found = play::findGameNames(game, lines, flow);
+    ASSERT_EQ(found.routeList.size(), 109u);
     EXPECT_EQ(found.routeList[1], "quay_b");
     EXPECT_EQ(found.routeList[13], "");
     EXPECT_EQ(log.count("config/custom-race.toml: districts: no caption, text lines 576 to 584, names the district "
@@ -281,7 +298,15 @@ TEST_F(GameNamesTest, AGameWithoutCrewsOrArchivesLogsEveryNameAndGivesNone) {
 
     EXPECT_EQ(names.leaderPortraits, play::GameNames{}.leaderPortraits);
     EXPECT_TRUE(names.garageScene.empty());
-    EXPECT_EQ(names.customDistricts, std::vector<std::string>(9));
+    // Every district keeps its place, with no track and not its caption; no car, route, make,
+    // country or district is numbered.
+    EXPECT_EQ(names.customDistricts, (std::vector<std::string>{"", "", "", "", "", "", "", "", ""}));
+    EXPECT_EQ(names.carTable, std::vector<std::string>(play::kNumberedCars + 1, ""));
+    EXPECT_TRUE(names.routeList.empty());
+    EXPECT_TRUE(names.makes.empty());
+    EXPECT_TRUE(names.countries.empty());
+    EXPECT_TRUE(names.districts.empty());
+    EXPECT_TRUE(names.trackDistricts.empty());
     EXPECT_EQ(log.count("leader-portraits (crew 8)", 3), 1);
     EXPECT_EQ(log.count("config/custom-race.toml: districts", 3), 1);
     EXPECT_EQ(log.count("config/frontend.toml: window.cmsbet", 3), 1);

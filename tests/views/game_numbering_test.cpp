@@ -84,6 +84,8 @@ TEST(NumberCars, TheCollectionsChooseAmongDefinitionsThatShareAName) {
         SCOPED_TRACE(c.what);
         std::vector<std::vector<std::string>> shared;
         const Names table = play::numberCars(lines, {}, kDefs, c.collections, &shared);
+        ASSERT_EQ(table.size(), static_cast<std::size_t>(play::kNumberedCars + 1));
+        ASSERT_EQ(shared.size(), table.size());
         EXPECT_EQ(table[5], c.id);
         EXPECT_EQ(shared[5], (std::string(c.id).empty() ? Names{"delta", "gamma"} : Names{}));
         EXPECT_EQ(shared[4], Names{});
@@ -151,13 +153,16 @@ TEST(NumberRoutes, DistrictsTracksFillTheirTwelveSlots) {
 
     // Only nine districts have slots; none at all, no list.
     EXPECT_EQ(play::numberRoutes({}, tracks), Names{});
-    EXPECT_EQ(play::numberRoutes(Names(10, "quay"), tracks)[97], "Quay_a");
+    const Names nine = play::numberRoutes(Names(10, "quay"), tracks);
+    ASSERT_EQ(nine.size(), 109u);
+    EXPECT_EQ(nine[97], "Quay_a");
 }
 
 // Track t is district d where the caption of district d, text line 576 + d, names t's district word:
 // the captions' order, not the tracks'. A district whose caption names a word of the game's files
 // that no track carries, a track whose word no caption names and a second track in one district
-// are told; a caption naming no word of the game's files is a district the copy lacks.
+// are told; a caption naming no word of the game's files is a district the copy lacks. The last
+// district, 8, has caption line 584 and slots 97 to 108.
 TEST(FindDistrictTracks, EachTrackIsTheDistrictItsWordsCaptionGives) {
     const game::TrackRoutes tracks = {{"Alpha", {"a1"}}, {"Beta", {"b1"}}, {"Gamma", {"c1"}}};
     std::vector<std::string> lines(600);
@@ -165,43 +170,51 @@ TEST(FindDistrictTracks, EachTrackIsTheDistrictItsWordsCaptionGives) {
     lines[577] = "Pit";
     lines[578] = "Old Town";
     lines[579] = "Hill";
-    const Names gameWords = {"Wharf", "Pit", "Old_Town"};
+    const Names gameWords = {"Wharf", "Pit", "Old_Town", "Fen"};
     const std::string noCaption = "no caption, text lines 576 to 584, names the district ";
     const struct {
         const char* what;
         std::map<std::string, std::string> words;  // by lower-cased track
         Names english;                              // the English lines 576 on, where given
-        Names districts;                            // the first four
+        const char* lastCaption;                    // line 584, district 8's
+        Names districts;                            // from district 0, the rest empty
         Names faults;                               // the start of each
     } cases[] = {
-        {"the captions' order", {{"alpha", "Pit"}, {"beta", "Wharf"}, {"gamma", "old-town"}}, {},
+        {"the captions' order", {{"alpha", "Pit"}, {"beta", "Wharf"}, {"gamma", "old-town"}}, {}, "",
          {"Beta", "Alpha", "Gamma", ""}, {}},
-        {"a district without a track", {{"alpha", "Wharf"}, {"beta", "Old Town"}}, {},
+        {"a district without a track", {{"alpha", "Wharf"}, {"beta", "Old Town"}}, {}, "",
          {"Alpha", "", "Beta", ""},
          {"district 1's caption, text line 577, names the district \"Pit\" of the game's files, which no readable "
           "track carries; its slots 13 to 24 have no route"}},
-        {"a word no caption names", {{"alpha", "Wharf"}, {"beta", "Pit"}, {"gamma", "Moor"}}, {},
+        {"a word no caption names", {{"alpha", "Wharf"}, {"beta", "Pit"}, {"gamma", "Moor"}}, {}, "",
          {"Alpha", "Beta", "", ""}, {noCaption + "\"Moor\" of the track \"Gamma\"; its routes have no number",
                                      "district 2's caption"}},
-        {"two tracks in one district", {{"alpha", "Pit"}, {"beta", "PIT"}, {"gamma", "Old Town"}}, {},
+        {"two tracks in one district", {{"alpha", "Pit"}, {"beta", "PIT"}, {"gamma", "Old Town"}}, {}, "",
          {"", "Alpha", "Gamma", ""},
          {"the tracks \"Alpha\" and \"Beta\" both lie in district 1 (\"PIT\"); \"Beta\" has no district",
           "district 0's caption"}},
-        {"the English captions", {{"alpha", "Quay"}, {"beta", "Pit"}, {"gamma", "Old Town"}}, {"Quay"},
+        {"the English captions", {{"alpha", "Quay"}, {"beta", "Pit"}, {"gamma", "Old Town"}}, {"Quay"}, "",
          {"Alpha", "Beta", "Gamma", ""}, {}},
-        {"a track without a word is told elsewhere", {{"beta", "Pit"}}, {},
+        {"a track without a word is told elsewhere", {{"beta", "Pit"}}, {}, "",
          {"", "Beta", "", ""}, {"district 0's caption", "district 2's caption"}},
+        {"the last district", {{"alpha", "Wharf"}, {"beta", "Fen"}, {"gamma", "Old Town"}}, {}, "Fen",
+         {"Alpha", "", "Gamma", "", "", "", "", "", "Beta"}, {"district 1's caption"}},
+        {"the last district without a track", {{"alpha", "Wharf"}, {"beta", "Pit"}, {"gamma", "Old Town"}}, {},
+         "Fen", {"Alpha", "Beta", "Gamma", ""},
+         {"district 8's caption, text line 584, names the district \"Fen\" of the game's files, which no readable "
+          "track carries; its slots 97 to 108 have no route"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         std::vector<std::string> english(600);
         for (std::size_t i = 0; i < c.english.size(); ++i)
             english[576 + i] = c.english[i];
+        lines[584] = c.lastCaption;
         Names faults;
         const Names districts = play::findDistrictTracks(lines, english, tracks, c.words, gameWords, faults);
-        ASSERT_EQ(districts.size(), static_cast<std::size_t>(play::kNumberedDistricts));
-        EXPECT_EQ(Names(districts.begin(), districts.begin() + 4), c.districts);
-        EXPECT_EQ(Names(districts.begin() + 4, districts.end()), Names(5));
+        Names expected = c.districts;
+        expected.resize(play::kNumberedDistricts);
+        EXPECT_EQ(districts, expected);
         ASSERT_EQ(faults.size(), c.faults.size());
         for (std::size_t i = 0; i < faults.size(); ++i)
             EXPECT_EQ(faults[i].rfind(c.faults[i], 0), 0u) << faults[i];

@@ -38,6 +38,8 @@ TEST(PixelFont, BakesTheGlyphTableIntoA128By48Atlas) {
     EXPECT_EQ(atlas.format, gfx::RGBA8);
     ASSERT_EQ(atlas.width, 128u);
     ASSERT_EQ(atlas.height, 48u);
+    ASSERT_FALSE(atlas.faces.empty());
+    ASSERT_FALSE(atlas.faces[0].empty());
     ASSERT_EQ(atlas.faces[0][0].size(), 128u * 48u * 4u);
 
     // Rows from the glyph table: 'A', '%', 'g' with its eighth row, ',' reaching below.
