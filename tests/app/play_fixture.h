@@ -668,6 +668,31 @@ private:
     std::vector<std::array<int, 3>> seen_;
 };
 
+// The figures of the race HUD's speed, where the playable game's speedometer writes them
+// (testing_support::kHudSpeedLine): the middle of the speed's line, three figures wide and a
+// letter high at any window size (the letter font's size follows the window's), within the dial's
+// face, so that nothing of the race round the dial shows in it.
+inline constexpr PageBox kHudSpeedFigures{
+    testing_support::kHudSpeedLine[0] + testing_support::kHudSpeedLine[2] / 2 - 0.035f, testing_support::kHudSpeedLine[1],
+    testing_support::kHudSpeedLine[0] + testing_support::kHudSpeedLine[2] / 2 + 0.035f,
+    testing_support::kHudSpeedLine[1] + testing_support::kHudSpeedLine[3] - 0.01f};
+// Pixels of the HUD's speed that differ between two frames: the dial's face behind the figures
+// stays as it is, so none where both show the same speed, whatever the race shows round the dial,
+// and more than kSpeedChangePixels where the speed reads otherwise.
+inline int speedChanges(const Frame& a, const Frame& b) {
+    const PageBox& box = kHudSpeedFigures;
+    return a.differences(b, box.left, box.top, box.right, box.bottom);
+}
+inline constexpr int kSpeedChangePixels = 10;
+// Pixels of the speed's figures in a frame: those of their box that the dial's face does not show
+// (the figures are drawn in the HUD's figures' colour, a setting of the player's).
+inline int speedFigurePixels(const Frame& frame) {
+    const std::array<int, 3> face = testing_support::playableColour("hud_race");
+    const PageBox& box = kHudSpeedFigures;
+    return frame.count(box.left, box.top, box.right, box.bottom,
+                       [&face](const std::array<int, 3>& c) { return !nearColour(c, face, 40); });
+}
+
 // One start of the program on a game folder with a settings folder, at 640 x 360.
 struct PlayRun {
     fs::path program = TARNVALE_PROGRAM;

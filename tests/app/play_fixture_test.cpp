@@ -1,9 +1,10 @@
 // The play-throughs' player on a screen of the test's own, without a program: a key the keyboard
 // has is sent and counted as taken; a key name the keyboard lacks fails the tap and is named. A
 // stand-in for the program shows that a key taken and not acted on fails leaving the window, and
-// a walk over pages, naming the page. The look for a text line's number on every screenshot, and
-// the cheat entry's focused slot at every shade of its pulse, on pages of the playable game drawn
-// by the program's own window code at the play-throughs' window sizes.
+// a walk over pages, naming the page. The look for a text line's number on every screenshot, the
+// cheat entry's focused slot at every shade of its pulse, and the race HUD's speed from one shot to
+// the next, on pages of the playable game drawn by the program's own window code at the
+// play-throughs' window sizes.
 #include "tests/app/play_fixture.h"
 
 #include <gtest/gtest.h>
@@ -254,10 +255,12 @@ TEST(PlayFixture, AMenuPressTakenAndNotActedOnFailsMovingTheMenu) {
 
 class PlayFixtureGpu : public testing_support::GpuTest {
 protected:
-    // The page drawn once into a frame of the size, as a screenshot holds it.
-    play_testing::Frame drawPage(scene::UiScreen& page, unsigned width, unsigned height) {
+    // The page drawn once into a frame of the size over `behind`, as a screenshot holds it.
+    play_testing::Frame drawPage(scene::UiScreen& page, unsigned width, unsigned height,
+                                 std::array<float, 4> behind = {0, 0, 0, 1}) {
         return play_testing::frameOf(drawInto(
-            width, height, [&] { page.draw(*device, static_cast<float>(width), static_cast<float>(height), 1); }));
+            width, height, [&] { page.draw(*device, static_cast<float>(width), static_cast<float>(height), 1); },
+            behind));
     }
 };
 
@@ -293,6 +296,53 @@ TEST_F(PlayFixtureGpu, TheFocusedCheatSlotReadsLitAtEveryShadeOfItsPulse) {
         const play_testing::Frame frame = drawPage(page, 1280, 720);
         EXPECT_EQ(play_testing::cheatSlotLit(frame, '.'), c.lit);
     }
+}
+
+// The race HUD with a speed on its speedometer, drawn at the play-throughs' window sizes over
+// the road's grey or over white (a car's lights, the sky), as the race behind the HUD changes
+// from one shot to the next, its figures in the program's default light blue or in white: two
+// shots read otherwise where their speeds differ, and not where they show one speed, whatever lies
+// behind the HUD.
+TEST_F(PlayFixtureGpu, TwoShotsOfTheHudDifferInTheirSpeedOnlyWhereTheSpeedsDiffer) {
+    testing_support::TempDir dir;
+    const std::string folder = testing_support::writePlayableGame(dir);
+    constexpr std::array<float, 4> kRoad = {0.27f, 0.27f, 0.3f, 1};
+    constexpr std::array<float, 4> kWhite = {1, 1, 1, 1};
+    constexpr std::array<float, 4> kLightBlue = {182 / 255.0f, 182 / 255.0f, 253 / 255.0f, 1};
+    const struct {
+        const char* what;
+        std::array<const char*, 2> speeds;
+        std::array<std::array<float, 4>, 2> behind;
+        std::array<float, 4> figures;
+        bool differ;
+    } cases[] = {
+        {"one speed", {"022", "022"}, {kRoad, kRoad}, kLightBlue, false},
+        {"one speed, the road behind the HUD turned white", {"022", "022"}, {kRoad, kWhite}, kLightBlue, false},
+        {"one speed in white over white", {"185", "185"}, {kWhite, kWhite}, kWhite, false},
+        {"two speeds", {"022", "030"}, {kRoad, kRoad}, kLightBlue, true},
+        {"two speeds a figure apart", {"030", "031"}, {kRoad, kRoad}, kLightBlue, true},
+        {"two speeds in white, the white behind the HUD gone", {"099", "100"}, {kWhite, kRoad}, kWhite, true},
+    };
+    for (const auto& c : cases)
+        for (const auto& [width, height] : {std::pair{640u, 360u}, std::pair{1280u, 720u}}) {
+            SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width) + "x" + std::to_string(height));
+            std::array<play_testing::Frame, 2> shots;
+            for (std::size_t i = 0; i < shots.size(); ++i) {
+                scene::UiScreen hud(*device, folder, "hud_race");
+                hud.setText("GEAR1", "3");
+                hud.setText("SPEED1", c.speeds[i]);
+                hud.setText("MPH1", "mph");
+                for (const char* id : {"GEAR1", "SPEED1"})
+                    hud.setTextColour(id, c.figures.data());
+                shots[i] = drawPage(hud, width, height, c.behind[i]);
+                EXPECT_GT(play_testing::speedFigurePixels(shots[i]), 20) << "the speed's figures in shot " << i;
+            }
+            const int changes = play_testing::speedChanges(shots[0], shots[1]);
+            if (c.differ)
+                EXPECT_GT(changes, play_testing::kSpeedChangePixels);
+            else
+                EXPECT_EQ(changes, 0);
+        }
 }
 
 // The crew page with its figures and its mates' buttons (the first one highlighted, in green)

@@ -113,7 +113,7 @@ bool driveRace(play_testing::Player& player, DrivenRace& race, bool withPause, b
         if (second == 2)
             race.early = player.shot("driving", 0ms);
         if (second == 4)
-            race.later = player.shot("driving", 0ms);
+            race.later = player.shot("driving-later", 0ms);
     }
     if (!player.waitFor("hud_race_results", 30s))
         return false;
@@ -234,8 +234,11 @@ TEST(PlayThrough, ANewPlayerMakesAProfileRacesInTheArcadeAndQuits) {
     EXPECT_GT(grid.count(0, 0.5f, 1, 1, road), grid.width * grid.height / 20) << "the road";
     EXPECT_GT(grid.count(0, 0.5f, 0.3f, 0.72f, car), grid.width * grid.height / 100) << "an opponent";
     EXPECT_GT(grid.count(0.02f, 0.02f, 0.3f, 0.14f, play_testing::letterPixel), 30) << "the place and lap";
-    // Accelerating, the speed reads otherwise from one second to the next.
-    EXPECT_GT(arcade.early.differences(arcade.later, 0.02f, 0.84f, 0.12f, 0.9f), 10) << "the speed";
+    // Accelerating, the speed reads otherwise from one second to the next: the figures on the
+    // speedometer, which both shots show.
+    for (const play_testing::Frame* shot : {&arcade.early, &arcade.later})
+        EXPECT_GT(play_testing::speedFigurePixels(*shot), 20) << "the speed's figures";
+    EXPECT_GT(play_testing::speedChanges(arcade.early, arcade.later), play_testing::kSpeedChangePixels) << "the speed";
     // The results list the four cars, one a row, each with its driver's name (the player's the
     // profile's), and no fifth.
     for (int row = 0; row < 4; ++row) {

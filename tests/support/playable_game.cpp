@@ -114,6 +114,9 @@ struct CornerPicture {
 
 // The probe lies right of the dial's middle, between the gear above and the speed below.
 constexpr CornerPicture kHudDial{"ui_hud_dial", 0.84f, 0.72f, 0.15f, 0.26f};
+static_assert(kHudSpeedLine[0] == kHudDial.x && kHudSpeedLine[2] == kHudDial.w &&
+                  kHudSpeedLine[1] + kHudSpeedLine[3] < kHudDial.y + kHudDial.h,
+              "the speed's line lies across the dial");
 // The probe lies in the middle of the flag's third light square of the third row.
 constexpr CornerPicture kFinishFlag{"ui_finish_flag", 0.875f, 0.725f, 0.12f, 0.2f};
 constexpr int kCornerSide = 64;
@@ -218,7 +221,8 @@ void paintRaceWindows(UiGame& ui) {
     // unit below it, clear of the face's right half, which the play-throughs know the HUD by.
     hud.elements.push_back(kHudDial.element("hud_race"));
     text("GEAR1", kHudDial.x, kHudDial.y + 0.04f, kHudDial.w, "centre");
-    text("SPEED1", kHudDial.x, kHudDial.y + 0.15f, kHudDial.w, "centre");
+    hud.elements.push_back(uiElement("Text", "SPEED1", kHudSpeedLine[0], kHudSpeedLine[1], kHudSpeedLine[2],
+                                     kHudSpeedLine[3], {"Colour 0", font, "Align centre"}));
     hud.elements.push_back(uiElement("Text", "MPH1", kHudDial.x, kHudDial.y + 0.2f, kHudDial.w, 0.04f,
                                      {"Colour 0", font, "Align centre"}));
     // Every race kind's HUD shows the same figures: the solo run and the test drive too.

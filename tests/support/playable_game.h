@@ -28,6 +28,12 @@ std::array<int, 3> playableColour(const std::string& window);
 // the replay's panel.
 std::vector<std::string> playableRaceScreens();
 
+// Where the race HUD's speedometer in the lower right corner writes the speed, fractions of the
+// window: the line across the dial below its middle (left, top, width, height), the figures
+// centred on it in the letter font, over the dial's face (the race draws them in the colour the
+// player set for the HUD's figures).
+inline constexpr std::array<float, 4> kHudSpeedLine = {0.84f, 0.87f, 0.15f, 0.06f};
+
 // Writes the game into the folder and returns the game folder's path. The windows named in
 // `without` are left out of its "ui.dat", as from a game that lacks them.
 std::string writePlayableGame(const TempDir& dir, const std::vector<std::string>& without = {});
