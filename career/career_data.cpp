@@ -13,9 +13,12 @@ std::int32_t CareerData::carIndex(const std::string& name) const {
 }
 
 std::int32_t CareerData::districtOf(const std::string& name) const {
-    const std::string lower = core::toLower(name);
-    for (std::size_t i = 1; i < districts.size(); ++i)
-        if (core::toLower(districts[i]) == lower)
+    return wordNumber(districts, name);
+}
+
+std::int32_t wordNumber(const std::vector<std::string>& list, const std::string& word) {
+    for (std::size_t i = 1; i < list.size(); ++i)
+        if (core::sameLettersAndDigits(list[i], word))
             return static_cast<std::int32_t>(i);
     return 0;
 }

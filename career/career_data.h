@@ -112,12 +112,18 @@ struct CareerData {
 
     // The model index of a car name, ignoring ASCII case; 0 when not in the table.
     std::int32_t carIndex(const std::string& name) const;
-    // The index of a district name from index 1 on, ignoring ASCII case; 0 when not found.
+    // The number of a district word (wordNumber in `districts`); 0 when not found.
     std::int32_t districtOf(const std::string& name) const;
     // The car class 0..7 of a power figure: the first class whose floor the truncated power
     // reaches, 7 below every floor.
     std::int32_t classOf(float power) const;
 };
+
+// The number of a maker, country or district word in its list, entry 0 being none: the first entry
+// from 1 on written with the same letters and digits, ignoring case, as the start-up compares the
+// game's words when it numbers them (views/game_numbering.h), so that "Old_Town", "old-town" and
+// "Old Town" are one district. 0 when no entry names it.
+std::int32_t wordNumber(const std::vector<std::string>& list, const std::string& word);
 
 // Builds the whole record for a game folder: the game's career files in "scripts.dat", the
 // program's "career.toml", "car-table.toml" and "record-routes.toml", the parts data and car

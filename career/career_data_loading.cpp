@@ -28,14 +28,6 @@ std::string readText(const core::GameFiles& files, const std::string& name) {
     return std::string(bytes->begin(), bytes->end());
 }
 
-std::int32_t indexIn(const std::vector<std::string>& list, const std::string& name) {
-    const std::string lower = core::toLower(name);
-    for (std::size_t i = 0; i < list.size(); ++i)
-        if (core::toLower(list[i]) == lower)
-            return static_cast<std::int32_t>(i);
-    return 0;
-}
-
 RouteRef routeRef(const assets::CareerRoute& route, const std::vector<std::string>& routeList) {
     RouteRef ref;
     ref.length = route.weight;
@@ -170,8 +162,8 @@ std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, 
             car.def = def;
             car.value = def->value;
             car.used = def->used;
-            car.country = indexIn(data->countries, def->country);
-            car.make = indexIn(data->makes, def->make);
+            car.country = wordNumber(data->countries, def->country);
+            car.make = wordNumber(data->makes, def->make);
             for (std::size_t slot = 0; slot < car.partCounts.size(); ++slot)
                 car.partCounts[slot] = static_cast<std::int32_t>(assets::partList(*def, static_cast<std::int32_t>(slot)).names.size());
         }
@@ -220,14 +212,14 @@ std::shared_ptr<const CareerData> loadCareerData(const std::string& gameFolder, 
         crew.challenges = challenges[c];
         for (std::size_t k = 0; k < crew.challenges.size(); ++k)
             crew.challengeCars[k] = data->carIndex(crew.challenges[k].route);  // the challenge's car
-        crew.prefCountry = indexIn(data->countries, crew.file.carPref);
+        crew.prefCountry = wordNumber(data->countries, crew.file.carPref);
         // A route the list lacks resolves to 0, which races nowhere: named once for each route.
         for (const auto* list : {&crew.file.circuits, &crew.file.pointToPoints, &crew.file.cruises, &crew.file.sprints})
             for (const assets::CareerRoute& route : *list)
                 if (routeRef(route, routes).route == 0 && unnumberedRoutes.insert(core::toLower(route.route)).second)
                     assets::logUnnumbered("record-routes.toml", "the route \"" + route.route + "\"",
                                           "the career's races on it have no route to be driven on");
-        crew.prefMake = indexIn(data->makes, crew.file.carPref);
+        crew.prefMake = wordNumber(data->makes, crew.file.carPref);
     }
     return data;
 }

@@ -108,6 +108,10 @@ bool CareerEventScreens::beginIntro(game::career::Career& newCareer) {
     }
     if (found < 0)
         return false;
+    // A first race that cannot be built is refused as any meeting's is, before the meeting
+    // changes anything in the career: the career goes on at the hub.
+    if (!raceable(newCareer, newCareer.state.events[static_cast<std::size_t>(found)]))
+        return false;
     begin(newCareer, found);
     meeting->enter();
     meeting->setDrivers({0});
@@ -213,13 +217,14 @@ std::string CareerEventScreens::feeText() const {
 }
 
 bool CareerEventScreens::raceable() const {
-    if (!meeting)
-        return false;
-    const game::career::Event& e = event();
+    return meeting && raceable(*career, event());
+}
+
+bool CareerEventScreens::raceable(const game::career::Career& owner, const game::career::Event& e) const {
     const std::string route = routeNameOf(e);
     std::string fault;
     if (route.empty()) {
-        const std::string line = crewRouteOf(*career, e);
+        const std::string line = crewRouteOf(owner, e);
         fault = "its route " + (line.empty() ? std::to_string(e.route) : "\"" + line + "\"") +
                 " has no number in config/record-routes.toml";
     } else {

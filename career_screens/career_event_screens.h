@@ -49,6 +49,9 @@ public:
 
     // The meeting page.
     void begin(game::career::Career& career, int event);
+    // Begins a new career's first meeting, today's of crew 1, entered with the first garage car
+    // and its grid built; false when the career is past its introduction, has no car or no such
+    // meeting, or the meeting's race cannot be built (raceable(), which logs why).
     bool beginIntro(game::career::Career& career);
     bool askTutorial();
     void openMeeting(play::FrontEndWindow& window);
@@ -121,6 +124,8 @@ public:
     int specCar = -1;
 
 private:
+    // Whether the race of `owner`'s event `e` can be built, as raceable() tells of the meeting's.
+    bool raceable(const game::career::Career& owner, const game::career::Event& e) const;
     const game::career::Event& event() const;
     // The display name of a garage car's model: its definition's name, else the model id.
     std::string carName(int garageIndex) const;

@@ -516,8 +516,9 @@ std::vector<std::string> districtTracks(const std::vector<std::string>& found) {
             if (const toml::node* node = table.get("districts"))
                 offered = core::configList(*node);
         } catch (const std::exception& error) {
-            // An error, not a warning: the custom race and the route numbers miss their districts.
-            core::log(3, std::string("custom race: ") + error.what());
+            // The start-up and the custom race both read the file: its fault is told once.
+            core::logConfigFault("config/" + std::string(error.what()) +
+                                 "; the districts found in the game's files are used");
         }
     }
     return offered.empty() ? found : offered;

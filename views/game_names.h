@@ -72,7 +72,8 @@ GameNames findGameNames(const std::string& gameFolder, const std::vector<std::st
 
 // The tracks of the custom race's districts, district 0 first: "config/custom-race.toml"'s
 // `districts` when it sets any, else the tracks found in the game's files (`found`, as
-// GameNames::customDistricts). A configuration that cannot be read is logged and passed over.
+// GameNames::customDistricts). A configuration that cannot be read is logged with its file, line
+// and fault (once, core::logConfigFault) and passed over.
 std::vector<std::string> districtTracks(const std::vector<std::string>& found);
 
 // The id of the wager layout's text element that names the rival: the counterpart of "YOURNAME"

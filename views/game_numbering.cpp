@@ -242,12 +242,25 @@ std::vector<std::string> findDistrictTracks(const std::vector<std::string>& line
         // A caption that names none of the game's words is a district the copy does not have.
         const auto named = std::find_if(gameWords.begin(), gameWords.end(),
                                         [&](const std::string& word) { return captionNames(d, word); });
-        if (named != gameWords.end())
+        if (named == gameWords.end())
+            continue;
+        const std::string slots = "slots " + std::to_string(d * kRoutesPerDistrict + 1) + " to " +
+                                  std::to_string((d + 1) * kRoutesPerDistrict);
+        // A caption may repeat an earlier one: the track carrying its word took the first.
+        int taken = -1;
+        for (int e = 0; e < d && taken < 0; ++e)
+            if (!districts[static_cast<std::size_t>(e)].empty() && captionNames(e, *named))
+                taken = e;
+        if (taken >= 0)
+            faults.push_back("district " + std::to_string(d) + "'s caption, text line " + std::to_string(caption(d)) +
+                             ", repeats the district \"" + *named + "\" that district " + std::to_string(taken) +
+                             "'s caption, text line " + std::to_string(caption(taken)) + ", already gives the track \"" +
+                             districts[static_cast<std::size_t>(taken)] + "\"; district " + std::to_string(d) +
+                             " has no track and its " + slots + " no route");
+        else
             faults.push_back("district " + std::to_string(d) + "'s caption, text line " + std::to_string(caption(d)) +
                              ", names the district \"" + *named +
-                             "\" of the game's files, which no readable track carries; its slots " +
-                             std::to_string(d * kRoutesPerDistrict + 1) + " to " +
-                             std::to_string((d + 1) * kRoutesPerDistrict) +
+                             "\" of the game's files, which no readable track carries; its " + slots +
                              " have no route (config/districts.toml gives a track's district)");
     }
     return districts;

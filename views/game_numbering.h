@@ -68,7 +68,8 @@ std::vector<std::string> numberRoutes(const std::vector<std::string>& districts,
 // of two tracks in one district the first in `tracks` keeps it. `faults` gets one line for each
 // track whose word no caption names, each track that lost its district to another, and each
 // district whose caption names a word of `gameWords` (the district words of the game's files) that
-// no track of `tracks` carries.
+// no track of `tracks` carries, or whose track an earlier caption naming the same word already
+// took (the caption repeats that one).
 std::vector<std::string> findDistrictTracks(const std::vector<std::string>& lines,
                                             const std::vector<std::string>& english, const game::TrackRoutes& tracks,
                                             const std::map<std::string, std::string>& wordOfTrack,

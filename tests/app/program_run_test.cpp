@@ -145,6 +145,8 @@ TEST(ProgramRun, ATypoInAListAPlayerEditsIsLoggedByFileAndLineAndTheProgramStart
         {"record-routes.toml", "1 = 'loop'\nloop2 = 'ring'\n",
          "config/record-routes.toml line 2: expected <slot> = \"<world>\", the slot 0 to 4095"},
         {"districts.toml", "docks = 'Harbour Row'\nquay = 4\n", "config/districts.toml line 2: expected \"<track>\""},
+        // Read at start and again by the custom race.
+        {"custom-race.toml", "# the districts\ndistricts = ['docks' 'quarry']\n", "config/custom-race.toml line 2"},
     };
     int run = 0;
     for (const auto& c : cases) {

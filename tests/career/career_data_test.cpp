@@ -123,6 +123,55 @@ TEST_F(CareerDataTest, ListsCareerTomlLeavesUnsetAreTheFoundOnes) {
     EXPECT_EQ(configured->countries, names.countries);
 }
 
+// The career numbers a maker, country or district word as the start-up numbered it: on its letters
+// and digits, ignoring case. The start-up keeps the spelling of the file it read first; a car
+// definition, a crew's car preference or its route lines written otherwise name the same make,
+// country or district, and a word of other letters names none.
+TEST_F(CareerDataTest, AMakeCountryOrDistrictWrittenOtherwiseIsTheWordTheStartUpNumbered) {
+    enum Word { kDistrict, kMaker, kCountry };
+    const struct {
+        Word word;
+        const char* listed;   // as the start-up's list keeps it
+        const char* written;  // as another file writes it
+        int number;
+    } cases[] = {
+        {kDistrict, "Old_Town", "Old-Town", 2},
+        {kDistrict, "Old Town", "OLD_TOWN", 2},
+        {kDistrict, "Old Town", "oldtown", 2},
+        {kDistrict, "Old Town", "Old_Towns", 0},
+        {kMaker, "Arden_Motors", "arden-motors", 2},
+        {kMaker, "Arden Motors", "ARDEN_MOTORS", 2},
+        {kMaker, "Arden Motors", "Arden_Motor", 0},
+        {kCountry, "Alder Mark", "alder_mark", 2},
+        {kCountry, "ALDERMARK", "Alder-Mark", 2},
+    };
+    dir.write("program/config/career.toml", std::string("class-bhp = [800, 700, 600, 500, 400, 300, 200]\n"));
+    int run = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.listed) + " written " + c.written);
+        play::GameNames names;
+        names.makes = {"none", "Belloq", "Nobody"};
+        names.countries = {"none", "Fenmoor", "Nowhere"};
+        names.districts = {"none", "Hills", "Docks"};
+        (c.word == kDistrict ? names.districts : c.word == kMaker ? names.makes : names.countries)[2] = c.listed;
+        CareerFilesFixture files = gameFiles();
+        files.carDefs = std::string("[BeginCar] alpha\nMANUFACTURER ") + (c.word == kMaker ? c.written : "Belloq") +
+                        " " + (c.word == kCountry ? c.written : "Fenmoor") + "\nVALUE 12000\nSTATE Used\n[EndCar]\n";
+        files.crews[0].carPref = c.word == kDistrict ? "" : c.written;
+        files.crews[0].district = c.word == kDistrict ? c.written : "Hills";
+        // A folder of its own: the archive read for one case is not read again for the next.
+        const auto folder = testing_support::writeCareerGame(dir, "game" + std::to_string(run++), files);
+        const auto data = game::career::loadCareerData(folder.string(), names);
+
+        // The calendar, the meeting page and the city map place a crew by its first circuit's word.
+        EXPECT_EQ(data->districtOf(data->crews[2].file.circuits.front().label), c.word == kDistrict ? c.number : 1);
+        EXPECT_EQ(data->cars[1].make, c.word == kMaker ? c.number : 1);
+        EXPECT_EQ(data->cars[1].country, c.word == kCountry ? c.number : 1);
+        EXPECT_EQ(data->crews[2].prefMake, c.word == kMaker ? c.number : 0);
+        EXPECT_EQ(data->crews[2].prefCountry, c.word == kCountry ? c.number : 0);
+    }
+}
+
 TEST_F(CareerDataTest, PowerIsComputedOncePerKeyAndAlikeFromTwoThreads) {
     const auto folder = testing_support::writeCareerGame(dir, "game", gameFiles());
     const auto data = game::career::loadCareerData(folder.string());

@@ -74,6 +74,8 @@ public:
 TEST_F(CareerEventTest, IntroMeetingTakesTheLastMatchingSlotEnteredWithTheFirstCar) {
     game::career::Career& c = career();
     c.state.player.intro = 1;
+    event().route = 1;
+    writeDocksTrack();
     for (const int slot : {3, 7}) {
         event(slot) = event();
         event(slot).hostCrew = 1;

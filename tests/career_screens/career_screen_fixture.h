@@ -26,6 +26,7 @@
 #include "tests/support/menu_screen_fixture.h"
 #include "tests/support/profile_folders.h"
 #include "tests/support/small_car.h"
+#include "tests/support/track_definition.h"
 #include "tests/ui/ui_input_path.h"
 #include "views/front_end_window.h"
 
@@ -106,6 +107,14 @@ protected:
     std::string careerGame(const testing_support::CareerFilesFixture& files = careerFiles()) {
         testing_support::writeCareerGame(dir, ".", files);
         return dir.path().string();
+    }
+
+    // The track "Docks", its definition alone, listing the route "Docks.wld" that every crew of
+    // careerFiles() races and "record-routes.toml" numbers 1: a meeting on it can be raced.
+    void writeDocksTrack() {
+        testing_support::DatWriter()
+            .stored("docks.tdf", testing_support::writeTdf({"Docks", {{"Docks.wld", {}}}}))
+            .write(dir, "tracks/Docks.dat");
     }
 
     // A run of the career mode over that game folder, kept by the fixture, for a hub of its own.

@@ -9,9 +9,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 
 #include "career/career_state.h"
+#include "core/game_files.h"
 #include "tests/career_screens/front_end_career_fixture.h"
 #include "tests/career_screens/garage_screen_fixture.h"
 
@@ -58,9 +60,11 @@ TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDeal
     ASSERT_EQ(top(), "cars") << "a new profile starts a new career";
     ASSERT_TRUE(glue->career());
     EXPECT_NE(open().state.player.intro, 0);
-    // The fixture's career files start the player without a car; the introduction needs one.
+    // The fixture's career files start the player without a car; the introduction needs one, and
+    // a track holding its route.
     EXPECT_FALSE(glue->events.meeting);
     giveCar(open());
+    writeDocksTrack();
     ASSERT_TRUE(glue->events.beginIntro(open()));
     glue->events.openCars(frontEnd->window("cars"));
 
@@ -102,6 +106,67 @@ TEST_F(FrontEndCareerTest, ANewCareerRunsItsFirstMeetingFromTheMainMenuToTheDeal
     EXPECT_EQ(*saved, game::career::writeCareerSave(open().state)) << "read back, the career is the one saved";
 }
 
+const char* const kNewCareerFlow = R"(
+[window.main]
+kind = "menu"
+on.career_new = "goto hub"
+[window.hub]
+kind = "menu"
+)";
+
+// A new career's first race is checked as any meeting's is: when its route cannot be raced, its
+// meeting is not begun (neither entered nor its grid built), the log names the meeting and its
+// route once, and the career goes on at the hub. A route a track holds begins it as before.
+TEST_F(FrontEndCareerTest, ANewCareersFirstMeetingBeginsOnlyWhenItsRouteCanBeRaced) {
+    const struct {
+        const char* name;
+        const char* route;  // crew 1's circuit
+        bool track;         // the track "Docks" holds the route "Docks"
+        const char* logged;
+    } cases[] = {
+        {"a route without a number", "Nowhere", true, "its route \"Nowhere\" has no number in config/record-routes.toml"},
+        {"a route no track holds", "Docks", false, "no track of the game has its route \"Docks\""},
+        {"a route a track holds", "Docks", true, ""},
+    };
+    layout("main", {menuElement("MENU", {"cmshub"})});
+    layout("hub", {menuElement("MENU", {"back"})});
+    writeViewArchives();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        testing_support::CareerFilesFixture files = testing_support::careerFiles();
+        std::string& crews = files.extra["cmscrews.txt"];
+        const std::string docks = "Circuit Area Docks";
+        crews.replace(crews.find(docks), docks.size(), std::string("Circuit Area ") + c.route);
+        files.collection = "BeginCar alpha\nBaseColour 200 20 20\nEndCar\n";  // the starting car
+        std::filesystem::remove(dir.path() / "tracks" / "Docks.dat");
+        if (c.track)
+            writeDocksTrack();
+        // The career files differ from the last case's: their archive is read anew.
+        core::forgetArchives();
+        log.clear();
+        start(kNewCareerFlow, "main", files);
+        step(UiCode::Select);
+        steps(2);
+        ASSERT_TRUE(glue->career());
+        ASSERT_NE(open().state.player.intro, 0) << "a new career";
+        ASSERT_EQ(open().state.garage.size(), 1u) << "with its starting car";
+        EXPECT_EQ(top(), "hub");
+        EXPECT_EQ(glue->events.race, nullptr);
+        if (*c.logged) {
+            EXPECT_FALSE(glue->events.meeting) << "the first meeting is not begun";
+            EXPECT_EQ(log.count("career race: the meeting of ", 3), 1);
+            EXPECT_EQ(log.count(c.logged, 3), 1);
+        } else {
+            ASSERT_TRUE(glue->events.meeting);
+            EXPECT_TRUE(glue->events.meeting->entered);
+            EXPECT_FALSE(glue->events.meeting->grid.empty());
+            EXPECT_EQ(log.count("career race: ", 3), 0);
+        }
+        frontEnd.reset();
+        store->remove("Ann");
+    }
+}
+
 const char* const kCarsPage = R"(
 [window.home]
 kind = "menu"
@@ -129,6 +194,7 @@ TEST_F(FrontEndCareerTest, TheCarsPageWalksTheGridUnlessThePlayerIsAloneOnIt) {
         start(kCarsPage, "home");
         ASSERT_EQ(glue->enter(), tarnvale::CareerScreens::kStarted);
         giveCar(open());
+        writeDocksTrack();
         ASSERT_TRUE(glue->events.beginIntro(open()));
         game::career::Event& event = glue->events.meeting->meetingEvent();
         event.attending = {};

@@ -423,7 +423,7 @@ TEST_F(CustomScreensTest, DamagedConfigurationIsLoggedAndNothingIsOffered) {
     config("car-flags.toml", "other = \n");
     testing_support::LogCapture log;
     makeScreens();
-    EXPECT_EQ(log.count("custom race: ", 3), 1);
+    EXPECT_EQ(log.count("config/custom-race.toml line ", 3), 1);
     EXPECT_EQ(screens->carGroups_.size(), 8u);  // read before the damaged file
     EXPECT_EQ(screens->flagFor("japan"), "");
     EXPECT_EQ(log.count("car-flags.toml", 3), 1);

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include "core/game_files.h"
 #include "core/layers.h"
 #include "core/text.h"
 #include "gamedata/career_crews.h"
@@ -178,6 +179,44 @@ TEST_F(GameNamesTest, AConfiguredDistrictListWinsOverTheCaptions) {
                         3),
               1);
     EXPECT_EQ(log.count("config/custom-race.toml", 3), 1);
+}
+
+// What start-up logs of the custom race's districts says what happened, once: a caption that
+// repeats one whose district a track already took is told as a repeat, by the district that took
+// it, not as a word no track carries; a faulty "custom-race.toml", read at start and again by the
+// custom race, is told once with its path and line, as the other configuration files' faults.
+TEST_F(GameNamesTest, TheCustomRacesDistrictFaultsAreLoggedOnceAsWhatHappened) {
+    const struct {
+        const char* name;
+        const char* caption578;
+        const char* customRace;  // none when empty
+        std::string logged;
+        const char* notLogged;
+    } cases[] = {
+        {"a caption repeating a taken one", "QUAY_END", "",
+         "config/custom-race.toml: districts: district 2's caption, text line 578, repeats the district \"QuayEnd\" "
+         "that district 0's caption, text line 576, already gives the track \"Quays\"; district 2 has no track and "
+         "its slots 25 to 36 no route",
+         "which no readable track carries"},
+        {"a faulty custom-race.toml", "", "# the custom race's districts\ndistricts = ['Quays' 'Marshes']\n",
+         "config/custom-race.toml line 2: ", "custom race: "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        lines[578] = c.caption578;
+        dir.write("program/config/custom-race.toml", std::string(c.customRace));
+        // Each case a start of its own: the configuration set and the game's archives read anew.
+        core::setLayers({(dir.path() / "program").string(), {}});
+        const std::string game = writeGame();
+        core::forgetArchives();
+        testing_support::LogCapture log;
+        const play::GameNames names = play::findGameNames(game, lines, flow);
+        // The custom race reads the districts again.
+        EXPECT_EQ(play::districtTracks(names.customDistricts), names.customDistricts);
+        EXPECT_EQ(log.count(c.logged, 3), 1) << c.logged;
+        EXPECT_EQ(log.count(c.notLogged, 3), 0);
+        EXPECT_EQ(names.customDistricts, (std::vector<std::string>{"Quays", "Marshes", "", "", "", "", "", "", ""}));
+    }
 }
 
 TEST_F(GameNamesTest, EachNameThatMatchedNothingIsLoggedOnceAsAnError) {
