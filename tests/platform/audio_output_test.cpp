@@ -7,6 +7,7 @@
 #include "tests/support/wait_until.h"
 
 #include <SDL3/SDL.h>
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace {
@@ -26,12 +27,26 @@ protected:
         SDL_ResetHint(SDL_HINT_AUDIO_DISK_OUTPUT_FILE);
     }
 
-    // Waits while the outputs play, then closes them and returns what the device got.
-    std::vector<float> played(std::vector<std::unique_ptr<audio::Output>>& outputs, std::size_t frames) {
-        std::error_code error;
-        testing_support::waitUntil([&] { return std::filesystem::file_size(file_, error) >= frames * 8; });
+    // Waits while the outputs play until the device has written `frames` stereo frames, counted
+    // from its first sound when `fromFirstSound`, then closes them and returns what the device got.
+    // The device writes on its own clock from the moment it opens, so on a busy machine it may
+    // write buffers of silence before the output's stream has joined it.
+    std::vector<float> played(std::vector<std::unique_ptr<audio::Output>>& outputs, std::size_t frames,
+                              bool fromFirstSound = false) {
+        testing_support::waitUntil([&] {
+            const auto values = testing_support::readDiskAudio(file_);
+            const std::size_t start = fromFirstSound ? firstSound(values) : 0;
+            return start < values.size() && values.size() - start >= 2 * frames;
+        });
         outputs.clear();
         return testing_support::readDiskAudio(file_);
+    }
+
+    // The index of the first stereo frame's left value that holds sound, or the size when none does.
+    static std::size_t firstSound(const std::vector<float>& values) {
+        const auto sound = std::find_if(values.begin(), values.end(), [](float v) { return v != 0; });
+        const auto index = static_cast<std::size_t>(sound - values.begin());
+        return sound == values.end() ? values.size() : index - index % 2;
     }
 
     testing_support::TempDir folder_;
@@ -58,7 +73,7 @@ TEST_F(DiskOutput, TheDeviceReceivesTheMixedSound) {
     std::vector<std::unique_ptr<audio::Output>> outputs;
     outputs.push_back(audio::openOutput(mixer));
     ASSERT_TRUE(outputs[0]->active());
-    const auto values = played(outputs, 4800);
+    const auto values = played(outputs, 4800, true);
     const auto [matching, other] = census(values, 0.25f);
     EXPECT_GE(matching, 2u * 4800u);
     EXPECT_EQ(other, 0u);
@@ -73,8 +88,9 @@ TEST_F(DiskOutput, TwoOutputsPlayAtOnce) {
     std::vector<std::unique_ptr<audio::Output>> outputs;
     outputs.push_back(audio::openOutput(first));
     outputs.push_back(audio::openOutput(second));
-    const auto values = played(outputs, 9600);
-    EXPECT_GT(census(values, 0.375f).first, 0u);
+    // The device mixes the two streams: the sum sounds once both have joined it, however late.
+    EXPECT_TRUE(testing_support::waitUntil(
+        [&] { return census(testing_support::readDiskAudio(file_), 0.375f).first > 0; }));
 }
 
 TEST_F(DiskOutput, MutingGivesSilenceWhileVoicesMoveOn) {
@@ -107,9 +123,10 @@ TEST_F(DiskOutput, ClosingTheWindowLeavesTheSoundPlaying) {
 
     std::error_code error;
     const std::size_t framesAtClose = std::filesystem::file_size(file_, error) / 8;
-    const auto values = played(outputs, framesAtClose + 4800);
+    const auto values = played(outputs, framesAtClose + 4800, true);
     ASSERT_GE(values.size(), 2 * (framesAtClose + 4800));
-    const std::vector<float> after(values.begin() + static_cast<std::ptrdiff_t>(2 * framesAtClose), values.end());
+    const std::size_t from = std::max(2 * framesAtClose, firstSound(values));
+    const std::vector<float> after(values.begin() + static_cast<std::ptrdiff_t>(from), values.end());
     EXPECT_GE(census(after, 0.25f).first, 2u * 4800u);
 }
 
