@@ -20,6 +20,7 @@ constexpr std::int32_t kYes = 105;
 constexpr std::int32_t kNo = 106;
 constexpr std::int32_t kGoodbye = 313;
 constexpr std::int32_t kChallengeLines = 372;
+constexpr std::int32_t kNoChallenge = 4;  // the challenge kind of a slot the crew file leaves empty
 constexpr std::int32_t kLeaderRespectMost = 900;
 constexpr std::int32_t kDeclinedPinkSlip = -25;
 constexpr std::int32_t kPinkSlipMoney = 40000;
@@ -323,27 +324,30 @@ bool CareerPhone::choose(std::int32_t answer) {
         current.speech = 21;
         current.text.clear();
         current.answers.clear();
-        const auto challengeLine = [&](std::size_t k) { return line(kChallengeLines + std::clamp(tables.challenges[k].kind, 0, 3)); };
+        challengeRows.clear();
+        // A crew's file may define fewer than three challenges: a slot without one (its kind
+        // none) is not offered.
+        const auto offer = [&](std::int32_t k, const std::string& mark) {
+            const std::int32_t kind = tables.challenges[static_cast<std::size_t>(k)].kind;
+            if (kind < 0 || kind >= kNoChallenge)
+                return;
+            current.answers.push_back(mark + line(kChallengeLines + kind));
+            challengeRows.push_back(k);
+        };
         if (career.adviceKind == 9) {
-            current.answers.push_back(challengeLine(static_cast<std::size_t>(std::clamp(career.challengeNumber, 0, 2))));
+            offer(std::clamp(career.challengeNumber, 0, 2), "");
         } else {
             const CrewState& c = career.crewState(crew);
-            for (std::size_t k = 0; k < 3; ++k)
-                current.answers.push_back((c.challengesWon[k] != 0 ? "*" : "") + challengeLine(k));
+            for (std::int32_t k = 0; k < 3; ++k)
+                offer(k, c.challengesWon[static_cast<std::size_t>(k)] != 0 ? "*" : "");
         }
         current.answers.push_back(line(kGoodbye));
         return true;
     }
     case 9:
-        if (career.adviceKind == 9) {
-            if (answer != 0)
-                return end();
-            takeChallenge(crew, career.challengeNumber);
-            return true;
-        }
-        if (answer < 0 || answer > 2)
+        if (answer < 0 || static_cast<std::size_t>(answer) >= challengeRows.size())
             return end();
-        takeChallenge(crew, answer);
+        takeChallenge(crew, challengeRows[static_cast<std::size_t>(answer)]);
         return true;
     default:
         return end();

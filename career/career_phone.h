@@ -83,6 +83,9 @@ public:
     std::int32_t booked = -1;
     bool respectPending = false;
     RespectChange respectChange;
+    // While the call lists a crew's challenges: the challenge (0 to 2) each of its first answers
+    // names; the answer after them ends the call.
+    std::vector<std::int32_t> challengeRows;
 
 private:
     std::string newestWindow_;  // the window whose time on screen `settle` counts

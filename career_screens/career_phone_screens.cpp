@@ -341,8 +341,10 @@ bool CareerPhoneScreens::stepAnswers(play::FrontEndWindow& answers, play::FrontE
         face.screen->setVisible("PIC_PICTURE", false);
         face.screen->setVisible("PIC_BORDER", false);
     };
-    if (call.topic == kChallengeCall && d >= 0 && d <= 2 && c >= 1 && c <= 8 && career) {
-        const auto k = static_cast<std::size_t>(d);
+    // A row of a crew's challenges shows the challenge it names; the goodbye after them, nothing.
+    if (call.topic == kChallengeCall && d >= 0 && static_cast<std::size_t>(d) < phone->challengeRows.size() && c >= 1 &&
+        c <= 8 && career) {
+        const auto k = static_cast<std::size_t>(std::clamp(phone->challengeRows[static_cast<std::size_t>(d)], 0, 2));
         const assets::CrewChallengeFile& challenge = career->data->crews[static_cast<std::size_t>(c)].challenges[k];
         hidePicture();
         hidePanel(answers);

@@ -488,8 +488,9 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
         ADD_FAILURE() << line;
 }
 
-// A career saved for the profile "Kit7" of a new profile store, its introduction behind it, whose
-// day is that of a meeting the player may enter on the route of record slot `slot`: the career as
+// A career saved for the profile "Kit7" of a new profile store, its introduction behind it and a
+// second crew mate in its crew, whose day is that of a meeting for one car a crew the player may
+// enter on the route of record slot `slot`: the career as
 // the program loads it from the generated game with its configuration as it ships. The meeting's
 // event slot, or -1 when no meeting on that route comes within the calendar's first months.
 int saveCareerBeforeAMeetingOn(const play_testing::PlayRun& run, int slot) {
@@ -511,6 +512,8 @@ int saveCareerBeforeAMeetingOn(const play_testing::PlayRun& run, int slot) {
     career.state.player.intro = 0;
     career.state.garageOpen = 1;
     career.state.player.money = 50000;
+    // A second crew mate has joined, so that entering asks who drives.
+    career.addMate(1, "");
     for (game::career::Event& event : career.state.events)
         if (event.listed != 0 && event.date == career.state.date)
             event.listed = 0;
@@ -519,7 +522,8 @@ int saveCareerBeforeAMeetingOn(const play_testing::PlayRun& run, int slot) {
         for (std::size_t e = 0; e < career.state.events.size() && found < 0; ++e) {
             const game::career::Event& event = career.state.events[e];
             if (event.listed != 0 && event.finished == 0 && event.route == slot && event.raceKind == 4 &&
-                event.date != career.state.date && game::career::entryReason(career.entry(event)) == 6)
+                event.carsPerCrew == 1 && event.date != career.state.date &&
+                game::career::entryReason(career.entry(event)) == 6)
                 found = static_cast<int>(e);
         }
         if (found < 0)
@@ -547,7 +551,9 @@ int saveCareerBeforeAMeetingOn(const play_testing::PlayRun& run, int slot) {
 // The generated game's districts as its captions give them, not as its crews' homes do: the custom
 // race's district page lists the docks under "Wharf" above the quarry under "Pit", and a career
 // meeting on the docks' loop (no crew's first circuit) is driven, its result reaching the career
-// and its lap the records page under district 0 "Wharf", row 1, with nothing in the log.
+// and its lap the records page under district 0 "Wharf", row 1, with nothing in the log. On the
+// way, the meeting's prize from its host crew's file shows on the meeting and results pages, and
+// with two mates in the crew the drivers page asks who drives, each of its texts read apart.
 TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRecords) {
     SKIP_WITHOUT_DISPLAY();
     play_testing::PlayFolders folders;
@@ -556,8 +562,15 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
     run.timeoutSeconds = 600;
     const int slot = saveCareerBeforeAMeetingOn(run, 1);
     ASSERT_GE(slot, 0) << "a meeting on the docks' loop";
+    const tarnvale::ProfileStore store(run.settings.string());
+    const std::optional<std::vector<unsigned char>> before = store.readCareer("Kit7");
+    ASSERT_TRUE(before);
+    const game::career::CareerState entering = game::career::readCareerSave(*before);
+    const game::career::Event& meetingEvent = entering.events.at(static_cast<std::size_t>(slot));
+    const std::int32_t prize = meetingEvent.prizes[0];
+    EXPECT_GT(prize, 0) << "the meeting's prize, from its host crew's file";
 
-    play_testing::Frame districts, records;
+    play_testing::Frame districts, meetingPage, drivers, driversPicked, results, records;
     const play_testing::PlayOutcome outcome =
         play_testing::playProgram(run, play_testing::shotFolder("districts"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -578,9 +591,20 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
             player.leave("mainmenu", "Return");
             if (!player.pass("cmsmainmenu", "Return", 60s) || !pressOnTo(player, "cmsatmeeting"))
                 return;
-            player.shot("meeting");
+            meetingPage = player.shot("meeting");
+            // Entering asks who drives: the first slot, the player, picked; the focus goes on to
+            // the finish button, which leads to the car page.
+            if (!pressOnTo(player, "cmsdrivers"))
+                return;
+            drivers = player.shot("drivers");
+            player.tap("Return");
+            driversPicked = player.shot("drivers-picked");
+            player.leave("cmsdrivers", "Return");
             if (!pressOnTo(player, "hud_race") || !driveToTheResults(player))
                 return;
+            if (!player.waitFor("cmsresults", 30s))
+                return;
+            results = player.shot("career-results");
             // The pages after the race (the respect tally's notes skipped by the key its help names),
             // then the garage, left for the hub.
             const bool hub = player.walkTo("cmsmainmenu", [](const std::string& window) {
@@ -625,14 +649,40 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
     EXPECT_LT(wharf->y, pit->y) << "district 0 above district 1";
     EXPECT_EQ(firstReading(districts, {"Hill", "Docks", "Quarry"}, 0, 0, 0.5f, 1), "") << "a district without a track";
 
-    // The meeting's result in the saved career: the race counted for the player, the meeting done.
-    const tarnvale::ProfileStore store(run.settings.string());
+    // The meeting page's prize; the drivers page's texts each in a place of their own: the mates'
+    // names on their slots, the count to pick, the cash, date, kind of race and the way back; once
+    // the driver is picked, the highlighted finish button's caption.
+    const std::string prizeText = tarnvale::careerMoney(prize);
+    EXPECT_NE(firstReading(meetingPage, {prizeText}, 0.45f, 0, 1, 1), "") << "the meeting's prize " << prizeText;
+    EXPECT_NE(firstReading(drivers, {"Dell Amory"}, 0, 0.1f, 0.45f, 0.4f), "") << "the second mate's slot";
+    EXPECT_NE(firstReading(drivers, {"Drivers to choose: 1"}, 0, 0.4f, 0.5f, 0.5f), "") << "the count to pick";
+    EXPECT_NE(firstReading(drivers, {tarnvale::careerMoney(entering.player.money - meetingEvent.fee),
+                                     tarnvale::careerMoney(entering.player.money)},
+                           0.45f, 0, 1, 0.5f),
+              "")
+        << "the cash";
+    EXPECT_NE(firstReading(drivers, careerDates(), 0.45f, 0, 1, 0.5f), "") << "the date";
+    EXPECT_NE(firstReading(drivers, {"One driver a crew"}, 0.45f, 0, 1, 0.5f), "") << "the kind of race";
+    EXPECT_NE(firstReading(drivers, {"Back"}, 0, 0.85f, 0.5f, 1), "") << "the way back";
+    EXPECT_EQ(firstReading(driversPicked, {"Drivers to choose: 0"}, 0, 0.4f, 0.5f, 0.5f), "Drivers to choose: 0");
+    EXPECT_TRUE(testing_support::findScreenText(driversPicked.rgb, driversPicked.width, driversPicked.height, "Done",
+                                                kWideCell, 0, 0.3f, 0.45f, 0.45f, testing_support::LetterColour::green))
+        << "the finish button's caption, highlighted";
+    // The results page's first row: the first place's prize.
+    EXPECT_NE(firstReading(results, {prizeText}, 0.6f, 0.1f, 1, 0.3f), "") << "the winner's prize " << prizeText;
+
+    // The meeting's result in the saved career: the race counted for the player, the meeting done;
+    // a win paid the prize.
     const std::optional<std::vector<unsigned char>> saved = store.readCareer("Kit7");
     ASSERT_TRUE(saved);
     const game::career::CareerState career = game::career::readCareerSave(*saved);
     ASSERT_GE(career.player.memberCount, 1);
-    EXPECT_EQ(career.mates.at(static_cast<std::size_t>(career.player.members[0])).races, 1);
+    const game::career::MateState& own = career.mates.at(static_cast<std::size_t>(career.player.members[0]));
+    EXPECT_EQ(own.races, 1);
     EXPECT_NE(career.events.at(static_cast<std::size_t>(slot)).finished, 0);
+    if (own.wins == 1) {
+        EXPECT_GE(career.player.prizesWon, prize) << "the won meeting's prize paid";
+    }
 
     // The records: district 0 under its caption, its first row the lap by the profile in the car.
     EXPECT_TRUE(read(records, "Wharf", testing_support::LetterColour::green, 0, 1)) << "district 0's caption";

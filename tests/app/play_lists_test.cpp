@@ -8,11 +8,13 @@
 
 #include <algorithm>
 #include <array>
+#include <optional>
 #include <string>
 
 #include "tests/app/menu_view_checks.h"
 #include "tests/app/play_fixture.h"
 #include "tests/support/display.h"
+#include "tests/support/playable_career.h"
 #include "tests/support/playable_game_names.h"
 #include "tests/support/playable_windows.h"
 #include "tests/support/screen_text.h"
@@ -52,7 +54,7 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
     play_testing::PlayRun& run = folders.run;
     run.size = "1280x720";
     run.timeoutSeconds = 400;
-    Frame dealerTop, dealerEnd, cityMap, question, contacts, contactsEnd, call;
+    Frame dealerTop, dealerEnd, cityMap, question, contacts, contactsEnd, call, challenges;
     const play_testing::PlayOutcome outcome =
         play_testing::playProgram(run, play_testing::shotFolder("lists"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -135,6 +137,14 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
             if (!player.waitFor("cmsmobilephonemenu", 60s))
                 return;
             call = player.shot("call");
+            // The crew's challenges, asked by the first answer: the list replaces the answers, its
+            // first row's challenge told beside it.
+            if (testing_support::findScreenText(call.rgb, call.width, call.height, "Your challenges?", kListsCell,
+                                                kContactList.x0, kContactList.y0, kContactList.x1, kContactList.y1,
+                                                testing_support::LetterColour::green)) {
+                player.tap("Return");
+                challenges = player.shot("challenges", 2s);
+            }
             player.tap("Down", 3);
             player.leave("cmsmobilephonemenu", "Return");
             if (!player.waitFor("cmsmainmenu"))
@@ -201,6 +211,30 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
                          }),
               1000)
         << "the leader's portrait on the face";
+    // The crew's challenges: its file defines one, a lap time, listed above the goodbye with no
+    // empty slot after it; beside it the game's car it is driven in and the time to beat.
+    const auto rowReads = [&challenges](const std::string& text, testing_support::LetterColour colour) {
+        return challenges.width > 0 &&
+               testing_support::findScreenText(challenges.rgb, challenges.width, challenges.height, text, kListsCell,
+                                               kContactList.x0, kContactList.y0, 0.77f, kContactList.y1, colour)
+                   .has_value();
+    };
+    EXPECT_TRUE(rowReads("Beat our lap time", testing_support::LetterColour::green)) << "the crew's challenge, chosen";
+    const std::optional<testing_support::TextPlace> goodbye = testing_support::findScreenText(
+        challenges.rgb, challenges.width, challenges.height, "Goodbye", kListsCell, kContactList.x0, kContactList.y0,
+        0.77f, kContactList.y1);
+    const std::optional<testing_support::TextPlace> challenge = testing_support::findScreenText(
+        challenges.rgb, challenges.width, challenges.height, "Beat our lap time", kListsCell, kContactList.x0,
+        kContactList.y0, 0.77f, kContactList.y1, testing_support::LetterColour::green);
+    ASSERT_TRUE(goodbye && challenge) << "the challenge and the goodbye";
+    EXPECT_LT(goodbye->y - challenge->y, 0.07f * static_cast<float>(challenges.height)) << "the goodbye on the next row";
+    EXPECT_FALSE(listsReading(challenges, "Beat our", {kContactList.x0, kContactList.y0, 0.77f, kContactList.y1}))
+        << "a challenge slot the crew leaves empty";
+    const ViewBox panel{0.77f, 0.7f, 1, 1};
+    EXPECT_TRUE(listsReading(challenges, testing_support::kRaceGameCarName, panel) ||
+                listsReading(challenges, testing_support::kPlayableCoupeName, panel))
+        << "the challenge's car";
+    EXPECT_TRUE(listsReading(challenges, "01:30", panel)) << "the time to beat";
     for (const std::string& line : play_testing::errorLines(run.settings))
         ADD_FAILURE() << line;
 }

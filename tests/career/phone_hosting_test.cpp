@@ -6,6 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <string>
+#include <vector>
+
 namespace {
 
 using game::career::Career;
@@ -123,6 +127,56 @@ TEST_F(PhoneTest, DialledCrewsAndMates) {
     EXPECT_TRUE(phone.choose(0));
     EXPECT_EQ(career.state.player.memberCount, 2);
     EXPECT_EQ(career.state.player.members[1], 2);
+}
+
+// A crew's file defines up to three challenges; a slot it leaves empty (kind 4) is not offered,
+// and each row takes the challenge it names.
+TEST_F(PhoneTest, ACrewsChallengesListOffersOnlyTheChallengesItsFileDefines) {
+    giveCars(1);
+    auto& crew = tables.data->crews[4];
+    const auto askChallenges = [&] {
+        CareerPhone phone(career, lines);
+        phone.current = {0, "Four", 8, 0, 4, "", {"L331", "L313"}, 4};
+        phone.state = CareerPhone::talking;
+        EXPECT_TRUE(phone.choose(0));
+        return phone;
+    };
+    const struct {
+        std::array<std::int32_t, 3> kinds;
+        std::array<std::int32_t, 3> won;
+        std::vector<std::string> answers;
+        std::vector<std::int32_t> rows;
+    } cases[] = {
+        {{0, 4, 4}, {0, 0, 0}, {"L372", "L313"}, {0}},
+        {{4, 2, 4}, {0, 1, 0}, {"*L374", "L313"}, {1}},
+        {{0, 1, 3}, {0, 0, 1}, {"L372", "L373", "*L375", "L313"}, {0, 1, 2}},
+        {{4, 4, 4}, {0, 0, 0}, {"L313"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::PrintToString(c.kinds));
+        for (std::size_t k = 0; k < 3; ++k)
+            crew.challenges[k].kind = c.kinds[k];
+        career.state.crews[4].challengesWon = c.won;
+        const CareerPhone phone = askChallenges();
+        EXPECT_EQ(phone.current.answers, c.answers);
+        EXPECT_EQ(phone.challengeRows, c.rows);
+    }
+
+    // The one row of a crew whose second slot holds its challenge books that challenge; the
+    // goodbye after it ends the call.
+    crew.challenges = {};
+    crew.challenges[1].kind = 0;
+    crew.challengeCars[1] = career.garageRows.at(0).model;
+    career.state.crews[4].challengesWon = {0, 0, 0};
+    CareerPhone taking = askChallenges();
+    EXPECT_TRUE(taking.choose(0));
+    EXPECT_EQ(taking.current.speech, 9);
+    const std::int32_t booked = taking.takeBooked();
+    ASSERT_GE(booked, 0);
+    EXPECT_EQ(career.state.events[static_cast<std::size_t>(booked)].challengeIndex, 1);
+    CareerPhone leaving = askChallenges();
+    EXPECT_FALSE(leaving.choose(1));
+    EXPECT_EQ(leaving.takeBooked(), -1);
 }
 
 TEST_F(PhoneTest, DecliningALeaderKeepsItsRespectWithinNineHundred) {

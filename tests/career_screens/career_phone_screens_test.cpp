@@ -275,6 +275,7 @@ TEST_F(CareerPhoneScreensTest, ChallengeCallShowsEachChallengeByTypeWithItsCarAn
     game::career::PhoneCall call = crewCall(9, 2);
     call.answers = {"a", "b", "c", "L313"};
     phone().current = call;
+    phone().challengeRows = {0, 1, 2};
     phone().state = CareerPhone::talking;
     EXPECT_FALSE(screens.openAnswers(*answers));
 
@@ -305,6 +306,21 @@ TEST_F(CareerPhoneScreensTest, ChallengeCallShowsEachChallengeByTypeWithItsCarAn
     }
     // The goodbye row shows no panel.
     selectRow(*answers, "MENU", 3);
+    screens.stepAnswers(*answers, *face, UiCode::None, sounds);
+    EXPECT_FALSE(panel.state("DATA1").visible);
+
+    // A crew that defines its third challenge alone lists it first: its row shows that challenge,
+    // and the goodbye after it no panel.
+    call.answers = {"c", "L313"};
+    phone().current = call;
+    phone().challengeRows = {2};
+    EXPECT_FALSE(screens.openAnswers(*answers));
+    selectRow(*answers, "MENU", 0);
+    screens.stepAnswers(*answers, *face, UiCode::None, sounds);
+    EXPECT_EQ(panel.state("DATA1").text, "L372");
+    EXPECT_EQ(panel.state("DATA2").text, "gamma");
+    EXPECT_TRUE(panel.state("DATA1").visible);
+    selectRow(*answers, "MENU", 1);
     screens.stepAnswers(*answers, *face, UiCode::None, sounds);
     EXPECT_FALSE(panel.state("DATA1").visible);
 }

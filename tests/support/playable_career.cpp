@@ -31,6 +31,10 @@ void addPlayableCareer(RaceGame& game) {
     for (int crew = 1; crew <= 8; ++crew) {
         const std::string n = std::to_string(crew);
         crews += "[BeginCrew] " + n + "\n  EntranceFee " + std::to_string(100 * crew) + "\n";
+        // The prizes of the crew's meetings for the first three places, five times its fee and
+        // less, before the career scales them by the meeting's class.
+        crews += "  PrizeMoney " + std::to_string(500 * crew) + " " + std::to_string(250 * crew) + " " +
+                 std::to_string(100 * crew) + "\n";
         // Each driver with the short name the phone book and the side bet's talk call them by:
         // the first name.
         for (const char* driver : kCrewDrivers[crew - 1]) {
@@ -49,7 +53,8 @@ void addPlayableCareer(RaceGame& game) {
         for (std::size_t t = tracks.size(); t-- > 0;)
             crews += std::string("  Circuit ") + kDistricts[t] + " " + core::toLower(tracks[t].route) + " 2.5 3\n";
         crews += "  ProbCircuit 1\n[EndCrew]\n";
-        challenges += "[BeginCrew] " + n + "\nChallenge LapTime 90 alpha 1000 0\n[EndCrew]\n";
+        // One challenge each: a lap in 90 seconds in the game's car, on the crew's first circuit.
+        challenges += "[BeginCrew] " + n + "\nChallenge LapTime 90 " + kRaceGameCar + " 1000 0\n[EndCrew]\n";
     }
     game.scripts["cmscrews.txt"] = bytesOf(crews);
     game.scripts["cmscrewchallenges.txt"] = bytesOf(challenges);

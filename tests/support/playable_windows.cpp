@@ -54,7 +54,7 @@ std::string captionOf(const std::string& word) {
         {"AUTO_BUT", "Gears"}, {"MAP_BUT", "Track map"}, {"UNITS_BUT", "Units"}, {"AIDS_BUT", "Driving aids"},
         {"DIFF_BUT", "Difficulty"}, {"SFX_BUT", "Effects"}, {"BRIGHT_BUT", "Brightness"},
         {"REFLECTION_BUT", "Reflections"}, {"MOBLUR_BUT", "Motion blur"}, {"DOF_BUT", "Depth of field"},
-        {"what", "What is show-off"}, {"boot", "Bootleg turns"}};
+        {"what", "What is show-off"}, {"boot", "Bootleg turns"}, {"FINISHED", "Done"}};
     if (const auto better = kBetter.find(word); better != kBetter.end())
         return better->second;
     constexpr std::string_view kButton = "_BUT";
@@ -435,6 +435,21 @@ void crewPage(Page& p) {
         .label("MSG_TEXT2", "Mates join as your respect grows,", 0.05f, 0.74f, 0.56f)
         .label("MSG_TEXT3", "and your phone finds them.", 0.05f, 0.8f, 0.56f)
         .text("CASH", 0.75f, 0.01f, 0.2f);
+}
+
+// The choice of a meeting's drivers: the crew's slots, which the program captions with the mates'
+// names, and the finish button below them, where the focus goes once enough drivers are picked;
+// it is the last button, so that no key leads on to a button that does nothing. A picked
+// driver's marker left of the slot, the mate's picture right of it; the count still to pick
+// under the buttons, the cash, date and kind of race in the columns right, the way back below.
+void driversPage(Page& p) {
+    p.buttons({"DRIVER1VALUE", "DRIVER2VALUE", "DRIVER3VALUE", "DRIVER4VALUE", "FINISHED"}, 0.12f);
+    for (int n = 1; n <= 4; ++n) {
+        const float y = 0.12f + 0.06f * static_cast<float>(n - 1);
+        p.box("SELECTION" + std::to_string(n), 0.02f, y, 0.02f, 0.05f)
+            .box("CREWPIC" + std::to_string(n), 0.36f, y, 0.04f, 0.05f, "Colour 255 200 200 200");
+    }
+    p.text("CHOOSE", 0.05f, 0.44f, 0.4f).texts({"CASH", "DATE", "TYPE"}).text("BACK_TEXT", 0.05f, 0.92f);
 }
 
 // The respect overview: a row a rival crew with its name, meter, figure and three challenges,
@@ -994,7 +1009,7 @@ const std::vector<PlayableWindow>& playableWindows() {
                  .text("BACK_TEXT", 0.05f, 0.92f)
                  .view("CAR3D", 0.05f, 0.55f, 0.35f, 0.3f);
          }},
-        {"cmsdrivers", [](Page& p) { p.layout(driversLayout()); }},
+        {"cmsdrivers", driversPage},
         {"cmsgridwalk", gridWalkPage},
         {"cmsslip",
          [](Page& p) { p.layout(stakeSlipLayout()).column({"ODDS", "CASH", "AMOUNT", "WINNINGS"}, 0.52f, 0.58f, 0.42f, 0.06f); },
