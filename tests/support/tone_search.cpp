@@ -46,7 +46,8 @@ SoundMatch compareAt(const std::vector<float>& played, const std::vector<float>&
 std::vector<float> readDiskAudio(const std::filesystem::path& path) {
     const auto bytes = readFileBytes(path);
     std::vector<float> values(bytes.size() / 4);
-    std::memcpy(values.data(), bytes.data(), values.size() * 4);
+    if (!values.empty())  // an empty file: nothing written yet
+        std::memcpy(values.data(), bytes.data(), values.size() * 4);
     return values;
 }
 
