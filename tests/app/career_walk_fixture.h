@@ -766,9 +766,11 @@ protected:
         press(kSelect);  // his crew's challenges
         ASSERT_TRUE(reach("cmsmobilephonemenu"));
         {
+            // Only the challenges the crew's file defines: a slot of kind 4 holds none.
             std::vector<std::string> offered;
             for (const auto& challenge : career().crewData(crew).challenges)
-                offered.push_back(lines[static_cast<std::size_t>(372 + std::clamp(challenge.kind, 0, 3))]);
+                if (challenge.kind >= 0 && challenge.kind <= 3)
+                    offered.push_back(lines[static_cast<std::size_t>(372 + challenge.kind)]);
             offered.push_back(lines[313]);
             EXPECT_EQ(answers(), offered);
         }
