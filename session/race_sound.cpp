@@ -20,6 +20,10 @@ float raceTime(const RaceDriver& driver) { return static_cast<float>(driver.sess
 
 }  // namespace
 
+short RaceSound::WavRecording::sample(float x) {
+    return x < -1 ? -32767 : x > 1 ? 32767 : static_cast<short>(x * 32767);
+}
+
 bool RaceSound::WavRecording::append(const float* frames, std::size_t count, std::size_t limit) {
     std::lock_guard<std::mutex> lock(mutex);
     if (full)
@@ -30,10 +34,8 @@ bool RaceSound::WavRecording::append(const float* frames, std::size_t count, std
         core::log(3, "race sound: " + path + " is full; the rest of the race is not recorded");
         return false;
     }
-    for (std::size_t i = 0; i < 2 * count; ++i) {
-        const float x = frames[i];
-        samples.push_back(x < -1 ? -32767 : x > 1 ? 32767 : static_cast<short>(x * 32767));
-    }
+    for (std::size_t i = 0; i < 2 * count; ++i)
+        samples.push_back(sample(frames[i]));
     return true;
 }
 

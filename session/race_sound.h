@@ -29,6 +29,8 @@ public:
         // 16-bit samples a WAV file's 32-bit sizes can hold.
         static constexpr std::size_t kMaxSamples = (0xFFFFFFFFull - 36) / 2;
 
+        // A mixed sample as the recording holds it: truncated to 16 bits, clamped at full scale.
+        static short sample(float x);
         // Appends a mixed block (interleaved stereo floats) as 16-bit samples, up to `limit`
         // samples; true while the block fitted.
         bool append(const float* frames, std::size_t count, std::size_t limit = kMaxSamples);

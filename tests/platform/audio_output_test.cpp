@@ -35,18 +35,11 @@ protected:
                               bool fromFirstSound = false) {
         testing_support::waitUntil([&] {
             const auto values = testing_support::readDiskAudio(file_);
-            const std::size_t start = fromFirstSound ? firstSound(values) : 0;
+            const std::size_t start = fromFirstSound ? 2 * testing_support::firstSoundFrame(values) : 0;
             return start < values.size() && values.size() - start >= 2 * frames;
         });
         outputs.clear();
         return testing_support::readDiskAudio(file_);
-    }
-
-    // The index of the first stereo frame's left value that holds sound, or the size when none does.
-    static std::size_t firstSound(const std::vector<float>& values) {
-        const auto sound = std::find_if(values.begin(), values.end(), [](float v) { return v != 0; });
-        const auto index = static_cast<std::size_t>(sound - values.begin());
-        return sound == values.end() ? values.size() : index - index % 2;
     }
 
     testing_support::TempDir folder_;
@@ -125,7 +118,7 @@ TEST_F(DiskOutput, ClosingTheWindowLeavesTheSoundPlaying) {
     const std::size_t framesAtClose = std::filesystem::file_size(file_, error) / 8;
     const auto values = played(outputs, framesAtClose + 4800, true);
     ASSERT_GE(values.size(), 2 * (framesAtClose + 4800));
-    const std::size_t from = std::max(2 * framesAtClose, firstSound(values));
+    const std::size_t from = 2 * std::max(framesAtClose, testing_support::firstSoundFrame(values));
     const std::vector<float> after(values.begin() + static_cast<std::ptrdiff_t>(from), values.end());
     EXPECT_GE(census(after, 0.25f).first, 2u * 4800u);
 }

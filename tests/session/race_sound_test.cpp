@@ -236,10 +236,10 @@ TEST_F(RaceSoundTest, ARaceRecordedStepByStep) {
     expectAbout(static_cast<double>(silentStart) / kSoundRate, 4.4);
 }
 
-// A sample of the device's output may differ from the recording's by its rounding to 16 bits.
-constexpr float kSampleTolerance = 1.0f / 8192;
 // The frames SDL's disk driver writes at a time, on its own clock.
 constexpr std::size_t kDeviceBuffer = 1024;
+// One step of a 16-bit sample as the recording is read back.
+constexpr float kStep = 1.0f / 32768;
 
 // `frames` frames of a stereo tone after `silence` frames of silence, at the mixer's rate.
 std::vector<float> stereoTone(double frequency, std::size_t silence, std::size_t frames = 12000) {
@@ -253,10 +253,11 @@ std::vector<float> stereoTone(double frequency, std::size_t silence, std::size_t
     return values;
 }
 
-// Sound as the race's recording holds it and the test reads it back.
-std::vector<float> sixteenBits(std::vector<float> values) {
+// Sound as the race's recording holds it and the test reads it back: the device's output, rounded
+// so, is the recording's sound sample for sample.
+std::vector<float> asRecorded(std::vector<float> values) {
     for (float& value : values)
-        value = static_cast<float>(static_cast<short>(value * 32767)) / 32768.0f;
+        value = static_cast<float>(play::RaceSound::WavRecording::sample(value)) * kStep;
     return values;
 }
 
@@ -264,21 +265,21 @@ std::vector<float> sixteenBits(std::vector<float> values) {
 // by nothing else.
 TEST(PlayedSoundMatch, OnlyLeadingSilenceMayDiffer) {
     constexpr std::size_t kSome = ~std::size_t{0};  // any number of differing samples but none
-    const auto tone = stereoTone(kHornTone, 100);
-    const auto late = stereoTone(kHornTone, 100 + kDeviceBuffer);
+    const auto tone = asRecorded(stereoTone(kHornTone, 100));
+    const auto late = asRecorded(stereoTone(kHornTone, 100 + kDeviceBuffer));
     auto changed = tone;
-    changed[2 * 3000 + 1] += 2 * kSampleTolerance;
+    changed[2 * 3000 + 1] += kStep;
     auto dropped = late;
     dropped.erase(dropped.begin() + 2 * 6000, dropped.begin() + 2 * (6000 + kDeviceBuffer));
     auto lastBuffer = late;
     lastBuffer.resize(lastBuffer.size() + 2 * kDeviceBuffer, 0.0f);
     auto click = late;
-    click[2 * 50] = 0.01f;
-    // The tone's first frame is 0: a quiet first sample in its place is silent in one stream only.
+    click[2 * 50] = kStep;
+    // The tone's first frame is 0: the quietest sound in its place starts both streams.
     auto quietFirst = late;
-    quietFirst[2 * (100 + kDeviceBuffer)] = 1.05f * kSampleTolerance;
+    quietFirst[2 * (100 + kDeviceBuffer)] = kStep;
     auto quietFirstMixed = tone;
-    quietFirstMixed[2 * 100] = 0.95f * kSampleTolerance;
+    quietFirstMixed[2 * 100] = kStep;
     const struct {
         const char* what;
         std::vector<float> played;
@@ -288,22 +289,22 @@ TEST(PlayedSoundMatch, OnlyLeadingSilenceMayDiffer) {
         std::size_t mixedStart = 0;
     } cases[] = {
         {"the same sound", tone, tone, 0},
-        {"a device buffer of silence played before the mix was recorded", late, sixteenBits(tone), 0,
-         2 * kDeviceBuffer},
+        {"a device buffer of silence played before the mix was recorded", late, tone, 0, 2 * kDeviceBuffer},
         {"the mix recorded before the device played", tone, late, 0, 0, 2 * kDeviceBuffer},
         {"a last buffer of silence after the mix ended", lastBuffer, tone, 0, 2 * kDeviceBuffer},
         {"the device closed before the mix ended", std::vector<float>(late.begin(), late.begin() + 2 * 7000), tone,
          0, 2 * kDeviceBuffer},
-        {"a first sound at the bound of silence", quietFirst, quietFirstMixed, 0, 2 * kDeviceBuffer},
-        {"one sample changed", changed, tone, 1},
+        {"a first sound one step above silence", quietFirst, quietFirstMixed, 0, 2 * kDeviceBuffer},
+        {"one sample changed by one step", changed, tone, 1},
         {"a buffer dropped in the middle", dropped, tone, kSome},
-        {"the sound played at another rate", stereoTone(kHornTone * 48000 / 44100, 100 + kDeviceBuffer), tone, kSome},
+        {"the sound played at another rate",
+         asRecorded(stereoTone(kHornTone * 48000 / 44100, 100 + kDeviceBuffer)), tone, kSome},
         {"a click in the silence before the sound", click, tone, kSome},
         {"nothing played", std::vector<float>(late.size(), 0.0f), tone, kSome},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const auto match = testing_support::matchSound(c.played, c.mixed, kSampleTolerance);
+        const auto match = testing_support::matchSound(c.played, c.mixed);
         if (c.differing == kSome) {
             EXPECT_GT(match.differing, 0u);
             continue;
@@ -373,7 +374,7 @@ TEST_F(RaceSoundTest, TheDevicePlaysTheRaceSound) {
         // Closing the device may let its thread write a last buffer after the race's stream has
         // gone (on a busy machine it does), and the stream may hold mixed sound the device never
         // took: the two are compared to the end of the shorter.
-        const auto match = testing_support::matchSound(device, recording, kSampleTolerance);
+        const auto match = testing_support::matchSound(asRecorded(device), recording);
         EXPECT_EQ(match.differing, 0u) << "of " << device.size() << " samples played, " << recording.size()
                                        << " recorded, compared from " << match.playedStart << " and "
                                        << match.mixedStart;

@@ -11,37 +11,12 @@ namespace {
 
 constexpr std::size_t kWaveHeader = 44;
 constexpr double kWindow = 0.01;  // seconds
-// Frames either side of the first sounds' offset that matchSound also tries: a first sample that
-// lies within the tolerance of the silence's bound is silent in one stream and not in the other.
-constexpr std::ptrdiff_t kAlignmentSlack = 8;
-
-bool silent(float value, float tolerance) { return std::fabs(value) <= tolerance; }
-
-// A stream's first sample that is not silent; its size when there is none.
-std::size_t firstSound(const std::vector<float>& stereo, float tolerance) {
-    const auto sound = std::find_if(stereo.begin(), stereo.end(),
-                                    [tolerance](float value) { return !silent(value, tolerance); });
-    return static_cast<std::size_t>(sound - stereo.begin());
-}
-
-// The streams compared with the played one starting `offset` frames later (earlier when negative):
-// the frames either skips count as silence to compare.
-SoundMatch compareAt(const std::vector<float>& played, const std::vector<float>& mixed, float tolerance,
-                     std::ptrdiff_t offset) {
-    SoundMatch match;
-    match.playedStart = std::min(played.size(), 2 * static_cast<std::size_t>(std::max<std::ptrdiff_t>(offset, 0)));
-    match.mixedStart = std::min(mixed.size(), 2 * static_cast<std::size_t>(std::max<std::ptrdiff_t>(-offset, 0)));
-    for (std::size_t i = 0; i < match.playedStart; ++i)
-        match.differing += silent(played[i], tolerance) ? 0 : 1;
-    for (std::size_t i = 0; i < match.mixedStart; ++i)
-        match.differing += silent(mixed[i], tolerance) ? 0 : 1;
-    match.compared = std::min(played.size() - match.playedStart, mixed.size() - match.mixedStart);
-    for (std::size_t i = 0; i < match.compared; ++i)
-        match.differing += std::fabs(played[match.playedStart + i] - mixed[match.mixedStart + i]) > tolerance ? 1 : 0;
-    return match;
-}
-
 }  // namespace
+
+std::size_t firstSoundFrame(const std::vector<float>& stereo) {
+    const auto sound = std::find_if(stereo.begin(), stereo.end(), [](float value) { return value != 0; });
+    return static_cast<std::size_t>(sound - stereo.begin()) / 2;
+}
 
 std::vector<float> readDiskAudio(const std::filesystem::path& path) {
     const auto bytes = readFileBytes(path);
@@ -93,22 +68,22 @@ ToneSpan findTone(const std::vector<float>& stereo, double rate, double frequenc
     return span;
 }
 
-SoundMatch matchSound(const std::vector<float>& played, const std::vector<float>& mixed, float tolerance) {
-    // The offset of the first sounds, else the nearby one that matches best. A stream without
-    // sound is compared from its start, so that it matches only silence.
-    const std::size_t playedSound = firstSound(played, tolerance);
-    const std::size_t mixedSound = firstSound(mixed, tolerance);
-    const bool bothSound = playedSound < played.size() && mixedSound < mixed.size();
-    const std::ptrdiff_t offset =
-        bothSound ? static_cast<std::ptrdiff_t>(playedSound / 2) - static_cast<std::ptrdiff_t>(mixedSound / 2) : 0;
-    SoundMatch best = compareAt(played, mixed, tolerance, offset);
-    for (std::ptrdiff_t step = 1; step <= kAlignmentSlack && best.differing > 0; ++step)
-        for (const std::ptrdiff_t near : {offset - step, offset + step}) {
-            const SoundMatch match = compareAt(played, mixed, tolerance, near);
-            if (match.differing < best.differing)
-                best = match;
-        }
-    return best;
+SoundMatch matchSound(const std::vector<float>& played, const std::vector<float>& mixed) {
+    // A stream without sound is compared from its start, so that it matches only silence.
+    const std::size_t playedSound = firstSoundFrame(played);
+    const std::size_t mixedSound = firstSoundFrame(mixed);
+    const bool bothSound = 2 * playedSound < played.size() && 2 * mixedSound < mixed.size();
+    SoundMatch match;
+    if (bothSound) {
+        // The stream with more silence before its sound starts where the other's silence ends.
+        const std::size_t lead = std::min(playedSound, mixedSound);
+        match.playedStart = 2 * (playedSound - lead);
+        match.mixedStart = 2 * (mixedSound - lead);
+    }
+    match.compared = std::min(played.size() - match.playedStart, mixed.size() - match.mixedStart);
+    for (std::size_t i = 0; i < match.compared; ++i)
+        match.differing += played[match.playedStart + i] != mixed[match.mixedStart + i] ? 1 : 0;
+    return match;
 }
 
 }  // namespace testing_support

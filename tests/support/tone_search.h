@@ -28,21 +28,26 @@ struct ToneSpan {
 // amplitude is at least `level`.
 ToneSpan findTone(const std::vector<float>& stereo, double rate, double frequency, double level, double from = 0);
 
+// An interleaved stereo stream's first frame that holds a sample other than 0; its number of
+// frames when none does.
+std::size_t firstSoundFrame(const std::vector<float>& stereo);
+
 struct SoundMatch {
     // The first sample compared in each stream: what lies before it is the stream's own leading
     // silence.
     std::size_t playedStart = 0;
     std::size_t mixedStart = 0;
     std::size_t compared = 0;  // samples compared, from the starts to the end of the shorter stream
-    // Compared samples further apart than the tolerance, and skipped ones that are not silent.
+    // Compared samples that are not equal.
     std::size_t differing = 0;
 };
 
-// Lines two interleaved stereo streams up at their first sound and compares them from there to
-// the end of the shorter. A device's thread runs on its own clock, so it may have played some
-// silence before the mix was recorded, or the other way round: only that leading silence (whole
-// frames within the tolerance of 0) may differ. Any other difference counts: a changed sample, a
-// dropped or added block, another rate.
-SoundMatch matchSound(const std::vector<float>& played, const std::vector<float>& mixed, float tolerance);
+// Lines two interleaved stereo streams of the same samples up at their first frame that is not
+// silent (a sample other than 0) and compares them from there to the end of the shorter, sample
+// by sample. A device's thread runs on its own clock, so it may have played some silence before
+// the mix was recorded, or the other way round: only that leading silence may differ. Any other
+// difference counts: a changed sample, a dropped or added block, another rate. A device's output
+// is compared with a 16-bit recording once rounded as the recording rounds it.
+SoundMatch matchSound(const std::vector<float>& played, const std::vector<float>& mixed);
 
 }  // namespace testing_support
