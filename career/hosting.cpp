@@ -46,8 +46,24 @@ std::int32_t Hosting::routeCount() const {
 }
 
 float Hosting::routeKm() const {
-    const auto& list = routes();
-    return routeIndex >= 0 && static_cast<std::size_t>(routeIndex) < list.size() ? list[static_cast<std::size_t>(routeIndex)].length : 0.0f;
+    return route().length;
+}
+
+bool Hosting::hasRoute() const {
+    return routeIndex >= 0 && routeIndex < routeCount();
+}
+
+RouteRef Hosting::route() const {
+    return hasRoute() ? routes()[static_cast<std::size_t>(routeIndex)] : RouteRef{};
+}
+
+std::string Hosting::routeLine() const {
+    const assets::CrewFile& file = career.crewData(district).file;
+    const std::vector<assets::CareerRoute>& lines =
+        raceKind == 4 ? file.circuits : raceKind == 5 ? file.sprints : file.pointToPoints;
+    return routeIndex >= 0 && static_cast<std::size_t>(routeIndex) < lines.size()
+               ? lines[static_cast<std::size_t>(routeIndex)].route
+               : std::string();
 }
 
 std::int32_t Hosting::laps() const {
@@ -184,9 +200,7 @@ std::int32_t Hosting::create() {
     e.prizes = prizes();
     e.prizeTotal = e.prizes[0] + e.prizes[1] + e.prizes[2];
     e.routeIndex = routeIndex;
-    const auto& list = routes();
-    const bool known = routeIndex >= 0 && static_cast<std::size_t>(routeIndex) < list.size();
-    const RouteRef route = known ? list[static_cast<std::size_t>(routeIndex)] : RouteRef{};
+    const RouteRef route = this->route();
     e.route = route.route;
     if (raceKind == 5) {
         e.distance = route.length;

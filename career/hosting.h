@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <string>
 
 namespace game::career {
 
@@ -34,6 +35,12 @@ public:
     std::array<std::int32_t, 3> prizes() const;
     std::int32_t routeCount() const;
     float routeKm() const;
+    // Whether the district crew lists a route of the race kind at the chosen index.
+    bool hasRoute() const;
+    // That route: its number and length; route 0 of no length when there is none.
+    RouteRef route() const;
+    // The crew file's line of that route (the route's name as the file writes it), or empty.
+    std::string routeLine() const;
     std::int32_t laps() const;
     void change(Setting setting, std::int32_t step);
     // 0 fine, 1 no hosting right in the district, 2 too little money, 5 no pool car fits.

@@ -8,11 +8,10 @@
 #include "career/car_rules.h"
 #include "career/career.h"
 #include "career_screens/career_flyer.h"
+#include "career_screens/career_route.h"
 #include "career_screens/career_text.h"
 #include "core/log.h"
 #include "core/text.h"
-#include "gamedata/numbered_list.h"
-#include "race/race_track.h"
 #include "session/race_time.h"
 #include "ui/menu.h"
 #include "views/front_end_window.h"
@@ -26,7 +25,6 @@ constexpr int kMaxSlots = 4;
 constexpr float kCountDelay = 3.0f;
 constexpr float kCountShare = 0.05f;
 constexpr int kDriveLine = 1830;
-constexpr const char* kRouteList = "record-routes.toml";
 
 bool contains(const std::vector<int>& list, int value) {
     return std::find(list.begin(), list.end(), value) != list.end();
@@ -34,13 +32,6 @@ bool contains(const std::vector<int>& list, int value) {
 
 void remove(std::vector<int>& list, int value) {
     list.erase(std::find(list.begin(), list.end(), value));
-}
-
-// The name the route list gives the event's route, or empty.
-std::string routeNameOf(const game::career::Event& e) {
-    const std::vector<std::string> routes = assets::readNumberedList(kRouteList);
-    return e.route >= 1 && static_cast<std::size_t>(e.route) < routes.size() ? routes[static_cast<std::size_t>(e.route)]
-                                                                              : std::string();
 }
 
 // The route line of the host crew's file that the event was drawn from, by the event's kind, or
@@ -193,7 +184,7 @@ void CareerEventScreens::meetingPanel(play::FrontEndWindow& window) {
         label = line(599);
     screen.setText("ROUTETXT", " " + label);
 
-    const std::string route = routeNameOf(e);
+    const std::string route = careerRouteName(e.route);
     // The preview stays from earlier openings, so its camera glides on from where it was. A
     // route without a name has no model to look for.
     if (!routePreview)
@@ -221,20 +212,7 @@ bool CareerEventScreens::raceable() const {
 }
 
 bool CareerEventScreens::raceable(const game::career::Career& owner, const game::career::Event& e) const {
-    const std::string route = routeNameOf(e);
-    std::string fault;
-    if (route.empty()) {
-        const std::string line = crewRouteOf(owner, e);
-        fault = "its route " + (line.empty() ? std::to_string(e.route) : "\"" + line + "\"") +
-                " has no number in config/record-routes.toml";
-    } else {
-        try {
-            if (!game::findRoute(gameFolder, route))
-                fault = "no track of the game has its route \"" + route + "\"";
-        } catch (const std::exception& error) {
-            fault = "its route \"" + route + "\" cannot be read: " + error.what();
-        }
-    }
+    const std::string fault = careerRouteFault(gameFolder, e.route, crewRouteOf(owner, e));
     if (fault.empty())
         return true;
     const std::string host = line(108 + e.hostCrew);
@@ -519,7 +497,7 @@ void CareerEventScreens::buildRace() {
     if (!meeting)
         return;
     const game::career::Meeting::RaceSettings settings = meeting->startRace();
-    const std::vector<std::string> routes = assets::readNumberedList(kRouteList);
+    const std::vector<std::string> routes = careerRouteNames();
     race = std::make_unique<game::career::CareerRace>(game::career::careerRace(*career, *meeting, settings, routes));
     core::log(1, "career race: " + race->spec.type + " " + race->spec.location + ", " +
                      std::to_string(race->entries.size()) + " cars");

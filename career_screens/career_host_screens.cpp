@@ -1,13 +1,15 @@
 #include "career_screens/career_host_screens.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <exception>
 
 #include "career/career.h"
+#include "career_screens/career_route.h"
 #include "career_screens/career_text.h"
 #include "core/log.h"
 #include "core/text.h"
-#include "gamedata/numbered_list.h"
+#include "gamedata/port_text.h"
 #include "views/front_end_window.h"
 #include "views/route_preview.h"
 
@@ -41,6 +43,7 @@ constexpr int kNoRight = 1;
 constexpr int kNoMoney = 2;
 constexpr int kTooFewCrews = 4;
 constexpr int kNoCar = 5;
+constexpr int kUnraceableRoute = 6;  // the program's own: the chosen route cannot be raced
 constexpr int kPointToPoint = 3;
 constexpr int kCircuit = 4;
 constexpr int kSprint = 5;
@@ -95,6 +98,10 @@ std::string CareerHostScreens::line(int index) const {
     return careerLine(lines, index);
 }
 
+std::string CareerHostScreens::refusalText() const {
+    return refusal == kRouteRefusal ? assets::portText("message.host_route_failed") : line(refusal);
+}
+
 void CareerHostScreens::restart(game::career::Career& bound, game::career::Date date) {
     const int restriction = plan ? plan->restriction : 0;
     plan = std::make_unique<game::career::Hosting>(bound, date);
@@ -114,6 +121,10 @@ std::string CareerHostScreens::districtName() const {
     const auto& circuits = career->crewData(plan->district).file.circuits;
     return careerDistrictName(lines, *career->data,
                               circuits.empty() ? 0 : career->data->districtOf(circuits.front().label));
+}
+
+std::string CareerHostScreens::hostCrewName() const {
+    return plan->district == 0 && !career->crewName.empty() ? career->crewName : line(kCrewNames + plan->district);
 }
 
 void CareerHostScreens::showMoney(play::FrontEndWindow& window) {
@@ -150,11 +161,28 @@ int CareerHostScreens::selectOrBack(frontend::UiCode code, frontend::UiSounds& s
 }
 
 void CareerHostScreens::refuse(int error) {
-    refusal = error == kNoCar ? kNoFittingCar : kRefusals + error;
+    refusal = error == kNoCar ? kNoFittingCar : error == kUnraceableRoute ? kRouteRefusal : kRefusals + error;
 }
 
 int CareerHostScreens::summaryError() const {
     return plan->attendance(nullptr) < 2 ? kTooFewCrews : plan->finalError();
+}
+
+int CareerHostScreens::bookingError(int error) const {
+    if (error != 0)
+        return error;
+    static const char* const kKindNames[] = {"point-to-point", "circuit", "sprint"};
+    const game::career::Hosting& p = *plan;
+    const std::string fault =
+        p.hasRoute() ? careerRouteFault(gameFolder, p.route().route, p.routeLine())
+                     : std::string("the crew's file lists no ") + kKindNames[std::clamp(p.raceKind, kPointToPoint, kSprint) - kPointToPoint] +
+                           " route " + std::to_string(p.routeIndex + 1);
+    if (fault.empty())
+        return 0;
+    // Refused before anything is paid or booked, as a plan the player cannot pay for is.
+    core::log(3, "career host: the race planned for " + careerDate(p.date, lines) + " in the district of crew " +
+                     std::to_string(p.district) + " (" + hostCrewName() + ") cannot be booked: " + fault);
+    return kUnraceableRoute;
 }
 
 // ---- The set-up page ----
@@ -177,8 +205,7 @@ void CareerHostScreens::showSetup(play::FrontEndWindow& window) {
     const int e = p.meetError();
     screen.setText("TYPETEXT", line(kKinds + p.meetKind));
 
-    const std::string crew = p.district == 0 && !career->crewName.empty() ? career->crewName : line(kCrewNames + p.district);
-    screen.setText("LOCATIONTEXT", crew + " (" + districtName() + ")");
+    screen.setText("LOCATIONTEXT", hostCrewName() + " (" + districtName() + ")");
     colour(window, "LOCATIONTEXT", e == kNoRight ? kWarning : kWhite);
 
     screen.setText("BHPTEXT", line(kClasses + p.carClass) + " (" + std::to_string(careerClassLow(p.carClass)) + " - " +
@@ -282,7 +309,7 @@ int CareerHostScreens::stepRace(play::FrontEndWindow& window, frontend::UiCode c
             showMap(window, true);
         return kStay;
     }
-    return selectOrBack(code, sounds, kNext, [&] { return plan->raceError(); });
+    return selectOrBack(code, sounds, kNext, [&] { return bookingError(plan->raceError()); });
 }
 
 // ---- The summary ----
@@ -317,7 +344,7 @@ void CareerHostScreens::showSummary(play::FrontEndWindow& window) {
 int CareerHostScreens::stepSummary(play::FrontEndWindow&, frontend::UiCode code, frontend::UiSounds& sounds) {
     if (!plan)
         return kStay;
-    return selectOrBack(code, sounds, kCreate, [&] { return summaryError(); });
+    return selectOrBack(code, sounds, kCreate, [&] { return bookingError(summaryError()); });
 }
 
 // ---- Texts, the map and the event ----
@@ -344,19 +371,10 @@ void CareerHostScreens::showMap(play::FrontEndWindow& window, bool withRoute) {
     }
     std::string name;
     if (withRoute && plan) {
-        const game::career::CrewData& crew = career->crewData(plan->district);
-        const std::vector<game::career::RouteRef>& routes =
-            plan->raceKind == kCircuit ? crew.circuitRoutes : plan->raceKind == kSprint ? crew.sprintRoutes : crew.p2pRoutes;
-        const int k = plan->routeIndex;
-        if (k >= 0 && static_cast<std::size_t>(k) < routes.size()) {
-            const int number = routes[static_cast<std::size_t>(k)].route;
-            try {
-                const std::vector<std::string> names = assets::readNumberedList("record-routes.toml");
-                if (number > 0 && static_cast<std::size_t>(number) < names.size())
-                    name = names[static_cast<std::size_t>(number)];
-            } catch (const std::exception& e) {
-                core::log(2, std::string("host route map: ") + e.what());
-            }
+        try {
+            name = careerRouteName(plan->route().route);
+        } catch (const std::exception& e) {
+            core::log(2, std::string("host route map: ") + e.what());
         }
         if (!name.empty())
             map->load({name});

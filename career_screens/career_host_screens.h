@@ -29,6 +29,9 @@ public:
     // What the step operations return: stay, the next page, refused (the refusal line
     // explains), leave, ask to create.
     enum Result : int { kStay = 0, kNext = 1, kRefused = 2, kLeave = 3, kCreate = 4 };
+    // The refusal of a race whose route cannot be run: it has no game text line, so the refusal
+    // reads the program's own text.
+    static constexpr int kRouteRefusal = -1;
 
     CareerHostScreens(gfx::Device& device, std::string gameFolder, const std::vector<std::string>& lines,
                       bool widescreen);
@@ -37,6 +40,8 @@ public:
     CareerHostScreens& operator=(const CareerHostScreens&) = delete;
 
     std::string line(int index) const;
+    // What the last refusal says: its game text line, or the program's text for a route refusal.
+    std::string refusalText() const;
     void begin(game::career::Career& bound, game::career::Date date);
 
     void openSetup(play::FrontEndWindow& window);
@@ -78,6 +83,11 @@ private:
     std::string districtName() const;
     // The summary's check: fewer than two crews coming refuses before the money does.
     int summaryError() const;
+    // The race page's and the summary's check on select: the money or the crews first (`error`
+    // of them), then whether the chosen route can be raced, which logs why when it cannot.
+    int bookingError(int error) const;
+    // The name of the crew whose district hosts the meeting.
+    std::string hostCrewName() const;
     void refuse(int error);
     // Select goes to `next` when `check` finds nothing wrong (0) and is refused otherwise; Back
     // leaves the pages.

@@ -403,7 +403,7 @@ std::optional<std::string> FrontEndCareerScreens::raceDayText(const FrontEnd& fe
     if (name == "grid_leave")
         return textLine(gridWalk.leaveLine());
     if (name == "host_refusal")
-        return textLine(host.refusal);
+        return host.refusalText();
     if (name == "host_cost")
         return withConfirm(host.cost());
     return std::nullopt;

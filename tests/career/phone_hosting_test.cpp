@@ -141,26 +141,37 @@ TEST_F(PhoneTest, ACrewsChallengesListOffersOnlyTheChallengesItsFileDefines) {
         EXPECT_TRUE(phone.choose(0));
         return phone;
     };
+    // The advice's offer of one challenge (advice 9) lists only the advised slot, unmarked
+    // though won; without it (advice 13) every defined slot is listed.
     const struct {
         std::array<std::int32_t, 3> kinds;
         std::array<std::int32_t, 3> won;
         std::vector<std::string> answers;
         std::vector<std::int32_t> rows;
+        std::int32_t advice = 13;
+        std::int32_t advised = 0;
     } cases[] = {
         {{0, 4, 4}, {0, 0, 0}, {"L372", "L313"}, {0}},
         {{4, 2, 4}, {0, 1, 0}, {"*L374", "L313"}, {1}},
         {{0, 1, 3}, {0, 0, 1}, {"L372", "L373", "*L375", "L313"}, {0, 1, 2}},
         {{4, 4, 4}, {0, 0, 0}, {"L313"}, {}},
+        {{0, 1, 3}, {0, 0, 1}, {"L375", "L313"}, {2}, 9, 2},
+        {{0, 1, 3}, {0, 0, 0}, {"L373", "L313"}, {1}, 9, 1},
+        {{0, 4, 3}, {0, 0, 0}, {"L313"}, {}, 9, 1},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(::testing::PrintToString(c.kinds));
+        SCOPED_TRACE(::testing::PrintToString(c.kinds) + " advice " + std::to_string(c.advice) + " slot " +
+                     std::to_string(c.advised));
         for (std::size_t k = 0; k < 3; ++k)
             crew.challenges[k].kind = c.kinds[k];
         career.state.crews[4].challengesWon = c.won;
+        career.adviceKind = c.advice;
+        career.challengeNumber = c.advised;
         const CareerPhone phone = askChallenges();
         EXPECT_EQ(phone.current.answers, c.answers);
         EXPECT_EQ(phone.challengeRows, c.rows);
     }
+    career.adviceKind = 13;
 
     // The one row of a crew whose second slot holds its challenge books that challenge; the
     // goodbye after it ends the call.

@@ -13,6 +13,7 @@
 
 #include "career/career_state.h"
 #include "core/game_files.h"
+#include "gamedata/port_text.h"
 #include "tests/career_screens/front_end_career_fixture.h"
 #include "tests/career_screens/host_screen_fixture.h"
 #include "tests/career_screens/workshop_fixture.h"
@@ -485,6 +486,7 @@ on.next = "goto cmshostmeetingsummary"
 [window.cmshostmeetingsummary]
 kind = "careerhostsummary"
 on.next = "goto home"
+on.created = "goto home"
 [message.career_host_refused]
 career_text = "host_refusal"
 [message.career_host_cancel]
@@ -542,6 +544,101 @@ TEST_F(FrontEndHostPagesTest, EachPageGoesOnRefusesWithItsReasonAsksToLeaveOrAsk
         EXPECT_EQ(messageText(), c.text);
         steps(2);
         EXPECT_EQ(top(), c.top);
+        frontEnd.reset();
+    }
+}
+
+// A race whose route cannot be raced is refused on the race page and on the summary as a plan
+// the player cannot pay for is: the page says why, the log names the route once a refusal, and
+// nothing is charged or booked, even when the player says yes to what the page asks. A route
+// that can be raced is booked and charged.
+TEST_F(FrontEndHostPagesTest, ARaceWhoseRouteCannotBeRacedIsRefusedBeforeAnyFee) {
+    dir.write("program/config/strings.toml", std::string("[english]\n'message.host_route_failed' = 'no route'\n"));
+    assets::resetPortTexts();
+    struct Case {
+        const char* name;
+        std::vector<game::career::RouteRef> routes;  // the own crew's point-to-point routes
+        std::vector<assets::CareerRoute> lines;      // and its file's lines of them
+        const char* logged;                          // empty: booked
+    };
+    const Case cases[] = {
+        {"an empty route list", {}, {}, "cannot be booked: the crew's file lists no point-to-point route 1"},
+        {"a route without a number",
+         {{0, 3.0f}},
+         {{"Area", "Nowhere", 1.0f, 0}},
+         "cannot be booked: its route \"Nowhere\" has no number in config/record-routes.toml"},
+        {"a number whose name no track holds",
+         {{2, 3.0f}},
+         {{"Area", "Quay", 1.0f, 0}},
+         "cannot be booked: no track of the game has its route \"Quay\""},
+        {"a route a track holds", {{1, 3.0f}}, {{"Area", "Docks", 1.0f, 0}}, ""},
+    };
+    // The calendar's meetings: each listed slot's day, host and route.
+    const auto listed = [](const game::career::Career& held) {
+        std::vector<std::string> meetings;
+        for (std::size_t slot = 0; slot < held.state.events.size(); ++slot) {
+            const game::career::Event& e = held.state.events[slot];
+            if (e.listed != 0)
+                meetings.push_back(std::to_string(slot) + ": " + std::to_string(e.date.day) + "/" +
+                                   std::to_string(e.date.month) + " crew " + std::to_string(e.hostCrew) + " route " +
+                                   std::to_string(e.route));
+        }
+        return meetings;
+    };
+    game::career::CrewData& own = tables.data->crews[0];
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        own.p2pRoutes = c.routes;
+        own.file.pointToPoints = c.lines;
+        arrangeHostCareer();
+        start(kHostFlow, "home");
+        // The hub's career, which the front end books into on a yes.
+        glue->hub.career = std::make_unique<game::career::Career>(career);
+        game::career::Career& held = *glue->hub.career;
+        const std::vector<std::string> calendar = listed(held);
+        const game::career::Date date = held.state.date;
+        glue->host.begin(held, host_testing::kHostDay);
+        go("cmshostmeetingsetup");
+        go("cmshostmeetingrace");
+        ASSERT_EQ(top(), "cmshostmeetingrace");
+        log.clear();
+        step(UiCode::Select);
+        if (*c.logged) {
+            EXPECT_EQ(shownMessage(), "career_host_refused");
+            EXPECT_EQ(messageText(), "no route");
+            EXPECT_EQ(log.count("career host: the race planned for ", 3), 1);
+            EXPECT_EQ(log.count(c.logged, 3), 1);
+            step(UiCode::Select);
+            steps(2);
+            EXPECT_EQ(top(), "cmshostmeetingrace");
+            // The summary, reached all the same, refuses it too.
+            go("cmshostmeetingsummary");
+            ASSERT_EQ(top(), "cmshostmeetingsummary");
+            step(UiCode::Select);
+            EXPECT_EQ(shownMessage(), "career_host_refused");
+            EXPECT_EQ(log.count(c.logged, 3), 2);
+            // Yes to whatever the page asks: only a booking question could charge.
+            answer(true);
+            steps(2);
+            EXPECT_EQ(held.state.player.money, 50000) << "nothing is charged";
+            EXPECT_EQ(listed(held), calendar) << "nothing is booked";
+            EXPECT_EQ(held.state.date, date) << "and the career stays on its day";
+        } else {
+            EXPECT_EQ(shownMessage(), "");
+            steps(2);
+            ASSERT_EQ(top(), "cmshostmeetingsummary");
+            step(UiCode::Select);
+            ASSERT_EQ(shownMessage(), "career_host_create");
+            answer(true);
+            steps(2);
+            EXPECT_EQ(held.state.player.money, 49000) << "the track is paid for";
+            const auto booked = std::find_if(held.state.events.begin(), held.state.events.end(),
+                                             [](const game::career::Event& e) { return e.listed != 0; });
+            ASSERT_NE(booked, held.state.events.end());
+            EXPECT_EQ(booked->date, host_testing::kHostDay);
+            EXPECT_EQ(booked->route, 1);
+            EXPECT_EQ(log.count("career host: ", 3), 0);
+        }
         frontEnd.reset();
     }
 }

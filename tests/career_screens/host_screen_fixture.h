@@ -1,7 +1,8 @@
 // What the hosting pages' tests share: the three pages' windows over the recording device, a
 // career on code-built tables whose own district "Area" has six circuits, two point-to-point
 // routes and a sprint, hosting costs, laps and prize tiers, and the player's hosting right there;
-// the route names "Docks" and "Quay" numbered 1 and 2, their map models when a test wants them,
+// the route names "Docks" and "Quay" numbered 1 and 2, a track that holds "Docks" (no track holds
+// "Quay"), their map models when a test wants them,
 // and the count of what a drawn map view changed on its page.
 #pragma once
 
@@ -117,6 +118,7 @@ protected:
     void SetUp() override {
         CareerScreenTest::SetUp();
         dir.write("program/config/record-routes.toml", std::string("1 = 'Docks'\n2 = 'Quay'\n"));
+        writeDocksTrack();
         layout("cmshostmeetingsetup", testing_support::hostSetupLayout().elements);
         layout("cmshostmeetingrace", testing_support::hostRaceLayout().elements);
         layout("cmshostmeetingsummary", testing_support::hostSummaryLayout().elements);
