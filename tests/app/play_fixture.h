@@ -684,13 +684,15 @@ inline int speedChanges(const Frame& a, const Frame& b) {
     return a.differences(b, box.left, box.top, box.right, box.bottom);
 }
 inline constexpr int kSpeedChangePixels = 10;
-// Pixels of the speed's figures in a frame: those of their box that the dial's face does not show
-// (the figures are drawn in the HUD's figures' colour, a setting of the player's).
-inline int speedFigurePixels(const Frame& frame) {
-    const std::array<int, 3> face = testing_support::playableColour("hud_race");
+// The colour the HUD writes its figures in when the player has chosen none: light blue.
+inline constexpr std::array<int, 3> kHudFiguresBlue = {182, 182, 253};
+// Pixels of the speed's figures in a frame: those of their box in the figures' own colour (a
+// setting of the player's), so that neither the dial's face nor anything of the race behind the
+// HUD counts.
+inline int speedFigurePixels(const Frame& frame, const std::array<int, 3>& figures = kHudFiguresBlue) {
     const PageBox& box = kHudSpeedFigures;
     return frame.count(box.left, box.top, box.right, box.bottom,
-                       [&face](const std::array<int, 3>& c) { return !nearColour(c, face, 40); });
+                       [&figures](const std::array<int, 3>& c) { return nearColour(c, figures, 40); });
 }
 
 // One start of the program on a game folder with a settings folder, at 640 x 360.

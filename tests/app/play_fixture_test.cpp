@@ -13,6 +13,7 @@
 #include <array>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <functional>
 #include <string>
 #include <thread>
@@ -327,6 +328,9 @@ TEST_F(PlayFixtureGpu, TwoShotsOfTheHudDifferInTheirSpeedOnlyWhereTheSpeedsDiffe
         for (const auto& [width, height] : {std::pair{640u, 360u}, std::pair{1280u, 720u}}) {
             SCOPED_TRACE(std::string(c.what) + " at " + std::to_string(width) + "x" + std::to_string(height));
             std::array<play_testing::Frame, 2> shots;
+            const std::array<int, 3> figures = {static_cast<int>(std::lround(c.figures[0] * 255)),
+                                                static_cast<int>(std::lround(c.figures[1] * 255)),
+                                                static_cast<int>(std::lround(c.figures[2] * 255))};
             for (std::size_t i = 0; i < shots.size(); ++i) {
                 scene::UiScreen hud(*device, folder, "hud_race");
                 hud.setText("GEAR1", "3");
@@ -335,13 +339,24 @@ TEST_F(PlayFixtureGpu, TwoShotsOfTheHudDifferInTheirSpeedOnlyWhereTheSpeedsDiffe
                 for (const char* id : {"GEAR1", "SPEED1"})
                     hud.setTextColour(id, c.figures.data());
                 shots[i] = drawPage(hud, width, height, c.behind[i]);
-                EXPECT_GT(play_testing::speedFigurePixels(shots[i]), 20) << "the speed's figures in shot " << i;
+                EXPECT_GT(play_testing::speedFigurePixels(shots[i], figures), 20) << "the speed's figures in shot " << i;
             }
             const int changes = play_testing::speedChanges(shots[0], shots[1]);
             if (c.differ)
                 EXPECT_GT(changes, play_testing::kSpeedChangePixels);
             else
                 EXPECT_EQ(changes, 0);
+        }
+    // A speedometer without its figures reads none, over the road or over white, in either colour.
+    for (const auto& [width, height] : {std::pair{640u, 360u}, std::pair{1280u, 720u}})
+        for (const std::array<float, 4>& behind : {kRoad, kWhite}) {
+            SCOPED_TRACE(std::to_string(width) + "x" + std::to_string(height) + (behind == kWhite ? " over white" : ""));
+            scene::UiScreen hud(*device, folder, "hud_race");
+            hud.setText("GEAR1", "3");
+            hud.setText("MPH1", "mph");
+            const play_testing::Frame empty = drawPage(hud, width, height, behind);
+            EXPECT_EQ(play_testing::speedFigurePixels(empty), 0);
+            EXPECT_EQ(play_testing::speedFigurePixels(empty, {255, 255, 255}), 0);
         }
 }
 
