@@ -51,10 +51,6 @@ using play_testing::ViewBox;
 constexpr ViewBox kFlybyView{0.05f, 0.08f, 0.9f, 0.78f};
 constexpr ViewBox kLowerLeftView{0.05f, 0.55f, 0.4f, 0.85f};  // the meeting's map, the car lists' cars
 constexpr ViewBox kBuyView{0.05f, 0.2f, 0.45f, 0.6f};
-// The car choice's list above its car.
-constexpr play_testing::PageBox kCarChoiceMenu{0.03f, 0.1f, 0.47f, 0.45f};
-// The grid walk's race and bet buttons, left of the first car.
-constexpr play_testing::PageBox kGridWalkButtons{0.02f, 0.06f, 0.17f, 0.2f};
 
 // The career's draws, seeded alike on both starts, so that the calendar the second start opens
 // is the one the first start saved, and its days stay as they were.
@@ -177,21 +173,7 @@ bool selectByCaption(play_testing::Player& player, const std::string& window, co
     return player.moveUntil(window, key, kCarMenuBox, [&] { return highlightReads(player, window, caption); });
 }
 
-// The career's answer to every window on the way to another: yes to every question, the last
-// choice of the side-bet talk (the highest stake), Return on every other page. The car choice's
-// Return marks the highlighted car and the grid walk's opens the bet on a rival: both pages stay,
-// their letters changed; so does the paper of a question whose answer opens the next.
-play_testing::Answer careerAnswer(const std::string& window) {
-    if (window == "msgbox")
-        return {.taps = {{"Up", 1}}, .pages = play_testing::kMessageBoxPage};
-    if (window == "cmsbet")
-        return {.taps = {{"Down", 6}}};
-    if (window == "cmscars")
-        return {.pages = kCarChoiceMenu};
-    if (window == "cmsgridwalk")
-        return {.pages = kGridWalkButtons};
-    return {};
-}
+using play_testing::careerAnswer;
 
 // Walks on to `window` with the career's answers, each page's key pressed once.
 bool pressOnTo(play_testing::Player& player, const std::string& window) {

@@ -668,6 +668,27 @@ private:
     std::vector<std::array<int, 3>> seen_;
 };
 
+// The car choice's list above its car.
+inline constexpr PageBox kCarChoiceMenu{0.03f, 0.1f, 0.47f, 0.45f};
+// The grid walk's race and bet buttons, left of the first car.
+inline constexpr PageBox kGridWalkButtons{0.02f, 0.06f, 0.17f, 0.2f};
+
+// The career's answer to every window on the way to another: yes to every question, the last
+// choice of the side-bet talk (the highest stake), Return on every other page. The car choice's
+// Return marks the highlighted car and the grid walk's opens the bet on a rival: both pages stay,
+// their letters changed; so does the paper of a question whose answer opens the next.
+inline Answer careerAnswer(const std::string& window) {
+    if (window == "msgbox")
+        return {.taps = {{"Up", 1}}, .pages = kMessageBoxPage};
+    if (window == "cmsbet")
+        return {.taps = {{"Down", 6}}};
+    if (window == "cmscars")
+        return {.pages = kCarChoiceMenu};
+    if (window == "cmsgridwalk")
+        return {.pages = kGridWalkButtons};
+    return {};
+}
+
 // The figures of the race HUD's speed, where the playable game's speedometer writes them
 // (testing_support::kHudSpeedLine): the middle of the speed's line, three figures wide and a
 // letter high at any window size (the letter font's size follows the window's), within the dial's

@@ -5,10 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <filesystem>
+#include <string>
 
 #include "career/career.h"
 #include "career/career_data.h"
+#include "career/hosting.h"
+#include "career_screens/career_route.h"
 #include "core/crt_random.h"
 #include "core/game_files.h"
 #include "core/layers.h"
@@ -17,6 +22,7 @@
 #include "gamedata/languages.h"
 #include "gamedata/ui_window.h"
 #include "tests/support/log_capture.h"
+#include "tests/support/playable_career.h"
 #include "tests/support/playable_game.h"
 #include "tests/support/playable_text.h"
 #include "tests/support/temp_dir.h"
@@ -118,7 +124,7 @@ TEST_F(PlayableGameNames, ANameTakenAwayIsLoggedOnceByItsKey) {
 // countries or districts: with the program's configuration as it ships the program numbers them
 // from the game's files as at start. Its tracks lie in the districts their captions name, in
 // another order than the crews' homes give, and the career loads with every car named and defined,
-// every crew route numbered (the docks', no crew's first circuit, too), the makes, countries and
+// every crew route numbered (the docks', no rival crew's first circuit, too), the makes, countries and
 // districts of its files, and no error of either list in the log.
 TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
     testing_support::LogCapture log;
@@ -163,6 +169,63 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
     for (int day = 0; day < 20; ++day)
         career.advanceDay();
     EXPECT_GT(career.openEventCount(), 0);
+}
+
+// The game's files hold what a real game's do for the career's flyers and the player's own turf:
+// every crew's flyer, the player's included, has a colour its letters show in and a logo the game
+// holds; the player's crew has circuits, its turf the docks, where a new player hosts a circuit
+// race that is booked on a route a track holds, its track cost paid.
+TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
+    testing_support::LogCapture log;
+    const play::GameNames names = play::findGameNames(folder, lines, flow);
+    play::useFoundNumbering(names, lines);
+    const auto data = game::career::loadCareerData(folder, names);
+    core::GameFiles files(folder);
+    files.mount("ui.dat");
+    for (std::size_t crew = 0; crew < data->crews.size(); ++crew) {
+        SCOPED_TRACE("crew " + std::to_string(crew));
+        const std::array<int, 3>& colour = testing_support::kPlayableFlyerColours.at(crew);
+        const std::uint32_t rgb = static_cast<std::uint32_t>(colour[0]) << 16 |
+                                  static_cast<std::uint32_t>(colour[1]) << 8 | static_cast<std::uint32_t>(colour[2]);
+        EXPECT_EQ(data->crewFontColours[crew], 0xFF000000u | rgb) << "an opaque colour";
+        EXPECT_EQ(data->crewLogos[crew], testing_support::playableCrewLogo(static_cast<int>(crew)));
+        EXPECT_TRUE(files.read("textures\\" + data->crewLogos[crew] + ".ddt")) << data->crewLogos[crew];
+    }
+
+    // The player's turf: the docks' loop, then the quarry's ring, each numbered and on a track.
+    const game::career::CrewData& own = data->crews[0];
+    ASSERT_EQ(own.circuitRoutes.size(), 2u);
+    EXPECT_EQ(data->districtOf(own.file.circuits.front().label), 1) << "the docks";
+    EXPECT_EQ(own.circuitRoutes[0].route, 1);
+    EXPECT_EQ(own.circuitRoutes[1].route, 13);
+    for (const game::career::RouteRef& route : own.circuitRoutes)
+        EXPECT_EQ(tarnvale::careerRouteFault(folder, route.route, ""), "") << route.route;
+
+    core::CrtRandom random{11};
+    game::career::Career career{data, random};
+    career.startNew("Ann");
+    game::career::Hosting host(career, career.nextFreeDay());
+    host.change(game::career::Hosting::Setting::meetKind, 1);  // a circuit
+    EXPECT_EQ(host.district, 0) << "the player's own turf";
+    EXPECT_EQ(host.meetError(), 0) << "a new player may host there";
+    EXPECT_EQ(host.startRace(), 4);
+    ASSERT_TRUE(host.hasRoute());
+    EXPECT_EQ(host.route().route, 1);
+    EXPECT_GE(host.attendance(), 2);
+    EXPECT_EQ(host.finalError(), 0);
+    const std::int32_t money = career.state.player.money;
+    const std::int32_t cost = host.trackCost();
+    EXPECT_EQ(cost, 1000);
+    const std::int32_t slot = host.create();
+    ASSERT_GE(slot, 0);
+    const game::career::Event& booked = career.state.events.at(static_cast<std::size_t>(slot));
+    EXPECT_EQ(booked.hostCrew, 0);
+    EXPECT_EQ(booked.route, 1);
+    EXPECT_GE(booked.crewCount, 2);
+    EXPECT_EQ(career.state.player.money, money - cost);
+    EXPECT_EQ(career.state.date, booked.date) << "the career travelled to the meeting";
+    for (const auto& [level, text] : log.lines())
+        EXPECT_LT(level, 3) << text;
 }
 
 // A car line or a maker's line that names nothing of the car definitions is logged with what the

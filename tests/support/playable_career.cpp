@@ -1,5 +1,6 @@
 #include "tests/support/playable_career.h"
 
+#include <array>
 #include <vector>
 
 #include "core/text.h"
@@ -22,11 +23,39 @@ const char* const kCrewDrivers[8][2] = {
 // and the quarry's "Pit", which the text's captions of districts 0 and 1 name.
 const char* const kDistricts[] = {"Wharf", "Pit"};
 
+// A circuit line of the crew file on track t's route: its district word, the route, its length
+// (2.5 km) and its extra figure.
+std::string circuitLine(const RingTrackLook& track, std::size_t t) {
+    return std::string("  Circuit ") + kDistricts[t] + " " + core::toLower(track.route) + " 2.5 3\n";
+}
+
+// The crews' flyers, crew 0 (the player's) first: each crew's logo and the colour of its flyer's
+// texts, pale enough to read on the calendar's dark paper and each of its own.
+std::string flyersText() {
+    std::string text = "; The crews' flyers: a block a crew, the player's first.\n";
+    for (int crew = 0; crew <= 8; ++crew) {
+        const std::array<int, 3>& c = kPlayableFlyerColours[static_cast<std::size_t>(crew)];
+        text += "Crew ; " + std::to_string(crew) + "\n  Logo " + playableCrewLogo(crew) + "\n  FontColour " +
+                std::to_string(c[0]) + " " + std::to_string(c[1]) + " " + std::to_string(c[2]) + "\n";
+        if (crew == 0)
+            text += "  PlayerFontColour 255 255 255\n";
+    }
+    return text;
+}
+
 }  // namespace
+
+std::string playableCrewLogo(int crew) { return "ui_crewlogo_" + std::to_string(crew); }
 
 void addPlayableCareer(RaceGame& game) {
     const std::vector<RingTrackLook> tracks = playableTrackLooks();
-    std::string crews;
+    // The player's own crew, whose district is the only one a new player may host a race in: its
+    // turf is the docks, and it races the quarry too. The other lines of a crew's block are the
+    // rivals' alone.
+    std::string crews = "[BeginCrew] 0\n";
+    for (std::size_t t = 0; t < tracks.size(); ++t)
+        crews += circuitLine(tracks[t], t);
+    crews += "[EndCrew]\n";
     std::string challenges;
     for (int crew = 1; crew <= 8; ++crew) {
         const std::string n = std::to_string(crew);
@@ -47,17 +76,18 @@ void addPlayableCareer(RaceGame& game) {
             crews += "  WillAttendAt \"" + other + "\"\n";
         for (int factor = 0; factor < 10; ++factor)
             crews += "  RespectFactor " + std::string(factor == crew - 1 ? "90" : "10") + "\n";
-        // Every crew's first circuit is the quarry's, so the crews' homes give the districts in
-        // another order than the captions; the docks are no crew's first circuit, and every crew
-        // races there too.
+        // Every rival crew's first circuit is the quarry's, so the crews' homes give the districts
+        // in another order than the captions; the docks are no rival crew's first circuit, and
+        // every crew races there too.
         for (std::size_t t = tracks.size(); t-- > 0;)
-            crews += std::string("  Circuit ") + kDistricts[t] + " " + core::toLower(tracks[t].route) + " 2.5 3\n";
+            crews += circuitLine(tracks[t], t);
         crews += "  ProbCircuit 1\n[EndCrew]\n";
         // One challenge each: a lap in 90 seconds in the game's car, on the crew's first circuit.
         challenges += "[BeginCrew] " + n + "\nChallenge LapTime 90 " + kRaceGameCar + " 1000 0\n[EndCrew]\n";
     }
     game.scripts["cmscrews.txt"] = bytesOf(crews);
     game.scripts["cmscrewchallenges.txt"] = bytesOf(challenges);
+    game.scripts["cmsflyers.txt"] = bytesOf(flyersText());
     game.scripts["cmscrewmates.txt"] = bytesOf(
         "[BeginCrewMate] 0\nName \"Mate Zero\"\n[EndCrewMate]\n"
         "[BeginCrewMate] 1\nName \"Dell Amory\"\nJoinCrewIdx 1\nJoinThreshold 300\n[EndCrewMate]\n"

@@ -107,6 +107,17 @@ std::vector<std::string> narrationClips(const assets::CareerCrews& crews) {
     return clips;
 }
 
+// The logo names of the flyers file's "logo" lines.
+std::vector<std::string> flyerLogos(std::string_view text) {
+    std::vector<std::string> logos;
+    core::forEachLine(text, [&logos](std::string_view line, int) {
+        const std::vector<std::string> words = wordsOf(std::string(line.substr(0, line.find(';'))));
+        if (words.size() >= 2 && core::toLower(words[0]) == "logo")
+            logos.push_back(words[1]);
+    });
+    return logos;
+}
+
 }  // namespace
 
 void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>& lines) {
@@ -122,6 +133,10 @@ void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>
         if (const std::string word = posterWord(line < lines.size() ? lines[line] : std::string()); !word.empty())
             ui.texture("ui_flyer_" + word, solidPicture(kCrewPosterColour));
     }
+    // The crews' logos, as the flyers file names them.
+    if (const auto flyers = game.scripts.find("cmsflyers.txt"); flyers != game.scripts.end())
+        for (const std::string& logo : flyerLogos(assets::textOf(flyers->second)))
+            ui.texture(logo, solidPicture(kCrewLogoColour));
     // A character's own garage, where the car menu shows a garage car.
     if (!garage.empty())
         for (auto& [name, bytes] : playableRoom(garage))

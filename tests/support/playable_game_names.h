@@ -1,6 +1,6 @@
 // The names the program looks for in the game's files, given to the playable game from its own
 // crews, route lines and text lines in the forms the game's files use: each rival leader's
-// portrait and talk-clip folder, each crew's poster, the city map's narration clips and a
+// portrait and talk-clip folder, each crew's poster and logo, the city map's narration clips and a
 // character's garage scene.
 #pragma once
 
@@ -14,6 +14,8 @@ namespace testing_support {
 // playable game, so that a screenshot shows which of them is drawn.
 inline constexpr std::array<int, 3> kLeaderPortraitColour = {250, 40, 200};
 inline constexpr std::array<int, 3> kCrewPosterColour = {40, 200, 250};
+// The colour of every crew logo the game's flyers file names, found nowhere else either.
+inline constexpr std::array<int, 3> kCrewLogoColour = {200, 250, 40};
 // The pitch of the city map's narration clips, which no other sound of the playable game has,
 // and the career fly-by's narration's, another of its own: a recording tells the two apart.
 inline constexpr double kNarrationTone = 1850;
@@ -22,8 +24,9 @@ inline constexpr double kFlybyNarrationTone = 2600;
 struct RaceGame;
 class UiGame;
 
-// Adds the portraits and posters to `ui` and the garage scene to the game's meshes, from the
-// crews of the game's "cmscrews.txt" and the crews' names in `lines` (the game's text lines).
+// Adds the portraits, posters and logos to `ui` and the garage scene to the game's meshes, from the
+// crews of the game's "cmscrews.txt", the logos its "cmsflyers.txt" names and the crews' names in
+// `lines` (the game's text lines).
 void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>& lines);
 
 // Writes the leaders' clip folders below "movies" and the English speech bank with the city map's
