@@ -120,7 +120,7 @@ Frame lettersOfColour(const Frame& frame, const std::array<int, 3>& colour) {
     return only;
 }
 
-// The colour of an event's flyer texts (Part 13.104): grey for a pink slip or a leader's race,
+// The colour of an event's flyer texts: grey for a pink slip or a leader's race,
 // white for a sponsored race, red for a prototype race, white under a territory or make rule, and
 // otherwise the host crew's flyer colour from the game's "cmsflyers.txt".
 std::array<int, 3> flyerColour(const game::career::Event& e) {
