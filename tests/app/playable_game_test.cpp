@@ -40,10 +40,14 @@
 #include "platform/control_names.h"
 #include "platform/controls_loading.h"
 #include "race/race_parts.h"
+#include "race/race_session.h"
 #include "race/race_track.h"
 #include "scene/car_model.h"
 #include "scene/track_model.h"
 #include "session/race_map.h"
+#include "session/race_screen.h"
+#include "session/race_time.h"
+#include "tests/support/car_dynamics_text.h"
 #include "tests/support/career_files.h"
 #include "tests/support/gpu_test.h"
 #include "tests/support/log_capture.h"
@@ -54,6 +58,7 @@
 #include "tests/support/playable_game.h"
 #include "tests/support/race_game.h"
 #include "tests/support/playable_windows.h"
+#include "tests/support/race_fixture.h"
 #include "tests/support/temp_dir.h"
 #include "ui/flow.h"
 #include "ui/ui_screen.h"
@@ -327,7 +332,7 @@ TEST_F(PlayableGameTest, EveryMenuOfFixedItemsShowsThemAllAtOnce) {
     settings.gameFolder = folder;
     play::MoviePlayer player(device, folder);
     std::vector<std::string> names = testing_support::playableWindowNames();
-    names.insert(names.end(), {"hud_pause", "hud_race_results"});
+    names.insert(names.end(), {"hud_pause", "hud_race_results", "hud_challenge_results"});
     // The pause menus and the question each hold one menu of at least two items.
     const std::set<std::string> oneMenu = {"hud_pause", "opts_ingame_menu", "msgbox"};
     int checked = 0;
@@ -1125,7 +1130,11 @@ TEST_F(PlayableGameTest, EveryRaceKindsHudShowsItsFiguresAndASpeedometerInItsCor
         SCOPED_TRACE(name);
         const std::optional<assets::UiWindow> hud = layout(name);
         ASSERT_TRUE(hud);
-        for (const char* id : {"POS1", "LAP1", "TIME1", "BEST", "SPEED1", "MPH1", "GEAR1"}) {
+        std::vector<const char*> figures = {"POS1", "LAP1", "TIME1", "BEST", "SPEED1", "MPH1", "GEAR1"};
+        // A challenge's HUD (the solo run's) tells its target: the label and the time.
+        if (std::string(name) == "hud_solo")
+            figures.insert(figures.end(), {"LR_LAPTIME1", "LR_TIME1"});
+        for (const char* id : figures) {
             const assets::UiElement* text = hud->find(id);
             ASSERT_TRUE(text) << id;
             EXPECT_TRUE(text->find("Font")) << id << " has no letters";
@@ -1153,6 +1162,167 @@ TEST_F(PlayableGameTest, EveryRaceKindsHudShowsItsFiguresAndASpeedometerInItsCor
     const assets::UiElement* flag = pictureAtProbe(*complete);
     ASSERT_TRUE(flag);
     EXPECT_TRUE(files->read("textures\\" + texture(*flag) + ".ddt")) << flag->id << " is a plain box";
+}
+
+}  // namespace
+
+namespace {
+
+// A challenge's results are a page of their own, as the race's results are: a paper the
+// play-throughs know them by, the outcome's two lines in the game's letters and the results' menu
+// with a caption for each of its items.
+TEST_F(PlayableGameTest, TheChallengesResultsShowTheOutcomeOnAPaperOverACaptionedMenu) {
+    const std::optional<assets::UiWindow> results = layout("hud_challenge_results");
+    ASSERT_TRUE(results);
+    ASSERT_FALSE(results->elements.empty());
+    const assets::UiElement& paper = results->elements.front();
+    EXPECT_TRUE(paper.x <= testing_support::kPaperProbeX && testing_support::kPaperProbeX < paper.x + paper.w &&
+                paper.y <= testing_support::kPaperProbeY && testing_support::kPaperProbeY < paper.y + paper.h)
+        << "the paper lies under the probe";
+    for (const std::string& other : testing_support::playableRaceScreens())
+        if (other != "hud_challenge_results") {
+            EXPECT_NE(testing_support::playableColour(other), testing_support::playableColour("hud_challenge_results"))
+                << other;
+        }
+    for (const char* id : {"msg1", "msg2"}) {
+        const assets::UiElement* text = results->find(id);
+        ASSERT_TRUE(text) << id;
+        EXPECT_TRUE(text->find("Font")) << id << " has no letters";
+    }
+    const assets::UiElement* menu = results->find("MENU");
+    ASSERT_TRUE(menu);
+    EXPECT_TRUE(menu->find("Font") && menu->find("HighFont"));
+    EXPECT_EQ(menuWords(*menu), (std::vector<std::string>{"restart", "replay", "quit"}));
+    const auto bytes = files->read("windows\\english\\hud_challenge_results.eng");
+    ASSERT_TRUE(bytes);
+    const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
+    for (const assets::UiProperty& item : menu->properties)
+        if (core::toLower(item.name) == "additem") {
+            ASSERT_FALSE(item.args.empty());
+            const std::size_t line = std::stoul(item.args[0]);
+            ASSERT_LT(line, captions.size());
+            EXPECT_FALSE(captions[line].empty()) << item.args[2];
+        }
+}
+
+// The race's cars as a crew's lap-time challenge has them: the player's car alone on the ring, its
+// lap to be done within the crew's 90 seconds.
+class ChallengeRaceCars : public play::RaceScreenDriver {
+public:
+    ChallengeRaceCars() : race(testing_support::makeRaceSpline(), nullptr, 1, 0) {
+        race.addCar(testing_support::kRaceGameCar, testing_support::roadCarDynamics(), true, {}, 1, false, {});
+        race.challenge = game::RaceSession::challengeOf(kKind);
+        race.challengeTarget = kTarget;
+    }
+    const game::RaceSession& session() const override { return race; }
+    bool replaying() const override { return false; }
+    bool recording() const override { return false; }
+    int viewedIndex() const override { return 0; }
+    std::array<float, 3> carColour(int) const override { return {1, 1, 0}; }
+    std::vector<scene::RaceMap::Marker> mapMarkers() const override { return {}; }
+
+    // The career's race kind of a lap-time challenge, and the generated crews' target.
+    static constexpr const char* kKind = "TimedLap";
+    static constexpr float kTarget = 90;
+    game::RaceSession race;
+};
+
+// A crew's challenge raced on the generated game, as the program's race screen presents it on the
+// game's windows at 1280 x 720 (the HUD's presenter filling the solo HUD, the finish filling the
+// race-complete window and the challenge's results): the HUD tells the target under its label;
+// after the lap the finish and the results say the challenge was won with the best lap, or lost
+// and why, over the results' menu; no text line shows as its number.
+TEST_F(PlayablePageGpu, TheChallengeRaceShowsItsTargetThenWonWithTheBestLapOrLost) {
+    assets::setLanguage(assets::englishLanguage());
+    constexpr unsigned kWidth = 1280, kHeight = 720;
+    // The letter font at its own size, and the advance the HUD's fixed width for its times gives
+    // every text of that font: 12 / 640 of the width, 24 pixels, 8 cells.
+    constexpr int kCell = 3;
+    constexpr int kHudAdvance = 8;
+    constexpr std::array<float, 4> kRoad = {0.27f, 0.27f, 0.3f, 1};
+    constexpr std::size_t kTargetLabel = 43, kTooSlow = 378, kWon = 381, kLost = 382;
+    ASSERT_GT(lines.size(), kLost);
+    // The crews' challenge is on their first circuit, the quarry's ring.
+    const testing_support::RingTrackLook ring = testing_support::playableTrackLooks().back();
+    scene::TrackModel track(*device, folder, ring.track, 0, "noon", false, "");
+    play::ScreenSettings settings;
+    settings.gameFolder = folder;
+    game::RaceSpec spec;
+    spec.type = ChallengeRaceCars::kKind;
+    spec.challenge = ChallengeRaceCars::kTarget;
+    const std::string target = game::formatRaceTime(ChallengeRaceCars::kTarget);
+    ASSERT_EQ(target, "01:30:00");
+
+    const struct {
+        const char* what;
+        int endCode;    // the race's challenge end code: 0 done, 2 the lap over the target
+        float bestLap;  // the player's best lap, or 0 for none
+        std::string outcome;  // the first line, won or lost
+        std::string detail;   // the second: the best lap, or why the challenge was lost
+    } cases[] = {
+        {"won", 0, 75.5f, lines[kWon], game::formatRaceTime(75.5f)},
+        {"lost", 2, 0, lines[kLost], lines[kTooSlow]},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ChallengeRaceCars cars;
+        play::RaceScreen screen(*device, settings, &track, &cars, &spec, nullptr, nullptr);
+        ASSERT_TRUE(screen.raceHud) << "the HUD's presenter";
+        float clock = 0;
+        // The race's next frame, `seconds` after the last, as drawn: red, green and blue bytes.
+        const auto frame = [&](float seconds) {
+            cars.race.steps += static_cast<std::uint64_t>(std::lround(seconds * 60));
+            clock += seconds;
+            const gfx::Capture capture =
+                drawInto(kWidth, kHeight, [&] { screen.draw(*device, true, false, clock); }, kRoad);
+            std::vector<unsigned char> rgb;
+            rgb.reserve(capture.pixels.size() / 4 * 3);
+            for (std::size_t i = 0; i + 3 < capture.pixels.size(); i += 4)
+                rgb.insert(rgb.end(), capture.pixels.begin() + static_cast<std::ptrdiff_t>(i),
+                           capture.pixels.begin() + static_cast<std::ptrdiff_t>(i) + 3);
+            return rgb;
+        };
+        const auto reads = [&](const std::vector<unsigned char>& rgb, const std::string& text, float left, float top,
+                               float right, float bottom, int advance = 6,
+                               testing_support::LetterColour colour = testing_support::LetterColour::white) {
+            return testing_support::findScreenText(rgb, static_cast<int>(kWidth), static_cast<int>(kHeight), text,
+                                                   kCell, left, top, right, bottom, colour, advance)
+                .has_value();
+        };
+        const auto noLineNumber = [&](const std::vector<unsigned char>& rgb, const char* page) {
+            for (const char letter : {'L', 'P'}) {
+                EXPECT_FALSE(testing_support::findLetterBeforeDigit(rgb, static_cast<int>(kWidth),
+                                                                    static_cast<int>(kHeight), letter, kCell))
+                    << page << " shows a text line's number";
+            }
+        };
+
+        // Racing: the target under its label, left of the track, below the lap's times.
+        const std::vector<unsigned char> hud = frame(0.5f);
+        EXPECT_TRUE(reads(hud, lines[kTargetLabel], 0, 0.25f, 0.3f, 0.33f, kHudAdvance)) << "the target's label";
+        EXPECT_TRUE(reads(hud, target, 0, 0.3f, 0.3f, 0.4f, kHudAdvance)) << "the target";
+        noLineNumber(hud, "the HUD");
+
+        // The lap done: the race-complete window over the race, then the challenge's results.
+        cars.race.cars[0].progress.bestLapTime = c.bestLap;
+        cars.race.finishCar(0, c.endCode);
+        const std::vector<unsigned char> complete = frame(1.0f / 60);
+        ASSERT_TRUE(screen.completeWindow);
+        EXPECT_TRUE(reads(complete, c.outcome, 0, 0.3f, 1, 0.45f)) << "the finish's outcome";
+        if (c.bestLap > 0) {
+            EXPECT_TRUE(reads(complete, c.detail, 0, 0.4f, 1, 0.55f)) << "the finish's best lap";
+        }
+        noLineNumber(complete, "the race-complete window");
+        // The race-complete window goes 5 s after the finish.
+        const std::vector<unsigned char> results = frame(5.5f);
+        ASSERT_TRUE(screen.resultsWindow);
+        EXPECT_TRUE(reads(results, c.outcome, 0, 0.2f, 1, 0.35f)) << "the results' outcome";
+        EXPECT_TRUE(reads(results, c.detail, 0, 0.3f, 1, 0.45f)) << "the results' best lap or reason";
+        // The menu, its last item chosen: the way on.
+        EXPECT_TRUE(reads(results, "Restart", 0, 0.55f, 0.5f, 1));
+        EXPECT_TRUE(reads(results, "Quit", 0, 0.55f, 0.5f, 1, 6, testing_support::LetterColour::green));
+        noLineNumber(results, "the challenge's results");
+    }
 }
 
 }  // namespace

@@ -40,6 +40,7 @@ const std::vector<PlayableScreen> kRaceScreens = {{"hud_race", {190, 20, 70}},
                                                   {"hud_pause", {200, 40, 200}},
                                                   {"hud_race_complete", {170, 60, 40}},
                                                   {"hud_race_results", {40, 170, 200}},
+                                                  {"hud_challenge_results", {60, 40, 170}},
                                                   {"hud_replay", {20, 60, 90}}};
 
 assets::UiElement paper(const std::string& window, float x = 0, float y = 0, float w = 1, float h = 1) {
@@ -225,11 +226,19 @@ void paintRaceWindows(UiGame& ui) {
                                      kHudSpeedLine[3], {"Colour 0", font, "Align centre"}));
     hud.elements.push_back(uiElement("Text", "MPH1", kHudDial.x, kHudDial.y + 0.2f, kHudDial.w, 0.04f,
                                      {"Colour 0", font, "Align centre"}));
-    // Every race kind's HUD shows the same figures: the solo run and the test drive too.
-    for (const char* name : {"hud_race", "hud_sprint", "hud_cruise", "hud_solo"}) {
+    // Every race kind's HUD shows the same figures.
+    for (const char* name : {"hud_race", "hud_sprint", "hud_cruise"}) {
         ui.window(name, hud);
         addPlayableCaptions(ui, name, {"Place", "Lap"});
     }
+    // The solo run's (a challenge's, a test drive's) adds the record panel under the times: its
+    // label, which a challenge makes the target's, and the route's lap record or, in a challenge,
+    // the target.
+    hud.elements.push_back(
+        uiElement("Text", "LR_LAPTIME1", 0.02f, 0.27f, 0.2f, 0.05f, {"Colour 0", font, "Align left", "Caption 2"}));
+    text("LR_TIME1", 0.02f, 0.32f, 0.2f);
+    ui.window("hud_solo", hud);
+    addPlayableCaptions(ui, "hud_solo", {"Place", "Lap", "Record"});
     ui.texture(kHudDial.texture, dialTexture());
     ui.texture(kFinishFlag.texture, flagTexture());
     addCurveArrows(ui);
@@ -267,6 +276,18 @@ void paintRaceWindows(UiGame& ui) {
                                           "additem 1 0 replay 0", "additem 2 0 quit 0"}));
     ui.window("hud_race_results", results);
     addPlayableCaptions(ui, "hud_race_results", resultCaptions);
+    // A challenge's end: whether it was won (its best lap, or the speed reached) or lost (and
+    // why), over the results' menu.
+    assets::UiWindow challenge;
+    challenge.elements = {paper("hud_challenge_results"),
+                          uiElement("Text", "msg1", 0.1f, 0.25f, 0.8f, 0.08f, {"Colour 0", font, "Align centre"}),
+                          uiElement("Text", "msg2", 0.1f, 0.35f, 0.8f, 0.08f, {"Colour 0", font, "Align centre"}),
+                          uiElement("Menu", "MENU", 0.05f, 0.6f, 0.3f, 0.3f,
+                                    {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80",
+                                     "ItemHeight 0.06", "Align left", "additem 0 0 restart 0",
+                                     "additem 1 0 replay 0", "additem 2 0 quit 0"})};
+    ui.window("hud_challenge_results", challenge);
+    addPlayableCaptions(ui, "hud_challenge_results", {"Restart", "Replay", "Quit"});
 
     // The replay's panel along the bottom, over the race: the state line and the progress meter,
     // the commands across, the selected command's tooltip, and the keys' hints.

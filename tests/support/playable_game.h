@@ -24,8 +24,8 @@ struct PlayableScreen {
 // The colour of a window's paper: the flow's windows', the race HUD's (its lower right quarter)
 // and the pause menu's.
 std::array<int, 3> playableColour(const std::string& window);
-// The race's windows with a paper: the HUD, the pause menu, the finish message, the results and
-// the replay's panel.
+// The race's windows with a paper: the HUD, the pause menu, the finish message, the results, the
+// challenge's results and the replay's panel.
 std::vector<std::string> playableRaceScreens();
 
 // Where the race HUD's speedometer in the lower right corner writes the speed, fractions of the

@@ -178,11 +178,11 @@ std::optional<float> highlightShare(const std::array<int, 3>& pixel, const std::
 
 std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, int width, int height,
                                         const std::string& text, int cell, float left, float top, float right,
-                                        float bottom, LetterColour colour) {
+                                        float bottom, LetterColour colour, int advance) {
     std::vector<Letter> letters;
     for (std::size_t i = 0; i < text.size(); ++i)
         if (text[i] != ' ')
-            letters.push_back(makeLetter(static_cast<int>(i) * kAdvanceCells, play::PixelFont::pattern(text[i])));
+            letters.push_back(makeLetter(static_cast<int>(i) * advance, play::PixelFont::pattern(text[i])));
     const Reader reader(rgb, width, height, static_cast<float>(cell), colour);
     if (letters.empty() || !reader.usable())
         return std::nullopt;

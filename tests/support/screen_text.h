@@ -34,10 +34,12 @@ struct TextPlace {
 // `cell` pixels (the letter font drawn at its own size: a 720 to 959 pixels high output shows the
 // 800 tier, 3 pixels a cell), its top left within the box (fractions of the frame: left, top,
 // right, bottom); nothing when it does not show there. `rgb` is the frame's red, green and blue
-// bytes row by row.
+// bytes row by row. `advance` is the letters' advance in cells: the font's own, 6, or more where
+// the window gives the text's font a fixed width (the race HUD's times).
 std::optional<TextPlace> findScreenText(const std::vector<unsigned char>& rgb, int width, int height,
                                         const std::string& text, int cell, float left = 0, float top = 0,
-                                        float right = 1, float bottom = 1, LetterColour colour = LetterColour::white);
+                                        float right = 1, float bottom = 1, LetterColour colour = LetterColour::white,
+                                        int advance = 6);
 
 // Where the letter shows followed at once by a digit, anywhere in the frame ("L" and a number: a
 // text line the game's text lacks); `cell` may be a fraction of a pixel, where the window is
