@@ -452,8 +452,13 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_NE(firstReading(respect, {"Press Tab for help"}), "") << "the respect overview";
     // The respect overview's figures: each rival crew's respect on its own row, as saved.
     EXPECT_EQ(respectRowsMisread(respect, kRivalRespect), std::vector<int>()) << "crews whose respect is not on their row";
-    EXPECT_NE(firstReading(host, {cash}, 0, 0.03f, 0.5f, 0.5f), "") << "the host's set-up's cash " << cash;
+    EXPECT_NE(firstReading(host, {cash}, 0.5f, 0, 1, 0.08f), "") << "the host's set-up's cash " << cash;
     EXPECT_GT(host.count(0.02f, 0.05f, 0.45f, 0.5f, play_testing::letterPixel), 500) << "the host's set-up";
+    // The set-up's settings named on their buttons, the first focused: its name in green.
+    EXPECT_TRUE(testing_support::findScreenText(host.rgb, host.width, host.height, "Meeting", kWideCell, 0, 0.05f,
+                                                0.3f, 0.2f, testing_support::LetterColour::green))
+        << "the focused setting's name";
+    EXPECT_NE(firstReading(host, {"Location", "Cars", "Class"}, 0, 0.1f, 0.3f, 0.5f), "") << "the other settings' names";
     // The styling menu's items are their lines' pictures, with no words drawn over them.
     EXPECT_EQ(firstReading(styling, {"Neon", "Wheels", "Dials"}), "") << "words over the styling menu's pictures";
     for (const char* item : {"neon", "wheels", "hud"}) {
@@ -552,7 +557,7 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
     const std::int32_t prize = meetingEvent.prizes[0];
     EXPECT_GT(prize, 0) << "the meeting's prize, from its host crew's file";
 
-    play_testing::Frame districts, meetingPage, drivers, driversPicked, results, records;
+    play_testing::Frame districts, meetingPage, drivers, driversPicked, results, records, tally, tallyNote;
     const play_testing::PlayOutcome outcome =
         play_testing::playProgram(run, play_testing::shotFolder("districts"), [&](play_testing::Player& player) {
             play_testing::reachMainMenu(player);
@@ -587,11 +592,17 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
             if (!player.waitFor("cmsresults", 30s))
                 return;
             results = player.shot("career-results");
-            // The pages after the race (the respect tally's notes skipped by the key its help names),
-            // then the garage, left for the hub.
-            const bool hub = player.walkTo("cmsmainmenu", [](const std::string& window) {
-                if (window == "cmsrespect")
+            // The pages after the race (the respect tally's first note, once its markers have flown
+            // to their rows, and the others skipped by the key its prompt names), then the garage,
+            // left for the hub.
+            const bool hub = player.walkTo("cmsmainmenu", [&](const std::string& window) {
+                if (window == "cmsrespect") {
+                    tally = player.shot("respect");
+                    tallyNote = play_testing::shotUntil(player, "respect-note", [](const play_testing::Frame& frame) {
+                        return frame.count(0.03f, 0.69f, 0.97f, 0.75f, play_testing::letterPixel) > 100;
+                    });
                     return play_testing::Answer{.taps = {{"Tab", 1}}};
+                }
                 return window == "cmsworkshop" ? play_testing::Answer{.key = "Escape"} : careerAnswer(window);
             });
             if (!hub)
@@ -636,6 +647,21 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
     // the driver is picked, the highlighted finish button's caption.
     const std::string prizeText = tarnvale::careerMoney(prize);
     EXPECT_NE(firstReading(meetingPage, {prizeText}, 0.45f, 0, 1, 1), "") << "the meeting's prize " << prizeText;
+    // The meeting's figures each after its name, on its row: the route's number is not the laps.
+    const auto named = [&meetingPage](const std::string& name, const std::string& figure) {
+        const auto at = [&meetingPage](const std::string& text) {
+            return testing_support::findScreenText(meetingPage.rgb, meetingPage.width, meetingPage.height, text,
+                                                   kWideCell, 0.45f, 0.08f, 1, 0.5f);
+        };
+        const std::optional<testing_support::TextPlace> label = at(name), value = at(figure);
+        return label && value && value->x > label->x && std::abs(value->y - label->y) <= kWideCell;
+    };
+    EXPECT_TRUE(named("Prize", prizeText)) << "the prize after its name";
+    // A circuit's route, numbered from 1 with its reverse after the forward routes.
+    EXPECT_EQ(meetingEvent.kind, 4) << "a circuit meeting";
+    const int routeIndex = meetingEvent.routeIndex;
+    EXPECT_TRUE(named("Route", std::to_string(routeIndex < 4 ? routeIndex + 1 : routeIndex - 3)))
+        << "the route after its name";
     EXPECT_NE(firstReading(drivers, {"Dell Amory"}, 0, 0.1f, 0.45f, 0.4f), "") << "the second mate's slot";
     EXPECT_NE(firstReading(drivers, {"Drivers to choose: 1"}, 0, 0.4f, 0.5f, 0.5f), "") << "the count to pick";
     EXPECT_NE(firstReading(drivers, {tarnvale::careerMoney(entering.player.money - meetingEvent.fee),
@@ -650,6 +676,28 @@ TEST(PlayThrough, TheDistrictsTheCaptionsNameHoldTheCustomRaceTheCareerAndTheRec
     EXPECT_TRUE(testing_support::findScreenText(driversPicked.rgb, driversPicked.width, driversPicked.height, "Done",
                                                 kWideCell, 0, 0.3f, 0.45f, 0.45f, testing_support::LetterColour::green))
         << "the finish button's caption, highlighted";
+    // The respect tally: while its notes may be skipped, the key that skips them and what it does
+    // on the row below the comment; its first note tells a crew's respect for what a circuit
+    // meeting earns (the circuit, the crashes, the best car, the collection, the meeting's stakes,
+    // a right) in the words of that category, after the crew's name.
+    const std::optional<testing_support::TextPlace> tab = testing_support::findScreenText(
+        tally.rgb, tally.width, tally.height, "Tab", kWideCell, 0, 0.75f, 0.5f, 0.85f);
+    const std::optional<testing_support::TextPlace> skip = testing_support::findScreenText(
+        tally.rgb, tally.width, tally.height, "Skip the notes", kWideCell, 0, 0.75f, 0.6f, 0.85f);
+    EXPECT_TRUE(tab && skip) << "the tally's skip prompt";
+    if (tab && skip) {
+        EXPECT_TRUE(skip->x > tab->x && std::abs(skip->y - tab->y) <= kWideCell) << "what the key does, beside it";
+    }
+    const std::vector<std::string> lines = testing_support::playableGameLines();
+    std::vector<std::string> notes;
+    for (const std::string& crewName : testing_support::playableCrewNames()) {
+        for (const int line : {277, 278, 280, 281, 283, 287, 288, 290, 291, 293})
+            notes.push_back(crewName + lines.at(static_cast<std::size_t>(line)));
+        for (int line = 269; line <= 276; ++line)
+            notes.push_back(crewName + lines.at(static_cast<std::size_t>(line)));
+    }
+    EXPECT_NE(firstReading(tallyNote, notes, 0, 0.68f, 1, 0.76f), "") << "the first note's comment";
+
     // The results page's first row: the first place's prize.
     EXPECT_NE(firstReading(results, {prizeText}, 0.6f, 0.1f, 1, 0.3f), "") << "the winner's prize " << prizeText;
 

@@ -35,6 +35,8 @@ constexpr ViewBox kDealerCar{0.05f, 0.55f, 0.4f, 0.85f};
 constexpr ViewBox kCityMapList{0.05f, 0.12f, 0.35f, 0.42f};
 constexpr ViewBox kUnderPageName{0, 0.065f, 0.47f, 0.12f};
 constexpr ViewBox kContactList{0.52f, 0.76f, 0.98f, 0.98f};
+// Where the phone's face shows the phone's and the caller's pictures, from the left.
+constexpr float kFacePictures = 0.88f;
 
 // Whether the text reads in the box (fractions of the frame) in white letters.
 bool listsReading(const Frame& frame, const std::string& text, const ViewBox& box = {0, 0, 1, 1}) {
@@ -195,7 +197,14 @@ TEST(PlayThrough, ListsHeldToTheirBoxesAndThePhonesContacts) {
     EXPECT_FALSE(listsReading(contactsEnd, "Odile (")) << "the first contact, scrolled out of the box";
     EXPECT_TRUE(listsReading(contactsEnd, "cmsmobilephonecontacts", {0.5f, 0.7f, 1, 0.77f})) << "the list's name";
     EXPECT_TRUE(listsReading(contactsEnd, "cmsmobilephone", {0.5f, 0.5f, 1, 0.56f})) << "the face's name";
-    EXPECT_TRUE(listsReading(contactsEnd, "Back", {0.5f, 0.6f, 1, 0.7f})) << "the face's back prompt";
+    // The face's prompts under the caller, each read wholly left of the phone's and the caller's
+    // pictures: its first letter at least its width (6 cells a letter) before them.
+    for (const char* prompt : {"Tab", "New phone", "Esc", "Back"}) {
+        const float width = static_cast<float>(6 * kListsCell * std::string(prompt).size()) /
+                            static_cast<float>(std::max(1, contactsEnd.width));
+        EXPECT_TRUE(listsReading(contactsEnd, prompt, {0.5f, 0.6f, kFacePictures - width, 0.7f}))
+            << "the face's prompt \"" << prompt << "\", clear of its pictures";
+    }
     // A dialled leader's call: what the player may ask, and whom, by the portrait.
     EXPECT_TRUE(listsReading(call, "Goodbye", kContactList)) << "the call's last answer";
     const auto chosen = [&call](const std::string& text) {

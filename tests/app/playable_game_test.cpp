@@ -170,7 +170,7 @@ const ReadLines kProgramLines[] = {
     {109, 145, "crews, months, race kinds"},
     {147, 152, "race kinds"},
     {155, 155, "grid walk: cash"},
-    {164, 167, "no part, fee, odds, name"},
+    {164, 167, "none, fee, odds, name"},
     {169, 169, "crew name"},
     {171, 172, "winnings, respect"},
     {174, 177, "laps, score, time"},
@@ -421,33 +421,6 @@ TEST_F(PlayableGameTest, TheKeyboardDrivesTheCar) {
         bound.insert(binding.action);
     for (const char* action : {"STEERING", "THROTTLE", "BRAKE", "REVERSE", "HANDBRAKE", "GEAR_UP", "GEAR_DOWN", "PAUSE"}) {
         EXPECT_TRUE(bound.count(action)) << action;
-    }
-}
-
-// The phone's face tells the keys of its prompts: with no contacts its list takes only the
-// second select (a new phone) and back, which no arrow or Return reaches.
-TEST_F(PlayableGameTest, ThePhonesPromptsNameTheKeysTheControlsBindToThem) {
-    const std::vector<input::ActionMap> maps = input::loadControls(*files, "", "e");
-    const auto ui = std::find_if(maps.begin(), maps.end(), [](const input::ActionMap& map) { return map.name == "UI"; });
-    ASSERT_NE(ui, maps.end());
-    const std::optional<assets::UiWindow> face = layout("cmsmobilephone");
-    ASSERT_TRUE(face);
-    const auto bytes = files->read("windows\\english\\cmsmobilephone.eng");
-    ASSERT_TRUE(bytes);
-    const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
-    for (const auto& [prompt, action] : {std::pair{"SEL2_BUT", "SELECT2"}, std::pair{"BACK_BUT", "BACK"}}) {
-        SCOPED_TRACE(prompt);
-        const auto binding = std::find_if(ui->bindings.begin(), ui->bindings.end(),
-                                          [&](const input::Binding& b) { return b.action == action; });
-        ASSERT_NE(binding, ui->bindings.end());
-        const assets::UiElement* element = face->find(prompt);
-        ASSERT_TRUE(element);
-        const assets::UiProperty* caption = element->find("Caption");
-        ASSERT_TRUE(caption && !caption->args.empty()) << "no caption";
-        const int line = std::stoi(caption->args[0]);
-        ASSERT_TRUE(line >= 0 && line < static_cast<int>(captions.size()));
-        EXPECT_EQ(core::toUpper(captions[static_cast<std::size_t>(line)]),
-                  input::displayName(binding->control, platform::GamepadFamily::Xbox, 0));
     }
 }
 
@@ -762,6 +735,56 @@ bool showsPicture(const assets::UiElement& element) {
     return core::toLower(element.kind) == "box" && colour && !colour->args.empty() && std::stoi(colour->args[0]) > 0;
 }
 
+// A key's prompt names the key the game's controls bind to its action, and beside it, on its row,
+// a caption tells what the key does: the phone's face (with no contacts its list takes only the
+// second select, a new phone, and back, which no arrow or Return reaches) and the respect tally
+// (the second select skips its notes). At 1280 x 720 (the letter font's 800 tier, 18 pixels a
+// letter) each caption fits its box, and no prompt lies over a picture of the page.
+TEST_F(PlayableGameTest, ThePromptsNameTheKeysTheControlsBindToThemBesideWhatTheyDo) {
+    const std::vector<input::ActionMap> maps = input::loadControls(*files, "", "e");
+    const auto ui = std::find_if(maps.begin(), maps.end(), [](const input::ActionMap& map) { return map.name == "UI"; });
+    ASSERT_NE(ui, maps.end());
+    const struct {
+        const char* window;
+        const char* prompt;
+        const char* action;
+        const char* what;
+        std::vector<const char*> pictures;
+    } prompts[] = {
+        {"cmsmobilephone", "SEL2_BUT", "SELECT2", "SEL2_TEXT", {"MOBILE", "PIC_BORDER", "PIC_PICTURE"}},
+        {"cmsmobilephone", "BACK_BUT", "BACK", "BACK_TEXT", {"MOBILE", "PIC_BORDER", "PIC_PICTURE"}},
+        {"cmsrespect", "SEL2_BUT", "SELECT2", "SEL2_TEXT", {"RESPECT_ICON"}},
+    };
+    constexpr float kLetterPixels = 18, kWidth = 1280;
+    for (const auto& [window, prompt, action, what, pictures] : prompts) {
+        SCOPED_TRACE(std::string(window) + " " + prompt);
+        const std::optional<assets::UiWindow> page = layout(window);
+        const auto bytes = files->read(std::string("windows\\english\\") + window + ".eng");
+        ASSERT_TRUE(page && bytes);
+        const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
+        const auto binding = std::find_if(ui->bindings.begin(), ui->bindings.end(),
+                                          [&](const input::Binding& b) { return b.action == action; });
+        ASSERT_NE(binding, ui->bindings.end());
+        const assets::UiElement* key = page->find(prompt);
+        const assets::UiElement* told = page->find(what);
+        ASSERT_TRUE(key && told);
+        const std::optional<std::string> keyCaption = captionOf(*key, captions);
+        const std::optional<std::string> toldCaption = captionOf(*told, captions);
+        ASSERT_TRUE(keyCaption && toldCaption) << "no caption";
+        EXPECT_EQ(core::toUpper(*keyCaption), input::displayName(binding->control, platform::GamepadFamily::Xbox, 0));
+        EXPECT_FALSE(toldCaption->empty());
+        EXPECT_TRUE(told->x >= key->x + key->w && std::abs(told->y - key->y) < 0.01f) << what << " not beside it";
+        for (const auto& [element, caption] : {std::pair{key, *keyCaption}, std::pair{told, *toldCaption}}) {
+            EXPECT_LE(static_cast<float>(caption.size()) * kLetterPixels, element->w * kWidth) << element->id;
+            for (const char* picture : pictures) {
+                const assets::UiElement* covered = page->find(picture);
+                ASSERT_TRUE(covered) << picture;
+                EXPECT_FALSE(overlaps(*element, *covered)) << element->id << " lies over " << picture;
+            }
+        }
+    }
+}
+
 // The respect tally and the respect popup count respect into meters, and the tally's page
 // names no crew of its own: its meters are meters (a text drawn clear shows nothing), and each
 // of its eight rows carries its crew's name on the meter's row, before the meter.
@@ -834,6 +857,37 @@ TEST_F(PlayableGameTest, RespectCommentsReadApartFromTheNameBeforeThem) {
             EXPECT_TRUE(text.size() > 1 && text[0] == ' ' && std::isalpha(static_cast<unsigned char>(text[1])))
                 << line << ": \"" << text << "\"";
         }
+}
+
+// The respect lines name what the respect is for. The respect tally follows a crew's name with
+// line 277 + category for a gain and 287 + category for a loss, and the pages that tell what a
+// crew respects most (and the finish's bonuses for the best car and the collection) show line
+// 297 + category, the categories in the career's order: a circuit's gain reads as circuit racing,
+// not as pink slips. The wager talk's line 439 is the respect a rival takes off when the player
+// declines its bet, not a double.
+TEST_F(PlayableGameTest, TheRespectLinesNameWhatTheRespectIsFor) {
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    ASSERT_GT(lines.size(), 444u);
+    const struct {
+        int category;
+        std::vector<const char*> words;  // a line names one of them
+    } categories[] = {
+        {0, {"collection"}}, {1, {"best car"}}, {2, {"crew race"}}, {3, {"clean driving", "crash"}},
+        {4, {"circuit"}},    {5, {"sprint"}},   {6, {"side bet"}},  {7, {"show-off"}},
+        {8, {"pink slip"}},
+    };
+    for (const auto& [category, words] : categories)
+        for (const int first : {277, 287, 297}) {
+            const std::string text = core::toLower(lines[static_cast<std::size_t>(first + category)]);
+            EXPECT_TRUE(std::any_of(words.begin(), words.end(),
+                                    [&text](const char* word) { return text.find(word) != std::string::npos; }))
+                << "line " << first + category << " of category " << category << ": \"" << text << "\"";
+        }
+    const std::string declined = core::toLower(lines[439]);
+    EXPECT_NE(declined.find("back out"), std::string::npos) << declined;
+    EXPECT_EQ(declined.find("double"), std::string::npos) << declined;
 }
 
 // The tutorial page lists its tutorials beside their movie, each a movie the game holds (the
@@ -1054,6 +1108,44 @@ TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
     EXPECT_LT(rightmost, kWidth - kWidth / 50) << "\"" << comment << "\" runs off the window";
 }
 
+
+// The hosting pages' settings are buttons that the pages name by their captions, each setting's
+// value beside its button. Drawn by the program's window code at 1280 x 720 with the focus on one
+// setting at a time, the focused setting's name reads in the highlight's green on its button and
+// no other's does; a button without a caption draws nothing, where the focus could not be seen.
+TEST_F(PlayablePageGpu, TheHostPagesNameEachSettingAndShowWhichOneHasTheFocus) {
+    constexpr int kWidth = 1280, kHeight = 720, kCell = 3;
+    for (const char* name : {"cmshostsetup", "cmshostrace"}) {
+        const std::optional<assets::UiWindow> page = layout(name);
+        const auto bytes = files->read(std::string("windows\\english\\") + name + ".eng");
+        ASSERT_TRUE(page && bytes) << name;
+        const std::vector<std::string> captions = assets::parseUiCaptions(*bytes);
+        std::vector<std::pair<const assets::UiElement*, std::string>> settings;
+        for (const assets::UiElement& element : page->elements)
+            if (core::toLower(element.kind) == "button")
+                settings.emplace_back(&element, captionOf(element, captions).value_or(""));
+        ASSERT_EQ(settings.size(), 5u) << name;
+        scene::UiScreen screen(*device, folder, name);
+        for (const auto& [focused, focusedName] : settings) {
+            SCOPED_TRACE(std::string(name) + " " + focused->id + " \"" + focusedName + "\"");
+            ASSERT_FALSE(focusedName.empty()) << "no caption";
+            for (const auto& [button, caption] : settings)
+                screen.setHighlighted(button->id, button == focused);
+            const gfx::Capture capture = drawInto(kWidth, kHeight, [&] { screen.draw(*device, kWidth, kHeight, 1); });
+            std::vector<unsigned char> rgb;
+            for (std::size_t i = 0; i + 3 < capture.pixels.size(); i += 4)
+                rgb.insert(rgb.end(), {capture.pixels[i], capture.pixels[i + 1], capture.pixels[i + 2]});
+            for (const auto& [button, caption] : settings) {
+                const bool lit = testing_support::findScreenText(rgb, kWidth, kHeight, caption, kCell, button->x,
+                                                                 button->y - 0.01f, button->x + button->w,
+                                                                 button->y + button->h,
+                                                                 testing_support::LetterColour::green)
+                                     .has_value();
+                EXPECT_EQ(lit, button == focused) << "\"" << caption << "\" in green";
+            }
+        }
+    }
+}
 
 // The wager talk's choices stand in a menu left of the talk's column of figures (the cash, the
 // stakes, the names): the longest choice, the offer to see crew 8's car at its price, drawn by the

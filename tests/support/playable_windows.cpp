@@ -485,6 +485,86 @@ void respectHelpPage(Page& p) {
         .text("LEADERTXT3", 0.1f, 0.79f, 0.4f);
 }
 
+// A race meeting: its races on the left above the route's map, the header above, and the meeting
+// on the right, each figure after its name: the host crew, the district, the route and the prize.
+// The route is a number ("1", or "2 reverse"), which without its name reads as the laps.
+void meetingPage(Page& p) {
+    p.list("RACEMENU", 0.05f, 0.12f, 0.4f, 0.4f)
+        .view("MAP3D", 0.05f, 0.55f, 0.35f, 0.3f)
+        .text("CASH", 0.52f, 0.01f, 0.22f)
+        .text("DATE", 0.75f, 0.01f, 0.2f);
+    const std::pair<const char*, const char*> rows[] = {
+        {"CREW", "Host crew"}, {"LOCATION", "District"}, {"ROUTETXT", "Route"}, {"PRIZE", "Prize"}};
+    float y = 0.12f;
+    for (const auto& [id, name] : rows) {
+        p.label(std::string(id) + "_NAME", name, 0.5f, y, 0.16f).text(id, 0.67f, y, 0.31f, 0.05f);
+        y += 0.06f;
+    }
+    // Two texts that show nothing here: the leader's portrait, which a text does not draw, and a
+    // kind the meeting does not fill.
+    p.text("TYPE", 0.5f, y, 0.48f).text("CD_LEADER", 0.5f, y + 0.06f, 0.48f);
+}
+
+// The hosting pages: a row a setting, its button captioned with what it sets and beside it the
+// text the program fills with the setting's value (the prizes a row each); then the sums, each
+// after its name; the route's map on the right and the cash in the header. A button's caption is
+// all it draws of its own: without one, the setting the focus is on could not be seen.
+struct HostRow {
+    std::string button;               // the setting's button, or empty: a name of the page's own
+    std::string name;                 // the button's caption, or the name before the figures
+    std::vector<std::string> values;  // the texts the program fills, one a row
+};
+const std::vector<HostRow> kHostSums = {
+    {"", "Track cost", {"COSTVALUE"}}, {"", "Your cash", {"CASHVALUE"}}, {"", "Crews coming", {"ATTENDANCE"}}};
+
+void hostRows(Page& p, const assets::UiWindow& layout, const std::vector<HostRow>& rows) {
+    constexpr float kRow = 0.055f, kNameX = 0.03f, kNameW = 0.22f, kValueX = 0.26f, kValueW = 0.33f;
+    p.layout(layout).at("CASH", 0.75f, 0.01f, 0.2f).at("MAP3D", 0.61f, 0.1f, 0.37f, 0.45f);
+    float y = 0.1f;
+    for (const std::vector<HostRow>* part : {&rows, &kHostSums}) {
+        for (const HostRow& row : *part) {
+            if (row.button.empty())
+                p.label(row.values.front() + "_NAME", row.name, kNameX, y, kNameW);
+            else
+                p.at(row.button, kNameX, y, kNameW, 0.05f).caption(row.button, row.name).with(row.button, "Align left");
+            for (const std::string& value : row.values) {
+                p.at(value, kValueX, y, kValueW, 0.05f);
+                y += kRow;
+            }
+        }
+        y += kRow;
+    }
+}
+
+void hostSetupPage(Page& p) {
+    hostRows(p, hostSetupLayout(),
+             {{"Type", "Meeting", {"TYPETEXT"}},
+              {"Location", "Location", {"LOCATIONTEXT"}},
+              {"CriteriaType", "Cars", {"CRITERIATYPETEXT"}},
+              {"Criteria", "Country or make", {"CRITERIATEXT"}},
+              {"carclass", "Class", {"BHPTEXT"}}});
+}
+
+void hostRacePage(Page& p) {
+    hostRows(p, hostRaceLayout(),
+             {{"Type", "Race", {"TYPETEXT"}},
+              {"Route", "Route", {"ROUTETEXT"}},
+              {"Laps", "Laps", {"LAPSTEXT"}},
+              {"Crewnum", "Drivers", {"NUMCREWTEXT"}},
+              {"prize", "Prizes", {"PRIZEMONEYTEXT1", "PRIZEMONEYTEXT2", "PRIZEMONEYTEXT3"}}});
+}
+
+void hostSummaryPage(Page& p) {
+    hostRows(p, hostSummaryLayout(),
+             {{"", "Location", {"LOCATION"}},
+              {"", "Meeting", {"EVENT"}},
+              {"", "Race", {"RACE1TYPE"}},
+              {"", "Route", {"RACE1ROUTE"}},
+              {"", "Laps", {"RACE1LAPS"}},
+              {"", "Drivers", {"RACE1NUMCREW"}},
+              {"", "Prizes", {"RACE11ST", "RACE12ND", "RACE13RD"}}});
+}
+
 // The grid walk: its buttons down the left, the six slots in two rows of three, each car's view
 // with its crew's logo in the corner and its texts below.
 void gridWalkPage(Page& p) {
@@ -606,6 +686,8 @@ void raceSummaryPage(Page& p) {
 // ("Respect lost 0" while the crew's figure falls).
 // The page names no crew: each row begins with its crew's name, as on the respect overview. A
 // row's shade, shown over the rows of the crews a note is not about, darkens its meter and figure.
+// While the notes may still be skipped, the prompt below the comment names the key the controls
+// bind to the second select, beside what it does, as the phone's face does.
 void respectTallyPage(Page& p) {
     p.layout(respectTallyLayout());
     const std::vector<std::string>& crews = playableCrewNames();
@@ -625,8 +707,10 @@ void respectTallyPage(Page& p) {
         .at("RESPECT_ICON", 0.79f, 0.6f, 0.1f, 0.08f)
         .at("COUNTER", 0.9f, 0.62f, 0.09f, 0.045f)
         .at("COMMENT", 0.05f, 0.7f, 0.9f)
-        .at("SEL2_BUT", 0.05f, 0.78f, 0.3f, 0.05f)
-        .at("SEL2_TEXT", 0.37f, 0.78f, 0.4f);
+        .at("SEL2_BUT", 0.05f, 0.78f, 0.07f)
+        .caption("SEL2_BUT", "Tab")
+        .at("SEL2_TEXT", 0.13f, 0.78f, 0.4f)
+        .caption("SEL2_TEXT", "Skip the notes");
 }
 
 // The car's spec sheet opens over the page it was asked from (the garage car's page, the garage
@@ -714,13 +798,13 @@ void cheatsPage(Page& p) {
     }
 }
 
-// The phone: its face on the lower right quarter, the caller and the call's text at the top with
-// the caller's picture beside them and the keys' prompts below; the contact and answer lists on a
-// paper of their own over the face's lower part, so that the caller and the call's text still
-// show above them. The answers' figures stand beside their list. The prompts of the second select
-// and of back are the keys the game's controls bind to them, each beside what it does: the
-// contact list takes only those two when it is empty. The answer prompt stands in their place
-// while a call rings in, when they are hidden.
+// The phone: its face on the lower right quarter, the caller and the call's text at the top and
+// the keys' prompts below them, all left of the phone's and the caller's pictures, which no prompt
+// covers; the contact and answer lists on a paper of their own over the face's lower part, so that
+// the caller and the call's text still show above them. The answers' figures stand beside their
+// list. The prompts of the second select and of back are the keys the game's controls bind to
+// them, each beside what it does: the contact list takes only those two when it is empty. The
+// answer prompt stands in their place while a call rings in, when they are hidden.
 constexpr float kPhoneListTop = 0.7f;
 
 void phoneFacePage(Page& p) {
@@ -737,13 +821,13 @@ void phoneFacePage(Page& p) {
         .at("PIC_PICTURE", 0.89f, 0.565f, 0.08f, 0.11f)
         .at("ANSWER", 0.52f, 0.645f, 0.14f)
         .caption("ANSWER", "Answer")
-        .at("SEL2_BUT", 0.53f, 0.645f, 0.07f)
+        .at("SEL2_BUT", 0.52f, 0.645f, 0.05f)
         .caption("SEL2_BUT", "Tab")
-        .at("SEL2_TEXT", 0.61f, 0.645f, 0.15f)
+        .at("SEL2_TEXT", 0.575f, 0.645f, 0.135f)
         .caption("SEL2_TEXT", "New phone")
-        .at("BACK_BUT", 0.78f, 0.645f, 0.05f)
+        .at("BACK_BUT", 0.72f, 0.645f, 0.05f)
         .caption("BACK_BUT", "Esc")
-        .at("BACK_TEXT", 0.84f, 0.645f, 0.12f)
+        .at("BACK_TEXT", 0.775f, 0.645f, 0.09f)
         .caption("BACK_TEXT", "Back");
 }
 
@@ -996,12 +1080,7 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"cmsmobilephonecontacts", phoneContactsPage, false},
         {"cmsmobilephonemenu", phoneAnswersPage, false},
         // A race meeting and what follows.
-        {"cmsatmeeting",
-         [](Page& p) {
-             p.list("RACEMENU", 0.05f, 0.12f, 0.4f, 0.4f)
-                 .texts(joined(kHeader, {"CREW", "LOCATION", "PRIZE", "ROUTETXT", "CD_LEADER", "TYPE"}))
-                 .view("MAP3D", 0.05f, 0.55f, 0.35f, 0.3f);
-         }},
+        {"cmsatmeeting", meetingPage},
         {"cmscars",
          [](Page& p) {
              p.list("CARMENU", 0.05f, 0.12f, 0.4f, 0.4f)
@@ -1036,9 +1115,9 @@ const std::vector<PlayableWindow>& playableWindows() {
          },
          false},
         // Hosting a race.
-        {"cmshostsetup", [](Page& p) { p.layout(hostSetupLayout()); }},
-        {"cmshostrace", [](Page& p) { p.layout(hostRaceLayout()); }},
-        {"cmshostmeetingsummary", [](Page& p) { p.layout(hostSummaryLayout()); }},
+        {"cmshostsetup", hostSetupPage},
+        {"cmshostrace", hostRacePage},
+        {"cmshostmeetingsummary", hostSummaryPage},
         // The dealer, the workshop and a car's pages.
         {"cmsdealer",
          [](Page& p) {
