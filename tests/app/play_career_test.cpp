@@ -458,7 +458,8 @@ TEST(PlayThrough, ACareerFromTheFlyByThroughARaceDayAndAPurchaseIsSavedAndContin
     EXPECT_TRUE(testing_support::findScreenText(host.rgb, host.width, host.height, "Meeting", kWideCell, 0, 0.05f,
                                                 0.3f, 0.2f, testing_support::LetterColour::green))
         << "the focused setting's name";
-    EXPECT_NE(firstReading(host, {"Location", "Cars", "Class"}, 0, 0.1f, 0.3f, 0.5f), "") << "the other settings' names";
+    for (const char* setting : {"Location", "Cars", "Class"})
+        EXPECT_NE(firstReading(host, {setting}, 0, 0.1f, 0.3f, 0.5f), "") << "the setting " << setting;
     // The styling menu's items are their lines' pictures, with no words drawn over them.
     EXPECT_EQ(firstReading(styling, {"Neon", "Wheels", "Dials"}), "") << "words over the styling menu's pictures";
     for (const char* item : {"neon", "wheels", "hud"}) {
