@@ -1109,10 +1109,10 @@ TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
 }
 
 
-// The hosting pages' settings are buttons that the pages name by their captions, each setting's
-// value beside its button. Drawn by the program's window code at 1280 x 720 with the focus on one
-// setting at a time, the focused setting's name reads in the highlight's green on its button and
-// no other's does; a button without a caption draws nothing, where the focus could not be seen.
+// The hosting pages' settings are buttons that the pages name by their captions. Drawn by the
+// program's window code at 1280 x 720 with the focus on one setting at a time, the focused
+// setting's name reads in the highlight's green on its button and no other's does; a button
+// without a caption draws nothing, where the focus could not be seen.
 TEST_F(PlayablePageGpu, TheHostPagesNameEachSettingAndShowWhichOneHasTheFocus) {
     constexpr int kWidth = 1280, kHeight = 720, kCell = 3;
     for (const char* name : {"cmshostsetup", "cmshostrace"}) {
