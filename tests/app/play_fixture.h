@@ -343,8 +343,16 @@ public:
             const Answer given = answer(page);
             for (const auto& [key, times] : given.taps)
                 tap(key, times);
+            const std::string topBefore = counts().window;
             if (given.key.empty() ? !leaveOnItsOwn(page) : !leave(page, given.key, given.pages))
                 return false;
+            // A question whose answer opened another page is still drawn while it closes, over the
+            // page the program now has on top: the walk looks for the next page once its paper has
+            // gone, so that the question's keys are never pressed again on the page below it.
+            if (page == "msgbox" && counts().window != topBefore) {
+                seen_.clear();
+                goes(page, false, nullptr, std::nullopt, kLeaveSeconds);
+            }
         }
         return false;
     }
