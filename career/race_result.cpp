@@ -22,6 +22,8 @@ constexpr std::size_t kRacesNotWon = 27;
 constexpr std::size_t kWinsByKind = 1;
 constexpr std::size_t kWinsByDistrict = 8;
 constexpr float kLeastRivalStake = 2500.0f;
+constexpr std::int32_t kShowOffChallenge = 3;  // a crew challenge raced as a show-off run
+constexpr std::int32_t kSprintSeriesKind = 5;
 
 void bump(std::uint16_t& counter) {
     counter = static_cast<std::uint16_t>(counter + 1);
@@ -44,14 +46,26 @@ RaceResult::RaceResult(Career& owner, Meeting& race, const RaceOutcome& outcome)
             keepRaceWear(*car, finishes[i].tyreWear, finishes[i].brakeWear, finishes[i].nitroLeft);
         }
     career.garageChanged();
+    challengePassed = judgeChallenge(outcome.challengePassed);
     std::vector<std::size_t> finished;
     for (std::size_t i = 0; i < finishes.size(); ++i)
         if (finishes[i].status == 1)
             finished.push_back(i);
     std::stable_sort(finished.begin(), finished.end(),
                      [this](std::size_t a, std::size_t b) { return finishes[a].time < finishes[b].time; });
+    // A sprint is won over its series: the cars that finished the last heat are placed by their
+    // series points, then by their series time, as the race's last results page shows them, and
+    // each place carries the series time.
+    const bool series = meeting.meetingEvent().kind == kSprintSeriesKind;
+    if (series)
+        std::stable_sort(finished.begin(), finished.end(), [this](std::size_t a, std::size_t b) {
+            const DriverFinish& x = finishes[a];
+            const DriverFinish& y = finishes[b];
+            return x.seriesPoints > y.seriesPoints || (x.seriesPoints == y.seriesPoints && x.seriesTime < y.seriesTime);
+        });
     for (std::size_t i : finished)
-        addFinisher(static_cast<std::int32_t>(i), finishes[i].time);
+        addFinisher(static_cast<std::int32_t>(i),
+                    series && finishes[i].seriesTime > 0.0f ? finishes[i].seriesTime : finishes[i].time);
     finishOthers();
     judge();
 }
@@ -62,8 +76,27 @@ CarRecord* RaceResult::playerCar(const Meeting::GridEntry& entry) {
     return &career.state.garage[static_cast<std::size_t>(entry.car)];
 }
 
+bool RaceResult::judgeChallenge(bool challengeNotFailed) const {
+    const Event& e = meeting.meetingEvent();
+    if (e.challenge == 0)
+        return challengeNotFailed;
+    if (meeting.hosted() && e.challengeIndex <= 2) {
+        const auto& challenge = career.data->crews[e.hostCrew].challenges[e.challengeIndex];
+        // A show-off run has no end that fails it; its score only grows, so a run left after
+        // passing the target keeps it.
+        if (challenge.kind == kShowOffChallenge)
+            return std::trunc(static_cast<double>(showOffPoints)) > std::trunc(static_cast<double>(challenge.target));
+    }
+    bool finished = false;
+    for (std::size_t i = 0; i < meeting.grid.size() && i < finishes.size(); ++i)
+        if (meeting.grid[i].crew == 0 && finishes[i].status == 1)
+            finished = true;
+    return finished && challengeNotFailed;
+}
+
 bool RaceResult::playerWon() const {
-    return !places.empty() && places.front().crew == 0;
+    return !places.empty() && places.front().crew == 0 &&
+           (meeting.meetingEvent().challenge == 0 || challengePassed);
 }
 
 void RaceResult::addFinisher(std::int32_t gridPosition, float time) {
@@ -167,7 +200,8 @@ void RaceResult::judge() {
         bump(player.counters[0]);
         for (CrewState& crew : state.crews)
             ++crew.meetingsSeen;
-        if (k > 0) {
+        // A crew challenge not passed is a race not won, whatever the lone car's place.
+        if (k > 0 || (e.challenge != 0 && !challengePassed)) {
             bump(player.counters[kRacesNotWon]);
         } else {
             if (e.kind >= 0 && e.kind <= 6)
@@ -202,7 +236,7 @@ void RaceResult::judge() {
             if (stake > 0 && on != 0)
                 stakeWinnings = static_cast<float>((static_cast<double>(against) + on) * stake / on);
         }
-        if (winner == 0) {
+        if (playerWon()) {
             ++career.meetingWins;
             if (host != 0)
                 ++state.crews[host].hostWins;

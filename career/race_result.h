@@ -21,11 +21,16 @@ struct DriverFinish {
     float tyreWear = 0.0f;
     float brakeWear = 0.0f;
     float nitroLeft = 0.0f;
+    // A sprint series' points and race time over its heats; 0 outside a sprint.
+    std::int32_t seriesPoints = 0;
+    float seriesTime = 0.0f;
 };
 
 // What the career screens hand to the race result.
 struct RaceOutcome {
     std::vector<DriverFinish> finishes;  // by grid position
+    // The race did not end through a challenge's failure; whether a crew challenge was passed
+    // is the result's to judge.
     bool challengePassed = false;
     float showOffPoints = 0.0f;
     float raceTime = 0.0f;  // a reference time for cars that did not finish; 0 none
@@ -57,6 +62,7 @@ public:
     Career& career;
     Meeting& meeting;
     std::vector<DriverFinish> given;
+    // A crew challenge was passed: its target reached by the player on the road.
     bool challengePassed = false;
     float showOffPoints = 0.0f;
     float raceTime = 0.0f;
@@ -73,6 +79,10 @@ public:
     std::int32_t pinkSlipPrize = -1;
 
 private:
+    // Whether a crew challenge was passed: a show-off by a score above its target, any other by
+    // the player's car finishing without the challenge failing.
+    bool judgeChallenge(bool challengeNotFailed) const;
+    // The player's crew placed first, and in a crew challenge the challenge passed.
     bool playerWon() const;
     // The garage car of a crew-0 grid entry, or null when it is outside the garage.
     CarRecord* playerCar(const Meeting::GridEntry& entry);

@@ -30,6 +30,8 @@ std::vector<game::career::DriverFinish> careerFinishes(const std::vector<play::T
         finish.tyreWear = car.tyreWear;
         finish.brakeWear = car.brakeWear;
         finish.nitroLeft = car.nitroLeft;
+        finish.seriesPoints = car.seriesPoints;
+        finish.seriesTime = car.seriesTime;
         finishes.push_back(finish);
     }
     return finishes;

@@ -21,9 +21,11 @@ void careerRaceConfig(const game::career::CareerRace& race, const CareerEventScr
 // One career finish per car of the race, in entry order.
 std::vector<game::career::DriverFinish> careerFinishes(const std::vector<play::TrackSession::CarFinish>& cars);
 
-// The career's outcome of a race's result: one finish per car in entry order, whether the
-// challenge was passed, the player's show-off points, the race clock as the reference time and
-// the crews' contacts. The gap is left to the meeting's screens, which know the crews.
+// The career's outcome of a race's result: one finish per car in entry order (with a sprint's
+// series totals), whether the race ended through a challenge's failure, the player's show-off
+// points, the race clock as the reference time and the crews' contacts. The career's result
+// judges from these whether a challenge was passed and how a sprint's crews are placed; the gap
+// is left to the meeting's screens, which know the crews.
 game::career::RaceOutcome careerOutcome(const play::TrackSession::LiveResult& result);
 
 // Hands a finished meeting race to its screens: the outcome of the session's result (the live

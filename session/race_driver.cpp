@@ -82,16 +82,12 @@ void RaceDriver::restart(float seconds, const game::Replay* replay) {
     }
     session = game::RaceSession(route, collision, laps, countdown ? kCountdownSeconds : 0.0f);
     int offset = grid;
-    if (replay) {
-        addCars();
-        session.sprint = sprint;
+    // Every start, a replay's or a restart's, takes each car's wear from its entry: the wear the
+    // car came to the race with.
+    addCars();
+    session.sprint = sprint;
+    if (replay)
         offset = replay->gridOffset;
-    } else {
-        for (Car& car : cars)
-            car.entry.parts.wear = {0, 0};
-        addCars();
-        session.sprint = sprint;
-    }
     // The grid order depends on the career flag, which applySettings copies.
     applySettings();
     session.placeOnGrid(offset);

@@ -84,6 +84,17 @@ std::vector<float> RaceScreen::heatTimes() const {
     return times;
 }
 
+SeriesTotals RaceScreen::seriesTotals() const {
+    SeriesTotals totals{heatPoints(), heatTimes()};
+    if (!series)
+        return totals;
+    for (std::size_t c = 0; c < totals.points.size(); ++c) {
+        totals.points[c] += c < series->points.size() ? series->points[c] : 0;
+        totals.times[c] += c < series->times.size() ? series->times[c] : 0.0f;
+    }
+    return totals;
+}
+
 bool RaceScreen::challengeFailed() const {
     const int code = driver->session().finishKind;
     return code >= 2 && code <= 5;
@@ -332,15 +343,11 @@ void RaceScreen::fillResults() {
 
 void RaceScreen::fillSprintResults() {
     const game::RaceSession& session = driver->session();
-    const std::vector<int> points = heatPoints();
     const std::vector<float> heat = heatTimes();
     const std::size_t cars = session.cars.size();
-    std::vector<int> totalPoints(cars);
-    std::vector<float> totalTimes(cars);
-    for (std::size_t c = 0; c < cars; ++c) {
-        totalPoints[c] = (c < series->points.size() ? series->points[c] : 0) + points[c];
-        totalTimes[c] = (c < series->times.size() ? series->times[c] : 0.0f) + heat[c];
-    }
+    const SeriesTotals totals = seriesTotals();
+    const std::vector<int>& totalPoints = totals.points;
+    const std::vector<float>& totalTimes = totals.times;
     const bool lastHeat = series->heat + 1 >= series->heats;
     std::vector<int> order;
     if (lastHeat) {

@@ -42,6 +42,13 @@ struct SprintSeries {
     std::vector<float> times;
 };
 
+// Every car's points and race time over a sprint series: the heats before the current one and
+// the current heat's, one per car.
+struct SeriesTotals {
+    std::vector<int> points;
+    std::vector<float> times;
+};
+
 // What the race screen reads of the race's cars: the race driver answers for them.
 class RaceScreenDriver {
 public:
@@ -91,6 +98,8 @@ public:
     std::vector<int> heatPoints() const;
     // Per car: the race time of a finisher, else 0.
     std::vector<float> heatTimes() const;
+    // Per car: the series' totals with this heat's; this heat's alone outside a series.
+    SeriesTotals seriesTotals() const;
     // One frame of the results menu: 0 nothing, 1 restart, 2 replay, 3 leave, 4 next heat.
     int menu(const input::Actions& uiActions);
 

@@ -174,6 +174,9 @@ public:
         float tyreWear = 0.0f;
         float brakeWear = 0.0f;
         float nitroLeft = 0.0f;
+        // A sprint series' points and race time over every heat so far; 0 outside a sprint.
+        int seriesPoints = 0;
+        float seriesTime = 0.0f;
     };
 
     // Contacts per crew, driver ids 0 to 8.

@@ -100,6 +100,13 @@ TrackSession::LiveResult TrackSession::currentResult() const {
         finish.nitroLeft = car.vehicle ? car.vehicle->nitroLeft : 0.0f;
         result.finishes.push_back(finish);
     }
+    if (runKindIs(config.spec, "Sprint") && screen) {
+        const SeriesTotals totals = screen->seriesTotals();
+        for (std::size_t c = 0; c < result.finishes.size() && c < totals.points.size(); ++c) {
+            result.finishes[c].seriesPoints = totals.points[c];
+            result.finishes[c].seriesTime = totals.times[c];
+        }
+    }
     result.contacts = race.crewContacts;
     result.standings = race.earlyStandings;
     result.standingsTime = race.earlyStandingsTime;
@@ -125,21 +132,14 @@ TrackSession::Outcome TrackSession::outcome() const {
         result.showOffScore = race.showOff.score;
     result.challengeFailed = race.finishKind >= 2 && race.finishKind <= 5;
     if (runKindIs(config.spec, "Sprint") && screen) {
-        const std::vector<int> points = screen->heatPoints();
-        const std::vector<float> times = screen->heatTimes();
-        const auto totalPoints = [&](std::size_t car) {
-            return (car < series.points.size() ? series.points[car] : 0) + (car < points.size() ? points[car] : 0);
-        };
-        const auto totalTime = [&](std::size_t car) {
-            return (car < series.times.size() ? series.times[car] : 0.0f) + (car < times.size() ? times[car] : 0.0f);
-        };
+        const SeriesTotals totals = screen->seriesTotals();
         const auto mine = static_cast<std::size_t>(player);
         int ahead = 0;
-        for (std::size_t car = 0; car < race.cars.size(); ++car) {
+        for (std::size_t car = 0; car < totals.points.size(); ++car) {
             if (car == mine)
                 continue;
-            if (totalPoints(car) > totalPoints(mine) ||
-                (totalPoints(car) == totalPoints(mine) && totalTime(car) < totalTime(mine)))
+            if (totals.points[car] > totals.points[mine] ||
+                (totals.points[car] == totals.points[mine] && totals.times[car] < totals.times[mine]))
                 ++ahead;
         }
         result.seriesPlace = 1 + ahead;
@@ -183,11 +183,6 @@ void TrackSession::restart(const game::Replay* replay, bool fromStart) {
             core::log(1, "replay: the live race's result kept (" + std::to_string(keptResult->finishes.size()) +
                              " cars, standings at " + std::to_string(keptResult->standingsTime) + " s)");
         }
-        if (keptResult)
-            for (CarFinish& finish : keptResult->finishes) {
-                finish.tyreWear = 0;
-                finish.brakeWear = 0;
-            }
     } else {
         keptResult.reset();
     }

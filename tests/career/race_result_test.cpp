@@ -156,6 +156,103 @@ TEST_F(RaceResultTest, SideBetsStakesAndChallengePay) {
     EXPECT_EQ(career.state.garage[0].won, 700.0f);
 }
 
+TEST_F(RaceResultTest, AChallengeNotPassedPaysNothingAndIsNoWin) {
+    tables.data->crews[3].challenges[0] = {0, 90, "", 700, 0};  // a timed lap of 90 s
+    struct Case {
+        const char* what;
+        std::uint8_t status;  // of the player's lone car
+        bool notFailed;       // the race did not end through the challenge's failure
+        bool passed;
+    };
+    for (const Case& c : {Case{"finished in time", 1, true, true}, Case{"quit", 0, true, false},
+                          Case{"finished, failed", 1, false, false}}) {
+        SCOPED_TRACE(c.what);
+        career.state.crews[3].challengesWon = {};
+        auto challenge = meeting(0, 1, {0});
+        auto& e = career.state.events[2];
+        e.challenge = 1;
+        e.challengeIndex = 0;
+        const game::career::PlayerState before = career.state.player;
+        const std::uint16_t carWins = career.state.garage[0].statistics[game::career::kWins];
+        const std::int32_t mateWins = career.state.mates[0].wins;
+        const std::int32_t meetingWins = career.meetingWins;
+        const std::int32_t hostWins = career.state.crews[3].hostWins;
+        RaceOutcome outcome = finishedIn({30.0f});
+        outcome.finishes[0].status = c.status;
+        outcome.challengePassed = c.notFailed;
+        RaceResult result(career, *challenge, outcome);
+        EXPECT_EQ(result.challengePassed, c.passed);
+        EXPECT_EQ(result.playerPlace(), 0) << "alone on the grid, placed first either way";
+        EXPECT_EQ(result.payChallenge(), c.passed ? 700 : 0);
+        EXPECT_EQ(career.state.crews[3].challengesWon[0], c.passed ? 1 : 0);
+        const game::career::PlayerState& after = career.state.player;
+        EXPECT_EQ(after.counters[0], before.counters[0] + 1) << "raced either way";
+        EXPECT_EQ(after.counters[1], before.counters[1] + (c.passed ? 1 : 0)) << "timed laps won";
+        EXPECT_EQ(after.counters[8 + 3], before.counters[8 + 3] + (c.passed ? 1 : 0)) << "won in the district";
+        EXPECT_EQ(after.counters[27], before.counters[27] + (c.passed ? 0 : 1)) << "races not won";
+        EXPECT_FLOAT_EQ(after.ease, c.passed ? std::min(before.ease + 0.04f, 0.0f) : before.ease);
+        EXPECT_EQ(career.state.garage[0].statistics[game::career::kWins], carWins + (c.passed ? 1 : 0));
+        EXPECT_EQ(career.state.mates[0].wins, mateWins + (c.passed ? 1 : 0));
+        EXPECT_EQ(career.meetingWins, meetingWins + (c.passed ? 1 : 0));
+        EXPECT_EQ(career.state.crews[3].hostWins, hostWins + (c.passed ? 1 : 0));
+    }
+}
+
+TEST_F(RaceResultTest, ASprintIsPlacedByItsSeries) {
+    struct Car {
+        float heatTime;  // 0: did not finish the last heat
+        std::int32_t points;
+        float seriesTime;
+    };
+    struct Case {
+        const char* what;
+        bool pinkSlip;
+        std::vector<Car> cars;  // the player's car, then crew 4's, then crew 6's
+        std::vector<std::int32_t> order;
+    };
+    const Case cases[] = {
+        {"the last heat won on time, the series trailed on points", false,
+         {{60.0f, 8, 185.0f}, {61.0f, 14, 180.0f}, {62.0f, 10, 190.0f}},
+         {4, 6, 0}},
+        {"second in the last heat of a pink slip, first in the series", true,
+         {{61.0f, 16, 181.0f}, {60.0f, 12, 180.0f}, {62.0f, 8, 190.0f}},
+         {0, 4, 6}},
+        {"a tie on points placed by the series time", false,
+         {{62.0f, 12, 181.0f}, {60.0f, 12, 182.0f}, {61.0f, 12, 180.0f}},
+         {6, 0, 4}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto race = meeting(5, 1, {0, 4, 6});
+        race->bet.placed = c.pinkSlip;
+        race->bet.pinkSlip = c.pinkSlip;
+        race->bet.rivalCrew = 4;
+        career.state.events[2].pinkSlip = c.pinkSlip ? 1 : 0;
+        RaceOutcome outcome;
+        for (const Car& car : c.cars) {
+            DriverFinish finish;
+            finish.status = car.heatTime > 0.0f ? 1 : 0;
+            finish.time = car.heatTime;
+            finish.seriesPoints = car.points;
+            finish.seriesTime = car.seriesTime;
+            outcome.finishes.push_back(finish);
+        }
+        RaceResult result(career, *race, outcome);
+        ASSERT_EQ(result.places.size(), c.order.size());
+        for (std::size_t k = 0; k < c.order.size(); ++k) {
+            EXPECT_EQ(result.places[k].crew, c.order[k]) << "place " << k + 1;
+            const std::size_t car = c.order[k] == 0 ? 0 : c.order[k] == 4 ? 1 : 2;
+            EXPECT_FLOAT_EQ(result.places[k].time, c.cars[car].seriesTime) << "placed on the series time";
+        }
+        const bool first = c.order.front() == 0;
+        EXPECT_EQ(result.payOut(), first ? 1000 : c.order[1] == 0 ? 500 : 250);
+        if (c.pinkSlip) {
+            EXPECT_TRUE(result.sideBetWon) << "the series winner keeps his car and wins the rival's";
+            EXPECT_EQ(result.pinkSlipPrize, 1);
+        }
+    }
+}
+
 TEST_F(RaceResultTest, AWonPinkSlipNamesTheRivalLeadsCarAsThePrize) {
     struct Case {
         bool pinkSlip;

@@ -130,6 +130,145 @@ TEST_F(CareerRaceHandOffTest, BuiltRaceRunsUnderAutopilotAndItsResultIsJudgedAnd
     EXPECT_EQ(game::career::writeCareerSave(game::career::readCareerSave(*read)), saved);
 }
 
+TEST_F(CareerRaceHandOffTest, AChallengeIsPaidOnlyWhenThePlayerReachedItsTarget) {
+    struct Case {
+        const char* what;
+        std::int32_t kind;  // 0 timed lap, 1 perfect lap, 2 speed, 3 show-off
+        bool finished;
+        bool failed;  // the race ended through the challenge's failure
+        float score;
+        bool passed;
+    };
+    const Case cases[] = {
+        {"a timed lap finished in time", 0, true, false, 0.0f, true},
+        {"a timed lap quit", 0, false, false, 0.0f, false},
+        {"a speed run quit", 2, false, false, 0.0f, false},
+        {"a perfect lap finished but failed", 1, true, true, 0.0f, false},
+        {"a show-off at 5000.9 against 5000", 3, false, false, 5000.9f, false},
+        {"a show-off at 5001", 3, false, false, 5001.0f, true},
+    };
+    auto page = open("careermeeting");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        career->state.crews[2].challengesWon = {};
+        tables.data->crews[2].challenges[1] = {c.kind, 5000, "", 1000, 0};
+        event().finished = 0;
+        event().challenge = 1;
+        event().challengeIndex = 1;
+        event().kind = event().raceKind = 0;
+        event().crewCount = 1;
+        tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
+        screens.begin(*career, kEventSlot);
+        screens.enter();
+        ASSERT_TRUE(screens.meeting->chooseCars({0}));
+        screens.meeting->buildGrid();
+        screens.buildRace();
+        ASSERT_TRUE(screens.race);
+        ASSERT_EQ(screens.race->entries.size(), 1u);
+
+        play::TrackSession::LiveResult live;
+        live.finishes.resize(1);
+        live.finishes[0].finished = c.finished;
+        live.finishes[0].finishTime = c.finished ? 80.0f : 0.0f;
+        live.player.finished = c.finished;
+        live.player.place = c.finished ? 1 : 0;
+        live.player.challengeFailed = c.failed;
+        live.player.showOffScore = c.score;
+        live.clock = 80.0f;
+        const int money = career->state.player.money;
+        screens.raceEnded(tarnvale::careerOutcome(live), {}, 0.0f);
+        ASSERT_TRUE(screens.result);
+        screens.openResults(*page);
+        screens.openResults(*page);
+        EXPECT_EQ(career->state.player.money, money + (c.passed ? 1000 : 0)) << "paid once, when passed";
+        EXPECT_EQ(career->state.crews[2].challengesWon[1], c.passed ? 1 : 0);
+        screens.closeResults();
+    }
+}
+
+TEST_F(CareerRaceHandOffTest, ASprintReachesTheCareerPlacedByItsSeries) {
+    event().kind = event().raceKind = 5;
+    event().crewCount = 2;
+    tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
+    screens.begin(*career, kEventSlot);
+    screens.enter();
+    ASSERT_TRUE(screens.meeting->chooseCars({0}));
+    screens.meeting->buildGrid();
+    screens.meeting->grid.push_back({2, 0, 1, 1, "Driver 2"});
+    screens.buildRace();
+    ASSERT_TRUE(screens.race);
+    ASSERT_EQ(screens.race->spec.type, "Sprint");
+    ASSERT_EQ(screens.race->entries.size(), 2u);
+
+    // The player wins the last heat but trails the series on points.
+    play::TrackSession::LiveResult live;
+    live.finishes.resize(2);
+    for (std::size_t i = 0; i < 2; ++i) {
+        const bool mine = screens.race->entries[i].player;
+        live.finishes[i].finished = true;
+        live.finishes[i].finishTime = mine ? 60.0f : 61.0f;
+        live.finishes[i].seriesPoints = mine ? 10 : 14;
+        live.finishes[i].seriesTime = mine ? 185.0f : 180.0f;
+    }
+    screens.raceEnded(tarnvale::careerOutcome(live), {}, 0.0f);
+    ASSERT_TRUE(screens.result);
+    ASSERT_EQ(screens.result->places.size(), 2u);
+    EXPECT_EQ(screens.result->places[0].crew, 2);
+    EXPECT_FLOAT_EQ(screens.result->places[0].time, 180.0f);
+    EXPECT_EQ(screens.result->playerPlace(), 1);
+}
+
+TEST_F(CareerRaceHandOffTest, WatchingTheReplayOrRestartingKeepsTheWearTheCarCameWith) {
+    game::career::CarRecord& car = career->state.garage.at(0);
+    car.tyreWear = 0.25f;
+    car.brakeWear = 0.125f;
+    tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
+    screens.begin(*career, kEventSlot);
+    screens.enter();
+    ASSERT_TRUE(screens.meeting->chooseCars({0}));
+    screens.meeting->buildGrid();
+    screens.buildRace();
+    ASSERT_TRUE(screens.race);
+    play::TrackSession::Config config;
+    ASSERT_TRUE(configure(*screens.race, screens, config));
+    play::TrackSession session(gpu, window, config);
+    const int player = session.driver->session.playerIndex();
+    ASSERT_GE(player, 0);
+    const auto wear = [&] {
+        const game::RaceSession::Car& me = session.driver->session.cars[static_cast<std::size_t>(player)];
+        return std::pair{me.wear.tyreWear, me.wear.brakeWear};
+    };
+    EXPECT_EQ(wear(), std::pair(0.25f, 0.125f)) << "the race starts from the garage's wear";
+
+    // A restart from the pause menu starts again from the wear the car came with.
+    for (int i = 0; i < 30; ++i)
+        frame(session);
+    session.driver->session.cars[static_cast<std::size_t>(player)].wear.tyreWear = 0.5f;
+    session.restart(nullptr, true);
+    EXPECT_EQ(wear(), std::pair(0.25f, 0.125f)) << "restarted";
+
+    // The race's result read before and after its replay carries the same wear.
+    for (int i = 0; i < 30; ++i)
+        frame(session);
+    session.driver->session.cars[static_cast<std::size_t>(player)].wear.tyreWear = 0.375f;
+    const std::vector<game::career::DriverFinish> before = tarnvale::careerOutcome(session.result()).finishes;
+    session.shownReplay = session.liveReplay;
+    session.waitForReplay("start_replay");
+    for (int i = 0; i < 200 && !session.replayScreen; ++i)
+        frame(session);
+    ASSERT_TRUE(session.replayScreen);
+    const std::vector<game::career::DriverFinish> after = tarnvale::careerOutcome(session.result()).finishes;
+    ASSERT_EQ(before.size(), after.size());
+    EXPECT_FLOAT_EQ(before[static_cast<std::size_t>(player)].tyreWear, 0.375f);
+    EXPECT_FLOAT_EQ(after[static_cast<std::size_t>(player)].tyreWear, 0.375f) << "after the replay";
+    EXPECT_FLOAT_EQ(after[static_cast<std::size_t>(player)].brakeWear, before[static_cast<std::size_t>(player)].brakeWear);
+
+    // Handed to the career, the garage car keeps the wear the race left.
+    tarnvale::careerRaceEnded(screens, session);
+    ASSERT_TRUE(screens.result);
+    EXPECT_FLOAT_EQ(career->state.garage.at(0).tyreWear, 0.375f);
+}
+
 TEST_F(CareerRaceHandOffTest, AShowOffScoreAboveTheMarksEarnsRespectAndUnlocksAlsoAfterAWatchedReplay) {
     event().kind = event().raceKind = 2;
     event().crewCount = 1;

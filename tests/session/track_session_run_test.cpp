@@ -152,6 +152,13 @@ TEST_F(TrackSessionRun, SeriesPlaceCountsCarsAheadOnPointsThenTime) {
         session->series.times = c.times;
         EXPECT_EQ(session->outcome().seriesPlace, c.place) << ::testing::PrintToString(c.points);
     }
+    // The result handed on after the race carries every car's series totals with this heat's.
+    const std::vector<TrackSession::CarFinish> finishes = session->result().finishes;
+    ASSERT_GE(finishes.size(), 3u);
+    for (std::size_t car = 0; car < 3; ++car) {
+        EXPECT_EQ(finishes[car].seriesPoints, (std::vector<int>{6, 9, 7})[car]) << "car " << car;
+        EXPECT_FLOAT_EQ(finishes[car].seriesTime, 60.0f + static_cast<float>(car)) << "car " << car;
+    }
 }
 
 TEST_F(TrackSessionRun, AWatchedReplayKeepsTheLiveResultUntilARetry) {
@@ -185,7 +192,7 @@ TEST_F(TrackSessionRun, AWatchedReplayKeepsTheLiveResultUntilARetry) {
     ASSERT_EQ(finishes.size(), 2u);
     EXPECT_TRUE(finishes[0].finished);
     EXPECT_FLOAT_EQ(finishes[0].finishTime, 33);
-    EXPECT_EQ(finishes[0].tyreWear, 0) << "a kept result carries no wear";
+    EXPECT_FLOAT_EQ(finishes[0].tyreWear, 0.4f) << "a kept result carries the wear the race left";
     EXPECT_FLOAT_EQ(session->standingsBeforeFinishTime(), 12.5f);
     const TrackSession::LiveResult kept = session->result();
     EXPECT_FLOAT_EQ(kept.clock, clock);
