@@ -95,6 +95,18 @@ bool lacksPrototype(const Career& career, const Event& e) {
     return false;
 }
 
+// The mark a challenge car's power leaves: its whole horsepower within 1 to 32767. The mark is
+// kept in 16 bits and 0 means never offered, so a car under 1 bhp (a model whose figures a
+// partial install lacks) would be offered on every return to the hub, and one above 32767 would
+// wrap and read as improved for ever.
+std::int32_t challengeMark(float power) {
+    constexpr float kLeastMark = 1.0f;
+    constexpr float kMostMark = 32767.0f;
+    const float whole = std::trunc(power);
+    // Written so that a power that is not a number takes the least mark.
+    return static_cast<std::int32_t>(whole >= kMostMark ? kMostMark : whole >= kLeastMark ? whole : kLeastMark);
+}
+
 std::int32_t crewChallenge(Career& career) {
     const CareerState& state = career.state;
     const std::vector<std::int32_t> contacts = phoneContactValues(state);
@@ -111,7 +123,7 @@ std::int32_t crewChallenge(Career& career) {
             });
             if (car == state.garage.end())
                 continue;
-            const auto power = static_cast<std::int32_t>(std::clamp(std::trunc(car->power), -2.0e9f, 2.0e9f));
+            const std::int32_t power = challengeMark(car->power);
             const std::int16_t seen = state.challengeMarks[static_cast<std::size_t>(crew) * 3 + k];
             std::int32_t result = 0;
             if (seen == 0)

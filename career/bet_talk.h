@@ -44,6 +44,8 @@ public:
     std::string advance();
     // The confirmation to ask for: 1 agree, 2 decline, 3 accept the pink slip, 4 leave; 0 none.
     std::int32_t choose(const Item& item);
+    // The player pressed back: the confirmation to ask for (4 leave during the introduction, else
+    // 2 decline), 0 once the talk is over or its bet struck.
     std::int32_t back();
     void answer(bool yes);
     bool takeCarStats();

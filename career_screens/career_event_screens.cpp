@@ -12,6 +12,7 @@
 #include "career_screens/career_text.h"
 #include "core/log.h"
 #include "core/text.h"
+#include "gamedata/numbered_list.h"
 #include "session/race_time.h"
 #include "ui/menu.h"
 #include "views/front_end_window.h"
@@ -497,7 +498,7 @@ void CareerEventScreens::buildRace() {
     if (!meeting)
         return;
     const game::career::Meeting::RaceSettings settings = meeting->startRace();
-    const std::vector<std::string> routes = careerRouteNames();
+    const std::vector<std::string> routes = assets::readRouteList();
     race = std::make_unique<game::career::CareerRace>(game::career::careerRace(*career, *meeting, settings, routes));
     core::log(1, "career race: " + race->spec.type + " " + race->spec.location + ", " +
                      std::to_string(race->entries.size()) + " cars");

@@ -2,18 +2,15 @@
 
 #include <cstddef>
 #include <exception>
+#include <vector>
 
 #include "gamedata/numbered_list.h"
 #include "race/race_track.h"
 
 namespace tarnvale {
 
-std::vector<std::string> careerRouteNames() {
-    return assets::readNumberedList("record-routes.toml");
-}
-
 std::string careerRouteName(int number) {
-    const std::vector<std::string> routes = careerRouteNames();
+    const std::vector<std::string> routes = assets::readRouteList();
     return number >= 1 && static_cast<std::size_t>(number) < routes.size() ? routes[static_cast<std::size_t>(number)]
                                                                              : std::string();
 }

@@ -4,12 +4,8 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 namespace tarnvale {
-
-// The route names of "config/record-routes.toml" by number.
-std::vector<std::string> careerRouteNames();
 
 // The name the route list gives route `number`, or empty.
 std::string careerRouteName(int number);

@@ -19,6 +19,7 @@ std::vector<std::string> readNumberedList(const std::string& fileName);
 // every configuration layer. It holds until the layers are set again (core::setLayers), so a
 // list found for one game folder never numbers another's.
 void setFoundList(const std::string& fileName, std::vector<std::string> names);
+// The route list, "record-routes.toml", read as readNumberedList reads it: route number to name.
 std::vector<std::string> readRouteList();
 
 // Logs as an error that "config/" + fileName gives no number for `what` (such as the route "x"),

@@ -95,6 +95,30 @@ TEST_F(AdviceTest, ChallengeWaitsForFourRacesAndReturnsOnlyForAStrongerCar) {
     EXPECT_EQ(career.adviceKind, 13);
 }
 
+// The mark is 16 bits and 0 means never offered: a car below 1 bhp or above 32767 bhp is
+// marked within those bounds, so its challenge opens once and, answered No, does not come back.
+TEST_F(AdviceTest, ChallengeOfAPowerPastTheMarksBoundsOpensOnce) {
+    const struct {
+        float power;
+        std::int16_t mark;
+    } rows[] = {{0.4f, 1}, {40000.0f, 32767}};
+    tables.data->challengeImproved = 7;
+    challengeOfCrewTwo();
+    career.state.player.raceCount() = 4;
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.power);
+        career.state.challengeMarks[6] = 0;
+        giveCar(row.power);
+        EXPECT_TRUE(advice::opensByItself(career));
+        EXPECT_EQ(career.adviceKind, 9);
+        EXPECT_EQ(career.state.challengeMarks[6], row.mark);
+        advice::answer(career, false);
+        EXPECT_EQ(career.adviceKind, 13);
+        EXPECT_FALSE(advice::opensByItself(career));  // the next return to the hub
+        EXPECT_EQ(career.challengeDue, 0);
+    }
+}
+
 TEST_F(AdviceTest, HostingPriorityFollowsTheMoney) {
     giveCar(110.0f);
     const std::pair<std::int32_t, std::int32_t> cases[] = {{50000, 0}, {50001, 5}, {100000, 5}, {100001, 6}};

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 using game::career::BetAftermath;
@@ -194,6 +196,75 @@ TEST_F(BetTalkTest, APinkSlipIsSavedWithoutTheCarAndTheEventOver) {
     EXPECT_EQ(meeting->grid[0].car, 1);
     talk.advance();
     EXPECT_EQ(talk.outcome, 1);
+}
+
+// Back while the acceptance plays, answered Yes if anything is asked (as a player would): a
+// struck bet asks nothing and ends as agreed, its stake paid or its car back after the save; Back
+// at the menu still asks to decline.
+TEST_F(BetTalkTest, BackAfterABetIsStruckAsksNothingAndTheBetStands) {
+    constexpr std::int32_t kAtTheMenu = -1;
+    const struct {
+        const char* name;
+        SideBet::By by;
+        std::int32_t intro;
+        std::int32_t accepted;  // the item accepted before Back, or Back at the menu
+        std::int32_t asked;     // the confirmation Back asks for
+        std::int32_t outcome;
+        std::int32_t paid;
+        bool placed;
+    } rows[] = {
+        {"pink slip", SideBet::By::pinkSlip, 0, 7, 0, 1, 0, true},
+        {"cash bet", SideBet::By::rivalChallenge, 0, 0, 0, 1, 5000, true},
+        {"introduction", SideBet::By::rivalChallenge, 1, 0, 0, 1, 2000, true},
+        {"back at the menu", SideBet::By::rivalChallenge, 0, kAtTheMenu, 2, 2, 0, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.name);
+        SetUp();
+        career.state.events[1].finished = 0;
+        career.state.player.intro = row.intro;
+        career.state.player.money = 20000;
+        career.state.crews[4].stake = 5000.0f;
+        career.state.garage[1].setId("beta");
+        meeting->bet.begin(career, 4, row.by);
+        BetTalk talk(career, *meeting);
+        for (int i = 0; i < 8 && !talk.menuReady; ++i)
+            talk.advance();
+        ASSERT_TRUE(talk.menuReady);
+        if (row.accepted != kAtTheMenu) {
+            EXPECT_NE(talk.choose(item(talk, row.accepted)), 0);
+            talk.answer(true);
+            EXPECT_TRUE(isPick3(talk.advance(), "_PLAYER_ACCEPT_CHALLENGE"));
+        }
+        const std::int32_t asked = talk.back();
+        EXPECT_EQ(asked, row.asked);
+        EXPECT_EQ(talk.confirm, row.asked);
+        if (asked != 0)
+            talk.answer(true);
+        for (int i = 0; i < 8 && talk.outcome == 0; ++i) {
+            talk.advance();
+            if (talk.takeSave()) {
+                if (talk.back() != 0) {
+                    ADD_FAILURE() << "Back asked while the save was due";
+                    talk.answer(true);
+                }
+                talk.saved();
+            }
+        }
+        EXPECT_EQ(talk.outcome, row.outcome);
+        EXPECT_EQ(meeting->bet.placed, row.placed);
+        EXPECT_EQ(career.state.player.money, 20000 - row.paid);
+        const bool declined = std::any_of(talk.popups.begin(), talk.popups.end(),
+                                          [](const BetTalk::Popup& popup) { return popup.line == 439; });
+        EXPECT_EQ(declined, row.outcome == 2);
+        // Whatever was staked, the player's car is in the garage and the race is still to run.
+        std::vector<std::string> garage;
+        for (const game::career::CarRecord& car : career.state.garage)
+            garage.push_back(car.id());
+        EXPECT_EQ(garage, (std::vector<std::string>{"alpha", "beta"}));
+        EXPECT_EQ(meeting->grid[0].car, 1);
+        EXPECT_EQ(career.state.events[1].finished, 0);
+    }
 }
 
 TEST_F(BetTalkTest, ImpatientClipsContinueAcrossTalks) {
