@@ -603,7 +603,10 @@ void CareerEventScreens::openResults(play::FrontEndWindow& window) {
             if (entry.crew == place.crew)
                 screen.setText(numbered("DRIVER", r) + std::to_string(j++), entry.name);
         }
-        screen.setText(numbered("BET", r), careerMoney(e.prizes[static_cast<std::size_t>(r - 1)]));
+        // A crew challenge's lone car is placed first whether or not it passed; the reward shows
+        // only for a challenge passed.
+        const bool unearned = e.challenge != 0 && !result->challengePassed;
+        screen.setText(numbered("BET", r), careerMoney(unearned ? 0 : e.prizes[static_cast<std::size_t>(r - 1)]));
     }
     screen.setText("DATE", careerDate(career->state.date, lines));
     screen.setText("CASH", careerMoney(static_cast<int>(cashShown)));

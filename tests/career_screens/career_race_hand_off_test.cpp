@@ -157,6 +157,7 @@ TEST_F(CareerRaceHandOffTest, AChallengeIsPaidOnlyWhenThePlayerReachedItsTarget)
         event().challengeIndex = 1;
         event().kind = event().raceKind = 0;
         event().crewCount = 1;
+        event().prizes = {1000, 0, 0};
         tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
         screens.begin(*career, kEventSlot);
         screens.enter();
@@ -182,6 +183,7 @@ TEST_F(CareerRaceHandOffTest, AChallengeIsPaidOnlyWhenThePlayerReachedItsTarget)
         screens.openResults(*page);
         EXPECT_EQ(career->state.player.money, money + (c.passed ? 1000 : 0)) << "paid once, when passed";
         EXPECT_EQ(career->state.crews[2].challengesWon[1], c.passed ? 1 : 0);
+        EXPECT_EQ(text(*page, "BET1"), c.passed ? "$1,000" : "$0") << "the prize shown";
         screens.closeResults();
     }
 }
