@@ -391,8 +391,10 @@ std::int32_t BetTalk::choose(const Item& item) {
 std::int32_t BetTalk::back() {
     // Once the bet is struck (states 13 and 14: the stake paid, or the staked car out of the
     // garage until the save puts it back) the talk runs to its agreed end as if it were over: a
-    // decline now would skip that save and keep the stake with no race to play for it.
-    if (outcome != 0 || state == 13 || state == 14 || state == 20)
+    // decline now would skip that save and keep the stake with no race to play for it. While
+    // the decline itself plays (state 15) the talk is ending already: a second decline would
+    // cost its respect twice.
+    if (outcome != 0 || state == 13 || state == 14 || state == 15 || state == 20)
         return 0;
     chosen = {5, 422, 0, -1};
     confirm = career.state.player.intro != 0 ? 4 : 2;

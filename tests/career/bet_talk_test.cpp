@@ -267,6 +267,27 @@ TEST_F(BetTalkTest, BackAfterABetIsStruckAsksNothingAndTheBetStands) {
     }
 }
 
+TEST_F(BetTalkTest, BackWhileTheDeclinePlaysAsksNothingAndTheDeclineCostsItsRespectOnce) {
+    meeting->bet.begin(career, 4, SideBet::By::rivalChallenge);
+    BetTalk talk(career, *meeting);
+    for (int i = 0; i < 8 && !talk.menuReady; ++i)
+        talk.advance();
+    ASSERT_TRUE(talk.menuReady);
+    ASSERT_EQ(talk.back(), 2);
+    talk.answer(true);
+    EXPECT_TRUE(isPick3(talk.advance(), "_PLAYER_DECLINE_BET"));
+    const std::int32_t again = talk.back();
+    EXPECT_EQ(again, 0) << "the decline is playing";
+    if (again != 0)
+        talk.answer(true);
+    for (int i = 0; i < 8 && talk.outcome == 0; ++i)
+        talk.advance();
+    EXPECT_EQ(talk.outcome, 2);
+    EXPECT_EQ(std::count_if(talk.popups.begin(), talk.popups.end(),
+                            [](const BetTalk::Popup& popup) { return popup.line == 439; }),
+              1);
+}
+
 TEST_F(BetTalkTest, ImpatientClipsContinueAcrossTalks) {
     std::vector<std::string> impatient;
     for (int n = 0; n < 5; ++n) {
