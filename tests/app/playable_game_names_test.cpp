@@ -21,6 +21,7 @@
 #include "gamedata/game_text.h"
 #include "gamedata/languages.h"
 #include "gamedata/ui_window.h"
+#include "race/race_track.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/playable_career.h"
 #include "tests/support/playable_game.h"
@@ -161,7 +162,7 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
     EXPECT_EQ(log.count("car-table.toml"), 0);
     EXPECT_EQ(log.count("record-routes.toml"), 0);
     EXPECT_EQ(log.count("config/career.toml"), 0);
-    EXPECT_EQ(log.count("numbered from the game's files: 52 cars and 3 routes; by the configuration: 0 cars and 0 routes", 1), 1);
+    EXPECT_EQ(log.count("numbered from the game's files: 52 cars and 4 routes; by the configuration: 0 cars and 0 routes", 1), 1);
 
     core::CrtRandom random{7};
     game::career::Career career{data, random};
@@ -173,8 +174,10 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
 
 // The game's files hold what a real game's do for the career's flyers and the player's own turf:
 // every crew's flyer, the player's included, has a colour its letters show in and a logo the game
-// holds; the player's crew has circuits, its turf the docks, where a new player hosts a circuit
-// race that is booked on a route a track holds, its track cost paid.
+// holds; the player's crew has circuits and a point-to-point route, its turf the docks, where the
+// host set-up opens on a point-to-point meeting whose route a track runs as a point to point, and
+// where a new player hosts a circuit race that is booked on a route a track holds, its track cost
+// paid.
 TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
     testing_support::LogCapture log;
     const play::GameNames names = play::findGameNames(folder, lines, flow);
@@ -204,6 +207,17 @@ TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
     core::CrtRandom random{11};
     game::career::Career career{data, random};
     career.startNew("Ann");
+    // The set-up as it opens: a point-to-point meeting, whose race the host pages book only on a
+    // route they can run.
+    {
+        game::career::Hosting opening(career, career.nextFreeDay());
+        EXPECT_EQ(opening.startRace(), 3) << "a point-to-point race";
+        ASSERT_TRUE(opening.hasRoute()) << "the turf lists no point-to-point route";
+        EXPECT_EQ(tarnvale::careerRouteFault(folder, opening.route().route, opening.routeLine()), "");
+        const std::string route = tarnvale::careerRouteName(opening.route().route);
+        EXPECT_EQ(game::routeKind(route), 1) << route << " is named as a point-to-point route";
+        EXPECT_GE(game::loadRaceTrack(folder, route).spline.finishIndex, 1) << route << " finishes within its lap";
+    }
     game::career::Hosting host(career, career.nextFreeDay());
     host.change(game::career::Hosting::Setting::meetKind, 1);  // a circuit
     EXPECT_EQ(host.district, 0) << "the player's own turf";
@@ -258,7 +272,7 @@ TEST_F(PlayableGameNames, AWordOrCarNoLineNamesIsLoggedAndAConfiguredListWins) {
     play::useFoundNumbering(again, lines);
     EXPECT_EQ(log.count("config/career.toml"), 0);
     EXPECT_EQ(log.count("config/car-table.toml"), 0);
-    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 3 routes; by the configuration: 1 cars and 0 routes", 1), 1);
+    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 4 routes; by the configuration: 1 cars and 0 routes", 1), 1);
     const auto data = game::career::loadCareerData(folder, again);
     EXPECT_EQ(data->makes, (std::vector<std::string>{"none", "Quill", "Tarn"}));
     EXPECT_EQ(data->cars[7].make, 2);

@@ -785,13 +785,16 @@ TEST_F(PlayableGameTest, ThePromptsNameTheKeysTheControlsBindToThemBesideWhatThe
     }
 }
 
-// The respect tally and the respect popup count respect into meters, and the tally's page
-// names no crew of its own: its meters are meters (a text drawn clear shows nothing), and each
-// of its eight rows carries its crew's name on the meter's row, before the meter.
-TEST_F(PlayableGameTest, TheRespectPagesMetersDrawAndTheTallysRowsNameTheirCrews) {
+// The respect tally and the respect popup count respect into meters, the phone's mate page shows
+// a crew mate's skill and recovery in meters, and the tally's page names no crew of its own: its
+// meters are meters (a text drawn clear shows nothing), every crew mate who may join has figures
+// for them to show, and each of the tally's eight rows carries its crew's name on the meter's row,
+// before the meter.
+TEST_F(PlayableGameTest, ThePagesMetersDrawTheirFiguresAndTheTallysRowsNameTheirCrews) {
     const std::pair<const char*, std::vector<std::string>> meters[] = {
         {"cmsrespect", {"METER1", "METER2", "METER3", "METER4", "METER5", "METER6", "METER7", "METER8"}},
-        {"cmsrespectmsg", {"METER"}}};
+        {"cmsrespectmsg", {"METER"}},
+        {"cmsmobilephonemenu", {"METER1", "METER2", "METER3", "METER4"}}};
     for (const auto& [name, ids] : meters) {
         const std::optional<assets::UiWindow> window = layout(name);
         ASSERT_TRUE(window) << name;
@@ -801,6 +804,19 @@ TEST_F(PlayableGameTest, TheRespectPagesMetersDrawAndTheTallysRowsNameTheirCrews
             EXPECT_EQ(core::toLower(meter->kind), "meter") << name << " " << id;
         }
     }
+    // Mate 0 is the player's own place; the others join by their crews' respect.
+    const auto mateText = files->read("cmscrewmates.txt");
+    ASSERT_TRUE(mateText);
+    const assets::CrewMates mates = assets::parseCrewMates(assets::textOf(*mateText));
+    int joining = 0;
+    for (std::size_t k = 1; k < mates.size(); ++k)
+        if (!mates[k].name.empty()) {
+            ++joining;
+            for (const float figure : {mates[k].drivingAbility, mates[k].recover}) {
+                EXPECT_TRUE(figure > 0 && figure <= 100) << mates[k].name << ": " << figure << " percent";
+            }
+        }
+    EXPECT_GE(joining, 1);
     const std::optional<assets::UiWindow> tally = layout("cmsrespect");
     const auto bytes = files->read("windows\\english\\cmsrespect.eng");
     ASSERT_TRUE(tally && bytes);
@@ -820,16 +836,22 @@ TEST_F(PlayableGameTest, TheRespectPagesMetersDrawAndTheTallysRowsNameTheirCrews
 }
 
 // The race summary shows an award's pictures: the part's picture, the maker's logo of a car
-// ("ui_" and the maker's name in lower case), a crew's logo and leader, a crew mate. Each is a
-// picture in a colour that shows its texture, and every maker of the car definitions has its
-// logo among the game's pictures.
-TEST_F(PlayableGameTest, TheRaceSummaryShowsItsPicturesAndEveryMakersLogo) {
-    const std::optional<assets::UiWindow> summary = layout("cmssummary");
-    ASSERT_TRUE(summary);
-    for (const char* id : {"SPONSORTYPE", "CARLOGO", "LOGO", "LEADER", "CREWPIC"}) {
-        const assets::UiElement* picture = summary->find(id);
-        ASSERT_TRUE(picture) << id;
-        EXPECT_TRUE(showsPicture(*picture)) << id << " is a " << picture->kind;
+// ("ui_" and the maker's name in lower case), a crew's logo and leader, a crew mate; the advice
+// shows the crew it is about by the crew's logo and leader. Each is a picture in a colour that
+// shows its texture, and every maker of the car definitions has its logo among the game's
+// pictures.
+TEST_F(PlayableGameTest, TheSummaryAndAdviceShowTheirPicturesAndEveryMakerHasItsLogo) {
+    const std::pair<const char*, std::vector<const char*>> pictures[] = {
+        {"cmssummary", {"SPONSORTYPE", "CARLOGO", "LOGO", "LEADER", "CREWPIC"}},
+        {"cmsadvice", {"LOGO", "LEADER"}}};
+    for (const auto& [name, ids] : pictures) {
+        const std::optional<assets::UiWindow> window = layout(name);
+        ASSERT_TRUE(window) << name;
+        for (const char* id : ids) {
+            const assets::UiElement* picture = window->find(id);
+            ASSERT_TRUE(picture) << name << " " << id;
+            EXPECT_TRUE(showsPicture(*picture)) << name << " " << id << " is a " << picture->kind;
+        }
     }
     const auto defs = files->read("cardefs.txt");
     ASSERT_TRUE(defs);
@@ -976,6 +998,19 @@ TEST_F(PlayableGameTest, TheFlyersClassNamesReadAsTheNumbersItsReasonsGive) {
     }
 }
 
+// A prototype race's flyer tells under its title what the race asks of the player's cars: the
+// line it shows there (1795) speaks of prototype parts. The flyer shows that line on no other
+// race, and a prototype race is never sponsored, so it names no sponsor.
+TEST_F(PlayableGameTest, ThePrototypeFlyerTellsWhatTheRaceAsksOfTheCars) {
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    ASSERT_GT(lines.size(), 1795u);
+    const std::string needs = core::toLower(lines[1795]);
+    EXPECT_NE(needs.find("prototype part"), std::string::npos) << needs;
+    EXPECT_EQ(needs.find("sponsor"), std::string::npos) << needs;
+}
+
 // The calendar's flyer gives the reasons the player cannot or should not enter on two lines of
 // their own: each holds its longest reason on one line at 1280 x 720 (the letter font's 800 tier,
 // 18 pixels a letter), and no other text of the flyer lies over either.
@@ -1071,13 +1106,17 @@ protected:
     std::vector<std::string> lines;
 };
 
-// The respect popup's comment is a rival leader's name, a wager comment and the change, on one
-// line: the longest of them, drawn by the program's window code at 1280 x 720, ends on the
-// popup's paper, short of the window's right edge, where a longer line is cut off.
-TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
+// The longest texts of pages, drawn by the program's window code at 1280 x 720, keep to the room
+// their page gives them:
+// - the respect popup's comment, a rival leader's name, a wager comment and the change on one
+//   line, ends on the popup's paper, short of the window's right edge, where a longer line is cut
+//   off;
+// - the phone's challenge panel wraps its texts downwards, and its first, the challenge's kind
+//   with "(completed)" after it once the challenge is won, ends above the second, the challenge's
+//   car, and inside the window.
+TEST_F(PlayablePageGpu, ThePagesLongestTextsKeepToTheirRoom) {
     const auto crewText = files->read("cmscrews.txt");
-    const std::optional<assets::UiWindow> layout = this->layout("cmsrespectmsg");
-    ASSERT_TRUE(crewText && layout);
+    ASSERT_TRUE(crewText);
     ASSERT_GT(lines.size(), 444u);
     const assets::CareerCrews crews = assets::parseCareerCrews(assets::textOf(*crewText));
     std::string comment;
@@ -1090,24 +1129,55 @@ TEST_F(PlayablePageGpu, TheRespectPopupHoldsTheLongestWagerCommentOnItsLine) {
                 comment = said;
         }
     }
-    const assets::UiElement* element = layout->find("COMMENT");
-    ASSERT_TRUE(element);
+    // The challenges' kinds (lines 372 to 375) and the word for a won one (line 338).
+    std::string challenge;
+    for (int line = 372; line <= 375; ++line) {
+        const std::string won = lines[static_cast<std::size_t>(line)] + " (" + lines[338] + ")";
+        if (won.size() > challenge.size())
+            challenge = won;
+    }
 
     constexpr int kWidth = 1280, kHeight = 720;
-    scene::UiScreen page(*device, folder, "cmsrespectmsg");
-    page.setText("COMMENT", comment);
-    const gfx::Capture frame = drawInto(kWidth, kHeight, [&] { page.draw(*device, kWidth, kHeight, 1); });
-    int rightmost = -1;
-    for (int y = static_cast<int>(element->y * kHeight); y < static_cast<int>((element->y + element->h) * kHeight); ++y)
-        for (int x = 0; x < kWidth; ++x) {
-            const std::array<int, 3> c = testing_support::pixelRgb(frame, x, y);
-            if (c[0] > 200 && c[1] > 200 && c[2] > 200)
-                rightmost = std::max(rightmost, x);
+    const struct {
+        const char* window;
+        const char* id;
+        std::string text;
+        bool wraps;         // as the page's code sets the element's text to wrap
+        const char* above;  // the element whose top the text ends above, or none
+        int right;          // the pixel column the text ends before
+    } cases[] = {
+        {"cmsrespectmsg", "COMMENT", comment, false, nullptr, kWidth - kWidth / 50},
+        {"cmsmobilephonemenu", "DATA1", challenge, true, "DATA2", kWidth},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.window) + " " + c.id + ": \"" + c.text + "\"");
+        const std::optional<assets::UiWindow> layout = this->layout(c.window);
+        ASSERT_TRUE(layout);
+        ASSERT_TRUE(layout->find(c.id));
+        scene::UiScreen page(*device, folder, c.window);
+        page.state(c.id).wrap = c.wraps;
+        const auto frameWith = [&](const std::string& text) {
+            page.setText(c.id, text);
+            return drawInto(kWidth, kHeight, [&] { page.draw(*device, kWidth, kHeight, 1); });
+        };
+        const gfx::Capture shown = frameWith(c.text);
+        const gfx::Capture bare = frameWith("");
+        int rightmost = -1, lowest = -1;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (testing_support::pixelRgb(shown, x, y) != testing_support::pixelRgb(bare, x, y)) {
+                    rightmost = std::max(rightmost, x);
+                    lowest = std::max(lowest, y);
+                }
+        EXPECT_GE(rightmost, 0) << "the text is drawn";
+        EXPECT_LT(rightmost, c.right) << "the text runs off its room";
+        if (c.above) {
+            const assets::UiElement* below = layout->find(c.above);
+            ASSERT_TRUE(below) << c.above;
+            EXPECT_LT(lowest, static_cast<int>(below->y * kHeight)) << "the text runs into " << c.above;
         }
-    EXPECT_GE(rightmost, 0) << "the comment is drawn";
-    EXPECT_LT(rightmost, kWidth - kWidth / 50) << "\"" << comment << "\" runs off the window";
+    }
 }
-
 
 // The hosting pages' settings are buttons that the pages name by their captions. Drawn by the
 // program's window code at 1280 x 720 with the focus on one setting at a time, the focused

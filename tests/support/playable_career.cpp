@@ -50,11 +50,14 @@ std::string playableCrewLogo(int crew) { return "ui_crewlogo_" + std::to_string(
 void addPlayableCareer(RaceGame& game) {
     const std::vector<RingTrackLook> tracks = playableTrackLooks();
     // The player's own crew, whose district is the only one a new player may host a race in: its
-    // turf is the docks, and it races the quarry too. The other lines of a crew's block are the
-    // rivals' alone.
+    // turf is the docks, and it races the quarry too. The host page opens on a point-to-point
+    // meeting, which the docks' point-to-point route (three quarters of the ring) runs. The other
+    // lines of a crew's block are the rivals' alone.
     std::string crews = "[BeginCrew] 0\n";
     for (std::size_t t = 0; t < tracks.size(); ++t)
         crews += circuitLine(tracks[t], t);
+    for (const std::string& route : tracks.front().pointToPoints)
+        crews += std::string("  P2P ") + kDistricts[0] + " " + core::toLower(route) + " 1.9\n";
     crews += "[EndCrew]\n";
     std::string challenges;
     for (int crew = 1; crew <= 8; ++crew) {
@@ -88,10 +91,14 @@ void addPlayableCareer(RaceGame& game) {
     game.scripts["cmscrews.txt"] = bytesOf(crews);
     game.scripts["cmscrewchallenges.txt"] = bytesOf(challenges);
     game.scripts["cmsflyers.txt"] = bytesOf(flyersText());
+    // Mate 0 is the player's own place; the others offer to join, each with a driving ability and a
+    // recovery in percent, which the phone's mate page shows in meters.
     game.scripts["cmscrewmates.txt"] = bytesOf(
         "[BeginCrewMate] 0\nName \"Mate Zero\"\n[EndCrewMate]\n"
-        "[BeginCrewMate] 1\nName \"Dell Amory\"\nJoinCrewIdx 1\nJoinThreshold 300\n[EndCrewMate]\n"
-        "[BeginCrewMate] 2\nName \"Fen Oakes\"\nJoinCrewIdx 2\nJoinThreshold 5000\n[EndCrewMate]\n");
+        "[BeginCrewMate] 1\nName \"Dell Amory\"\nJoinCrewIdx 1\nJoinThreshold 300\nDrivingAbility 55\nRecover 40\n"
+        "[EndCrewMate]\n"
+        "[BeginCrewMate] 2\nName \"Fen Oakes\"\nJoinCrewIdx 2\nJoinThreshold 5000\nDrivingAbility 70\nRecover 65\n"
+        "[EndCrewMate]\n");
     game.scripts["cmsplayerscrewcollection.txt"] =
         bytesOf(std::string("BeginCar ") + kRaceGameCar + "\nBaseColour 200 20 20\nEndCar\n");
     // A second car on the same model, by another maker: the game's text numbers it apart from the

@@ -461,7 +461,7 @@ const std::vector<std::pair<int, const char*>> kWords = {
     {1791, "Class"},
     {1792, "Pack"},
     {1794, "Sponsored race"},
-    {1795, "Sponsored parts"},
+    {1795, "Cars with four prototype parts"},
     {1796, "Prototype race"},
     {1797, "Special race"},
     {1798, "Get ready"},

@@ -203,11 +203,22 @@ SmallTrack makeRingTrack(const RingTrackLook& look) {
         materials.remap.push_back(m);
     }
     track.archiveEntries[track.routeBase + ".d8m"] = writeTrackMaterials(materials);
-    // The other routes are the first one's files under their own names.
+    // The other routes are the first one's files under their own names; a point-to-point route's
+    // spline names the point of the fast line where its race finishes.
     for (const std::string& name : look.moreRoutes)
         for (const char* suffix : {".spl", ".cld", ".d8w", ".d8m"})
             track.archiveEntries[lower + "_" + core::toLower(name) + suffix] =
                 track.archiveEntries.at(track.routeBase + suffix);
+    for (const std::string& name : look.pointToPoints) {
+        for (const char* suffix : {".cld", ".d8w", ".d8m"})
+            track.archiveEntries[lower + "_" + core::toLower(name) + suffix] =
+                track.archiveEntries.at(track.routeBase + suffix);
+        assets::RouteSpline spline = makeRaceSpline();
+        spline.routeType = "POINT2POINT " + std::to_string(spline.lines.at("FAST").size() * 3 / 4);
+        const std::string text = writeRouteSpline(spline);
+        track.archiveEntries[lower + "_" + core::toLower(name) + ".spl"] =
+            std::vector<unsigned char>(text.begin(), text.end());
+    }
     track.archiveEntries[lower + "_noon_dry.atm"] = std::vector<unsigned char>(look.atmosphere.begin(), look.atmosphere.end());
     track.introCamera = ringIntroCamera();
     return track;
@@ -252,6 +263,7 @@ std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
 std::vector<std::string> routesOf(const RingTrackLook& look) {
     std::vector<std::string> routes = {look.route};
     routes.insert(routes.end(), look.moreRoutes.begin(), look.moreRoutes.end());
+    routes.insert(routes.end(), look.pointToPoints.begin(), look.pointToPoints.end());
     return routes;
 }
 
@@ -259,6 +271,7 @@ std::vector<RingTrackLook> playableTrackLooks() {
     RingTrackLook docks;
     docks.track = "Docks";
     docks.route = "Loop2";
+    docks.pointToPoints = {"Loop2_P2P"};
     docks.atmosphere =
         "AmbientColour 70 70 80\nLightColour1 255 240 220\nLightDirection1 50 30\n"
         "FogColourFront 180 190 200\nFogColourBack 120 130 140\nFogFar 60000\n"

@@ -17,6 +17,9 @@ struct RingTrackLook {
     std::string route;  // the route's name without its extension
     // More routes over the same ring, each written under its own name as the route is.
     std::vector<std::string> moreRoutes = {};
+    // Point-to-point routes over the same ring (their names hold "_p2p", as the game's do): the
+    // race starts on the ring's grid and finishes three quarters of the way round.
+    std::vector<std::string> pointToPoints = {};
     std::array<unsigned char, 3> road{70, 70, 76};
     std::array<unsigned char, 3> grass{60, 130, 50};
     std::array<unsigned char, 3> wall{230, 230, 230};
@@ -35,11 +38,12 @@ SmallTrack makeRingTrack(const RingTrackLook& look);
 // an archive the mini-map mounts ("models.dat").
 std::map<std::string, std::vector<unsigned char>> playableMapEntries();
 
-// Every route of the track: its first, then the others over the same ring.
+// Every route of the track: its first, then the others over the same ring, the point-to-point
+// routes last.
 std::vector<std::string> routesOf(const RingTrackLook& look);
 
-// The playable game's two tracks: the docks' "Loop2" and the quarry's "Ring", which the career's
-// test drive also drives as "Speedway_R1".
+// The playable game's two tracks: the docks' "Loop2", with the point-to-point "Loop2_P2P" over
+// it, and the quarry's "Ring", which the career's test drive also drives as "Speedway_R1".
 std::vector<RingTrackLook> playableTrackLooks();
 
 }  // namespace testing_support

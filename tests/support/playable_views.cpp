@@ -54,9 +54,12 @@ struct RouteOutline {
     const char* route;  // lower case, as the route list names it
     float x, z;
 };
-// The test drive's route is the quarry's ring under another name: the same outline.
-constexpr RouteOutline kRoutes[] = {
-    {"loop2", 220000, -200000}, {"ring", -20000, -380000}, {"speedway_r1", -20000, -380000}};
+// The test drive's route is the quarry's ring under another name, and the docks' point-to-point
+// route runs over the docks' loop: the same outlines.
+constexpr RouteOutline kRoutes[] = {{"loop2", 220000, -200000},
+                                    {"loop2_p2p", 220000, -200000},
+                                    {"ring", -20000, -380000},
+                                    {"speedway_r1", -20000, -380000}};
 
 // Four walls, a floor and a ceiling, the colours of a room's kind: muted colours (no channel below
 // a third of the strongest), which a screenshot tells from the strong paints of a car shown in it.

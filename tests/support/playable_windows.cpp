@@ -840,14 +840,24 @@ void phoneContactsPage(Page& p) {
 }
 
 void phoneAnswersPage(Page& p) {
+    // The figures' meters are meters: a text draws no value.
+    assets::UiWindow answers = phoneAnswersLayout();
+    for (assets::UiElement& element : answers.elements)
+        if (element.id.rfind("METER", 0) == 0)
+            element = uiElement("Meter", element.id, 0, 0, 0, 0);
     p.paperFrom(0.5f, kPhoneListTop)
-        .layout(phoneAnswersLayout())
+        .layout(answers)
         .at("MENU", 0.52f, kPhoneListTop + 0.06f, 0.24f, 0.22f)
         .with("MENU", "Align left")
         .with("MENU", "ClipMenu");
-    // A figure's meter under its text, over the next text, which the panel does not show with it.
+    // The texts wrap downwards from their tops. The first tells a challenge's kind, which with
+    // "(completed)" after it takes three lines of the column, so the second begins below those.
+    // A figure's meter lies under its text, in the room the text below would take, which the panel
+    // does not show with it (a crew mate's skill under its name, where a challenge's kind wraps).
+    const float rows[] = {kPhoneListTop + 0.01f, kPhoneListTop + 0.135f, kPhoneListTop + 0.185f,
+                          kPhoneListTop + 0.245f};
     for (int n = 1; n <= 4; ++n) {
-        const float y = kPhoneListTop + 0.01f + 0.07f * static_cast<float>(n - 1);
+        const float y = rows[n - 1];
         p.at("DATA" + std::to_string(n), 0.78f, y, 0.2f).at("METER" + std::to_string(n), 0.78f, y + 0.045f, 0.2f, 0.02f);
     }
 }
@@ -1033,15 +1043,21 @@ const std::vector<PlayableWindow>& playableWindows() {
         {"cmskey", [](Page& p) { p.texts({"TEXT"}); }},
         {"cmsadvice",
          [](Page& p) {
-             p.layout(adviceLayout())
+             // The crew the advice is about shows by its logo and its leader's portrait: pictures,
+             // as on the race summary, where a text would show nothing.
+             assets::UiWindow advice = adviceLayout();
+             for (assets::UiElement& element : advice.elements)
+                 if (element.id == "LOGO" || element.id == "LEADER")
+                     element = uiElement("Box", element.id, 0, 0, 0, 0, {"Colour 255 255 255 255"});
+             p.layout(advice)
                  .at("TOPIC", 0.52f, 0.56f, 0.46f)
                  .at("ADVICE", 0.52f, 0.61f, 0.46f, 0.16f)
                  .at("TIP", 0.52f, 0.78f, 0.46f)
                  // The question the answers below answer: the advice's own lines only tell it.
                  .label("QUESTION", "Follow this advice?", 0.52f, 0.84f, 0.46f)
-                 .at("LOGO", 0.86f, 0.9f, 0.05f, 0.05f)
-                 .at("LEADER", 0.8f, 0.9f, 0.05f, 0.05f)
-                 .at("LEADER_BORDER", 0.8f, 0.9f, 0.05f, 0.05f)
+                 .at("LEADER", 0.8f, 0.885f, 0.07f, 0.105f)
+                 .at("LEADER_BORDER", 0.8f, 0.885f, 0.07f, 0.105f)
+                 .at("LOGO", 0.89f, 0.885f, 0.07f, 0.105f)
                  .at("YES", 0.52f, 0.9f, 0.1f, 0.05f)
                  .caption("YES", "Yes")
                  .at("NO", 0.64f, 0.9f, 0.1f, 0.05f)
