@@ -54,6 +54,19 @@ protected:
         return true;
     }
 
+    // Enters the meeting as its one driver in garage car 0, with the host crew's leader in its
+    // pool car beside the player when asked, and builds its race.
+    void enterAndBuild(tarnvale::CareerEventScreens& screens, bool withLeader) {
+        screens.begin(*career, kEventSlot);
+        screens.enter();
+        ASSERT_TRUE(screens.meeting->chooseCars({0}));
+        screens.meeting->buildGrid();
+        if (withLeader)
+            screens.meeting->grid.push_back({2, 0, 1, 1, "Driver 2"});
+        screens.buildRace();
+        ASSERT_TRUE(screens.race);
+    }
+
     void frame(play::TrackSession& session) {
         platform::InputState input;
         window.pollEvents(input);
@@ -159,12 +172,7 @@ TEST_F(CareerRaceHandOffTest, AChallengeIsPaidOnlyWhenThePlayerReachedItsTarget)
         event().crewCount = 1;
         event().prizes = {1000, 0, 0};
         tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
-        screens.begin(*career, kEventSlot);
-        screens.enter();
-        ASSERT_TRUE(screens.meeting->chooseCars({0}));
-        screens.meeting->buildGrid();
-        screens.buildRace();
-        ASSERT_TRUE(screens.race);
+        ASSERT_NO_FATAL_FAILURE(enterAndBuild(screens, false));
         ASSERT_EQ(screens.race->entries.size(), 1u);
 
         play::TrackSession::LiveResult live;
@@ -192,13 +200,7 @@ TEST_F(CareerRaceHandOffTest, ASprintReachesTheCareerPlacedByItsSeries) {
     event().kind = event().raceKind = 5;
     event().crewCount = 2;
     tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
-    screens.begin(*career, kEventSlot);
-    screens.enter();
-    ASSERT_TRUE(screens.meeting->chooseCars({0}));
-    screens.meeting->buildGrid();
-    screens.meeting->grid.push_back({2, 0, 1, 1, "Driver 2"});
-    screens.buildRace();
-    ASSERT_TRUE(screens.race);
+    ASSERT_NO_FATAL_FAILURE(enterAndBuild(screens, true));
     ASSERT_EQ(screens.race->spec.type, "Sprint");
     ASSERT_EQ(screens.race->entries.size(), 2u);
 
@@ -225,12 +227,7 @@ TEST_F(CareerRaceHandOffTest, WatchingTheReplayOrRestartingKeepsTheWearTheCarCam
     car.tyreWear = 0.25f;
     car.brakeWear = 0.125f;
     tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
-    screens.begin(*career, kEventSlot);
-    screens.enter();
-    ASSERT_TRUE(screens.meeting->chooseCars({0}));
-    screens.meeting->buildGrid();
-    screens.buildRace();
-    ASSERT_TRUE(screens.race);
+    ASSERT_NO_FATAL_FAILURE(enterAndBuild(screens, false));
     play::TrackSession::Config config;
     ASSERT_TRUE(configure(*screens.race, screens, config));
     play::TrackSession session(gpu, window, config);
@@ -281,12 +278,7 @@ TEST_F(CareerRaceHandOffTest, AShowOffScoreAboveTheMarksEarnsRespectAndUnlocksAl
     // Four steps of the unlock ladder, all parts of model 1 the player does not have yet.
     tables.data->unlocks = {{0, 1, 2}, {0, 2, 2}, {0, 3, 2}, {0, 4, 2}};
     tarnvale::CareerEventScreens screens(gpu, settings.gameFolder, lines, false);
-    screens.begin(*career, kEventSlot);
-    screens.enter();
-    ASSERT_TRUE(screens.meeting->chooseCars({0}));
-    screens.meeting->buildGrid();
-    screens.buildRace();
-    ASSERT_TRUE(screens.race);
+    ASSERT_NO_FATAL_FAILURE(enterAndBuild(screens, false));
     EXPECT_EQ(screens.race->spec.type, "ShowOff");
     play::TrackSession::Config config;
     ASSERT_TRUE(configure(*screens.race, screens, config));
