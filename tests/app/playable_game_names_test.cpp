@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <filesystem>
+#include <set>
 #include <string>
 
 #include "career/career.h"
@@ -80,6 +81,16 @@ TEST_F(PlayableGameNames, TheProgramFindsEveryNameInTheGeneratedGame) {
     EXPECT_NE(names.garageScene.find("_garage1"), std::string::npos);
     EXPECT_FALSE(names.customDistricts.empty());
     EXPECT_FALSE(names.trackDistricts.empty());
+    // Every leader's portrait is a picture of its own.
+    core::GameFiles files(folder);
+    files.mount("ui.dat");
+    std::set<std::vector<unsigned char>> portraits;
+    for (int crew = 1; crew < play::kNamedCrews; ++crew) {
+        const auto portrait = files.read("textures\\" + names.leaderPortraits[static_cast<std::size_t>(crew)] + ".ddt");
+        ASSERT_TRUE(portrait) << crew;
+        portraits.insert(*portrait);
+    }
+    EXPECT_EQ(portraits.size(), static_cast<std::size_t>(play::kNamedCrews - 1)) << "the leaders' portraits differ";
     EXPECT_EQ(names.crewNames[0], "Your crew");
     for (std::size_t crew = 1; crew < names.crewNames.size(); ++crew)
         EXPECT_EQ(names.crewNames[crew], testing_support::playableCrewNames()[crew - 1]) << crew;
@@ -185,6 +196,7 @@ TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
     const auto data = game::career::loadCareerData(folder, names);
     core::GameFiles files(folder);
     files.mount("ui.dat");
+    std::set<std::vector<unsigned char>> logos;
     for (std::size_t crew = 0; crew < data->crews.size(); ++crew) {
         SCOPED_TRACE("crew " + std::to_string(crew));
         const std::array<int, 3>& colour = testing_support::kPlayableFlyerColours.at(crew);
@@ -192,8 +204,11 @@ TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
                                   static_cast<std::uint32_t>(colour[1]) << 8 | static_cast<std::uint32_t>(colour[2]);
         EXPECT_EQ(data->crewFontColours[crew], 0xFF000000u | rgb) << "an opaque colour";
         EXPECT_EQ(data->crewLogos[crew], testing_support::playableCrewLogo(static_cast<int>(crew)));
-        EXPECT_TRUE(files.read("textures\\" + data->crewLogos[crew] + ".ddt")) << data->crewLogos[crew];
+        const auto logo = files.read("textures\\" + data->crewLogos[crew] + ".ddt");
+        ASSERT_TRUE(logo) << data->crewLogos[crew];
+        logos.insert(*logo);
     }
+    EXPECT_EQ(logos.size(), data->crews.size()) << "every crew's logo is a picture of its own";
 
     // The player's turf: the docks' loop, then the quarry's ring, each numbered and on a track.
     const game::career::CrewData& own = data->crews[0];

@@ -18,6 +18,7 @@
 #include "app/menu_pass.h"
 #include "career_screens/career_bet_scene.h"
 #include "career_screens/career_text.h"
+#include "career/advice.h"
 #include "career/car_rules.h"
 #include "career/career_race.h"
 #include "core/game_files.h"
@@ -522,6 +523,23 @@ TEST_F(PlayableGameTest, TheAdvicePopupAsksTheQuestionItsAnswersAnswer) {
             question = captions[number];
     }
     EXPECT_NE(question, "");
+}
+
+// Each kind of advice reads as what it advises: its title and its body name the kind's subject.
+TEST_F(PlayableGameTest, EveryAdviceTellsWhatItAdvises) {
+    const auto english = files->read(assets::englishLanguage().text);
+    ASSERT_TRUE(english);
+    const std::vector<std::string> lines = assets::parseGameText(*english);
+    const std::pair<game::career::AdviceKind, const char*> kinds[] = {
+        {0, "race"},     {1, "race"},      {2, "show-off"},  {3, "crew"},      {4, "best car"},
+        {5, "collection"}, {6, "race"},    {7, "call"},      {8, "money"},     {9, "challenge"},
+        {10, "prototype"}, {11, "car"},    {12, "host"}};
+    for (const auto& [kind, subject] : kinds)
+        for (const std::int32_t line : {game::career::advice::titleLine(kind), game::career::advice::bodyLine(kind)}) {
+            ASSERT_LT(static_cast<std::size_t>(line), lines.size());
+            EXPECT_NE(core::toLower(lines[static_cast<std::size_t>(line)]).find(subject), std::string::npos)
+                << "advice " << kind << ", line " << line << ": " << lines[static_cast<std::size_t>(line)];
+        }
 }
 
 }  // namespace

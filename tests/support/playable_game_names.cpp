@@ -1,5 +1,7 @@
 #include "tests/support/playable_game_names.h"
 
+#include <algorithm>
+
 #include <cctype>
 #include <filesystem>
 #include <fstream>
@@ -47,6 +49,22 @@ assets::DdtTexture solidPicture(const std::array<int, 3>& colour) {
         bytes[i + 2] = static_cast<unsigned char>(colour[0]);
         bytes[i + 3] = 255;
     }
+    return picture;
+}
+
+// A picture of one colour that carries `marks` dark bars along its foot, one for each crew
+// number: the crews' pictures share the colour a screenshot looks for, and still tell the crews
+// apart.
+assets::DdtTexture markedPicture(const std::array<int, 3>& colour, int marks) {
+    constexpr int kSide = 16;
+    constexpr int kFootRows = 4;
+    assets::DdtTexture picture = solidPicture(colour);
+    std::vector<unsigned char>& bytes = picture.levels.front().bytes;
+    for (int mark = 0; mark < std::min(marks, kSide / 2); ++mark)
+        for (int y = kSide - kFootRows; y < kSide; ++y) {
+            const auto at = static_cast<std::size_t>((y * kSide + 2 * mark + 1) * 4);
+            bytes[at] = bytes[at + 1] = bytes[at + 2] = 0;
+        }
     return picture;
 }
 
@@ -125,7 +143,7 @@ void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>
     std::string garage;
     for (int crew = 1; crew <= kRivalCrews; ++crew) {
         if (const assets::CrewFile::Member* leader = leaderOf(crews, crew); leader && !firstName(*leader).empty()) {
-            ui.texture("ui_leader_" + core::toLower(firstName(*leader)), solidPicture(kLeaderPortraitColour));
+            ui.texture("ui_leader_" + core::toLower(firstName(*leader)), markedPicture(kLeaderPortraitColour, crew));
             if (garage.empty())
                 garage = core::toLower(firstName(*leader)) + "_garage1";
         }
@@ -133,10 +151,12 @@ void addPlayableNames(RaceGame& game, UiGame& ui, const std::vector<std::string>
         if (const std::string word = posterWord(line < lines.size() ? lines[line] : std::string()); !word.empty())
             ui.texture("ui_flyer_" + word, solidPicture(kCrewPosterColour));
     }
-    // The crews' logos, as the flyers file names them.
-    if (const auto flyers = game.scripts.find("cmsflyers.txt"); flyers != game.scripts.end())
+    // The crews' logos, as the flyers file names them, the player's crew's first.
+    if (const auto flyers = game.scripts.find("cmsflyers.txt"); flyers != game.scripts.end()) {
+        int crew = 0;
         for (const std::string& logo : flyerLogos(assets::textOf(flyers->second)))
-            ui.texture(logo, solidPicture(kCrewLogoColour));
+            ui.texture(logo, markedPicture(kCrewLogoColour, crew++));
+    }
     // A character's own garage, where the car menu shows a garage car.
     if (!garage.empty())
         for (auto& [name, bytes] : playableRoom(garage))

@@ -11,7 +11,8 @@
 namespace testing_support {
 
 // The colours of every leader's portrait and every crew's poster, found nowhere else in the
-// playable game, so that a screenshot shows which of them is drawn.
+// playable game, so that a screenshot shows which of them is drawn. A leader's portrait, and a
+// crew's logo, carries as many dark bars along its foot as its crew's number.
 inline constexpr std::array<int, 3> kLeaderPortraitColour = {250, 40, 200};
 inline constexpr std::array<int, 3> kCrewPosterColour = {40, 200, 250};
 // The colour of every crew logo the game's flyers file names, found nowhere else either.
