@@ -124,8 +124,11 @@ bool Meeting::enter() {
     watching = false;
     e.willing[0] = 1;
     const EntryVerdict v = career.entry(e);
-    if (hosted() && mayGo(v) && (entryReason(v) == 4 || entryReason(v) == 6))
-        career.state.player.money = std::max(0, career.state.player.money - std::max(0, e.fee));
+    if (hosted() && mayGo(v) && (entryReason(v) == 4 || entryReason(v) == 6)) {
+        const std::int32_t before = career.state.player.money;
+        career.state.player.money = std::max(0, before - std::max(0, e.fee));
+        feePaid += before - career.state.player.money;
+    }
     CrewState& host = career.state.crews[hosted() ? e.hostCrew : 0];
     if (host.grudge != 0 && career.random.unit() > 0.75f)
         --host.grudge;
@@ -418,6 +421,34 @@ void Meeting::leave() {
     }
     e.finished = 1;
     career.sampleHistory();
+}
+
+Meeting::Paid Meeting::paid() const {
+    Paid paid;
+    paid.fee = feePaid;
+    std::int64_t slips = 0;
+    for (std::int32_t stake : stakes)
+        slips += std::max(stake, 0);
+    paid.slipStakes = static_cast<std::int32_t>(std::min<std::int64_t>(slips, INT32_MAX));
+    if (bet.placed) {
+        paid.pinkSlip = bet.pinkSlip;
+        paid.stake = static_cast<std::int32_t>(std::clamp(std::trunc(bet.stake), 0.0f, 2.0e9f));
+    }
+    return paid;
+}
+
+Meeting::Paid Meeting::giveBack() {
+    const Paid back = paid();
+    const std::int64_t money =
+        static_cast<std::int64_t>(career.state.player.money) + back.fee + back.stake + back.slipStakes;
+    career.state.player.money = static_cast<std::int32_t>(std::min<std::int64_t>(money, INT32_MAX));
+    // The stakes counted as the meeting's spending; given back, they were never spent.
+    const std::int64_t spent = static_cast<std::int64_t>(career.meetingSpent) - back.stake - back.slipStakes;
+    career.meetingSpent = static_cast<std::int32_t>(std::max<std::int64_t>(spent, 0));
+    feePaid = 0;
+    stakes.fill(0);
+    bet = SideBet{};
+    return back;
 }
 
 }  // namespace game::career

@@ -60,6 +60,14 @@ public:
         std::int32_t challengeTarget = 0;
     };
 
+    // What the player has put into the meeting for its race.
+    struct Paid {
+        std::int32_t fee = 0;         // the entry fee
+        std::int32_t stake = 0;       // the side bet's cash stake
+        std::int32_t slipStakes = 0;  // the watching player's stakes on the crews, together
+        bool pinkSlip = false;        // a pink slip is struck on the player's car
+    };
+
     // A meeting of the event in the slot; clears the career's meeting figures.
     Meeting(Career& career, std::int32_t slot);
 
@@ -82,6 +90,12 @@ public:
     RaceSettings startRace();
     void playerCarMoved(std::int32_t garageIndex);
     void leave();
+    // What the player has put into the meeting so far.
+    Paid paid() const;
+    // The meeting's race never ran: the fee, the cash stake and the slip stakes go back to the
+    // player, and the side bet is dropped as never made. A pink slip's car is already back in
+    // the garage (the talk returns it once its save is written). Returns what was given back.
+    Paid giveBack();
 
     // The event record of the slot.
     Event& meetingEvent();
@@ -94,6 +108,7 @@ public:
     bool playerDrives = false;
     bool entered = false;
     bool watching = false;
+    std::int32_t feePaid = 0;  // what enter() took, which may be less than the fee
     std::vector<std::int32_t> drivers;
     std::vector<std::int32_t> cars;
     std::vector<std::int32_t> eligible;

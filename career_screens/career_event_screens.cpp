@@ -507,6 +507,29 @@ void CareerEventScreens::buildRace() {
         respect = std::make_shared<game::career::RaceRespect>(*career, *meeting, lines, career->playerName);
 }
 
+bool CareerEventScreens::raceNeverRan() {
+    if (!meeting || !race)
+        return false;
+    race.reset();
+    respect.reset();
+    const game::career::Meeting::Paid back = meeting->giveBack();
+    std::string given;
+    const auto add = [&given](const std::string& part) { given += (given.empty() ? "" : ", ") + part; };
+    if (back.fee > 0)
+        add("the entry fee $" + core::withThousands(back.fee));
+    if (back.stake > 0)
+        add("the side bet's stake $" + core::withThousands(back.stake));
+    if (back.slipStakes > 0)
+        add("the slip stakes $" + core::withThousands(back.slipStakes));
+    if (back.pinkSlip)
+        add("the car staked on the pink slip");
+    const game::career::Event& e = event();
+    core::log(1, "career race: the meeting of " + careerDate(e.date, lines) + " hosted by crew " +
+                     std::to_string(e.hostCrew) + " never raced, its race could not start; given back: " +
+                     (given.empty() ? std::string("nothing was paid") : given));
+    return true;
+}
+
 int CareerEventScreens::spectated() const {
     if (!meeting || !race)
         return 0;

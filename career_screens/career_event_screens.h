@@ -79,6 +79,10 @@ public:
     // The race hand-off.
     void buildRace();
     int spectated() const;
+    // The built race could not be set up and never ran: the meeting gives back what it took,
+    // the race is dropped and a line of the log says what went back. False when no race was
+    // built.
+    bool raceNeverRan();
     // Judges the built race from its outcome, whose finishes come one per race entry in entry
     // order: they are put at the entries' grid positions, and the respect gap is taken from the
     // standings before the finish.

@@ -416,6 +416,16 @@ void FrontEndCareerScreens::startCareerRace(FrontEnd& fe, const std::string& nam
     fe.followWord(name, "go");
 }
 
+void FrontEndCareerScreens::raceNeverRan(FrontEnd& fe) {
+    // A test drive's failure is not the meeting's.
+    if (testDrive || !events.raceNeverRan())
+        return;
+    // The stored career holds what the race took (a pink slip's save has the staked car out of
+    // the garage and the event over): it is written again with everything given back.
+    if (!hub.save())
+        fe.showMessage("save_failed");
+}
+
 void FrontEndCareerScreens::careerNext(FrontEnd& fe, const std::string& name) {
     game::career::Career* c = career();
     if (c) {

@@ -81,6 +81,7 @@ public:
     void testDriveDone() override;
     bool raceBuilt() const override { return events.race != nullptr; }
     bool raceResult() const override { return events.result != nullptr; }
+    void raceNeverRan(FrontEnd& fe) override;
     game::LoadingTips::Race loadingRace() const override;
     void testDriveEnded(int slot, float a, float b, float c) override;
 

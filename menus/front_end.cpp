@@ -457,6 +457,7 @@ void FrontEnd::raceEnded(const std::vector<game::ArcadeProgress::Result>& result
 }
 
 void FrontEnd::raceFailed() {
+    const bool careerRace = !arcadeRace_ && !customRacePending_;
     raceRequested_ = false;
     raceFailed_ = true;
     returned_ = true;
@@ -465,6 +466,10 @@ void FrontEnd::raceFailed() {
     const std::string top = navigator_.top();
     if (!top.empty())
         opened(top);
+    // A message of the career's (its save failed) is shown over the reopened loading window,
+    // which goes back once it is answered.
+    if (careerRace && profile_.career)
+        profile_.career->raceNeverRan(*this);
 }
 
 void FrontEnd::testDriveEnded(float a, float b, float c) {

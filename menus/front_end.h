@@ -156,8 +156,8 @@ public:
     void releaseForRace();
     // After every race that ran.
     void raceEnded(const std::vector<game::ArcadeProgress::Result>& results);
-    // When the pending race could not be set up: nothing is recorded, and the loading window goes
-    // back with the message "race_failed".
+    // When the pending race could not be set up: nothing is recorded (a career meeting gives back
+    // what it took), and the loading window goes back with the message "race_failed".
     void raceFailed();
     void testDriveEnded(float a, float b, float c);
     // A loading window asked for its race; the shell takes the pending one.

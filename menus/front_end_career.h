@@ -95,6 +95,9 @@ public:
     virtual void testDriveDone() {}
     virtual bool raceBuilt() const { return false; }
     virtual bool raceResult() const { return false; }
+    // The race handed to the shell could not be set up and never ran: when it was the meeting's
+    // race, the career gives back what the meeting took and saves.
+    virtual void raceNeverRan(FrontEnd&) {}
     virtual game::LoadingTips::Race loadingRace() const { return {}; }
     // Keeps a finished test drive's wear on the garage car in that slot.
     virtual void testDriveEnded(int /*slot*/, float /*a*/, float /*b*/, float /*c*/) {}

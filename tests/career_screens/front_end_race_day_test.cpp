@@ -3,7 +3,7 @@
 // talk's reports becomes, how its endings start the race or leave the page, a pink slip's save
 // with the staked car out of the stored career; the results leading through the bet's aftermath
 // and the aftermath's repair bill in the introduction; the awards and the respect tally leading
-// on to the garage.
+// on to the garage; a race that could not start giving back what its meeting took.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -464,6 +464,193 @@ TEST_F(FrontEndRaceDayTest, ResultsGoThroughTheBetsAftermathOnlyWhenABetWasAgree
         EXPECT_EQ(top(), "next");
         EXPECT_FALSE(glue->events.result) << "the results are closed";
         endRaceDay();
+    }
+}
+
+const char* const kNeverRanFlow = R"(
+[window.home]
+kind = "menu"
+[window.cmsatmeeting]
+kind = "careermeeting"
+menu = "RACEMENU"
+on.cars = "goto cars"
+on.watch = "goto cmsgridwalk"
+[window.cars]
+kind = "careercars"
+on.grid = "goto cmsgridwalk"
+on.go = "goto cmsloading"
+[window.cmsgridwalk]
+kind = "careergridwalk"
+on.bet = "goto bet"
+on.slip = "open slip"
+on.go = "goto cmsloading"
+[window.slip]
+kind = "careerslip"
+on.back = "close"
+[window.bet]
+kind = "careerbet"
+on.go = "goto cmsloading"
+[window.cmsloading]
+kind = "careerloading"
+on.left = "goto home"
+[message.career_enter_fee]
+choices = "yesno"
+career_text = "fee"
+[message.career_slip_ask]
+choices = "yesno"
+[message.career_bet_ask]
+choices = "yesno"
+career_text = "bet_ask"
+[message.career_bet_note]
+career_text = "bet_note"
+[message.race_failed]
+text = "no race"
+[message.save_failed]
+text = "not saved"
+)";
+
+// A race that could not be set up never ran: whatever its meeting took, the entry fee, a side
+// bet's cash stake, the watching player's slip stakes or a pink slip's car, goes back, the career
+// is saved with it, and the meeting is entered again for its fee once.
+TEST_F(FrontEndRaceDayTest, ARaceThatNeverRanGivesBackWhatItsMeetingTook) {
+    enum class Way { alone, cashBet, pinkSlip, slipStakes };
+    struct Case {
+        const char* name;
+        Way way;
+        const char* logged;
+    };
+    const Case cases[] = {
+        {"the fee alone", Way::alone, "given back: the entry fee $500"},
+        {"a fee with a cash bet", Way::cashBet, "given back: the entry fee $500, the side bet's stake $3,000"},
+        {"a fee with a pink slip", Way::pinkSlip, "given back: the entry fee $500, the car staked on the pink slip"},
+        {"slip stakes, watching", Way::slipStakes, "given back: the slip stakes $700"},
+    };
+    constexpr int kFee = 500;
+    layout("cmsatmeeting", testing_support::meetingLayout().elements);
+    layout("cars", testing_support::carsLayout().elements);
+    layout("cmsloading", {textElement("TIP_MSG")});
+    writeDocksTrack();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        game::career::Event& e = event();
+        e.finished = 0;
+        e.route = 1;
+        e.fee = kFee;
+        e.crewCount = c.way == Way::alone ? 0 : 2;
+        e.attending = {};
+        e.attending[2] = e.attending[3] = c.way == Way::alone ? 0 : 1;
+        e.pinkSlip = c.way == Way::pinkSlip ? 1 : 0;
+        career->state.crews[2].stake = 3000;
+        meeting = std::make_unique<game::career::Meeting>(*career, kEventSlot);
+        start(kNeverRanFlow, "home");
+        glue->events.career = career.get();
+        glue->events.eventIndex = kEventSlot;
+        glue->events.meeting = std::move(meeting);
+        glue->hub.career = std::move(career);
+        game::career::Career& held = open();
+        const int money = held.state.player.money;
+        const std::vector<game::career::CarRecord> garage = held.state.garage;
+
+        // The meeting page's menu, its first item entering (or watching), the fee asked for.
+        go("cmsatmeeting");
+        ASSERT_EQ(top(), "cmsatmeeting");
+        select("cmsatmeeting", "RACEMENU", c.way == Way::slipStakes ? 1 : 0);
+        if (c.way == Way::slipStakes) {
+            steps(2);
+        } else {
+            ASSERT_EQ(shownMessage(), "career_enter_fee");
+            answer(true);
+            steps(2);
+            ASSERT_EQ(held.state.player.money, money - kFee);
+            ASSERT_EQ(top(), "cars");
+            select("cars", "CARMENU", 0);
+            step(UiCode::Select);
+            steps(2);
+        }
+        if (c.way != Way::alone) {
+            ASSERT_EQ(top(), "cmsgridwalk");
+            play::FrontEndWindow& walk = frontEnd->window("cmsgridwalk");
+            glue->gridWalk.focusStart(walk);
+            if (c.way == Way::cashBet) {
+                glue->gridWalk.focus->focus("BET");
+                step(UiCode::Select);
+                glue->gridWalk.focus->focus("2");  // crew 2's car, second on the grid
+                step(UiCode::Select);
+                steps(2);
+            } else if (c.way == Way::slipStakes) {
+                glue->gridWalk.focus->focus("2");
+                step(UiCode::Select);
+                steps(2);
+                ASSERT_EQ(top(), "slip");
+                glue->gridWalk.stake = 700;
+                step(UiCode::Select);
+                ASSERT_EQ(shownMessage(), "career_slip_ask");
+                answer(true);
+                steps(2);
+                ASSERT_EQ(top(), "cmsgridwalk");
+                ASSERT_EQ(held.state.player.money, money - 700);
+                glue->gridWalk.focusStart(walk);
+                step(UiCode::Select);
+            } else {
+                step(UiCode::Select);
+            }
+            steps(2);
+        }
+        if (c.way == Way::cashBet || c.way == Way::pinkSlip) {
+            ASSERT_EQ(top(), "bet");
+            for (int i = 0; i < 100 && !glue->bet.menuShown; ++i)
+                step();
+            // The pink slip's acceptance; of the player's offers (after "decline") the fourth,
+            // the crew's usual stake, which the rival always takes.
+            select("bet", "MENU", c.way == Way::pinkSlip ? 0 : 4);
+            ASSERT_EQ(shownMessage(), "career_bet_ask");
+            answer(true);
+            for (int i = 0; i < 400 && top() == "bet"; ++i)
+                step(shownMessage().empty() ? UiCode::None : UiCode::Select);
+            ASSERT_EQ(held.state.player.money, money - kFee - (c.way == Way::cashBet ? 3000 : 0));
+        }
+        ASSERT_EQ(top(), "cmsloading");
+
+        // The loading window asks for its race, which the shell cannot set up.
+        for (int i = 0; i < 60 && !frontEnd->raceRequested(); ++i)
+            step();
+        ASSERT_TRUE(frontEnd->raceRequested());
+        log.clear();
+        frontEnd->releaseForRace();
+        frontEnd->raceFailed();
+        frontEnd->window("cmsloading").transitions->finish();
+        for (int i = 0; i < 60 && top() != "home"; ++i)
+            step();
+        ASSERT_EQ(top(), "home");
+        EXPECT_EQ(shownMessage(), "race_failed");
+        step(UiCode::Select);
+
+        EXPECT_EQ(held.state.player.money, money) << "the cash is as before the meeting";
+        ASSERT_EQ(held.state.garage.size(), garage.size());
+        EXPECT_TRUE(held.state.garage == garage) << "the staked car is back in the garage";
+        EXPECT_FALSE(glue->events.race) << "the race that never ran is dropped";
+        EXPECT_FALSE(glue->events.meeting->bet.placed) << "the bet was never made";
+        EXPECT_EQ(log.count("career race: the meeting of ", 1), 1);
+        EXPECT_TRUE(log.has(c.logged, 1));
+        const std::optional<std::vector<std::uint8_t>> stored = store->readCareer("Ann");
+        EXPECT_TRUE(stored && *stored == game::career::writeCareerSave(held.state)) << "saved with what was given back";
+        EXPECT_EQ(held.state.events[kEventSlot].finished, 0) << "the meeting is still to be raced";
+
+        // The calendar's way back to the meeting: a new meeting of the event, entered for its fee.
+        glue->events.begin(held, kEventSlot);
+        go("cmsatmeeting");
+        ASSERT_TRUE(glue->events.meeting->canEnter());
+        select("cmsatmeeting", "RACEMENU", 0);
+        ASSERT_EQ(shownMessage(), "career_enter_fee");
+        answer(true);
+        steps(2);
+        EXPECT_EQ(top(), "cars");
+        EXPECT_EQ(held.state.player.money, money - kFee) << "the fee is charged once";
+        endRaceDay();
+        career->state.player.money = money;
+        career->state.garage = garage;
+        career->garageChanged();
+        store->remove("Ann");
     }
 }
 
