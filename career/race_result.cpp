@@ -47,25 +47,35 @@ RaceResult::RaceResult(Career& owner, Meeting& race, const RaceOutcome& outcome)
         }
     career.garageChanged();
     challengePassed = judgeChallenge(outcome.challengePassed);
-    std::vector<std::size_t> finished;
+    // A sprint is won over its series. When the race hands on the series' totals, every rival
+    // car (one still on the road when the last heat was left carries the points and time of its
+    // place on the road) and every car of the player's that finished is placed by its series
+    // points, then its series time, then its place on the grid, as the race's last results page
+    // shows them; each place carries the series time. A car of the player's that did not finish
+    // is estimated behind them, as in any race.
+    const bool series = meeting.meetingEvent().kind == kSprintSeriesKind &&
+                        std::any_of(finishes.begin(), finishes.end(), [](const DriverFinish& f) { return f.seriesTime > 0.0f; });
+    std::vector<std::size_t> placed;
+    placedBySeries.assign(finishes.size(), false);
     for (std::size_t i = 0; i < finishes.size(); ++i)
-        if (finishes[i].status == 1)
-            finished.push_back(i);
-    std::stable_sort(finished.begin(), finished.end(),
-                     [this](std::size_t a, std::size_t b) { return finishes[a].time < finishes[b].time; });
-    // A sprint is won over its series: the cars that finished the last heat are placed by their
-    // series points, then by their series time, as the race's last results page shows them, and
-    // each place carries the series time.
-    const bool series = meeting.meetingEvent().kind == kSprintSeriesKind;
-    if (series)
-        std::stable_sort(finished.begin(), finished.end(), [this](std::size_t a, std::size_t b) {
+        if (finishes[i].status == 1 || (series && meeting.grid[i].crew != 0))
+            placed.push_back(i);
+    if (series) {
+        std::stable_sort(placed.begin(), placed.end(), [this](std::size_t a, std::size_t b) {
             const DriverFinish& x = finishes[a];
             const DriverFinish& y = finishes[b];
             return x.seriesPoints > y.seriesPoints || (x.seriesPoints == y.seriesPoints && x.seriesTime < y.seriesTime);
         });
-    for (std::size_t i : finished)
-        addFinisher(static_cast<std::int32_t>(i),
-                    series && finishes[i].seriesTime > 0.0f ? finishes[i].seriesTime : finishes[i].time);
+        for (std::size_t i : placed) {
+            placedBySeries[i] = true;
+            addFinisher(static_cast<std::int32_t>(i), finishes[i].seriesTime);
+        }
+    } else {
+        std::stable_sort(placed.begin(), placed.end(),
+                         [this](std::size_t a, std::size_t b) { return finishes[a].time < finishes[b].time; });
+        for (std::size_t i : placed)
+            addFinisher(static_cast<std::int32_t>(i), finishes[i].time);
+    }
     finishOthers();
     judge();
 }
@@ -118,7 +128,7 @@ void RaceResult::finishOthers() {
         return;
     std::vector<std::size_t> unfinished;
     for (std::size_t i = 0; i < finishes.size(); ++i)
-        if (finishes[i].status == 0)
+        if (finishes[i].status == 0 && !(i < placedBySeries.size() && placedBySeries[i]))
             unfinished.push_back(i);
     if (unfinished.size() >= 2) {
         const int x = career.random.next();
@@ -436,11 +446,15 @@ void RaceResult::close() {
             crew.pending[respect::kSideBet] += base * respect::level(crew) * respect::factor(*career.data, c, respect::kSideBet);
         }
     }
+    // The introduction earns no respect: what its judging gathered is dropped here, or the next
+    // race's close would apply it as its own.
     if (state.player.intro != 0) {
         career.awards.clear();
         career.notes.clear();
-        for (CrewState& crew : state.crews)
+        for (CrewState& crew : state.crews) {
             crew.liveRespect = 0.0f;
+            crew.pending.fill(0.0f);
+        }
         return;
     }
     for (std::int32_t c = 1; c < kCrewCount; ++c)

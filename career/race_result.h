@@ -79,6 +79,8 @@ public:
     std::int32_t pinkSlipPrize = -1;
 
 private:
+    // Per grid position: placed by a sprint's series totals, so not estimated.
+    std::vector<bool> placedBySeries;
     // Whether a crew challenge was passed: a show-off by a score above its target, any other by
     // the player's car finishing without the challenge failing.
     bool judgeChallenge(bool challengeNotFailed) const;

@@ -2,6 +2,7 @@
 // respect count-up, the results window of the race's kind with its rows, and the results menu.
 #include <algorithm>
 #include <cmath>
+#include <numeric>
 
 #include "core/log.h"
 #include "core/text.h"
@@ -41,6 +42,7 @@ constexpr int kLineChallengeLost = 382;
 
 constexpr int kRaceRows = 6;
 constexpr int kSprintRows = 4;
+constexpr float kRoadPlaceSpacing = 0.1f;  // seconds between the cars left on the road, in road order
 
 std::string line(const std::vector<std::string>& texts, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < texts.size() ? texts[index] : std::string();
@@ -64,14 +66,52 @@ std::vector<int> finishingOrder(const game::RaceSession& session) {
     return order;
 }
 
+// The cars still on the road, in their order on the road.
+std::vector<int> carsOnRoad(const game::RaceSession& session) {
+    std::vector<int> cars;
+    for (std::size_t c = 0; c < session.cars.size(); ++c)
+        if (!session.cars[c].finished)
+            cars.push_back(static_cast<int>(c));
+    std::stable_sort(cars.begin(), cars.end(), [&session](int a, int b) {
+        return session.cars[static_cast<std::size_t>(a)].place < session.cars[static_cast<std::size_t>(b)].place;
+    });
+    return cars;
+}
+
 }  // namespace
+
+bool SeriesTotals::ahead(std::size_t a, std::size_t b) const {
+    const auto pointsOf = [this](std::size_t car) { return car < points.size() ? points[car] : 0; };
+    const auto timeOf = [this](std::size_t car) { return car < times.size() ? times[car] : 0.0f; };
+    if (pointsOf(a) != pointsOf(b))
+        return pointsOf(a) > pointsOf(b);
+    if (timeOf(a) != timeOf(b))
+        return timeOf(a) < timeOf(b);
+    return a < b;
+}
+
+std::vector<int> SeriesTotals::order() const {
+    std::vector<int> cars(std::max(points.size(), times.size()));
+    std::iota(cars.begin(), cars.end(), 0);
+    std::sort(cars.begin(), cars.end(),
+              [this](int a, int b) { return ahead(static_cast<std::size_t>(a), static_cast<std::size_t>(b)); });
+    return cars;
+}
 
 std::vector<int> RaceScreen::heatPoints() const {
     std::vector<int> points;
     if (!driver)
         return points;
-    for (const auto& car : driver->session().cars)
-        points.push_back(car.finished && car.place >= 1 && car.place <= 3 ? 8 - 2 * car.place : 0);
+    const game::RaceSession& session = driver->session();
+    std::vector<int> places(session.cars.size(), 0);
+    for (std::size_t c = 0; c < session.cars.size(); ++c)
+        if (session.cars[c].finished)
+            places[c] = session.cars[c].place;
+    const std::vector<int> onRoad = carsOnRoad(session);
+    for (std::size_t k = 0; k < onRoad.size(); ++k)
+        places[static_cast<std::size_t>(onRoad[k])] = session.finishers + 1 + static_cast<int>(k);
+    for (const int place : places)
+        points.push_back(place >= 1 && place <= 3 ? 8 - 2 * place : 0);
     return points;
 }
 
@@ -79,8 +119,18 @@ std::vector<float> RaceScreen::heatTimes() const {
     std::vector<float> times;
     if (!driver)
         return times;
-    for (const auto& car : driver->session().cars)
+    const game::RaceSession& session = driver->session();
+    float base = 0.0f;
+    for (const auto& car : session.cars) {
         times.push_back(car.finished ? car.finishTime : 0.0f);
+        base = std::max(base, car.finished ? car.finishTime : car.progress.raceTime);
+    }
+    // Every car still on the road is slower than every finisher, in its order on the road, so
+    // that a heat left at once ranks the cars as they would have finished had the road order
+    // held.
+    const std::vector<int> onRoad = carsOnRoad(session);
+    for (std::size_t k = 0; k < onRoad.size(); ++k)
+        times[static_cast<std::size_t>(onRoad[k])] = base + kRoadPlaceSpacing * static_cast<float>(k + 1);
     return times;
 }
 
@@ -349,17 +399,9 @@ void RaceScreen::fillSprintResults() {
     const std::vector<int>& totalPoints = totals.points;
     const std::vector<float>& totalTimes = totals.times;
     const bool lastHeat = series->heat + 1 >= series->heats;
-    std::vector<int> order;
-    if (lastHeat) {
-        for (std::size_t c = 0; c < cars; ++c)
-            if (session.cars[c].finished)
-                order.push_back(static_cast<int>(c));
-        std::stable_sort(order.begin(), order.end(), [&](int a, int b) {
-            return totalPoints[a] > totalPoints[b] || (totalPoints[a] == totalPoints[b] && totalTimes[a] < totalTimes[b]);
-        });
-    } else {
-        order = finishingOrder(session);
-    }
+    // The last heat's page ranks every car by the series, those still on the road as they hold
+    // it, so that it shows the order the series is settled by when the page is left.
+    const std::vector<int> order = lastHeat ? totals.order() : finishingOrder(session);
     std::vector<std::string> texts_;
     for (std::size_t c = 0; c < cars; ++c)
         texts_.push_back(std::to_string(totalPoints[c]) + " - (" +

@@ -47,6 +47,13 @@ struct SprintSeries {
 struct SeriesTotals {
     std::vector<int> points;
     std::vector<float> times;
+
+    // Whether car a stands ahead of car b in the series: on more points, then on less time, then
+    // (a full tie) as the car that comes first in the race's order. The results page, the
+    // player's series place and the career all rank the cars by this one rule.
+    bool ahead(std::size_t a, std::size_t b) const;
+    // Every car, first in the series first.
+    std::vector<int> order() const;
 };
 
 // What the race screen reads of the race's cars: the race driver answers for them.
@@ -94,9 +101,11 @@ public:
 
     // The finish: nothing until the race is over for the viewer.
     void finish(gfx::Device& device, float clock);
-    // Per car: 6, 4 and 2 for the finishers placed 1 to 3, else 0.
+    // Per car: 6, 4 and 2 for the cars placed 1 to 3 in this heat, else 0. A car still on the
+    // road when the heat is left is placed behind the finishers in its order on the road.
     std::vector<int> heatPoints() const;
-    // Per car: the race time of a finisher, else 0.
+    // Per car: the race time of a finisher; a car still on the road is given a time no faster
+    // than the slowest finisher's, later the further back it is on the road.
     std::vector<float> heatTimes() const;
     // Per car: the series' totals with this heat's; this heat's alone outside a series.
     SeriesTotals seriesTotals() const;

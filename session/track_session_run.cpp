@@ -135,13 +135,9 @@ TrackSession::Outcome TrackSession::outcome() const {
         const SeriesTotals totals = screen->seriesTotals();
         const auto mine = static_cast<std::size_t>(player);
         int ahead = 0;
-        for (std::size_t car = 0; car < totals.points.size(); ++car) {
-            if (car == mine)
-                continue;
-            if (totals.points[car] > totals.points[mine] ||
-                (totals.points[car] == totals.points[mine] && totals.times[car] < totals.times[mine]))
+        for (std::size_t car = 0; car < totals.points.size(); ++car)
+            if (car != mine && totals.ahead(car, mine))
                 ++ahead;
-        }
         result.seriesPlace = 1 + ahead;
     }
     return result;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 using game::career::Career;
@@ -95,13 +97,14 @@ TEST_F(AdviceTest, ChallengeWaitsForFourRacesAndReturnsOnlyForAStrongerCar) {
     EXPECT_EQ(career.adviceKind, 13);
 }
 
-// The mark is 16 bits and 0 means never offered: a car below 1 bhp or above 32767 bhp is
-// marked within those bounds, so its challenge opens once and, answered No, does not come back.
+// The mark is 16 bits and 0 means never offered: a car below 1 bhp or above 32767 bhp, or one
+// whose power is not a number, is marked within those bounds, so its challenge opens once and,
+// answered No, does not come back.
 TEST_F(AdviceTest, ChallengeOfAPowerPastTheMarksBoundsOpensOnce) {
     const struct {
         float power;
         std::int16_t mark;
-    } rows[] = {{0.4f, 1}, {40000.0f, 32767}};
+    } rows[] = {{0.4f, 1}, {40000.0f, 32767}, {std::numeric_limits<float>::quiet_NaN(), 1}};
     tables.data->challengeImproved = 7;
     challengeOfCrewTwo();
     career.state.player.raceCount() = 4;

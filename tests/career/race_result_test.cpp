@@ -1,4 +1,5 @@
 #include "career/race_result.h"
+#include "career/respect_rules.h"
 
 #include "tests/support/career_files.h"
 #include "tests/support/player_career.h"
@@ -158,6 +159,7 @@ TEST_F(RaceResultTest, SideBetsStakesAndChallengePay) {
 
 TEST_F(RaceResultTest, AChallengeNotPassedPaysNothingAndIsNoWin) {
     tables.data->crews[3].challenges[0] = {0, 90, "", 700, 0};  // a timed lap of 90 s
+    tables.data->unlocks.assign(40, {0, 1, 1});  // a ladder of part steps for every model
     struct Case {
         const char* what;
         std::uint8_t status;  // of the player's lone car
@@ -168,6 +170,8 @@ TEST_F(RaceResultTest, AChallengeNotPassedPaysNothingAndIsNoWin) {
                           Case{"finished, failed", 1, false, false}}) {
         SCOPED_TRACE(c.what);
         career.state.crews[3].challengesWon = {};
+        career.state.player.unlockSteps = {};
+        career.state.player.partLevels = {};
         auto challenge = meeting(0, 1, {0});
         auto& e = career.state.events[2];
         e.challenge = 1;
@@ -195,12 +199,13 @@ TEST_F(RaceResultTest, AChallengeNotPassedPaysNothingAndIsNoWin) {
         EXPECT_EQ(career.state.mates[0].wins, mateWins + (c.passed ? 1 : 0));
         EXPECT_EQ(career.meetingWins, meetingWins + (c.passed ? 1 : 0));
         EXPECT_EQ(career.state.crews[3].hostWins, hostWins + (c.passed ? 1 : 0));
+        EXPECT_EQ(after.unlockSteps[1] > before.unlockSteps[1], c.passed) << "unlock steps for the car's model";
     }
 }
 
 TEST_F(RaceResultTest, ASprintIsPlacedByItsSeries) {
     struct Car {
-        float heatTime;  // 0: did not finish the last heat
+        float heatTime;  // 0: still on the road when the last heat was left
         std::int32_t points;
         float seriesTime;
     };
@@ -220,6 +225,22 @@ TEST_F(RaceResultTest, ASprintIsPlacedByItsSeries) {
         {"a tie on points placed by the series time", false,
          {{62.0f, 12, 181.0f}, {60.0f, 12, 182.0f}, {61.0f, 12, 180.0f}},
          {6, 0, 4}},
+        // Crew 4 won the first two heats and was second on the road when the player, who won
+        // the last, left its results at once: its points for the place it held there lead.
+        {"the last heat won and left at once, the series leader still on the road", false,
+         {{60.0f, 10, 190.0f}, {0.0f, 16, 185.0f}, {0.0f, 10, 200.0f}},
+         {4, 0, 6}},
+        {"the same in a pink slip: the series and the car are lost", true,
+         {{60.0f, 10, 190.0f}, {0.0f, 16, 185.0f}, {0.0f, 10, 200.0f}},
+         {4, 0, 6}},
+        {"the series leader leaves the last heat at once and wins", true,
+         {{60.0f, 18, 180.0f}, {0.0f, 12, 185.0f}, {0.0f, 8, 190.0f}},
+         {0, 4, 6}},
+        // Equal points and equal time: the car first on the grid leads, as on the results page,
+        // whatever the last heat's order.
+        {"a full tie placed as the results page shows it", false,
+         {{61.0f, 12, 181.0f}, {60.0f, 12, 181.0f}, {62.0f, 10, 190.0f}},
+         {0, 4, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -247,8 +268,9 @@ TEST_F(RaceResultTest, ASprintIsPlacedByItsSeries) {
         const bool first = c.order.front() == 0;
         EXPECT_EQ(result.payOut(), first ? 1000 : c.order[1] == 0 ? 500 : 250);
         if (c.pinkSlip) {
-            EXPECT_TRUE(result.sideBetWon) << "the series winner keeps his car and wins the rival's";
-            EXPECT_EQ(result.pinkSlipPrize, 1);
+            const bool beaten = std::find(c.order.begin(), c.order.end(), 0) < std::find(c.order.begin(), c.order.end(), 4);
+            EXPECT_EQ(result.sideBetWon, beaten) << "the series winner keeps his car and wins the rival's";
+            EXPECT_EQ(result.pinkSlipPrize, beaten ? 1 : -1);
         }
     }
 }
@@ -291,6 +313,42 @@ TEST_F(RaceResultTest, TheIntroductionClosesWithoutRespectOrAwards) {
     EXPECT_GT(career.pendingRespect[3], 100);
     EXPECT_EQ(career.state.player.counters[1 + 4], 2);  // circuits won, the introduction's too
     EXPECT_FLOAT_EQ(career.state.player.ease, -0.32f);
+}
+
+// The introduction's circuit and side-bet respect is dropped at its close, not booked at the
+// next race as that race's.
+TEST_F(RaceResultTest, TheIntroductionLeavesNoRespectForTheNextRace) {
+    career.state.player.intro = 1;
+    auto intro = meeting(4, 1, {0, 3});
+    intro->bet.placed = true;
+    intro->bet.rivalCrew = 3;
+    intro->stakePercent = 10.0f;
+    RaceResult won(career, *intro, finishedIn({10.0f, 20.0f}));
+    ASSERT_TRUE(won.sideBetWon);
+    won.payOut();
+    career.meetingStakeWon = 2000;  // the side bet's winnings, paid by its aftermath
+    won.close();
+    for (std::size_t c = 0; c < career.state.crews.size(); ++c)
+        for (std::size_t k = 0; k < career.state.crews[c].pending.size(); ++k)
+            EXPECT_EQ(career.state.crews[c].pending[k], 0.0f) << "crew " << c << ", category " << k;
+
+    // The next race, a crew challenge quit at once, earns nothing: no respect page follows it.
+    // (The player's cars were counted before, so their best car and collection earn nothing new.)
+    career.state.player.intro = 0;
+    career.meetingStakeWon = 0;
+    career.state.crews[5].bestCarMark = game::career::respect::bestCar(career).weighted;
+    career.state.crews[6].collectionMark = static_cast<float>(game::career::respect::collection(career).value);
+    tables.data->crews[3].challenges[0] = {0, 90, "", 700, 0};
+    auto challenge = meeting(0, 1, {0});
+    career.state.events[2].challenge = 1;
+    career.state.events[2].challengeIndex = 0;
+    RaceOutcome quit = finishedIn({0.0f});
+    quit.challengePassed = true;
+    RaceResult result(career, *challenge, quit);
+    result.close();
+    for (const game::career::RespectNote& note : career.notes)
+        EXPECT_GE(note.kind, 2) << "respect " << (note.kind == 0 ? "gained" : "lost") << " by crew " << note.crew
+                                << " in category " << note.which << ": " << note.amount;
 }
 
 }  // namespace

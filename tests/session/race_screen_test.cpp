@@ -307,7 +307,50 @@ TEST_F(RaceScreenTest, HeatPointsAndTimes) {
     driver.finishCar(5, 3, 62);
     driver.finishCar(1, 4, 63);
     EXPECT_EQ(screen->heatPoints(), (std::vector<int>{4, 0, 6, 0, 0, 2, 0, 0}));
-    EXPECT_EQ(screen->heatTimes(), (std::vector<float>{61, 63, 60, 0, 0, 62, 0, 0}));
+    const std::vector<float> all = screen->heatTimes();
+    EXPECT_EQ(std::vector<float>(all.begin(), all.begin() + 3), (std::vector<float>{61, 63, 60}));
+    EXPECT_FLOAT_EQ(all[5], 62);
+}
+
+// One rule ranks a series for the results page, the player's series place and the career: more
+// points, then less time, then the car first in the race's order.
+TEST(SeriesTotals, RankOnPointsThenTimeThenTheRacesOrder) {
+    const struct {
+        play::SeriesTotals totals;
+        std::vector<int> order;
+    } rows[] = {
+        {{{4, 6, 2}, {90, 95, 80}}, {1, 0, 2}},
+        {{{6, 6, 2}, {95, 90, 80}}, {1, 0, 2}},
+        {{{2, 6, 6}, {80, 90, 90}}, {1, 2, 0}},
+        {{{6, 6}, {}}, {0, 1}},
+    };
+    for (const auto& row : rows) {
+        EXPECT_EQ(row.totals.order(), row.order);
+        for (std::size_t a = 0; a < row.order.size(); ++a)
+            for (std::size_t b = 0; b < row.order.size(); ++b)
+                EXPECT_EQ(row.totals.ahead(static_cast<std::size_t>(row.order[a]), static_cast<std::size_t>(row.order[b])), a < b);
+    }
+}
+
+TEST_F(RaceScreenTest, AHeatLeftWithCarsOnTheRoadScoresThemByTheirPlaceThere) {
+    auto screen = open("Circuit");
+    driver.finishCar(2, 1, 60);
+    // The cars still on the road, by the places the race gives them there: car 0 second, car 6
+    // third, the others behind.
+    const int roadPlaces[8] = {2, 4, 0, 6, 5, 8, 3, 7};
+    for (int car = 0; car < 8; ++car)
+        if (!driver.race.cars[car].finished)
+            driver.race.cars[car].place = roadPlaces[car];
+    const std::vector<int> points = screen->heatPoints();
+    EXPECT_EQ(points, (std::vector<int>{4, 0, 6, 0, 0, 0, 2, 0}));
+    const std::vector<float> times = screen->heatTimes();
+    EXPECT_FLOAT_EQ(times[2], 60);
+    const int roadOrder[] = {0, 6, 1, 4, 3, 7, 5};
+    float before = 60;
+    for (const int car : roadOrder) {
+        EXPECT_GT(times[car], before) << "car " << car << " is slower than every car ahead of it on the road";
+        before = times[car];
+    }
 }
 
 TEST_F(RaceScreenTest, RaceCompleteThenResultsWithRowsAndMenu) {
@@ -451,16 +494,23 @@ TEST_F(RaceScreenTest, SprintHeatsAskForTheNextHeatThenGoOn) {
     ui.states["SELECT"].on = true;
     EXPECT_EQ(screen->menu(ui), 4);
 
-    // The last heat: totals, equal points ordered by time, cars that did not finish left out.
+    // The last heat: totals, equal points ordered by time; a car still on the road is ranked by
+    // the place it holds there, behind the finishers.
     series.heat = 2;
     series.points = {2, 6, 0, 4, 0, 0, 0, 0};
     series.times = {70, 60, 0, 80, 0, 0, 0, 0};
     auto last = open("Sprint", &series);
+    const int roadPlaces[8] = {0, 4, 5, 0, 3, 6, 7, 8};
+    for (int car = 0; car < 8; ++car)
+        if (!driver.race.cars[car].finished)
+            driver.race.cars[car].place = roadPlaces[car];
     runTo(*last, 2);
     scene::UiScreen& rows = *last->resultsWindow;
     EXPECT_EQ(rows.state("NAME0").text, "Driver3");  // 10 points in 130 s
-    EXPECT_EQ(rows.state("NAME1").text, "Driver0");  // 6 points in 122 s
-    EXPECT_EQ(rows.state("NAME2").text, "");         // car 1's 6 points came without a finish here
+    EXPECT_EQ(rows.state("NAME1").text, "Driver1");  // 6 points, fourth in the heat on the road, in 112 s
+    EXPECT_EQ(rows.state("NAME2").text, "Driver0");  // 6 points in 122 s
+    EXPECT_EQ(rows.state("NAME3").text, "Driver4");  // 2 points, ahead of car 1 on the road
+    EXPECT_EQ(rows.state("TIME3").text.substr(0, 4), "2 - ");
     ui.states["SELECT"].on = false;
     last->menu(ui);
     ui.states["SELECT"].on = true;
