@@ -102,7 +102,8 @@ std::int32_t BetTalk::shownStake() const {
     if (b.by != SideBet::By::rivalChallenge)
         return 0;
     const auto base = static_cast<std::int32_t>(std::clamp(std::trunc(b.baseStake), -1.0e9f, 1.0e9f));
-    return halved ? base / 2 : doubled ? base * 2 : base;
+    // What accepting would take: never more than the cash (see agree).
+    return std::min(halved ? base / 2 : doubled ? base * 2 : base, career.state.player.money);
 }
 
 std::int32_t BetTalk::bonnetPrice() const {
@@ -117,8 +118,12 @@ void BetTalk::respect(std::int32_t amount, std::int32_t line) {
 void BetTalk::agree(std::int32_t stake) {
     SideBet& b = meeting.bet;
     b.placed = true;
-    b.stake = static_cast<float>(stake);
-    career.addMoney(-stake);
+    // A stake above the cash (a double agreed, or a look under the bonnet paid for, after the
+    // rival's offer) takes the cash there is, and the bet is on what it took: its pot and the
+    // refund of a race that cannot start follow the recorded stake.
+    const std::int32_t taken = std::max(std::min(stake, career.state.player.money), 0);
+    b.stake = static_cast<float>(taken);
+    career.addMoney(-taken);
     const std::int32_t crew = b.rivalCrew;
     const auto& members = career.crewData(crew).file.members;
     const std::string member = members.empty() ? std::string() : members.front().shortName;

@@ -162,9 +162,12 @@ void fillCareerFlyer(play::FrontEndWindow& window, game::career::Career& career,
                                                    : line(1884) + "  " + line(1880);
             reasonText("FLYERNOENTRYTEXT", text, kReservationYellow);
             if (reason == 1) {
-                const std::string cars = event.country != 0 ? line(1966)
-                                         : event.make != 0  ? line(1965)
-                                                            : line(1935) + std::to_string(event.carClass + 1);
+                // A prototype race asks for prototype cars of its class: the class line alone
+                // would name a class the player's cars may already be in.
+                const std::string cars = event.prototype != 0 ? line(1795)
+                                         : event.country != 0 ? line(1966)
+                                         : event.make != 0    ? line(1965)
+                                                              : line(1935) + std::to_string(event.carClass + 1);
                 reasonText("FLYERNOENTRYTEXT2", cars, kReservationYellow);
             }
         }

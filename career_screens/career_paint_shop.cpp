@@ -295,8 +295,14 @@ int CareerPaintShop::stepChart(play::FrontEndWindow& window, frontend::UiCode co
             route = "styling";
             return kRoute;
         }
-        if ((layer == kMetal || layer == kPearl) && career->state.player.money >= price) {
-            route = "shine";
+        if (layer == kMetal || layer == kPearl) {
+            // The finish's colour stays on the car from here on, so its fee counts now, whether
+            // or not a shine is then set: leaving the shop without buying asks and puts it back.
+            bool& paid = layer == kMetal ? metalPaid : pearlPaid;
+            if (!paid)
+                cost += layer == kMetal ? kMetalFee : kPearlFee;
+            paid = true;
+            route = career->state.player.money >= price ? "shine" : "back";
             return kRoute;
         }
         if (!basePaid)
@@ -345,15 +351,6 @@ int CareerPaintShop::stepShine(play::FrontEndWindow& window, frontend::UiCode co
         changed();
     }
     if (code == frontend::UiCode::Select) {
-        if (layer == kMetal) {
-            if (!metalPaid)
-                cost += kMetalFee;
-            metalPaid = true;
-        } else {
-            if (!pearlPaid)
-                cost += kPearlFee;
-            pearlPaid = true;
-        }
         sounds.play("CLICK");
         route = "layers";
         return kRoute;

@@ -235,9 +235,13 @@ bool CareerSchemeScreen::answer(bool yes) {
         scheme = carLook;
         return true;
     }
-    // The cash may have fallen since the question; the price is never taken from less.
-    if (career->state.player.money <= pendingCost)
+    // The cash may have fallen since the question; the price is never taken from less, and a
+    // scheme not paid for does not stay on the car.
+    if (career->state.player.money <= pendingCost) {
+        put(carLook, false);
+        previewing = false;
         return false;
+    }
     game::career::payStyling(*career, car(), pendingCost);
     return false;
 }

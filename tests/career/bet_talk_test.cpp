@@ -267,6 +267,71 @@ TEST_F(BetTalkTest, BackAfterABetIsStruckAsksNothingAndTheBetStands) {
     }
 }
 
+// Crew 8's bet of 3000, which it always doubles, with a look under the bonnet for 5000: a stake
+// above the cash when the bet is struck takes the cash there is, and the bet is on what it took,
+// shown before the yes, won as twice that and given back as that when the race cannot start.
+TEST_F(BetTalkTest, AStakeAboveTheCashTakesTheCashAndTheBetIsOnWhatItTook) {
+    constexpr std::int32_t kBonnet = 5000;
+    const struct {
+        const char* name;
+        std::int32_t cash;
+        bool bonnet;
+        bool doubled;
+        std::int32_t taken;
+    } rows[] = {
+        {"double covered", 20000, false, true, 6000},
+        {"bonnet, then double", 9000, true, true, 4000},
+        {"bonnet, then the plain stake", 7000, true, false, 2000},
+    };
+    for (const auto& row : rows) {
+        for (const bool won : {true, false}) {
+            SCOPED_TRACE(std::string(row.name) + (won ? ", won" : ", given back"));
+            SetUp();
+            career.state.player.money = row.cash;
+            career.state.crews[8].stake = 3000.0f;
+            meeting->bet.begin(career, 8, SideBet::By::rivalChallenge);
+            BetTalk talk(career, *meeting);
+            for (int i = 0; i < 8 && !talk.menuReady; ++i)
+                talk.advance();
+            ASSERT_TRUE(talk.menuReady);
+            if (row.bonnet) {
+                EXPECT_EQ(talk.choose(item(talk, 4)), 0);
+                for (int i = 0; i < 3; ++i)
+                    talk.advance();
+                ASSERT_EQ(career.state.player.money, row.cash - kBonnet);
+            }
+            if (row.doubled) {
+                EXPECT_EQ(talk.choose(item(talk, 3)), 0);
+                talk.advance();
+                talk.advance();
+                ASSERT_TRUE(talk.doubled);
+            }
+            const std::int32_t cash = career.state.player.money;
+            EXPECT_EQ(talk.shownStake(), row.taken);
+            EXPECT_EQ(talk.choose(item(talk, 0)), 1);
+            talk.answer(true);
+            EXPECT_TRUE(isPick3(talk.advance(), "_PLAYER_ACCEPT_CHALLENGE"));
+            EXPECT_EQ(career.state.player.money, cash - row.taken);
+            EXPECT_EQ(meeting->bet.stake, static_cast<float>(row.taken));
+            EXPECT_EQ(talk.shownStake(), row.taken);
+            for (int i = 0; i < 8 && talk.outcome == 0; ++i)
+                if (talk.advance().empty() && talk.takeSave())
+                    talk.saved();
+            ASSERT_EQ(talk.outcome, 1);
+
+            if (won) {
+                meeting->bet.won = true;
+                const BetAftermath after(career, *meeting);
+                EXPECT_EQ(after.pot, 2 * row.taken);
+                EXPECT_EQ(career.state.player.money, cash + row.taken);
+            } else {
+                EXPECT_EQ(meeting->giveBack().stake, row.taken);
+                EXPECT_EQ(career.state.player.money, cash);
+            }
+        }
+    }
+}
+
 TEST_F(BetTalkTest, BackWhileTheDeclinePlaysAsksNothingAndTheDeclineCostsItsRespectOnce) {
     meeting->bet.begin(career, 4, SideBet::By::rivalChallenge);
     BetTalk talk(career, *meeting);

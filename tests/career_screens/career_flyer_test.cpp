@@ -109,6 +109,15 @@ TEST_F(CareerFlyerTest, ReasonsNotToEnterAreShownInYellowOrRed) {
         {"too few crew mates", [](CareerFlyerTest& t) { t.e.carsPerCrew = 2; }, "L1887", "", {236, 236, 0, 255}},
         {"no car of the class", [](CareerFlyerTest& t) { t.e.carClass = 2; }, "L1881", "L1935" "3", {236, 236, 0, 255}},
         {"no car of the make", [](CareerFlyerTest& t) { t.e.make = 1; }, "L1881", "L1965", {236, 236, 0, 255}},
+        // The car is of the prototype race's class (shown as class 8) but has no prototype parts.
+        {"no prototype",
+         [](CareerFlyerTest& t) {
+             t.hub->career->state.garage[0].power = 150.0f;
+             t.hub->career->garageChanged();
+             t.e.prototype = 1;
+             t.e.carClass = 7;
+         },
+         "L1881", "L1795", {236, 236, 0, 255}},
         {"done", [](CareerFlyerTest& t) { t.e.finished = 1; }, "L1885", "", {255, 50, 50, 255}},
         {"no right to go", [](CareerFlyerTest& t) { t.hub->career->state.crews[2].rights[0] = 0; }, "L1883", "L1521",
          {255, 50, 50, 255}},

@@ -5,6 +5,8 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "tests/career_screens/workshop_fixture.h"
 
@@ -185,6 +187,63 @@ TEST_F(CareerPaintShopTest, LeavingWithoutBuyingPutsTheVisitsColoursBackButKeeps
     // Nothing spent: back leaves at once.
     openPage("careerpaint");
     EXPECT_EQ(step("careerpaint", UiCode::Back), CareerPaintShop::kRoute);
+}
+
+// A finish taken on the chart and its shine page left by Back, without setting a shine: its fee
+// counts all the same, so leaving asks and a yes puts the colours back, and buying charges it.
+TEST_F(CareerPaintShopTest, AFinishWhoseShinePageIsLeftByBackIsChargedOrPutBack) {
+    struct Row {
+        const char* name;
+        std::vector<std::string> layers;  // painted in turn
+        int price;
+    };
+    const Row rows[] = {
+        {"metal", {"metal"}, 3000},
+        {"pearl", {"pearl"}, 5000},
+        {"base then metal", {"base", "metal"}, 4000},
+    };
+    const CarRecord original = car(slot);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        for (const bool buy : {false, true}) {
+            SCOPED_TRACE(buy ? "buying" : "leaving");
+            car(slot) = original;
+            career->state.player.money = 100000;
+            shop.beginVisit();
+            int column = 20;
+            for (const std::string& layer : row.layers) {
+                paint(layer, column, 2);
+                column += 5;
+                if (shop.route == "shine") {
+                    openPage("careerpaintshine");
+                    ASSERT_EQ(step("careerpaintshine", UiCode::Back), CareerPaintShop::kRoute);
+                    ASSERT_EQ(shop.route, "back");
+                }
+            }
+            // The finish's colour is on the car.
+            EXPECT_NE(std::tuple(car(slot).metalColour, car(slot).pearlColour),
+                      std::tuple(original.metalColour, original.pearlColour));
+
+            openPage("careerpaint");
+            const int asked = step("careerpaint", buy ? UiCode::Select2 : UiCode::Back);
+            EXPECT_EQ(asked, CareerPaintShop::kAsk);
+            if (asked != CareerPaintShop::kAsk)
+                continue;
+            if (!buy) {
+                EXPECT_EQ(shop.askText(), "L1931\nL86");
+                EXPECT_EQ(shop.answer(true), CareerPaintShop::kRoute);
+                EXPECT_EQ(shop.route, "custmenu");
+                EXPECT_EQ(car(slot).baseColour, original.baseColour);
+                EXPECT_EQ(car(slot).metalColour, original.metalColour);
+                EXPECT_EQ(car(slot).pearlColour, original.pearlColour);
+                EXPECT_EQ(money(), 100000);
+            } else {
+                EXPECT_EQ(shop.askText(), "L1786\n " + tarnvale::careerMoney(row.price) + " \nL86");
+                EXPECT_EQ(shop.answer(true), CareerPaintShop::kRoute);
+                EXPECT_EQ(money(), 100000 - row.price);
+            }
+        }
+    }
 }
 
 TEST_F(CareerPaintShopTest, BuyingPaysTheVisitAndMarksTheLastFinish) {

@@ -133,6 +133,23 @@ TEST_F(CareerSchemeScreenTest, BuyingPaysAndKeepsTheSchemeOnTheCar) {
     EXPECT_FLOAT_EQ(car(slot).spent, 1000.0f);
 }
 
+// Asked with the cash there, then the cash gone before the yes: nothing is paid and the car
+// leaves the page in its own look, not the scheme's.
+TEST_F(CareerSchemeScreenTest, AYesTheCashNoLongerCoversPutsTheCarsLookBack) {
+    const CarRecord before = car(slot);
+    CareerSchemeScreen::Words scheme = schemeOfCar();
+    scheme[0] = 0xFF102030;
+    scheme[10] = 7;
+    begin(scheme);
+    career->state.player.money = 5000;
+    ASSERT_EQ(step(UiCode::Select, 1), CareerSchemeScreen::kAsk);
+    ASSERT_EQ(car(slot).baseColour, 0xFF102030u);
+    career->state.player.money = 100;
+    EXPECT_FALSE(screen.answer(true));
+    EXPECT_EQ(money(), 100);
+    EXPECT_EQ(car(slot), before);
+}
+
 TEST_F(CareerSchemeScreenTest, ThePrototypeDecalGoesOnlyOnAPrototype) {
     for (std::size_t c = 0; c < 3; ++c)
         car(slot).parts[c + 3] = 3;
