@@ -855,13 +855,15 @@ TEST_F(PlayableGameTest, ThePagesMetersDrawTheirFiguresAndTheTallysRowsNameTheir
 
 // The race summary shows an award's pictures: the part's picture, the maker's logo of a car
 // ("ui_" and the maker's name in lower case), a crew's logo and leader, a crew mate; the advice
-// shows the crew it is about by the crew's logo and leader. Each is a picture in a colour that
-// shows its texture, and every maker of the car definitions has its logo among the game's
-// pictures.
-TEST_F(PlayableGameTest, TheSummaryAndAdviceShowTheirPicturesAndEveryMakerHasItsLogo) {
+// shows the crew it is about by the crew's logo and leader; the grid walk marks the car the player
+// is choosing to bet against by pulsing its "SELECT" box. Each is a picture in a colour that
+// shows its texture (a text shows nothing of its own), and every maker of the car definitions has
+// its logo among the game's pictures.
+TEST_F(PlayableGameTest, ThePagesShowTheirPicturesAndEveryMakerHasItsLogo) {
     const std::pair<const char*, std::vector<const char*>> pictures[] = {
         {"cmssummary", {"SPONSORTYPE", "CARLOGO", "LOGO", "LEADER", "CREWPIC"}},
-        {"cmsadvice", {"LOGO", "LEADER"}}};
+        {"cmsadvice", {"LOGO", "LEADER"}},
+        {"cmsgridwalk", {"SELECT1", "SELECT2", "SELECT3", "SELECT4", "SELECT5", "SELECT6"}}};
     for (const auto& [name, ids] : pictures) {
         const std::optional<assets::UiWindow> window = layout(name);
         ASSERT_TRUE(window) << name;
@@ -1270,24 +1272,55 @@ TEST_F(PlayablePageGpu, TheWagerTalksLongestChoiceEndsBeforeTheFiguresBesideIt) 
 
 namespace {
 
-// The wager talk asks its yes/no questions with the lines the talk gives each (an agreement, a
-// decline, accepting a pink slip, leaving): the question confirming an agreed bet reads as taking
-// it, not as going without it.
-TEST_F(PlayableGameTest, TheWagerTalksQuestionToAgreeReadsAsTakingTheBet) {
+// The bet scene's texts say what their choice does. The wager talk asks its yes/no questions with
+// the lines the talk gives each (an agreement, a decline, accepting a pink slip, leaving): the
+// question confirming an agreed bet reads as taking it, not as going without it; the pink slip's,
+// whose yes stakes the player's car, as racing for the cars with the loser's car going to the
+// winner, not as leaving the meeting. The grid walk blinks its "BET" marks beside the cars a bet
+// may be struck on: each says so in a word of its own, as the program writes none into it.
+TEST_F(PlayableGameTest, TheBetScenesQuestionsAndMarksSayWhatTheirChoiceDoes) {
     const auto english = files->read(assets::englishLanguage().text);
     ASSERT_TRUE(english);
     const std::vector<std::string> lines = assets::parseGameText(*english);
     testing_support::RecordingDevice device;
     tarnvale::CareerBetScene scene(device, folder, lines, false);
-    scene.question = 1;
-    std::string asked;
-    for (int line : scene.askLines()) {
-        ASSERT_LT(static_cast<std::size_t>(line), lines.size());
-        asked += core::toLower(lines[static_cast<std::size_t>(line)]) + "\n";
+    const auto asked = [&](int question) {
+        scene.question = question;
+        std::string text;
+        for (int line : scene.askLines())
+            text += (text.empty() ? "" : " / ") + lines.at(static_cast<std::size_t>(line));
+        return text;
+    };
+    const std::optional<assets::UiWindow> grid = layout("cmsgridwalk");
+    const auto captionBytes = files->read("windows\\english\\cmsgridwalk.eng");
+    ASSERT_TRUE(grid && captionBytes);
+    const std::vector<std::string> captions = assets::parseUiCaptions(*captionBytes);
+    const auto mark = [&](const char* id) {
+        const assets::UiElement* element = grid->find(id);
+        return element ? captionOf(*element, captions).value_or("") : std::string();
+    };
+    const struct {
+        const char* what;
+        std::string text;
+        std::vector<const char*> names;  // every one of them
+        std::vector<const char*> never;
+    } texts[] = {
+        {"the question to agree", asked(1), {"bet"}, {"without", "leave", "no bet", "decline"}},
+        {"the pink slip's question", asked(3), {"car", "winner"}, {"leave", "meeting"}},
+        {"BET1", mark("BET1"), {"bet"}, {}},
+        {"BET2", mark("BET2"), {"bet"}, {}},
+        {"BET3", mark("BET3"), {"bet"}, {}},
+        {"BET4", mark("BET4"), {"bet"}, {}},
+        {"BET5", mark("BET5"), {"bet"}, {}},
+        {"BET6", mark("BET6"), {"bet"}, {}},
+    };
+    for (const auto& [what, text, names, never] : texts) {
+        const std::string words = core::toLower(text);
+        for (const char* word : names)
+            EXPECT_NE(words.find(word), std::string::npos) << what << " without \"" << word << "\": \"" << text << "\"";
+        for (const char* word : never)
+            EXPECT_EQ(words.find(word), std::string::npos) << what << " with \"" << word << "\": \"" << text << "\"";
     }
-    EXPECT_NE(asked.find("bet"), std::string::npos) << asked;
-    for (const char* away : {"without", "leave", "no bet", "decline"})
-        EXPECT_EQ(asked.find(away), std::string::npos) << asked;
 }
 
 // Every race kind's HUD (a circuit's, a sprint's, a show-off's, and the solo run's and test

@@ -566,9 +566,16 @@ void hostSummaryPage(Page& p) {
 }
 
 // The grid walk: its buttons down the left, the six slots in two rows of three, each car's view
-// with its crew's logo in the corner and its texts below.
+// with its crew's logo in the corner and its texts below. Beside each car stand the bet's marks:
+// a yellow bar (SELECT), which the program pulses beside the focused car while the player
+// chooses whom to bet against, and the word "Bet" (BET), which it blinks beside each car a bet
+// may be struck on.
 void gridWalkPage(Page& p) {
-    p.layout(gridWalkLayout());
+    assets::UiWindow grid = gridWalkLayout();
+    for (assets::UiElement& element : grid.elements)
+        if (element.id.rfind("SELECT", 0) == 0)
+            element = uiElement("Box", element.id, 0, 0, 0, 0, {"Colour 255 255 220 0"});
+    p.layout(grid);
     p.column({"GO", "BET", "1", "2", "3", "4", "5", "6"}, 0.01f, 0.08f, 0.13f, 0.06f).caption("GO", "Race");
     // Two slots a row, wide enough for a driver's name and car on one line.
     for (int k = 1; k <= 6; ++k) {
@@ -579,8 +586,11 @@ void gridWalkPage(Page& p) {
         p.column({n + "INFO", n + "INFO2", "BPH" + n}, x, y + 0.165f, 0.39f, 0.04f);
         // Marks the program shows or hides over the car.
         for (const std::string& mark : {"RECOVERY" + n, "ABILITY" + n + "T", "RECOVER" + n, "ABILITY" + n, "BOX0" + n,
-                                        "PS2_CAR" + n, "SELECT" + n, "BET" + n})
+                                        "PS2_CAR" + n})
             p.at(mark, x + 0.21f, y, 0.04f, 0.04f);
+        p.at("SELECT" + n, x + 0.205f, y, 0.015f, 0.16f)
+            .at("BET" + n, x + 0.23f, y + 0.055f, 0.1f, 0.05f)
+            .caption("BET" + n, "Bet");
     }
     p.at("CASH", 0.75f, 0.01f, 0.2f).at("RACEINFO", 0.13f, 0.93f, 0.6f).at("BACK_TEXT", 0.01f, 0.93f, 0.11f);
 }
