@@ -205,7 +205,7 @@ void MainLoopPasses::completeConfig(TrackSession::Config& config, bool careerEve
     config.career = frontEnd.careerPlace().careerRacePending && frontEnd.raceRequested();
 
     config.screenSettings = shell_.settings;
-    config.screenSettings.recordsFile = shell_.store.recordsPath();
+    config.recordsPath = [&store = shell_.store] { return store.recordsPath(); };
     config.screenSettings.crewName = shell_.store.crew(shell_.currentProfile).name;
     config.screenSettings.playerName = shell_.currentProfile;
     config.widescreen = shell_.settings.widescreen;

@@ -2,6 +2,7 @@
 
 #include "career/car_rules.h"
 #include "career/respect_rules.h"
+#include "race/series_totals.h"
 
 #include <algorithm>
 #include <cmath>
@@ -48,8 +49,8 @@ RaceResult::RaceResult(Career& owner, Meeting& race, const RaceOutcome& outcome)
     career.garageChanged();
     challengePassed = judgeChallenge(outcome.challengePassed);
     // A sprint is won over its series. When the race hands on the series' totals, every rival
-    // car (one still on the road when the last heat was left carries the points and time of its
-    // place on the road) and every car of the player's that finished is placed by its series
+    // car (one still on the road when the last heat was left carries the points of its place on
+    // the road and the finish its pace predicted) and every car of the player's that finished is placed by its series
     // points, then its series time, then its place on the grid, as the race's last results page
     // shows them; each place carries the series time. A car of the player's that did not finish
     // is estimated behind them, as in any race.
@@ -61,11 +62,14 @@ RaceResult::RaceResult(Career& owner, Meeting& race, const RaceOutcome& outcome)
         if (finishes[i].status == 1 || (series && meeting.grid[i].crew != 0))
             placed.push_back(i);
     if (series) {
-        std::stable_sort(placed.begin(), placed.end(), [this](std::size_t a, std::size_t b) {
-            const DriverFinish& x = finishes[a];
-            const DriverFinish& y = finishes[b];
-            return x.seriesPoints > y.seriesPoints || (x.seriesPoints == y.seriesPoints && x.seriesTime < y.seriesTime);
-        });
+        // The race's cars are the grid's, in its order: the series is ranked by the results
+        // page's own rule.
+        SeriesTotals totals;
+        for (const DriverFinish& finish : finishes) {
+            totals.points.push_back(finish.seriesPoints);
+            totals.times.push_back(finish.seriesTime);
+        }
+        std::sort(placed.begin(), placed.end(), [&totals](std::size_t a, std::size_t b) { return totals.ahead(a, b); });
         for (std::size_t i : placed) {
             placedBySeries[i] = true;
             addFinisher(static_cast<std::int32_t>(i), finishes[i].seriesTime);

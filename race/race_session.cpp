@@ -844,14 +844,9 @@ void RaceSession::finishNow() {
         return;
     }
     std::vector<std::pair<float, int>> predicted;
-    for (std::size_t i = 0; i < cars.size(); ++i) {
-        const Car& car = cars[i];
-        if (car.finished)
-            continue;
-        const float covered = car.progress.raceDistance - car.progress.lineLength;
-        const float speed = std::max(100.0f, covered - car.startDistance) / std::max(kStep, clock);
-        predicted.push_back({clock + std::max(0.0f, raceLength - covered) / speed, static_cast<int>(i)});
-    }
+    for (std::size_t i = 0; i < cars.size(); ++i)
+        if (!cars[i].finished)
+            predicted.push_back({predictedFinish(static_cast<int>(i)), static_cast<int>(i)});
     // Equal predictions keep car order.
     std::stable_sort(predicted.begin(), predicted.end(),
                      [](const auto& a, const auto& b) { return a.first < b.first; });
@@ -865,6 +860,13 @@ void RaceSession::finishNow() {
         if (car.player)
             finishKind = 0;
     }
+}
+
+float RaceSession::predictedFinish(int car) const {
+    const Car& c = cars[static_cast<std::size_t>(car)];
+    const float covered = c.progress.raceDistance - c.progress.lineLength;
+    const float speed = std::max(100.0f, covered - c.startDistance) / std::max(kStep, clock);
+    return clock + std::max(0.0f, raceLength - covered) / speed;
 }
 
 int RaceSession::lastFinisher() const {

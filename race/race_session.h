@@ -153,6 +153,10 @@ public:
     std::vector<Standing> standings() const;
     int finishCar(int car, int kind);
     void finishNow();
+    // The finish time a car's pace so far predicts: the clock plus its remaining distance at its
+    // average speed since the start (the distance taken as at least 100 units, the time as at
+    // least one step).
+    float predictedFinish(int car) const;
     int lastFinisher() const;
     static int challengeOf(const std::string& kind);
 

@@ -269,7 +269,8 @@ void RaceHud::update(const RaceSession& session, int car, float dt) {
             recordFadeTimer_ = 4.0f;
         const float best = c.progress.bestLapTime;
         int line = kLineLap;
-        if (best > 0 && best < record_) {
+        // A show-off run's record is its score, shown on its own panel: its laps set none.
+        if (session.showOffTime <= 0 && best > 0 && best < record_) {
             record_ = best;
             window_.setText("LR_TIME1", formatRaceTime(record_));
             line = kLineLapRecord;

@@ -2,7 +2,6 @@
 // respect count-up, the results window of the race's kind with its rows, and the results menu.
 #include <algorithm>
 #include <cmath>
-#include <numeric>
 
 #include "core/log.h"
 #include "core/text.h"
@@ -42,7 +41,7 @@ constexpr int kLineChallengeLost = 382;
 
 constexpr int kRaceRows = 6;
 constexpr int kSprintRows = 4;
-constexpr float kRoadPlaceSpacing = 0.1f;  // seconds between the cars left on the road, in road order
+constexpr float kRoadPlaceSpacing = 0.1f;  // the least time between cars left on the road, in road order
 
 std::string line(const std::vector<std::string>& texts, int index) {
     return index >= 0 && static_cast<std::size_t>(index) < texts.size() ? texts[index] : std::string();
@@ -80,24 +79,6 @@ std::vector<int> carsOnRoad(const game::RaceSession& session) {
 
 }  // namespace
 
-bool SeriesTotals::ahead(std::size_t a, std::size_t b) const {
-    const auto pointsOf = [this](std::size_t car) { return car < points.size() ? points[car] : 0; };
-    const auto timeOf = [this](std::size_t car) { return car < times.size() ? times[car] : 0.0f; };
-    if (pointsOf(a) != pointsOf(b))
-        return pointsOf(a) > pointsOf(b);
-    if (timeOf(a) != timeOf(b))
-        return timeOf(a) < timeOf(b);
-    return a < b;
-}
-
-std::vector<int> SeriesTotals::order() const {
-    std::vector<int> cars(std::max(points.size(), times.size()));
-    std::iota(cars.begin(), cars.end(), 0);
-    std::sort(cars.begin(), cars.end(),
-              [this](int a, int b) { return ahead(static_cast<std::size_t>(a), static_cast<std::size_t>(b)); });
-    return cars;
-}
-
 std::vector<int> RaceScreen::heatPoints() const {
     std::vector<int> points;
     if (!driver)
@@ -120,22 +101,25 @@ std::vector<float> RaceScreen::heatTimes() const {
     if (!driver)
         return times;
     const game::RaceSession& session = driver->session();
-    float base = 0.0f;
+    float behind = 0.0f;
     for (const auto& car : session.cars) {
         times.push_back(car.finished ? car.finishTime : 0.0f);
-        base = std::max(base, car.finished ? car.finishTime : car.progress.raceTime);
+        if (car.finished)
+            behind = std::max(behind, car.finishTime);
     }
-    // Every car still on the road is slower than every finisher, in its order on the road, so
-    // that a heat left at once ranks the cars as they would have finished had the road order
-    // held.
-    const std::vector<int> onRoad = carsOnRoad(session);
-    for (std::size_t k = 0; k < onRoad.size(); ++k)
-        times[static_cast<std::size_t>(onRoad[k])] = base + kRoadPlaceSpacing * static_cast<float>(k + 1);
+    // A car still on the road takes the finish its own pace so far predicts, so that a heat left
+    // at once ranks the series as waiting for the finish would while the cars hold their pace. It
+    // stays behind every finisher and in its order on the road, at least a step behind the car
+    // ahead of it.
+    for (const int car : carsOnRoad(session)) {
+        behind = std::max(session.predictedFinish(car), behind + kRoadPlaceSpacing);
+        times[static_cast<std::size_t>(car)] = behind;
+    }
     return times;
 }
 
-SeriesTotals RaceScreen::seriesTotals() const {
-    SeriesTotals totals{heatPoints(), heatTimes()};
+game::SeriesTotals RaceScreen::seriesTotals() const {
+    game::SeriesTotals totals{heatPoints(), heatTimes()};
     if (!series)
         return totals;
     for (std::size_t c = 0; c < totals.points.size(); ++c) {
@@ -312,6 +296,7 @@ void RaceScreen::finish(gfx::Device&, float clock) {
     } else if (challenge) {
         if (!resultsWindow) {
             resultsWindow = openWindow("hud_challenge_results");
+            resultsOpened = 4;
             resultsOpenedAt = clock;
             completeWindow.reset();
             const bool failed = challengeFailed();
@@ -395,7 +380,7 @@ void RaceScreen::fillSprintResults() {
     const game::RaceSession& session = driver->session();
     const std::vector<float> heat = heatTimes();
     const std::size_t cars = session.cars.size();
-    const SeriesTotals totals = seriesTotals();
+    const game::SeriesTotals totals = seriesTotals();
     const std::vector<int>& totalPoints = totals.points;
     const std::vector<float>& totalTimes = totals.times;
     const bool lastHeat = series->heat + 1 >= series->heats;

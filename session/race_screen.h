@@ -15,6 +15,7 @@
 #include "gamedata/race_spec.h"
 #include "platform/gfx_device.h"
 #include "race/respect_feed.h"
+#include "race/series_totals.h"
 #include "session/hud_window.h"
 #include "session/pixel_hud.h"
 #include "session/race_hud.h"
@@ -40,20 +41,6 @@ struct SprintSeries {
     int heats = 3;
     std::vector<int> points;
     std::vector<float> times;
-};
-
-// Every car's points and race time over a sprint series: the heats before the current one and
-// the current heat's, one per car.
-struct SeriesTotals {
-    std::vector<int> points;
-    std::vector<float> times;
-
-    // Whether car a stands ahead of car b in the series: on more points, then on less time, then
-    // (a full tie) as the car that comes first in the race's order. The results page, the
-    // player's series place and the career all rank the cars by this one rule.
-    bool ahead(std::size_t a, std::size_t b) const;
-    // Every car, first in the series first.
-    std::vector<int> order() const;
 };
 
 // What the race screen reads of the race's cars: the race driver answers for them.
@@ -104,11 +91,11 @@ public:
     // Per car: 6, 4 and 2 for the cars placed 1 to 3 in this heat, else 0. A car still on the
     // road when the heat is left is placed behind the finishers in its order on the road.
     std::vector<int> heatPoints() const;
-    // Per car: the race time of a finisher; a car still on the road is given a time no faster
-    // than the slowest finisher's, later the further back it is on the road.
+    // Per car: the race time of a finisher; a car still on the road is given the finish its own
+    // pace predicts, behind every finisher and in its order on the road.
     std::vector<float> heatTimes() const;
     // Per car: the series' totals with this heat's; this heat's alone outside a series.
-    SeriesTotals seriesTotals() const;
+    game::SeriesTotals seriesTotals() const;
     // One frame of the results menu: 0 nothing, 1 restart, 2 replay, 3 leave, 4 next heat.
     int menu(const input::Actions& uiActions);
 
@@ -150,6 +137,8 @@ public:
     float completeOpenedAt = 0;
     float resultsOpenedAt = 0;
     std::array<bool, 5> keyHeld{true, true, true, true, true};
+    // The results page opened this frame, read and cleared by the owner: 0 none, 1 a race's,
+    // 2 a sprint heat's, 3 a show-off run's, 4 a challenge's.
     int resultsOpened = 0;
     // Windows the game's files cannot give, each logged once; an empty window stands in.
     mutable MissingWindows missing{"race screen"};

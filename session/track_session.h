@@ -103,6 +103,10 @@ public:
         bool speedSteering = true;
         // Receives a new best lap time or show-off score: route, car, value.
         std::function<void(const std::string&, const std::string&, float)> submitRecord;
+        // Where the lap records are kept now, asked afresh for every run, since a record set in
+        // one run may make the file the next one reads; when set, it gives the screen settings'
+        // records file.
+        std::function<std::string()> recordsPath;
         bool forceFeedback = true;
         float feedbackStrength = 0.5f;
         bool autoGears = true;
@@ -267,6 +271,11 @@ public:
     void updateFeedback(float dt, bool racing);
     // One frame of the pause menu; true while it holds the race.
     bool paused(float dt, Event& event);
+    // Hands the run's record to the lap records: a show-off run's score truncated toward zero
+    // when above 0 (its record slot keeps a score, higher is better), any other run's best lap.
+    void submitRunRecord();
+    // Takes the records file for the run about to start from `recordsPath`.
+    void lookUpRecordsFile();
     void submitBestLap();
     void submitShowOff(float score);
     void setChasing(bool on);

@@ -123,6 +123,7 @@ void TrackSession::build() {
     }
 
     const game::RaceSpec* spec = config.spec;
+    lookUpRecordsFile();
     screen = std::make_unique<RaceScreen>(device, config.screenSettings, track.get(), screenCars.get(), spec,
                                           kindIs(spec, "Sprint") ? &series : nullptr, config.respect.get());
     screen->uiSound = config.uiSound;

@@ -101,7 +101,7 @@ TrackSession::LiveResult TrackSession::currentResult() const {
         result.finishes.push_back(finish);
     }
     if (runKindIs(config.spec, "Sprint") && screen) {
-        const SeriesTotals totals = screen->seriesTotals();
+        const game::SeriesTotals totals = screen->seriesTotals();
         for (std::size_t c = 0; c < result.finishes.size() && c < totals.points.size(); ++c) {
             result.finishes[c].seriesPoints = totals.points[c];
             result.finishes[c].seriesTime = totals.times[c];
@@ -132,7 +132,7 @@ TrackSession::Outcome TrackSession::outcome() const {
         result.showOffScore = race.showOff.score;
     result.challengeFailed = race.finishKind >= 2 && race.finishKind <= 5;
     if (runKindIs(config.spec, "Sprint") && screen) {
-        const SeriesTotals totals = screen->seriesTotals();
+        const game::SeriesTotals totals = screen->seriesTotals();
         const auto mine = static_cast<std::size_t>(player);
         int ahead = 0;
         for (std::size_t car = 0; car < totals.points.size(); ++car)
@@ -207,6 +207,7 @@ void TrackSession::restart(const game::Replay* replay, bool fromStart) {
         exposure->exposure = 1.0f;
         exposure->rate = 0;
     }
+    lookUpRecordsFile();
     auto newScreen = std::make_unique<RaceScreen>(device, config.screenSettings, track.get(), screenCars.get(),
                                                   config.spec, sprint ? &series : nullptr, config.respect.get());
     newScreen->uiSound = config.uiSound;
@@ -492,7 +493,7 @@ bool TrackSession::paused(float dt, Event& event) {
     }
     if (r == PauseMenu::kRestart) {
         if (live)
-            submitBestLap();
+            submitRunRecord();
         if (config.music)
             config.music->setPaused(false);
         restart(nullptr, true);
@@ -501,11 +502,29 @@ bool TrackSession::paused(float dt, Event& event) {
     }
     if (r == PauseMenu::kLeave) {
         if (live)
-            submitBestLap();
+            submitRunRecord();
         event.value = 1;
         return true;
     }
     return pauseMenu->state != PauseMenu::kClosed && pauseMenu->state != PauseMenu::kFadingIn;
+}
+
+void TrackSession::lookUpRecordsFile() {
+    if (config.recordsPath)
+        config.screenSettings.recordsFile = config.recordsPath();
+}
+
+void TrackSession::submitRunRecord() {
+    if (!driver)
+        return;
+    const game::RaceSession& race = driver->session;
+    if (race.showOffTime <= 0) {
+        submitBestLap();
+        return;
+    }
+    const float score = std::trunc(race.showOff.score);
+    if (score > 0)
+        submitShowOff(score);
 }
 
 void TrackSession::submitBestLap() {
@@ -731,10 +750,8 @@ int TrackSession::update(float dt) {
 
     const int event = screen->resultsOpened;
     screen->resultsOpened = 0;
-    if ((event == 1 || event == 2) && live())
-        submitBestLap();
-    if (event == 3 && live() && race.showOffTime > 0)
-        submitShowOff(std::trunc(race.showOff.score));
+    if (event != 0 && live())
+        submitRunRecord();
 
     if (!replayScreen) {
         switch (screen->menu(*uiActions)) {

@@ -241,6 +241,15 @@ TEST_F(RaceResultTest, ASprintIsPlacedByItsSeries) {
         {"a full tie placed as the results page shows it", false,
          {{61.0f, 12, 181.0f}, {60.0f, 12, 181.0f}, {62.0f, 10, 190.0f}},
          {0, 4, 6}},
+        // A tie on points over the series with the last heat won by the player: the same series
+        // totals whether its results were left at once (the rivals on the road carry the finish
+        // their pace predicts) or waited for.
+        {"a tie on points, the last heat left at once with both rivals on the road", true,
+         {{60.0f, 12, 186.0f}, {0.0f, 12, 200.0f}, {0.0f, 12, 204.0f}},
+         {0, 4, 6}},
+        {"the same heat waited for", true,
+         {{60.0f, 12, 186.0f}, {75.0f, 12, 200.0f}, {80.0f, 12, 204.0f}},
+         {0, 4, 6}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -326,7 +335,9 @@ TEST_F(RaceResultTest, TheIntroductionLeavesNoRespectForTheNextRace) {
     RaceResult won(career, *intro, finishedIn({10.0f, 20.0f}));
     ASSERT_TRUE(won.sideBetWon);
     won.payOut();
-    career.meetingStakeWon = 2000;  // the side bet's winnings, paid by its aftermath
+    // Stake winnings above the stake losses: the close gathers side-bet respect for every crew,
+    // which the introduction's close must drop.
+    career.meetingStakeWon = 2000;
     won.close();
     for (std::size_t c = 0; c < career.state.crews.size(); ++c)
         for (std::size_t k = 0; k < career.state.crews[c].pending.size(); ++k)

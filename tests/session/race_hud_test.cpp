@@ -274,6 +274,22 @@ TEST(RaceHud, CompletedLapsAndRaceEventsMakeMessages) {
     EXPECT_EQ(hud["MSG1"].text, "L1776");
 }
 
+// A show-off run keeps a score as its record: a completed lap, however quick, is no lap record.
+TEST(RaceHud, AShowOffRunsLapSetsNoLapRecord) {
+    HudRace race(1);
+    race.session.showOffTime = 3;
+    HudUnderTest hud(race);
+    auto& player = race.car(0);
+    player.progress.lap = 1;
+    hud.frame();
+    ++player.progress.lap;
+    player.progress.bestLapTime = 25.1f;
+    player.progress.newBestLap = true;
+    hud.frame();
+    EXPECT_EQ(hud["LR_TIME1"].text, "--:--:--");
+    EXPECT_EQ(hud["MSG1"].text, "L30") << "the car's best lap, not a lap record";
+}
+
 TEST(RaceHud, QueueHoldsNineAndUpdateMessagesCutIn) {
     HudRace race(1);
     HudUnderTest hud(race);

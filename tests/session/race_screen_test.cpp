@@ -316,7 +316,7 @@ TEST_F(RaceScreenTest, HeatPointsAndTimes) {
 // points, then less time, then the car first in the race's order.
 TEST(SeriesTotals, RankOnPointsThenTimeThenTheRacesOrder) {
     const struct {
-        play::SeriesTotals totals;
+        game::SeriesTotals totals;
         std::vector<int> order;
     } rows[] = {
         {{{4, 6, 2}, {90, 95, 80}}, {1, 0, 2}},
@@ -351,6 +351,24 @@ TEST_F(RaceScreenTest, AHeatLeftWithCarsOnTheRoadScoresThemByTheirPlaceThere) {
         EXPECT_GT(times[car], before) << "car " << car << " is slower than every car ahead of it on the road";
         before = times[car];
     }
+}
+
+// A car left on the road takes the finish its own pace predicts, not the clock when the page was
+// left: half a race covered in 60 s finishes at 120 s.
+TEST_F(RaceScreenTest, AHeatLeftWithACarHalfARaceBehindGivesItThePacesFinish) {
+    auto screen = open("Circuit");
+    game::RaceSession& race = driver.race;
+    race.clock = 61;
+    driver.finishCar(0, 1, 60);
+    for (std::size_t car = 1; car < race.cars.size(); ++car) {
+        race.cars[car].place = static_cast<int>(car) + 1;
+        race.cars[car].progress.lineLength = 500;
+        race.cars[car].progress.raceDistance = 500 + race.raceLength * 61 / (121 + static_cast<float>(car));
+    }
+    const std::vector<float> times = screen->heatTimes();
+    // 61 s in with 61/122 of the race behind it: 61 + 61 = 122 s.
+    EXPECT_NEAR(times[1], 122, 0.01f);
+    EXPECT_NEAR(times[2], 123, 0.01f);
 }
 
 TEST_F(RaceScreenTest, RaceCompleteThenResultsWithRowsAndMenu) {
@@ -467,7 +485,7 @@ TEST_F(RaceScreenTest, SpectatingAndChallengeTexts) {
     ASSERT_TRUE(lost.resultsWindow);
     EXPECT_EQ(lost.resultsWindow->state("msg1").text, "T382");
     EXPECT_EQ(lost.resultsWindow->state("msg2").text, "T377");
-    EXPECT_EQ(lost.resultsOpened, 0);
+    EXPECT_EQ(lost.resultsOpened, 4) << "a challenge's results page is an event for the owner, as a race's is";
 }
 
 TEST_F(RaceScreenTest, SprintHeatsAskForTheNextHeatThenGoOn) {

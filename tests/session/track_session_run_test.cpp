@@ -8,10 +8,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 
+#include "core/layers.h"
 #include "gamedata/languages.h"
 #include "views/options.h"
 #include "tests/support/intro_camera.h"
+#include "tests/support/lap_records_file.h"
 #include "tests/support/log_capture.h"
 #include "tests/support/recording_device.h"
 #include "tests/support/session_game.h"
@@ -87,6 +90,17 @@ protected:
         session.driver->session.clock = 0;
         session.driver->session.state = 1;
     }
+    // Opens the pause menu and answers its restart or quit question with yes; runs frames until
+    // the menu has acted on the race.
+    void answerFromPause(TrackSession& session, play::PauseMenu::Asking asking) {
+        frame(session, {Key::P});
+        ASSERT_EQ(session.pauseMenu->state, play::PauseMenu::kMenu);
+        session.pauseMenu->asking = asking;
+        session.pauseMenu->answered(play::MsgBox::Answer::Yes);
+        for (int i = 0; i < 600 && session.pauseMenu->paused(); ++i)
+            frame(session);
+        EXPECT_FALSE(session.pauseMenu->paused());
+    }
 
     static testing_support::TempDir* dir_;
     static std::string* folder_;
@@ -139,25 +153,75 @@ TEST_F(TrackSessionRun, SeriesPlaceCountsCarsAheadOnPointsThenTime) {
     const struct {
         std::vector<int> points;
         std::vector<float> times;
+        int player;
         int place;
     } cases[] = {
-        {{}, {}, 1},                               // missing totals count as 0
-        {{0, 2}, {0, 0}, 1},                       // car 1 reaches equal points with a larger time
-        {{0, 2}, {10, 0}, 2},                      // equal points, smaller time: ahead
-        {{0, 2}, {1, 0}, 1},                       // equal points and equal time: not ahead
-        {{0, 5, 5}, {0, 0, 0}, 3},                 // two cars on more points
+        {{}, {}, 0, 1},                            // missing totals count as 0
+        {{0, 2}, {0, 0}, 0, 1},                    // car 1 reaches equal points with a larger time
+        {{0, 2}, {10, 0}, 0, 2},                   // equal points, smaller time: ahead
+        // Equal points and equal time: the car first in the race's order leads, as on the
+        // results page.
+        {{0, 2}, {1, 0}, 0, 1},
+        {{0, 2}, {1, 0}, 1, 2},
+        {{0, 5, 5}, {0, 0, 0}, 0, 3},              // two cars on more points
     };
     for (const auto& c : cases) {
+        for (std::size_t car = 0; car < 3; ++car)
+            race.cars[car].player = static_cast<int>(car) == c.player;
         session->series.points = c.points;
         session->series.times = c.times;
-        EXPECT_EQ(session->outcome().seriesPlace, c.place) << ::testing::PrintToString(c.points);
+        EXPECT_EQ(session->outcome().seriesPlace, c.place)
+            << ::testing::PrintToString(c.points) << ", the player car " << c.player;
     }
+    race.cars[0].player = true;
+    race.cars[1].player = race.cars[2].player = false;
     // The result handed on after the race carries every car's series totals with this heat's.
     const std::vector<TrackSession::CarFinish> finishes = session->result().finishes;
     ASSERT_GE(finishes.size(), 3u);
     for (std::size_t car = 0; car < 3; ++car) {
         EXPECT_EQ(finishes[car].seriesPoints, (std::vector<int>{6, 9, 7})[car]) << "car " << car;
         EXPECT_FLOAT_EQ(finishes[car].seriesTime, 60.0f + static_cast<float>(car)) << "car " << car;
+    }
+}
+
+// Three cars tie on points over a series. The player won this heat in 60 s; car 1 was second on
+// the road on a pace for 75 s and car 2 third on one for 80 s. Leaving the heat's results at once
+// or waiting for them to finish ranks the series alike, and the result handed on carries the same
+// series totals.
+TEST_F(TrackSessionRun, AHeatLeftAtOnceRanksTheSeriesAsWaitingForTheFinishWould) {
+    const game::RaceSpec s = spec("Sprint", 3);
+    auto session = build(config(&s));
+    game::RaceSession& race = session->driver->session;
+    ASSERT_GT(race.raceLength, 0);
+    ASSERT_EQ(race.playerIndex(), 0);
+    const float pace[3] = {60, 75, 80};
+    for (const bool waited : {false, true}) {
+        SCOPED_TRACE(waited ? "waited for" : "left at once");
+        race.finishers = 0;
+        race.clock = waited ? 80.0f : 61.0f;
+        for (std::size_t car = 0; car < 3; ++car) {
+            game::RaceSession::Car& c = race.cars[car];
+            c.place = static_cast<int>(car) + 1;
+            c.startDistance = 0;
+            c.progress.lineLength = 0;
+            c.finished = car == 0 || waited;
+            c.finishTime = c.finished ? pace[car] : 0.0f;
+            // On the road: 61 s of its pace behind it.
+            c.progress.raceDistance = c.finished ? race.raceLength : race.raceLength * 61 / pace[car];
+        }
+        race.finishers = waited ? 3 : 1;
+        // The other two heats: car 1 won one and car 2 the other; 6 points each.
+        session->series.heat = 2;
+        session->series.points = {6, 8, 10};
+        session->series.times = {126, 125, 124};
+        EXPECT_EQ(session->screen->seriesTotals().order(), (std::vector<int>{0, 1, 2}));
+        EXPECT_EQ(session->outcome().seriesPlace, 1);
+        const std::vector<TrackSession::CarFinish> finishes = session->result().finishes;
+        ASSERT_EQ(finishes.size(), 3u);
+        for (std::size_t car = 0; car < 3; ++car) {
+            EXPECT_EQ(finishes[car].seriesPoints, 12) << "car " << car;
+            EXPECT_NEAR(finishes[car].seriesTime, (std::vector<float>{186, 200, 204})[car], 0.01f) << "car " << car;
+        }
     }
 }
 
@@ -291,6 +355,94 @@ TEST_F(TrackSessionRun, PauseOpensTheMenuMutesTheRaceAndLeavingAReplaySubmitsNot
         event = frame(*replayed, i == 0 ? std::initializer_list<Key>{Key::Return} : std::initializer_list<Key>{});
     EXPECT_EQ(event, 1);
     EXPECT_EQ(submitted, 0);
+}
+
+// What each way out of a run hands to the lap records: a lap time for a race or a challenge, and
+// for a show-off run, whose record slot keeps a score, only its score.
+TEST_F(TrackSessionRun, EachWayOutHandsTheRecordsWhatWasDriven) {
+    enum class Way { Quit, Restart, Results };
+    const struct {
+        const char* what;
+        const char* kind;
+        Way way;
+        float bestLap;
+        std::vector<float> handed;
+    } rows[] = {
+        {"a circuit quit", "Circuit", Way::Quit, 25.4f, {25.4f}},
+        {"a circuit quit before a lap", "Circuit", Way::Quit, 0.0f, {}},
+        {"a show-off run quit", "ShowOff", Way::Quit, 25.1f, {1234}},
+        {"a show-off run restarted", "ShowOff", Way::Restart, 25.1f, {1234}},
+        {"a show-off run's score page", "ShowOff", Way::Results, 25.1f, {1234}},
+        {"a timed-lap challenge driven to its results", "TimedLap", Way::Results, 16.7f, {16.7f}},
+        {"a timed-lap challenge quit", "TimedLap", Way::Quit, 25.4f, {25.4f}},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        game::RaceSpec s = spec(row.kind, 1);
+        s.challenge = 90;  // a timed lap's 90 s
+        TrackSession::Config c = config(&s);
+        c.withPauseMenu = true;
+        std::vector<float> handed;
+        c.submitRecord = [&handed](const std::string&, const std::string&, float value) { handed.push_back(value); };
+        auto session = build(c);
+        startRace(*session);
+        frame(*session);
+        game::RaceSession& race = session->driver->session;
+        ASSERT_EQ(race.showOffTime > 0, std::string(row.kind) == "ShowOff");
+        race.cars[0].progress.bestLapTime = row.bestLap;
+        if (race.showOffTime > 0)
+            race.showOff.score = 1234.9f;
+        switch (row.way) {
+        case Way::Quit:
+            answerFromPause(*session, play::PauseMenu::Asking::Quit);
+            break;
+        case Way::Restart:
+            answerFromPause(*session, play::PauseMenu::Asking::Restart);
+            break;
+        case Way::Results:
+            race.cars[0].finished = true;
+            race.cars[0].place = ++race.finishers;
+            // The race's own seconds run on to the results page.
+            for (int i = 0; i < 10 && !session->screen->resultsWindow; ++i) {
+                frame(*session);
+                race.steps += 120;
+            }
+            ASSERT_TRUE(session->screen->resultsWindow);
+            frame(*session);
+            break;
+        }
+        ASSERT_EQ(handed.size(), row.handed.size());
+        for (std::size_t k = 0; k < handed.size(); ++k)
+            EXPECT_FLOAT_EQ(handed[k], row.handed[k]);
+    }
+}
+
+// A new player's first lap record makes the records file: the run after a restart shows it.
+TEST_F(TrackSessionRun, ARestartedRunShowsTheLapRecordTheLastOneSet) {
+    testing_support::TempDir records;
+    const std::filesystem::path file = records.path() / "HS" / "USERDATA";
+    const game::RaceSpec s = spec("Circuit", 1);
+    TrackSession::Config c = config(&s);
+    c.withPauseMenu = true;
+    c.recordsPath = [&file] { return std::filesystem::exists(file) ? file.string() : std::string(); };
+    c.submitRecord = [&records](const std::string&, const std::string&, float value) {
+        records.write("HS/USERDATA", testing_support::lapRecordsFile({{u"-", 300}, {u"me", value}}));
+    };
+    auto session = build(c);
+    ASSERT_TRUE(session->screen->raceHud);
+    EXPECT_FLOAT_EQ(session->screen->raceHud->options().recordTime, 300) << "no records yet";
+    // The records' route list numbers the track's route 1.
+    records.write("program/config/record-routes.toml", "0 = 'none'\n1 = '" + session->track->routeName + "'\n");
+    core::setLayers({(records.path() / "program").string(), {}});
+    struct LayersReset {
+        ~LayersReset() { core::setLayers({}); }
+    } layersReset;
+    startRace(*session);
+    frame(*session);
+    session->driver->session.cars[0].progress.bestLapTime = 40.5f;
+    answerFromPause(*session, play::PauseMenu::Asking::Restart);
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_FLOAT_EQ(session->screen->raceHud->options().recordTime, 40.5f);
 }
 
 TEST_F(TrackSessionRun, CrewPanelRowsPlacesModesAndTactics) {
