@@ -100,6 +100,8 @@ void MainLoopPasses::raceFrame(const platform::InputState& input, float dt) {
         return;
     }
     const float t = secondsSince(loopStart_, now());
+    // The race's pause menu may have moved the brightness in this pass's update.
+    shell_.device.setBrightness(shell_.options.brightness);
     race_->draw(dt, t);
     captureFrame(shell_.device, shots_, t, false);
     saveScreenshot(shell_.device, shots_, input.keyF12);

@@ -446,8 +446,10 @@ void FrontEnd::raceEnded(const std::vector<game::ArcadeProgress::Result>& result
         saveFailed = !saveArcadeProgress() && !profileName_.empty();
         returned_ = true;
     }
-    // The race was handed over: the next arcade loading window asks for its own.
+    // The race was handed over: the next arcade or custom loading window asks for its own, and a
+    // career race that follows is not taken for this one.
     arcadeRace_.reset();
+    customRacePending_ = false;
     const std::string top = navigator_.top();
     if (!top.empty())
         opened(top);
@@ -463,6 +465,7 @@ void FrontEnd::raceFailed() {
     returned_ = true;
     news_ = false;
     arcadeRace_.reset();
+    customRacePending_ = false;
     const std::string top = navigator_.top();
     if (!top.empty())
         opened(top);

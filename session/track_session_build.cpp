@@ -176,7 +176,13 @@ void TrackSession::build() {
             if (config.optionsApplied)
                 config.optionsApplied();
         };
-        hooks.pageClosed = config.saveOptions;
+        // Some pages put their choices into the options only on DONE, without a change: a page
+        // left applies what it put there to this race, then the options are saved.
+        hooks.pageClosed = [this, applied = hooks.changed] {
+            applied();
+            if (config.saveOptions)
+                config.saveOptions();
+        };
         hooks.makePages = config.makeOptionsPages;
         pauseMenu = std::make_unique<PauseMenu>(device, config.screenSettings, screen->texts, config.uiSound,
                                                 config.notYet, std::move(hooks));

@@ -1,8 +1,9 @@
 // The main loop's passes over a real front end with the career's screens and races on the session
 // game, on the recording device with a clock moved by hand: a career meeting's race waited for,
 // run under autopilot and handed back to the results page, the first race frame's zero time, a
-// race without a route, a pulled-out pad, a long stall and the race's options reaching the menus;
-// and, through the real window, Returns tapped in passes running one after another.
+// race without a route, a pulled-out pad, a long stall, the race's options reaching the menus and
+// the brightness moved in a race reaching the device; and, through the real window, Returns
+// tapped in passes running one after another.
 #include "app/main_loop.h"
 
 #include <SDL3/SDL.h>
@@ -334,6 +335,23 @@ TEST_F(MainLoopTest, AVolumeChangedInTheRacesOptionsReachesTheMenus) {
     EXPECT_FLOAT_EQ(frontEnd->audio().musicVolume, 0.25f);
     EXPECT_FLOAT_EQ(frontEnd->audio().effectsVolume, 0.5f);
     EXPECT_FLOAT_EQ(frontEnd->audio().speechVolume, 0.75f);
+}
+
+// The graphics page moves the brightness in the options at once; the race's next pass draws with it.
+TEST_F(MainLoopTest, ABrightnessChangedWhileARaceRunsReachesTheDeviceAtTheNextRacePass) {
+    options.brightness = 0.5f;
+    start("main");
+    askArcadeRace("loop2");
+    shell->pass();
+    ASSERT_TRUE(race());
+    shell->pass();
+    EXPECT_FLOAT_EQ(device.brightness, 0.5f);
+    for (const float brightness : {0.9f, 0.2f}) {
+        options.brightness = brightness;
+        shell->pass();
+        ASSERT_TRUE(race());
+        EXPECT_FLOAT_EQ(device.brightness, brightness);
+    }
 }
 
 TEST_F(MainLoopTest, AHitchOfTwoSecondsAdvancesTheRaceByATenthOfASecond) {

@@ -828,11 +828,13 @@ public:
     bool raceBuilt() const override { return built; }
     bool raceResult() const override { return result; }
     void testDriveEnded(int slot, float a, float, float) override { wear.emplace_back(slot, a); }
+    void raceNeverRan(tarnvale::FrontEnd&) override { ++neverRan; }
 
     bool testDrive = false;
     bool built = false;
     bool result = false;
     std::vector<std::pair<int, float>> wear;
+    int neverRan = 0;
 };
 
 TEST_F(FrontEndTest, CareerLoadingRequestsTheTestDriveOrTheEventRaceAndRoutesByWhatCameBack) {
@@ -1444,6 +1446,76 @@ TEST_F(ArcadeFrontEndTest, ARaceThatCouldNotBeSetUpRecordsNothingAndTheNextLoadi
     steps(12);
     EXPECT_TRUE(frontEnd->raceRequested_);
     EXPECT_FALSE(frontEnd->arcadeRace_) << "not the race before";
+}
+
+// A career race that cannot be set up is the career's to give back, whatever raced before it in
+// the run: an arcade race, or a custom race that ended or never started.
+TEST_F(ArcadeFrontEndTest, ACareerRaceThatCannotBeSetUpIsGivenBackOnceWhateverRanBefore) {
+    enum class Before { nothing, arcadeRace, customEnded, customFailed };
+    const struct {
+        const char* name;
+        Before before;
+    } cases[] = {{"nothing", Before::nothing},
+                 {"an arcade race", Before::arcadeRace},
+                 {"a custom race that ended", Before::customEnded},
+                 {"a custom race that could not be set up", Before::customFailed}};
+    page("custom");
+    page("career");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        flow = frontend::Flow();
+        arcade(R"(
+[window.custom]
+kind = "customloading"
+on.done = "goto races"
+[window.career]
+kind = "careerloading"
+on.left = "goto races"
+on.done = "goto races"
+)",
+               "races");
+        auto made = std::make_unique<HandOffCareer>();
+        HandOffCareer& career = *made;
+        frontEnd->setCareer(std::move(made));
+        // Each race is asked for by its loading window and handed back as the shell does.
+        const auto requested = [this] {
+            for (int i = 0; i < 60 && !frontEnd->raceRequested_; ++i)
+                step();
+            return frontEnd->raceRequested_;
+        };
+        const auto backOnRaces = [this] {
+            frontEnd->window(top()).transitions->finish();
+            for (int i = 0; i < 60 && top() != "races"; ++i)
+                step(shownMessage().empty() ? UiCode::None : UiCode::Select);
+            return top() == "races";
+        };
+        if (c.before == Before::arcadeRace) {
+            chooseRace(0);
+            ASSERT_TRUE(requested());
+            ASSERT_TRUE(frontEnd->arcadeRace_);
+            frontEnd->raceEnded({});
+            ASSERT_TRUE(backOnRaces());
+        } else if (c.before != Before::nothing) {
+            frontEnd->navigator_.request(Move::Goto, "custom");
+            ASSERT_TRUE(requested());
+            ASSERT_TRUE(frontEnd->customRacePending());
+            if (c.before == Before::customEnded)
+                frontEnd->raceEnded({});
+            else
+                frontEnd->raceFailed();
+            ASSERT_TRUE(backOnRaces());
+        }
+        EXPECT_EQ(career.neverRan, 0) << "no career race has failed yet";
+
+        // The meeting's race is built; the shell cannot set it up.
+        career.built = true;
+        frontEnd->navigator_.request(Move::Goto, "career");
+        ASSERT_TRUE(requested());
+        ASSERT_TRUE(frontEnd->careerPlace().careerRacePending);
+        frontEnd->raceFailed();
+        EXPECT_EQ(career.neverRan, 1) << "the career gives back what the meeting took";
+        frontEnd.reset();
+    }
 }
 
 }  // namespace

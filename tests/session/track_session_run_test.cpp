@@ -1,7 +1,7 @@
 // Race sessions running frame by frame over the session game, on the recording device with keys
 // of a test window: a race from its countdown to its finish, outcomes and sprint series places,
-// replays with their waiting window and the kept result, the pause menu, the crew panel, wheel
-// feedback and rumble, and the cameras and drawing.
+// replays with their waiting window and the kept result, the pause menu and the options its pages
+// apply, the crew panel, wheel feedback and rumble, and the cameras and drawing.
 #include "session/track_session.h"
 
 #include <gtest/gtest.h>
@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <vector>
 
 #include "core/layers.h"
 #include "gamedata/languages.h"
@@ -783,6 +784,63 @@ TEST_F(TrackSessionRun, RestartsKeepThePlayersWheelAndSteeringChoice) {
     session->restart(nullptr, false);
     EXPECT_FALSE(session->driver->playerInput->useWheel);
     EXPECT_TRUE(session->driver->playerInput->speedSteering);
+}
+
+// What each in-race options page does on DONE, as the pause menu then leaves it: the game and
+// graphics pages only put their slider into the options, the wheel page also calls the change
+// hook. The race takes the value when the page is left, before the options are saved, and keeps
+// it through the next heat and a restart from the pause menu.
+TEST_F(TrackSessionRun, AnOptionsPageLeftInTheRaceAppliesItsValueToThatRaceBeforeSaving) {
+    using Reader = float (*)(const TrackSession&);
+    const Reader steering = [](const TrackSession& session) { return session.driver->playerInput->sensitivity; };
+    const Reader power = [](const TrackSession& session) { return session.driver->playerInput->exponent; };
+    const Reader drawing = [](const TrackSession& session) { return session.track->distanceScale; };
+    struct Case {
+        const char* page;
+        float game::Options::*control;
+        float value;
+        bool changeHook;  // the page calls the change hook on DONE
+        Reader reads;
+        float expected;
+    };
+    const Case cases[] = {
+        {"game: steering sensitivity", &game::Options::steeringSensitivity, 0.9f, false, steering, 0.9f},
+        {"game: steering curve", &game::Options::steeringSensitivity, 1.0f, false, power, 0.8f},
+        {"graphics: detail", &game::Options::trackDetail, 0.2f, false, drawing, 1.5f * 0.2f + 0.66f},
+        {"wheel: sensitivity", &game::Options::steeringSensitivity, 0.1f, true, steering, 0.1f},
+    };
+    const game::RaceSpec s = spec("Sprint", 2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.page);
+        game::Options options;
+        options.steeringSensitivity = 0.5f;
+        options.trackDetail = 0.75f;
+        TrackSession::Config cfg = config(&s);
+        cfg.withPauseMenu = true;
+        cfg.options = &options;
+        std::vector<float> readAtSave;
+        const TrackSession* built = nullptr;
+        cfg.saveOptions = [&] { readAtSave.push_back(c.reads(*built)); };
+        auto session = build(cfg);
+        built = session.get();
+        ASSERT_TRUE(session->pauseMenu && session->driver->playerInput);
+        ASSERT_NE(c.reads(*session), c.expected) << "the race starts with another value";
+
+        options.*c.control = c.value;
+        const play::PauseMenu::OptionsHooks& hooks = session->pauseMenu->hooks;
+        if (c.changeHook)
+            hooks.changed();
+        hooks.pageClosed();
+        EXPECT_NEAR(c.reads(*session), c.expected, 1e-5) << "right after DONE";
+        ASSERT_EQ(readAtSave.size(), 1u);
+        EXPECT_NEAR(readAtSave.front(), c.expected, 1e-5) << "applied before the options were saved";
+
+        ++session->series.heat;
+        session->restart(nullptr, false);
+        EXPECT_NEAR(c.reads(*session), c.expected, 1e-5) << "the next heat";
+        session->restart(nullptr, true);
+        EXPECT_NEAR(c.reads(*session), c.expected, 1e-5) << "a restart from the pause menu";
+    }
 }
 
 TEST_F(TrackSessionRun, AShowOffRunKeepsTheSoundtrackAtItsOwnVolume) {
