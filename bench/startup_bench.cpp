@@ -1,11 +1,13 @@
 // Start-up in process on the playable game (the one the play-throughs play, which carries every
 // window of the shipped flow and the names and numbers start-up finds in the game's files): from
-// the command line to the end of the first presented front-end frame, with the files in the system's cache (a first run fills it) and the
-// archive cache emptied before each start. Every file start-up read (its game folder, its user
-// folder and the program's own config/ and data/, noted through inotify) is then read whole, the
-// floor start-up is measured against: "read_ms" is that reading, "ratio" start-up over it. Goal:
-// start-up under 1 s. The window, the GPU device and their first frame alone are measured too: the
-// part of start-up the platform sets. Needs a display (run under xvfb-run).
+// the command line to the end of the first presented front-end frame, with the files in the
+// system's cache (a first run fills it) and the archive cache emptied before each start. Every
+// file start-up read (its game folder, its user folder and the program's own config/ and data/,
+// noted through inotify) is then read whole, the floor start-up is measured against: "read_ms" is
+// that reading, "ratio" start-up over it. Goal: start-up under 1 s. A start that logged an error
+// stops the benchmark with the log's first line (tests/app's FirstFrame test fails on it too). The
+// window, the GPU device and their first frame alone are measured too: the part of start-up the
+// platform sets. Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 #include <sys/inotify.h>
 #include <unistd.h>

@@ -23,11 +23,12 @@ results="$root/build/bench/results.json"
 "$root/build/bench/bench/tarnvale_bench" --benchmark_out="$results" --benchmark_out_format=json "$@"
 
 # One counter of one benchmark from the results (the median when repetitions were asked for),
-# divided by the third argument when given.
+# divided by the third argument when given; a run that stopped with an error counts as not run.
 counter() {
   awk -v name="$1" -v key="\"$2\":" -v scale="${3:-1}" '
-    /"name":/ { current = $0; sub(/.*"name": "/, "", current); sub(/".*/, "", current) }
-    index($0, key) && (current == name || current == name "_median") {
+    /"name":/ { current = $0; sub(/.*"name": "/, "", current); sub(/".*/, "", current); failed = 0 }
+    /"error_occurred": true/ { failed = 1 }
+    !failed && index($0, key) && (current == name || current == name "_median") {
       value = $0; sub(/.*: /, "", value); sub(/,$/, "", value); found = value
     }
     END { if (found == "") print "not run"; else printf "%.3g\n", found / scale }' "$results"
@@ -36,8 +37,11 @@ echo
 echo "track load / plain read (goal 3 at most):                $(counter TrackModelLoadAgainstReading ratio)"
 echo "race frame draw list and submission / 1/60 s (goal 0.1): $(counter RaceFrameDrawList frame_share)"
 echo "race frame on the real device, frames per second:        $(counter RaceFrameOnScreen/real_time fps)"
-echo "start-up to the first front-end frame, s (goal under 1): $(counter StartUpToFirstFrame/iterations:10/manual_time real_time 1000)"
-echo "window and device to their first frame, s:               $(counter WindowAndDeviceToFirstFrame/iterations:10/real_time real_time 1000)"
+# The start-up benchmarks give their time in milliseconds.
+startup=$(counter StartUpToFirstFrame/iterations:10/manual_time real_time 1000)
+platform=$(counter WindowAndDeviceToFirstFrame/iterations:10/real_time real_time 1000)
+echo "start-up to the first front-end frame, s (goal under 1): $startup"
+echo "window and device to their first frame, s:               $platform"
 
 # Every benchmark that stopped with an error, with its reason: its figure above is missing.
 stopped=$(awk '

@@ -31,8 +31,8 @@ TEST(FirstFrame, ThePlayableGameStartsInProcessToItsFirstFrameWithNothingLogged)
     const fs::path game = testing_support::writePlayableGame(dir);
     const fs::path user = dir.path() / "user";
     // The program's own config/ and data/ lie beside the test program, as beside the benchmark's.
-    const std::vector<std::string> args = {"tarnvale", "--game",   game.string(), "--settings",
-                                           user.string(), "--window", "640x360"};
+    const std::vector<std::string> args = {"tarnvale", "--game", game.string(), "--settings", user.string(),
+                                           "--window", "640x360"};
     std::vector<const char*> argv;
     for (const std::string& arg : args)
         argv.push_back(arg.c_str());
