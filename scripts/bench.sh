@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds the benchmarks (optimised, no sanitizers) and runs them, then
 # prints the figures the README's benchmark section explains; a benchmark that stopped with an
-# error is named after them and fails the run. Benchmarks that draw need a
-# display: without one, a private Xvfb server is started for the run and stopped at the end.
+# error is named after them and fails the run. Benchmarks that draw need a display: without one,
+# a private Xvfb server is started for the run and stopped at the end.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/setup.sh"
@@ -43,7 +43,7 @@ platform=$(counter WindowAndDeviceToFirstFrame/iterations:10/real_time real_time
 echo "start-up to the first front-end frame, s (goal under 1): $startup"
 echo "window and device to their first frame, s:               $platform"
 
-# Every benchmark that stopped with an error, with its reason: its figure above is missing.
+# Every benchmark that stopped with an error, with its reason (a figure above of one reads "not run").
 stopped=$(awk '
   /"name":/ { current = $0; sub(/.*"name": "/, "", current); sub(/".*/, "", current) }
   /"error_occurred": true/ { failed = current }
