@@ -1,10 +1,13 @@
-// Start-up in process on the fixture game: from the command line to the end of the first
-// presented front-end frame, with the files in the system's cache (a first run fills it) and the
-// archive cache emptied before each start. Every file start-up read (its game folder, its user
-// folder and the program's own config/ and data/, noted through inotify) is then read whole, the
-// floor start-up is measured against: "read_ms" is that reading, "ratio" start-up over it. Goal:
-// start-up under 1 s. The window, the GPU device and their first frame alone are measured too: the
-// part of start-up the platform sets. Needs a display (run under xvfb-run).
+// Start-up in process on the playable game (the one the play-throughs play, which carries every
+// window of the shipped flow and the names and numbers start-up finds in the game's files): from
+// the command line to the end of the first presented front-end frame, with the files in the
+// system's cache (a first run fills it) and the archive cache emptied before each start. Every
+// file start-up read (its game folder, its user folder and the program's own config/ and data/,
+// noted through inotify) is then read whole, the floor start-up is measured against: "read_ms" is
+// that reading, "ratio" start-up over it. Goal: start-up under 1 s. A start that logged an error
+// stops the benchmark with the log's first line (tests/app's FirstFrame test fails on it too). The
+// window, the GPU device and their first frame alone are measured too: the part of start-up the
+// platform sets. Needs a display (run under xvfb-run).
 #include <benchmark/benchmark.h>
 #include <sys/inotify.h>
 #include <unistd.h>
@@ -24,8 +27,7 @@
 #include "core/game_files.h"
 #include "platform/window.h"
 #include "platform/gfx_device.h"
-#include "tests/support/dat_writer.h"
-#include "tests/support/session_game.h"
+#include "tests/support/playable_game.h"
 #include "tests/support/temp_dir.h"
 
 namespace {
@@ -96,18 +98,6 @@ private:
     std::set<fs::path> files_;
 };
 
-// The session game with every archive and folder the game-folder check asks for.
-fs::path writeStartupGame(const testing_support::TempDir& dir) {
-    const fs::path game = testing_support::writeSessionGame(dir);
-    for (const char* archive : {"scripts.dat", "ui.dat", "textures.dat", "mesh.dat", "models.dat", "effects.dat",
-                                "carmesh.dat", "cartextures.dat"})
-        if (!fs::exists(game / archive))
-            testing_support::DatWriter().write(dir, fs::relative(game / archive, dir.path()).string());
-    for (const char* folder : {"cars", "tracks", "audio", "movies"})
-        fs::create_directories(game / folder);
-    return game;
-}
-
 // One start-up to the first presented frame; the loop ends there and the run shuts down.
 double startUpSeconds(const std::vector<std::string>& args) {
     std::vector<const char*> argv = {"tarnvale"};
@@ -129,7 +119,7 @@ void StartUpToFirstFrame(benchmark::State& state) {
     if (!bench_support::haveDisplay(state))
         return;
     const testing_support::TempDir dir;
-    const fs::path game = writeStartupGame(dir);
+    const fs::path game = testing_support::writePlayableGame(dir);
     const fs::path user = dir.path() / "user";
     const std::vector<std::string> args = {"--game", game.string(), "--settings", user.string(), "--window",
                                            "1280x720"};
