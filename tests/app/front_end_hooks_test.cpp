@@ -135,9 +135,11 @@ TEST(ShellProfile, AProfileIsChosenWhateverItsArcadeSectionHoldsButNotWithAConta
             EXPECT_TRUE(shell.loaded.empty()) << "the front end's progress as it was";
             continue;
         }
-        ASSERT_EQ(shell.loaded.size(), 1u);
-        EXPECT_FALSE(shell.loaded[0].save) << "fresh progress";
-        EXPECT_EQ(shell.loaded[0].unreadable, c.unreadable);
+        EXPECT_EQ(shell.loaded.size(), 1u);
+        if (shell.loaded.size() == 1) {
+            EXPECT_FALSE(shell.loaded[0].save) << "fresh progress";
+            EXPECT_EQ(shell.loaded[0].unreadable, c.unreadable);
+        }
         EXPECT_EQ(play::makeCareerProfile(shell.shell).readCareer(), (std::vector<std::uint8_t>{1, 2, 3}));
     }
 }

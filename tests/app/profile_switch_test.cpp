@@ -545,7 +545,7 @@ TEST_F(ProfileSwitchTest, EveryPlayerFileThatCannotBeReadIsKeptAsideAndToldOfBef
             current.clear();
         startShell();
         if (c.chosen) {
-            switchTo(chosen);
+            ASSERT_NO_FATAL_FAILURE(switchTo(chosen));
             EXPECT_EQ(shownMessage(), "") << "nothing kept before a write";
         }
         c.write();
