@@ -24,7 +24,30 @@ void makeCurrent(ShellProfile& shell, const std::string& name, const std::functi
         optionsNotSaved();
 }
 
+// The profile's arcade section; nothing when its save container does not read.
+std::optional<ArcadeSection> readArcadeSection(const tarnvale::ProfileStore& store, const std::string& name) {
+    const std::optional<assets::SaveSet> sections = store.read(name);
+    if (!sections)
+        return std::nullopt;
+    if (sections->count(tarnvale::kArcadeSection) == 0)
+        return ArcadeSection{};
+    if (std::optional<assets::ArcadeSave> save = store.readArcade(name))
+        return ArcadeSection{.save = std::move(save), .unreadable = false};
+    return ArcadeSection{.save = std::nullopt, .unreadable = true};
+}
+
 }  // namespace
+
+ArcadeLoader frontEndArcadeLoader(tarnvale::FrontEnd& frontEnd) {
+    return [&frontEnd](const ArcadeSection& section) {
+        if (section.save)
+            frontEnd.loadArcadeSave(*section.save);
+        else if (section.unreadable)
+            frontEnd.arcadeSaveUnreadable();
+        else
+            frontEnd.clearArcadeProgress();
+    };
+}
 
 std::string startingProfile(const game::Options& options, const tarnvale::ProfileStore& store) {
     if (!options.profile.empty())
@@ -33,26 +56,28 @@ std::string startingProfile(const game::Options& options, const tarnvale::Profil
     return names.size() == 1 ? names.front() : std::string();
 }
 
-tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
-                                                      std::function<void(const assets::ArcadeSave&)> loadSave,
+tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell, ArcadeLoader loadArcade,
                                                       std::function<void()> optionsNotSaved) {
     tarnvale::FrontEnd::ProfileActions actions;
     actions.names = [&shell] { return shell.store.names(); };
-    actions.select = [&shell, loadSave, optionsNotSaved](const std::string& name) {
-        const std::optional<assets::ArcadeSave> save = shell.store.readArcade(name);
-        if (!save)
+    // A profile whose arcade section is missing or does not read is played with fresh arcade
+    // progress, as at start-up, so that its career stays within reach; only a container that
+    // does not read refuses it.
+    actions.select = [&shell, loadArcade, optionsNotSaved](const std::string& name) {
+        const std::optional<ArcadeSection> section = readArcadeSection(shell.store, name);
+        if (!section)
             return false;
-        loadSave(*save);
+        loadArcade(*section);
         makeCurrent(shell, name, optionsNotSaved);
         return true;
     };
     actions.exists = [&shell](const std::string& name) { return shell.store.exists(name); };
-    actions.create = [&shell, loadSave, optionsNotSaved](const std::string& name, const std::string& crew, int logo,
+    actions.create = [&shell, loadArcade, optionsNotSaved](const std::string& name, const std::string& crew, int logo,
                                                          int phone, const assets::ArcadeSave& save) {
         const tarnvale::ProfileStore::NewProfile profile{.name = name, .crew = crew, .logo = logo, .phone = phone};
         if (!shell.store.create(profile, save))
             return false;
-        loadSave(save);
+        loadArcade({.save = save, .unreadable = false});
         makeCurrent(shell, name, optionsNotSaved);
         return true;
     };
@@ -83,12 +108,8 @@ void connectArcadeSaves(tarnvale::FrontEnd& frontEnd, ShellProfile& shell) {
     });
     if (shell.current.empty())
         return;
-    if (const std::optional<assets::ArcadeSave> save = shell.store.readArcade(shell.current)) {
-        frontEnd.loadArcadeSave(*save);
-    } else if (const std::optional<assets::SaveSet> sections = shell.store.read(shell.current);
-               sections && sections->count(tarnvale::kArcadeSection) != 0) {
-        frontEnd.arcadeSaveUnreadable();
-    }
+    if (const std::optional<ArcadeSection> section = readArcadeSection(shell.store, shell.current))
+        frontEndArcadeLoader(frontEnd)(*section);
 }
 
 tarnvale::CareerProfileHooks makeCareerProfile(ShellProfile& shell) {

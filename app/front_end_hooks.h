@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/startup.h"
@@ -30,12 +31,24 @@ struct ShellProfile {
 // The options' profile; else the only profile there is; else none. The options are not changed.
 std::string startingProfile(const game::Options& options, const tarnvale::ProfileStore& store);
 
-// The profile store as the front end's profile screens use it. `loadSave` hands a profile's
-// arcade save to the front end when the profile becomes current. Every change of the current
-// profile is written to the options' `profile` and the options are stored at once; when they
-// cannot be, `optionsNotSaved` is called.
-tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell,
-                                                      std::function<void(const assets::ArcadeSave&)> loadSave,
+// A profile's arcade section as the profile becomes current: its save; or none, when the profile
+// has no section or (`unreadable`) holds one that does not read.
+struct ArcadeSection {
+    std::optional<assets::ArcadeSave> save;
+    bool unreadable = false;
+};
+
+// Hands a profile's arcade section to the front end: its save, else a fresh progress, which keeps
+// an unreadable section aside before its first save.
+using ArcadeLoader = std::function<void(const ArcadeSection&)>;
+ArcadeLoader frontEndArcadeLoader(tarnvale::FrontEnd& frontEnd);
+
+// The profile store as the front end's profile screens use it. `loadArcade` hands a profile's
+// arcade section to the front end when the profile becomes current: a profile is chosen, as at
+// start-up, whenever its save container reads, whatever its arcade section holds. Every change of
+// the current profile is written to the options' `profile` and the options are stored at once;
+// when they cannot be, `optionsNotSaved` is called.
+tarnvale::FrontEnd::ProfileActions makeProfileActions(ShellProfile& shell, ArcadeLoader loadArcade,
                                                       std::function<void()> optionsNotSaved = {});
 
 // Has the menus tell the player of every player file kept aside because it could not be read:

@@ -326,9 +326,7 @@ int run(int argc, const char* const* argv, const RunHooks& runHooks) {
     });
     connectArcadeSaves(frontEnd, shellProfile);
     frontEnd.setProfiles(
-        makeProfileActions(
-            shellProfile, [&frontEnd](const assets::ArcadeSave& save) { frontEnd.loadArcadeSave(save); },
-            [&frontEnd] { frontEnd.optionsNotSaved(); }),
+        makeProfileActions(shellProfile, frontEndArcadeLoader(frontEnd), [&frontEnd] { frontEnd.optionsNotSaved(); }),
         currentProfile);
     frontEnd.setRecordsPath([&store] { return store.recordsPath(); });
     installCareer(frontEnd, makeCareerProfile(shellProfile));

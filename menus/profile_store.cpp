@@ -260,14 +260,31 @@ bool ProfileStore::setHidden(const std::vector<std::string>& names) const {
 
 bool ProfileStore::create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const {
     const fs::path folder = ownFolder() / assets::profileFolderName(profile.name);
-    // A folder holding a profile is never replaced: it may be one the listing cuts off, or one
-    // whose name differs from the new one only in spaces and underscores. Anything else there
-    // (the remains of an earlier profile) is cleared, but for copies kept of files that could
-    // not be read.
-    if (holdsProfile(folder)) {
+    // The listed own profile of the name, in whatever letter case, is the one the new profile
+    // replaces. Any other own folder holding the name (one the listing cuts off), and a folder
+    // of the new folder's name holding another profile (a name differing only in spaces and
+    // underscores), is never replaced: a second folder of one name would shadow the other and
+    // take its saves.
+    const std::optional<Profile> listed = find(profile.name);
+    const std::optional<fs::path> replaced =
+        listed && listed->own ? std::optional<fs::path>(listed->folder) : std::nullopt;
+    for (const auto& [name, other] : scan(ownFolder(), true))
+        if (other != replaced && sameName(name, profile.name)) {
+            core::log(3, "profile " + profile.name + ": " + other.string() + " holds a profile of the name");
+            return false;
+        }
+    if (folder != replaced && holdsProfile(folder)) {
         core::log(3, "profile " + profile.name + ": " + folder.string() + " holds another profile");
         return false;
     }
+    // The former profile goes as a delete takes it; a delete refused leaves it, and no new one
+    // is made.
+    if (replaced && !remove(profile.name)) {
+        core::log(3, "profile " + profile.name + ": the former profile of the name cannot be replaced");
+        return false;
+    }
+    // Anything left at the folder (the remains of an earlier profile) is cleared, but for
+    // copies kept of files that could not be read.
     std::error_code error;
     if (fs::symlink_status(folder, error).type() != fs::file_type::not_found)
         clearFolder(folder);

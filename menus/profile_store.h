@@ -61,9 +61,11 @@ public:
     // Writes the hidden list; false, the former file as it is, when it cannot be written, or
     // when a former list that cannot be read cannot be kept aside first.
     bool setHidden(const std::vector<std::string>& names) const;
-    // Makes an own profile; false, and nothing of another profile touched, when its folder
-    // holds a profile already or a file cannot be written. Copies kept in its folder of files
-    // that could not be read stay.
+    // Makes an own profile, replacing the listed own profile of the name in any letter case as
+    // remove deletes it. False, and nothing of another profile touched, when another own folder
+    // holds the name or the new folder holds another profile, when the former profile cannot be
+    // deleted, or when a file cannot be written. Copies kept in its folder of files that could
+    // not be read stay.
     bool create(const NewProfile& profile, const assets::ArcadeSave& arcadeSave) const;
     // Deletes an own profile; hides the game's profile of the name. False when either cannot be
     // done: a hidden list that cannot be written leaves the own profile, and an own profile that

@@ -281,8 +281,7 @@ protected:
     // shell makes it.
     void startFrontEnd(const std::string& first = "mainmenu") {
         frontEnd = std::make_unique<tarnvale::FrontEnd>(device, settings, shippedFlow(), lines, first, options, [] {});
-        frontEnd->setProfiles(play::makeProfileActions(
-                                  shell, [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
+        frontEnd->setProfiles(play::makeProfileActions(shell, play::frontEndArcadeLoader(*frontEnd)),
                               current);
         frontEnd->setArcadeWriter([this](const assets::ArcadeSave& save) {
             return !current.empty() && store.writeArcade(current, save);

@@ -6,13 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "core/layers.h"
 #include "gamedata/languages.h"
+#include "gamedata/save_set.h"
 #include "menus/options_file.h"
+#include "menus/profile_files.h"
 #include "platform/window.h"
 #include "tests/support/game_settings.h"
 #include "tests/support/temp_dir.h"
@@ -36,9 +39,10 @@ struct HookShell {
     tarnvale::ProfileStore store;
     std::string current;
     play::ShellProfile shell{.userFolder = userFolder, .options = options, .store = store, .current = current};
-    int saves = 0;
+    // What each profile made current handed the front end of its arcade section.
+    std::vector<play::ArcadeSection> loaded;
     tarnvale::FrontEnd::ProfileActions actions =
-        play::makeProfileActions(shell, [this](const assets::ArcadeSave&) { ++saves; });
+        play::makeProfileActions(shell, [this](const play::ArcadeSection& section) { loaded.push_back(section); });
 
     std::string storedProfile() const { return tarnvale::loadOptions(userFolder, nullptr).profile; }
 };
@@ -66,7 +70,7 @@ TEST(ShellProfile, SelectingAndCreatingMakeTheProfileCurrentAndStoreIt) {
     HookShell shell({"Ann"});
     EXPECT_FALSE(shell.actions.select("Nobody"));
     EXPECT_EQ(shell.current, "");
-    EXPECT_EQ(shell.saves, 0);
+    EXPECT_TRUE(shell.loaded.empty());
 
     ASSERT_TRUE(shell.actions.select("Ann"));
     EXPECT_EQ(shell.current, "Ann");
@@ -75,13 +79,69 @@ TEST(ShellProfile, SelectingAndCreatingMakeTheProfileCurrentAndStoreIt) {
     ASSERT_TRUE(shell.actions.create("Cy", "Owls", 3, 1, {}));
     EXPECT_EQ(shell.current, "Cy");
     EXPECT_EQ(shell.storedProfile(), "Cy");
-    EXPECT_EQ(shell.saves, 2);
+    ASSERT_EQ(shell.loaded.size(), 2u);
+    EXPECT_TRUE(shell.loaded[0].save && shell.loaded[1].save);
     EXPECT_TRUE(shell.actions.exists("Cy"));
     EXPECT_EQ(shell.actions.names(), (std::vector<std::string>{"Ann", "Cy"}));
 
-    // A second profile of the name is refused and changes nothing.
-    EXPECT_FALSE(shell.actions.create("Ann", "Owls", 3, 1, {}));
-    EXPECT_EQ(shell.current, "Cy");
+    // A profile of the name in other letter case replaces it and is current.
+    ASSERT_TRUE(shell.actions.create("ann", "Owls", 3, 1, {}));
+    EXPECT_EQ(shell.current, "ann");
+    EXPECT_EQ(shell.actions.names(), (std::vector<std::string>{"Cy", "ann"}));
+}
+
+// A profile whose arcade section is missing or does not read is chosen as start-up takes it,
+// with fresh arcade progress; only a save container that does not read is refused.
+TEST(ShellProfile, AProfileIsChosenWhateverItsArcadeSectionHoldsButNotWithAContainerThatDoesNotRead) {
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        std::function<void(HookShell&)> damage;
+        bool chosen;
+        bool unreadable;
+    };
+    const auto container = [](HookShell& shell) { return shell.store.find("Ann")->folder / tarnvale::kContainerFile; };
+    const Case cases[] = {
+        {"a 7-byte arcade section",
+         [](HookShell& shell) {
+             ASSERT_TRUE(shell.store.writeSection("Ann", tarnvale::kArcadeSection, std::vector<unsigned char>(7, 1)));
+         },
+         true, true},
+        {"no arcade section",
+         [&](HookShell& shell) {
+             assets::SaveSet sections = *shell.store.read("Ann");
+             sections.erase(tarnvale::kArcadeSection);
+             shell.dir.write(fs::relative(container(shell), shell.dir.path()).string(), assets::writeSaveSet(sections));
+         },
+         true, false},
+        {"a container that does not read",
+         [&](HookShell& shell) {
+             shell.dir.write(fs::relative(container(shell), shell.dir.path()).string(), std::string("not a container"));
+         },
+         false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HookShell shell({"Ann", "Bo"});
+        ASSERT_TRUE(shell.store.writeCareer("Ann", {1, 2, 3}));
+        ASSERT_TRUE(shell.actions.select("Bo"));
+        c.damage(shell);
+        shell.loaded.clear();
+        EXPECT_EQ(shell.actions.select("Ann"), c.chosen);
+        EXPECT_EQ(shell.current, c.chosen ? "Ann" : "Bo");
+        EXPECT_EQ(shell.options.profile, shell.current);
+        EXPECT_EQ(shell.storedProfile(), shell.current);
+        if (!c.chosen) {
+            EXPECT_TRUE(shell.loaded.empty()) << "the front end's progress as it was";
+            continue;
+        }
+        EXPECT_EQ(shell.loaded.size(), 1u);
+        if (shell.loaded.size() == 1) {
+            EXPECT_FALSE(shell.loaded[0].save) << "fresh progress";
+            EXPECT_EQ(shell.loaded[0].unreadable, c.unreadable);
+        }
+        EXPECT_EQ(play::makeCareerProfile(shell.shell).readCareer(), (std::vector<std::uint8_t>{1, 2, 3}));
+    }
 }
 
 TEST(ShellProfile, RemovingTheCurrentProfileInOtherCaseClearsItAnotherChangesNothing) {
@@ -103,7 +163,7 @@ TEST(ShellProfile, AProfileChangeWhoseOptionsCannotBeStoredIsReported) {
     std::filesystem::create_directories(shell.userFolder + "settings.toml");  // a folder: no save
     int notSaved = 0;
     const tarnvale::FrontEnd::ProfileActions actions = play::makeProfileActions(
-        shell.shell, [](const assets::ArcadeSave&) {}, [&notSaved] { ++notSaved; });
+        shell.shell, [](const play::ArcadeSection&) {}, [&notSaved] { ++notSaved; });
     ASSERT_TRUE(actions.select("Ann"));
     EXPECT_EQ(shell.current, "Ann") << "the profile is current all the same";
     EXPECT_EQ(notSaved, 1);

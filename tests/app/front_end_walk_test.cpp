@@ -120,9 +120,7 @@ protected:
                                                                      options.controlsPreset));
         profile = std::make_unique<play::ShellProfile>(
             play::ShellProfile{shell->userFolder, options, shell->store, shell->currentProfile});
-        frontEnd->setProfiles(play::makeProfileActions(*profile, [this](const assets::ArcadeSave& save) {
-                                  frontEnd->loadArcadeSave(save);
-                              }),
+        frontEnd->setProfiles(play::makeProfileActions(*profile, play::frontEndArcadeLoader(*frontEnd)),
                               shell->currentProfile);
         frontEnd->setRecordsPath([this] { return shell->store.recordsPath(); });
         frontEnd->setArcadeWriter([this](const assets::ArcadeSave& save) {

@@ -135,8 +135,7 @@ protected:
         glue = play::careerScreens(*frontEnd);
         ASSERT_TRUE(glue);
         frontEnd->setProfiles(
-            play::makeProfileActions(*shell,
-                                     [this](const assets::ArcadeSave& save) { frontEnd->loadArcadeSave(save); }),
+            play::makeProfileActions(*shell, play::frontEndArcadeLoader(*frontEnd)),
             current);
         play::connectArcadeSaves(*frontEnd, *shell);
         steps(2);
@@ -454,6 +453,9 @@ TEST_F(ProfileSwitchTest, EveryPlayerFileThatCannotBeReadIsKeptAsideAndToldOfBef
         std::string keptAs;
         // Whether the write replaced the file; false where it takes no writes.
         bool replaced;
+        // The profile is chosen on the profile list, not current at start-up; its career is
+        // entered at the end.
+        bool chosen = false;
     };
     const std::vector<Case> cases = {
         {"settings",
@@ -493,6 +495,12 @@ TEST_F(ProfileSwitchTest, EveryPlayerFileThatCannotBeReadIsKeptAsideAndToldOfBef
              return profileFolder(current) / tarnvale::kArcadeSection;
          },
          [&] { EXPECT_TRUE(frontEnd->saveArcadeProgress()); }, "kept_arcade", "ArcadeUnlock.sav.damaged", true},
+        {"arcade save that does not read, chosen on the list",
+         [&] {
+             EXPECT_TRUE(store->writeSection(current, tarnvale::kArcadeSection, Bytes(7, 0x11)));
+             return profileFolder(current) / tarnvale::kArcadeSection;
+         },
+         [&] { EXPECT_TRUE(frontEnd->saveArcadeProgress()); }, "kept_arcade", "ArcadeUnlock.sav.damaged", true, true},
         {"lap records",
          [&] { return dir.write("user/profiles/HS/USERDATA", Bytes(100, 7)); },
          [&] {
@@ -532,7 +540,14 @@ TEST_F(ProfileSwitchTest, EveryPlayerFileThatCannotBeReadIsKeptAsideAndToldOfBef
         const Bytes before = *damagedBytes();
         const fs::path kept = damaged.parent_path() / c.keptAs;
 
+        const std::string chosen = current;
+        if (c.chosen)
+            current.clear();
         startShell();
+        if (c.chosen) {
+            ASSERT_NO_FATAL_FAILURE(switchTo(chosen));
+            EXPECT_EQ(shownMessage(), "") << "nothing kept before a write";
+        }
         c.write();
         if (c.replaced) {
             EXPECT_NE(damagedBytes(), before) << "written over";
@@ -552,6 +567,10 @@ TEST_F(ProfileSwitchTest, EveryPlayerFileThatCannotBeReadIsKeptAsideAndToldOfBef
         steps(2);
         EXPECT_EQ(shownMessage(), "") << "told once";
         EXPECT_EQ(core::readFile(kept), before);
+        if (c.chosen) {
+            enterCareer();
+            EXPECT_EQ(open().state.player.money, 54321) << "the profile's own career";
+        }
         store->setKeptAside({});
         frontEnd.reset();
     }

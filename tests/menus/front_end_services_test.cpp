@@ -5,8 +5,11 @@
 
 #include <filesystem>
 #include <memory>
+#include <sstream>
 
+#include "core/config.h"
 #include "gamedata/arcade_save.h"
+#include "gamedata/port_text.h"
 #include "menus/profile_store.h"
 #include "tests/menus/front_end_fixture.h"
 #include "tests/support/audio_bank.h"
@@ -60,6 +63,22 @@ text = "not saved"
 text = "applied"
 )";
 
+// The named messages of the program's own "config/frontend.toml", as a flow text of their own.
+std::string shippedMessages(const Names& names) {
+    const toml::table file = core::parseConfig(
+        testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/config/frontend.toml"), "frontend.toml");
+    toml::table messages;
+    for (const std::string& name : names)
+        if (const toml::table* entry = file["message"][name].as_table())
+            messages.insert(name, *entry);
+    toml::table root;
+    if (!messages.empty())
+        root.insert("message", std::move(messages));
+    std::ostringstream text;
+    text << root;
+    return text.str();
+}
+
 // The profile pages over a profile store in the test's user folder, wired to the front end's
 // hooks as the shell wires them.
 class FrontEndProfilesTest : public FrontEndTest {
@@ -83,8 +102,10 @@ protected:
         core::setLayers({(dir.path() / "program").string(), {}});
     }
 
-    front_end_testing::OpenFrontEnd& profiles(const std::string& current = "") {
-        start(kProfilePages, "driver", 2100);
+    // `shipped` names messages of the program's own flow that replace the test's.
+    front_end_testing::OpenFrontEnd& profiles(const std::string& current = "", const Names& shipped = {}) {
+        flow.add(kProfilePages, "frontend.toml");
+        start(shippedMessages(shipped), "driver", 2100);
         tarnvale::FrontEnd::ProfileActions actions;
         actions.names = [this] { return store->names(); };
         actions.select = [this](const std::string& name) {
@@ -307,18 +328,54 @@ TEST_F(FrontEndProfilesTest, ANewProfileGoesNameLogoPhoneCrewAndIsSavedWithAFres
     EXPECT_EQ(save->lockedRoutes.size(), 109u);
 }
 
-TEST_F(FrontEndProfilesTest, AnExistingNameIsAskedAboutAndNoReturnsToTheKeyboard) {
+TEST_F(FrontEndProfilesTest, AnExistingNameIsAskedAboutNoReturnsToTheKeyboardAndYesReplacesIt) {
     addProfiles(1);
     profiles();
-    frontEnd->profileScreens_.start();
-    frontEnd->profileScreens_.name = "p0";
-    frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "saveprofile");
-    steps(2);
+    const auto typeName = [this] {
+        frontEnd->profileScreens_.start();
+        frontEnd->profileScreens_.name = "p0";
+        frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "saveprofile");
+        steps(2);
+    };
+    typeName();
     EXPECT_EQ(shownMessage(), "profile_exists");
     answer(false);
     steps(2);
     EXPECT_EQ(top(), "keyboard");
     EXPECT_EQ(store->names(), Names{"P0"});
+
+    typeName();
+    ASSERT_EQ(shownMessage(), "profile_exists");
+    answer(true);
+    EXPECT_EQ(shownMessage(), "profile_saved");
+    EXPECT_EQ(frontEnd->profileName_, "p0");
+    EXPECT_EQ(store->names(), Names{"p0"});
+    EXPECT_EQ(frontEnd->profileNames_, Names{"p0"});
+}
+
+// The program's own question about a name that exists names no profile: not the one the player
+// was last asked to delete.
+TEST_F(FrontEndProfilesTest, TheShippedExistsQuestionNamesNoProfileAfterADeclinedDelete) {
+    dir.write("program/config/strings.toml",
+              testing_support::readFileText(std::string(TARNVALE_SOURCE_TREE) + "/config/strings.toml"));
+    addProfiles(2);
+    profiles("", {"profile_delete", "profile_exists"});
+    const auto shownText = [this] { return frontEnd->messageBox_->window.screen->state("msg_data").text; };
+    frontEnd->window("driver").menus->find("MENU")->select(2);
+    step(UiCode::Select3);
+    ASSERT_EQ(shownMessage(), "profile_delete");
+    EXPECT_NE(shownText().find("P1?"), std::string::npos) << "the delete names its profile";
+    answer(false);
+    steps(2);
+    ASSERT_EQ(shownMessage(), "");
+
+    frontEnd->profileScreens_.start();
+    frontEnd->profileScreens_.name = "p0";
+    frontEnd->navigator_.request(frontend::Navigator::Move::Goto, "saveprofile");
+    steps(2);
+    ASSERT_EQ(shownMessage(), "profile_exists");
+    EXPECT_EQ(shownText(), assets::portText("message.profile_exists"));
+    EXPECT_EQ(shownText().find("P1"), std::string::npos);
 }
 
 TEST_F(FrontEndProfilesTest, UnlockArcadeStoresClearedFlagsThenTheUnlocksAndReportsAFailedSave) {

@@ -1,5 +1,6 @@
 #include "menus/profile_store.h"
 
+#include "gamedata/profile_name.h"
 #include "gamedata/save_set.h"
 #include "tests/support/game_settings.h"
 #include "tests/support/log_capture.h"
@@ -224,19 +225,61 @@ TEST_F(ProfileStoreTest, CreateMakesExactlyTheThreeFilesOfANewProfile) {
     EXPECT_EQ(store.crew("Ann Lee").logo, -1);
 }
 
-TEST_F(ProfileStoreTest, CreateNeverReplacesAnotherProfilesFolder) {
-    ownProfile("PAnn_Lee", "Ann_Lee", kGameSections);
-    const auto before = testing_support::folderSnapshot(user);
-    EXPECT_FALSE(store.create({"Ann Lee", "crew", 0, 0}, {}));
-    EXPECT_EQ(testing_support::folderSnapshot(user), before);
-
-    // A twelfth profile, cut off the list, is not seen by exists() but still kept.
-    for (char c = 'A'; c <= 'K'; ++c)
-        ownProfile(std::string("PA") + c, std::string("A") + c, {});
-    ownProfile("PZ", "Z", kGameSections);
-    EXPECT_FALSE(store.exists("Z"));
-    EXPECT_FALSE(store.create({"Z", "crew", 0, 0}, {}));
-    EXPECT_EQ(sectionsIn(user / "profiles" / "PZ").size(), kGameSections.size());
+// A create replaces the listed own profile of its name in any letter case, as a delete takes it:
+// one folder of the name is left, holding the new profile alone. Another profile's folder, and a
+// profile of the name cut off the list, are never replaced nor shadowed.
+TEST_F(ProfileStoreTest, CreateReplacesTheOwnProfileOfItsNameAndNeverAnotherProfilesFolder) {
+    struct Case {
+        const char* what;
+        const char* oldFolder;
+        const char* oldName;
+        const char* created;
+        bool cutOff;         // eleven profiles listed before the old one
+        bool refusedDelete;  // the old profile's folder cannot be moved aside
+        bool made;
+    };
+    const Case cases[] = {
+        {"own Bob, bob typed", "PBob", "Bob", "bob", false, false, true},
+        {"own bob, Bob typed", "Pbob", "bob", "Bob", false, false, true},
+        {"the exact name", "PBob", "Bob", "Bob", false, false, true},
+        {"a delete refused", "PBob", "Bob", "bob", false, true, false},
+        {"a folder of spaces and underscores", "PAnn_Lee", "Ann_Lee", "Ann Lee", false, false, false},
+        {"cut off the list, the name", "PZ", "Z", "Z", true, false, false},
+        {"cut off the list, other case", "PZ", "Z", "z", true, false, false},
+    };
+    // The new profile's arcade save tells it from the old one's.
+    assets::ArcadeSave arcade;
+    arcade.series.resize(2);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(user);
+        if (c.cutOff)
+            for (char letter = 'A'; letter <= 'K'; ++letter)
+                ownProfile(std::string("PA") + letter, std::string("A") + letter, {});
+        ownProfile(c.oldFolder, c.oldName, kGameSections);
+        dir.write("user/profiles/" + std::string(c.oldFolder) + "/profile.toml", std::string("crew = \"Owls\"\n"));
+        const auto before = testing_support::folderSnapshot(user);
+        FailingFileSteps steps;
+        if (c.refusedDelete)
+            steps.failedRenames = {1};
+        EXPECT_EQ(ProfileStore(user.string(), steps).create({c.created, "Blue", 4, 0}, arcade), c.made);
+        if (!c.made) {
+            EXPECT_EQ(testing_support::folderSnapshot(user), before) << "the other profile whole";
+            continue;
+        }
+        std::vector<std::string> folders;
+        for (const fs::directory_entry& entry : fs::directory_iterator(user / "profiles"))
+            folders.push_back(entry.path().filename().string());
+        EXPECT_EQ(folders, std::vector<std::string>{assets::profileFolderName(c.created)});
+        EXPECT_EQ(store.names(), std::vector<std::string>{c.created});
+        EXPECT_EQ(store.crew(c.created).name, "Blue");
+        EXPECT_EQ(store.crew(c.created).logo, 4);
+        EXPECT_FALSE(store.readCareer(c.created)) << "no career";
+        const auto sections = store.read(c.created);
+        ASSERT_TRUE(sections);
+        EXPECT_EQ(sections->at("ArcadeUnlock.sav"), assets::writeArcadeSave(arcade)) << "no old arcade";
+        EXPECT_EQ(sections->count("settings.dat"), 0u);
+    }
 }
 
 TEST_F(ProfileStoreTest, CreateFailingPartWayRemovesTheFolderItMade) {
