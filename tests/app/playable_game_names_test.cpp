@@ -173,7 +173,7 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
     EXPECT_EQ(log.count("car-table.toml"), 0);
     EXPECT_EQ(log.count("record-routes.toml"), 0);
     EXPECT_EQ(log.count("config/career.toml"), 0);
-    EXPECT_EQ(log.count("numbered from the game's files: 52 cars and 4 routes; by the configuration: 0 cars and 0 routes", 1), 1);
+    EXPECT_EQ(log.count("numbered from the game's files: 52 cars and 20 routes; by the configuration: 0 cars and 0 routes", 1), 1);
 
     core::CrtRandom random{7};
     game::career::Career career{data, random};
@@ -287,7 +287,7 @@ TEST_F(PlayableGameNames, AWordOrCarNoLineNamesIsLoggedAndAConfiguredListWins) {
     play::useFoundNumbering(again, lines);
     EXPECT_EQ(log.count("config/career.toml"), 0);
     EXPECT_EQ(log.count("config/car-table.toml"), 0);
-    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 4 routes; by the configuration: 1 cars and 0 routes", 1), 1);
+    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 20 routes; by the configuration: 1 cars and 0 routes", 1), 1);
     const auto data = game::career::loadCareerData(folder, again);
     EXPECT_EQ(data->makes, (std::vector<std::string>{"none", "Quill", "Tarn"}));
     EXPECT_EQ(data->cars[7].make, 2);
