@@ -446,13 +446,13 @@ TEST_F(PlayableGameTest, TheDocksOfferEveryRaceKindAndEveryShowOffRowIsACruiseRo
                  {"show-off", 3, game::kCustomShowOff}};
     for (const auto& [kind, route, custom] : kinds) {
         SCOPED_TRACE(kind);
-        EXPECT_TRUE(game::firstRouteOf(docks, route));
+        EXPECT_TRUE(game::firstRouteOf(docks, route)) << "no route of the kind on the docks";
         EXPECT_TRUE(game::districtOffers(docks, custom, unlocks)) << "the custom race offers the docks";
     }
     const auto crews = files->read("cmscrews.txt");
     ASSERT_TRUE(crews);
     const assets::CrewFile own = assets::parseCareerCrews(assets::textOf(*crews))[0];
-    ASSERT_FALSE(own.sprints.empty()) << "the player's crew hosts no sprint";
+    EXPECT_FALSE(own.sprints.empty()) << "the player's crew hosts no sprint";
     for (const assets::CareerRoute& sprint : own.sprints) {
         EXPECT_EQ(game::routeKind(sprint.route), 2) << sprint.route;
         EXPECT_TRUE(std::any_of(docks.begin(), docks.end(), [&](const std::string& route) {
