@@ -247,11 +247,11 @@ void paintRaceWindows(UiGame& ui) {
     // of the move under way and its combo, the zone's name, and the moves made, one a row.
     assets::UiWindow cruise = hud;
     label("SCORE_LABEL", 2, 0.02f, 0.27f);
-    text("SCORE", 0.12f, 0.27f, 0.12f);
+    text("SCORE", 0.14f, 0.27f, 0.12f);
     label("TOPSCORE_LABEL", 3, 0.02f, 0.32f);
-    text("TOPSCORE", 0.12f, 0.32f, 0.12f);
-    text("POINTS", 0.02f, 0.37f, 0.1f);
-    text("COMBO", 0.12f, 0.37f, 0.1f);
+    text("TOPSCORE", 0.14f, 0.32f, 0.12f);
+    text("POINTS", 0.02f, 0.37f, 0.11f);
+    text("COMBO", 0.14f, 0.37f, 0.1f);
     text("REGIONMESSAGE", 0.25f, 0.48f, 0.5f, "centre");
     hud.elements.push_back(uiElement("Menu", "MENU", 0.02f, 0.44f, 0.22f, 0.26f,
                                      {"Colour 0", font, "ItemHeight 0.045", "Align left"}));
@@ -309,21 +309,22 @@ void paintRaceWindows(UiGame& ui) {
     assets::UiWindow sprint;
     sprint.elements = {paper("hud_sprint_results"),
                        uiElement("Text", "TITLE", 0.05f, 0.03f, 0.5f, 0.06f, {"Colour 0", font, "Align left", "Caption 0"})};
-    const std::pair<const char*, float> sprintColumns[] = {{"POS", 0.05f}, {"NAME", 0.12f}, {"TEAM", 0.33f},
-                                                           {"CAR", 0.5f}, {"TIME", 0.68f}};
+    // Each column reaches to the next one's start; the points and time, the longest, to the bar's end.
+    const std::pair<const char*, float> sprintColumns[] = {{"POS", 0.04f}, {"NAME", 0.1f}, {"TEAM", 0.3f},
+                                                           {"CAR", 0.48f}, {"TIME", 0.7f}, {"", 0.96f}};
     for (int row = 0; row < kSprintRows; ++row) {
         const float y = 0.1f + 0.07f * static_cast<float>(row);
         sprint.elements.push_back(uiElement("Box", "POSBAR" + std::to_string(row), 0.03f, y, 0.94f, 0.06f,
                                             {"Colour 60 0 0 0"}));
-        for (const auto& [prefix, x] : sprintColumns) {
-            const bool time = std::string(prefix) == "TIME";
+        for (std::size_t column = 0; column + 1 < std::size(sprintColumns); ++column) {
+            const auto& [prefix, x] = sprintColumns[column];
             std::vector<std::string> properties = {"Colour 0", font, "Align left"};
             if (std::string(prefix) == "POS") {
                 properties.push_back("Caption " + std::to_string(sprintCaptions.size()));
                 sprintCaptions.push_back(kResultPlaces[row]);
             }
-            sprint.elements.push_back(
-                uiElement("Text", prefix + std::to_string(row), x, y, time ? 0.29f : 0.17f, 0.06f, properties));
+            sprint.elements.push_back(uiElement("Text", prefix + std::to_string(row), x, y,
+                                                sprintColumns[column + 1].second - x - 0.01f, 0.06f, properties));
         }
     }
     sprint.elements.push_back(uiElement("Text", "LARGE", 0.05f, 0.45f, 0.9f, 0.08f, {"Colour 0", font, "Align centre"}));
