@@ -186,9 +186,9 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
 // The game's files hold what a real game's do for the career's flyers and the player's own turf:
 // every crew's flyer, the player's included, has a colour its letters show in and a logo the game
 // holds; the player's crew has circuits and a point-to-point route, its turf the docks, where the
-// host set-up opens on a point-to-point meeting whose route a track runs as a point to point, and
-// where a new player hosts a circuit race that is booked on a route a track holds, its track cost
-// paid.
+// host set-up opens on a point-to-point meeting whose route a track runs as a point to point, a
+// sprint may be set up on a sprint route a track runs, and a new player hosts a circuit race that
+// is booked on a route a track holds, its track cost paid.
 TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
     testing_support::LogCapture log;
     const play::GameNames names = play::findGameNames(folder, lines, flow);
@@ -231,6 +231,18 @@ TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
         EXPECT_EQ(tarnvale::careerRouteFault(folder, opening.route().route, opening.routeLine()), "");
         const std::string route = tarnvale::careerRouteName(opening.route().route);
         EXPECT_EQ(game::routeKind(route), 1) << route << " is named as a point-to-point route";
+        EXPECT_GE(game::loadRaceTrack(folder, route).spline.finishIndex, 1) << route << " finishes within its lap";
+    }
+    // A sprint: its heats are booked on the turf's sprint route, which a track runs.
+    {
+        game::career::Hosting sprint(career, career.nextFreeDay());
+        sprint.change(game::career::Hosting::Setting::meetKind, 2);
+        EXPECT_EQ(sprint.meetError(), 0) << "a new player may host a sprint there";
+        EXPECT_EQ(sprint.startRace(), 5) << "a sprint";
+        ASSERT_TRUE(sprint.hasRoute()) << "the turf lists no sprint route";
+        EXPECT_EQ(tarnvale::careerRouteFault(folder, sprint.route().route, sprint.routeLine()), "");
+        const std::string route = tarnvale::careerRouteName(sprint.route().route);
+        EXPECT_EQ(game::routeKind(route), 2) << route << " is named as a sprint route";
         EXPECT_GE(game::loadRaceTrack(folder, route).spline.finishIndex, 1) << route << " finishes within its lap";
     }
     game::career::Hosting host(career, career.nextFreeDay());
