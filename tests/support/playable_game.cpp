@@ -336,8 +336,8 @@ void paintRaceWindows(UiGame& ui) {
     // A show-off run's results: its score over the results' menu, and the respect won.
     assets::UiWindow showOff;
     showOff.elements = {paper("hud_cruise_results"),
-                        uiElement("Text", "TITLE", 0.1f, 0.2f, 0.3f, 0.08f, {"Colour 0", font, "Align left", "Caption 3"}),
-                        uiElement("Text", "SCORE", 0.4f, 0.2f, 0.4f, 0.08f, {"Colour 0", font, "Align left"}),
+                        uiElement("Text", "TITLE", 0.1f, 0.2f, 0.14f, 0.08f, {"Colour 0", font, "Align left", "Caption 3"}),
+                        uiElement("Text", "SCORE", 0.25f, 0.2f, 0.4f, 0.08f, {"Colour 0", font, "Align left"}),
                         uiElement("Menu", "MENU", 0.05f, 0.6f, 0.3f, 0.3f,
                                   {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80",
                                    "ItemHeight 0.06", "Align left", "additem 0 0 restart 0", "additem 1 0 replay 0",
