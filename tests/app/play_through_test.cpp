@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/text.h"
 #include "menus/profile_files.h"
 #include "menus/profile_store.h"
 #include "tests/app/menu_view_checks.h"
@@ -404,11 +405,17 @@ TEST(PlayThrough, ATrackThatCannotBeReadIsNamedOnceAndTheOtherTrackRaces) {
     ASSERT_GE(errors.size(), 1u) << testing_support::readFileText(settings / "tarnvale.log");
     EXPECT_EQ(errors[0].rfind("error: tracks/Quarry.dat: quarry.tdf", 0), 0u) << errors[0];
     // Its routes are numbered from its definition: the lines after it name only what that costs,
-    // the district whose caption ("Pit") no readable track now carries, and the track's route.
+    // the district whose caption ("Pit") no readable track now carries, and the track's routes
+    // (the arcade's race there, the show-off route the arcade opens).
+    std::vector<std::string> quarryNames = {"\"quarry\""};
+    for (const std::string& route : testing_support::routesOf(testing_support::playableTrackLooks().at(1)))
+        quarryNames.push_back("\"" + core::toLower(route) + "\"");
     for (std::size_t i = 1; i < errors.size(); ++i) {
         const std::string& error = errors[i];
         const bool route = error.find("record-routes.toml") != std::string::npos &&
-                           (error.find("\"quarry\"") != std::string::npos || error.find("\"ring\"") != std::string::npos);
+                           std::any_of(quarryNames.begin(), quarryNames.end(), [&error](const std::string& name) {
+                               return error.find(name) != std::string::npos;
+                           });
         const bool district = error.find("custom-race.toml: districts") != std::string::npos &&
                               error.find("\"Pit\"") != std::string::npos;
         EXPECT_TRUE(route || district) << error;

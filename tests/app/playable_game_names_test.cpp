@@ -173,7 +173,7 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
     EXPECT_EQ(log.count("car-table.toml"), 0);
     EXPECT_EQ(log.count("record-routes.toml"), 0);
     EXPECT_EQ(log.count("config/career.toml"), 0);
-    EXPECT_EQ(log.count("numbered from the game's files: 52 cars and 4 routes; by the configuration: 0 cars and 0 routes", 1), 1);
+    EXPECT_EQ(log.count("numbered from the game's files: 52 cars and 20 routes; by the configuration: 0 cars and 0 routes", 1), 1);
 
     core::CrtRandom random{7};
     game::career::Career career{data, random};
@@ -186,9 +186,9 @@ TEST_F(PlayableGameNames, ItsCareerRunsOnTheNumberingFoundInItsFiles) {
 // The game's files hold what a real game's do for the career's flyers and the player's own turf:
 // every crew's flyer, the player's included, has a colour its letters show in and a logo the game
 // holds; the player's crew has circuits and a point-to-point route, its turf the docks, where the
-// host set-up opens on a point-to-point meeting whose route a track runs as a point to point, and
-// where a new player hosts a circuit race that is booked on a route a track holds, its track cost
-// paid.
+// host set-up opens on a point-to-point meeting whose route a track runs as a point to point, a
+// sprint may be set up on a sprint route a track runs, and a new player hosts a circuit race that
+// is booked on a route a track holds, its track cost paid.
 TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
     testing_support::LogCapture log;
     const play::GameNames names = play::findGameNames(folder, lines, flow);
@@ -231,6 +231,18 @@ TEST_F(PlayableGameNames, EveryCrewHasAFlyerAndThePlayersTurfHostsARace) {
         EXPECT_EQ(tarnvale::careerRouteFault(folder, opening.route().route, opening.routeLine()), "");
         const std::string route = tarnvale::careerRouteName(opening.route().route);
         EXPECT_EQ(game::routeKind(route), 1) << route << " is named as a point-to-point route";
+        EXPECT_GE(game::loadRaceTrack(folder, route).spline.finishIndex, 1) << route << " finishes within its lap";
+    }
+    // A sprint: its heats are booked on the turf's sprint route, which a track runs.
+    {
+        game::career::Hosting sprint(career, career.nextFreeDay());
+        sprint.change(game::career::Hosting::Setting::meetKind, 2);
+        EXPECT_EQ(sprint.meetError(), 0) << "a new player may host a sprint there";
+        EXPECT_EQ(sprint.startRace(), 5) << "a sprint";
+        ASSERT_TRUE(sprint.hasRoute()) << "the turf lists no sprint route";
+        EXPECT_EQ(tarnvale::careerRouteFault(folder, sprint.route().route, sprint.routeLine()), "");
+        const std::string route = tarnvale::careerRouteName(sprint.route().route);
+        EXPECT_EQ(game::routeKind(route), 2) << route << " is named as a sprint route";
         EXPECT_GE(game::loadRaceTrack(folder, route).spline.finishIndex, 1) << route << " finishes within its lap";
     }
     game::career::Hosting host(career, career.nextFreeDay());
@@ -287,7 +299,7 @@ TEST_F(PlayableGameNames, AWordOrCarNoLineNamesIsLoggedAndAConfiguredListWins) {
     play::useFoundNumbering(again, lines);
     EXPECT_EQ(log.count("config/career.toml"), 0);
     EXPECT_EQ(log.count("config/car-table.toml"), 0);
-    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 4 routes; by the configuration: 1 cars and 0 routes", 1), 1);
+    EXPECT_EQ(log.count("numbered from the game's files: 51 cars and 20 routes; by the configuration: 1 cars and 0 routes", 1), 1);
     const auto data = game::career::loadCareerData(folder, again);
     EXPECT_EQ(data->makes, (std::vector<std::string>{"none", "Quill", "Tarn"}));
     EXPECT_EQ(data->cars[7].make, 2);

@@ -26,6 +26,8 @@
 #include "core/crt_random.h"
 #include "core/text.h"
 #include "gamedata/part_catalogue.h"
+#include "menus/arcade_progress.h"
+#include "menus/custom_race.h"
 #include "gamedata/ui_captions.h"
 #include "gamedata/arcade_races.h"
 #include "gamedata/car_defs.h"
@@ -35,6 +37,7 @@
 #include "gamedata/ddt_texture.h"
 #include "gamedata/game_text.h"
 #include "gamedata/languages.h"
+#include "gamedata/lap_records.h"
 #include "gamedata/numbered_list.h"
 #include "gamedata/ui_captions.h"
 #include "gamedata/ui_window.h"
@@ -333,7 +336,7 @@ TEST_F(PlayableGameTest, EveryMenuOfFixedItemsShowsThemAllAtOnce) {
     settings.gameFolder = folder;
     play::MoviePlayer player(device, folder);
     std::vector<std::string> names = testing_support::playableWindowNames();
-    names.insert(names.end(), {"hud_pause", "hud_race_results", "hud_challenge_results"});
+    names.insert(names.end(), {"hud_pause", "hud_race_results", "hud_cruise_results", "hud_challenge_results"});
     // The pause menus and the question each hold one menu of at least two items.
     const std::set<std::string> oneMenu = {"hud_pause", "opts_ingame_menu", "msgbox"};
     int checked = 0;
@@ -411,6 +414,64 @@ TEST_F(PlayableGameTest, EveryRouteItsRacesNameIsOnOneOfItsTracks) {
         SCOPED_TRACE(route);
         EXPECT_NO_THROW(game::loadRaceTrack(folder, route));
     }
+}
+
+// The race kinds by their routes, which the program tells apart by their names, as the game's:
+// the docks, the district a new player starts in and hosts races in, holds a route of every kind,
+// open to the custom race, and the player's crew lists its sprint route there, so that a sprint
+// may be hosted. Every district's show-off row (its ninth route) is a cruise route, whose record
+// a fresh table keeps in points (0), where any other route keeps a time (300).
+TEST_F(PlayableGameTest, TheDocksOfferEveryRaceKindAndEveryShowOffRowIsACruiseRoute) {
+    const std::vector<std::string> numbered = [this] {
+        core::setLayers({TARNVALE_SOURCE_TREE, {}});
+        std::vector<std::string> list =
+            play::findGameNames(folder, assets::readGameText(*files), playableShippedFlow()).routeList;
+        core::setLayers({});
+        return list;
+    }();
+    constexpr std::size_t kRows = play::kRoutesPerDistrict;
+    ASSERT_GT(numbered.size(), kRows);
+    const std::vector<std::string> docks(numbered.begin() + 1, numbered.begin() + 1 + kRows);
+    const auto bytes = files->read("arcaderaces.txt");
+    ASSERT_TRUE(bytes);
+    const assets::ArcadeRaces races = assets::parseArcadeRaces(assets::textOf(*bytes), "arcaderaces.txt");
+    const game::ArcadeUnlocks unlocks(game::ArcadeProgress(races), races);
+    const struct {
+        const char* kind;
+        game::RouteKind route;
+        std::int32_t custom;
+    } kinds[] = {{"circuit", 0, game::kCustomCircuit},
+                 {"point to point", 1, game::kCustomCircuit},
+                 {"sprint", 2, game::kCustomSprint},
+                 {"show-off", 3, game::kCustomShowOff}};
+    for (const auto& [kind, route, custom] : kinds) {
+        SCOPED_TRACE(kind);
+        EXPECT_TRUE(game::firstRouteOf(docks, route)) << "no route of the kind on the docks";
+        EXPECT_TRUE(game::districtOffers(docks, custom, unlocks)) << "the custom race offers the docks";
+    }
+    const auto crews = files->read("cmscrews.txt");
+    ASSERT_TRUE(crews);
+    const assets::CrewFile own = assets::parseCareerCrews(assets::textOf(*crews))[0];
+    EXPECT_FALSE(own.sprints.empty()) << "the player's crew hosts no sprint";
+    for (const assets::CareerRoute& sprint : own.sprints) {
+        EXPECT_EQ(game::routeKind(sprint.route), 2) << sprint.route;
+        EXPECT_TRUE(std::any_of(docks.begin(), docks.end(), [&](const std::string& route) {
+            return core::equalsIgnoringCase(route, sprint.route);
+        })) << sprint.route << " is on the docks";
+    }
+    const std::vector<assets::LapRecord> fresh = assets::parseHighScores(assets::emptyHighScores(numbered));
+    int districts = 0;
+    for (std::size_t first = 1; first + kRows <= numbered.size(); first += kRows) {
+        if (numbered[first].empty())
+            continue;
+        ++districts;
+        const std::size_t slot = first + play::kScoreRow;
+        SCOPED_TRACE(numbered[first]);
+        EXPECT_EQ(game::routeKind(numbered[slot]), 3) << numbered[slot];
+        ASSERT_LT(slot, fresh.size());
+        EXPECT_EQ(fresh[slot].time, 0.0f);
+    }
+    EXPECT_EQ(districts, 2);
 }
 
 TEST_F(PlayableGameTest, TheKeyboardDrivesTheCar) {
@@ -704,7 +765,9 @@ TEST_F(PlayableGameTest, TheRespectTallysCounterStandsBesideTheIconAwayFromTheCa
 // The car's spec sheet opens over the garage car's page: everything it shows lies on its own
 // paper, and that paper leaves the car page's figures and its car in sight, so that no figure of
 // the one is drawn across a figure of the other and the car is not half covered. The makers'
-// logos, opened over the sheet, keep to a paper of their own clear of the car too.
+// logos, opened over the sheet, keep to a paper of their own clear of the car too. So do the
+// paint shop's pages, whose work shows on the car beside them with its price and the cash, and
+// whose own texts, sliders and chart stand apart.
 TEST_F(PlayableGameTest, TheCarSpecSheetKeepsToItsPaperBesideTheCarPagesFiguresAndCar) {
     const std::optional<assets::UiWindow> carPage = layout("carsel");
     ASSERT_TRUE(carPage);
@@ -713,7 +776,7 @@ TEST_F(PlayableGameTest, TheCarSpecSheetKeepsToItsPaperBesideTheCarPagesFiguresA
         carPageShows.push_back(carPage->find(id));
         ASSERT_TRUE(carPageShows.back()) << id;
     }
-    for (const char* name : {"cmscarspec", "car_statslogos"}) {
+    for (const char* name : {"cmscarspec", "car_statslogos", "cmspaint", "cmspaintchart", "cmspaintshine", "cmsrimcolour"}) {
         SCOPED_TRACE(name);
         const std::optional<assets::UiWindow> sheet = layout(name);
         ASSERT_TRUE(sheet);
@@ -730,6 +793,13 @@ TEST_F(PlayableGameTest, TheCarSpecSheetKeepsToItsPaperBesideTheCarPagesFiguresA
             for (const assets::UiElement* shown : carPageShows) {
                 EXPECT_FALSE(overlaps(paper, *shown)) << paper.id << " covers the car page's " << shown->id;
             }
+        if (std::string(name).rfind("cmspaint", 0) != 0)
+            continue;
+        for (const assets::UiElement& a : sheet->elements)
+            for (const assets::UiElement& b : sheet->elements)
+                if (&a < &b && a.id.rfind("FRAME_", 0) != 0 && b.id.rfind("FRAME_", 0) != 0) {
+                    EXPECT_FALSE(overlaps(a, b)) << a.id << " lies over " << b.id;
+                }
     }
 }
 
@@ -746,11 +816,14 @@ std::optional<std::string> captionOf(const assets::UiElement& element, const std
     return line < captions.size() ? std::optional<std::string>(captions[line]) : std::nullopt;
 }
 
-// Whether the element draws the picture the page gives it: a frame not of text, in a colour
-// that is not clear ("Colour" gives alpha first).
+// Whether the element draws the picture the page gives it: a frame not of text (a box, or the
+// paint shop's colour chart, which draws its picture under its cursor), in a colour that is not
+// clear ("Colour" gives alpha first).
 bool showsPicture(const assets::UiElement& element) {
     const assets::UiProperty* colour = element.find("Colour");
-    return core::toLower(element.kind) == "box" && colour && !colour->args.empty() && std::stoi(colour->args[0]) > 0;
+    const std::string kind = core::toLower(element.kind);
+    return (kind == "box" || kind == "colourchart") && colour && !colour->args.empty() &&
+           std::stoi(colour->args[0]) > 0;
 }
 
 // A key's prompt names the key the game's controls bind to its action, and beside it, on its row,
@@ -862,6 +935,7 @@ TEST_F(PlayableGameTest, ThePagesMetersDrawTheirFiguresAndTheTallysRowsNameTheir
 TEST_F(PlayableGameTest, ThePagesShowTheirPicturesAndEveryMakerHasItsLogo) {
     const std::pair<const char*, std::vector<const char*>> pictures[] = {
         {"cmssummary", {"SPONSORTYPE", "CARLOGO", "LOGO", "LEADER", "CREWPIC"}},
+        {"cmspaintchart", {"SELCOLOUR"}},
         {"cmsadvice", {"LOGO", "LEADER"}},
         {"cmsgridwalk", {"SELECT1", "SELECT2", "SELECT3", "SELECT4", "SELECT5", "SELECT6"}}};
     for (const auto& [name, ids] : pictures) {
@@ -881,6 +955,13 @@ TEST_F(PlayableGameTest, ThePagesShowTheirPicturesAndEveryMakerHasItsLogo) {
         ASSERT_FALSE(car.make.empty()) << car.id;
         EXPECT_TRUE(files->read("textures\\ui_" + core::toLower(car.make) + ".ddt")) << car.make;
     }
+    // The paint chart's picture and its cursor's frame are the game's.
+    const std::optional<assets::UiWindow> chartPage = layout("cmspaintchart");
+    ASSERT_TRUE(chartPage && chartPage->find("SELCOLOUR"));
+    const assets::UiProperty* chart = chartPage->find("SELCOLOUR")->find("Texture");
+    ASSERT_TRUE(chart && !chart->args.empty());
+    for (const std::string& picture : {core::toLower(chart->args[0]), std::string("ui_colourselect")})
+        EXPECT_TRUE(files->read("textures\\" + picture + ".ddt")) << picture;
 }
 
 // The pages that tell a respect change write the crew's or the rival leader's name and the

@@ -51,13 +51,19 @@ void addPlayableCareer(RaceGame& game) {
     const std::vector<RingTrackLook> tracks = playableTrackLooks();
     // The player's own crew, whose district is the only one a new player may host a race in: its
     // turf is the docks, and it races the quarry too. The host page opens on a point-to-point
-    // meeting, which the docks' point-to-point route (three quarters of the ring) runs. The other
-    // lines of a crew's block are the rivals' alone.
+    // meeting, which the docks' point-to-point route (three quarters of the ring) runs; a hosted
+    // sprint runs the docks' sprint route (as long), and the docks' show-off route is the crew's
+    // cruise. The other lines of a crew's block are the rivals' alone.
     std::string crews = "[BeginCrew] 0\n";
     for (std::size_t t = 0; t < tracks.size(); ++t)
         crews += circuitLine(tracks[t], t);
-    for (const std::string& route : tracks.front().pointToPoints)
-        crews += std::string("  P2P ") + kDistricts[0] + " " + core::toLower(route) + " 1.9\n";
+    const auto routeLines = [&crews](const char* key, const std::vector<std::string>& routes, const char* length) {
+        for (const std::string& route : routes)
+            crews += std::string("  ") + key + " " + kDistricts[0] + " " + core::toLower(route) + " " + length + "\n";
+    };
+    routeLines("P2P", tracks.front().pointToPoints, "1.9");
+    routeLines("Sprint", tracks.front().sprints, "1.9");
+    routeLines("Cruise", tracks.front().cruises, "2.5");
     crews += "[EndCrew]\n";
     std::string challenges;
     for (int crew = 1; crew <= 8; ++crew) {

@@ -1,9 +1,10 @@
 // The playable game's career: eight rival crews, each with its leader and drivers, holding their
 // meetings on both tracks' routes (every route line led by its district's word), the player's own
-// crew with its circuits (its turf, where it may host a race), every crew's flyer, crew mates,
-// challenges and the starting garage, and a second car definition on the fixture car's model. The
-// program numbers its cars, routes, makes, countries and districts from these files and the text
-// lines, as on a real copy; the generated game writes no lists of its own.
+// crew with its circuits, point-to-point, sprint and show-off routes (its turf, where it may host a
+// race), every crew's flyer, crew mates, challenges and the starting garage, and a second car
+// definition on the fixture car's model. The program numbers its cars, routes, makes, countries
+// and districts from these files and the text lines, as on a real copy; the generated game writes
+// no lists of its own.
 #pragma once
 
 #include <array>

@@ -31,6 +31,8 @@ namespace {
 
 // The rows of the race results' table, each with its place.
 constexpr int kResultRows = 6;
+// A sprint heat's results show four cars.
+constexpr int kSprintRows = 4;
 const char* const kResultPlaces[kResultRows] = {"1st", "2nd", "3rd", "4th", "5th", "6th"};
 
 // The race windows' papers: the pause menu's over the whole window, the HUD's speedometer (dark,
@@ -40,6 +42,8 @@ const std::vector<PlayableScreen> kRaceScreens = {{"hud_race", {190, 20, 70}},
                                                   {"hud_pause", {200, 40, 200}},
                                                   {"hud_race_complete", {170, 60, 40}},
                                                   {"hud_race_results", {40, 170, 200}},
+                                                  {"hud_sprint_results", {40, 200, 120}},
+                                                  {"hud_cruise_results", {210, 150, 30}},
                                                   {"hud_challenge_results", {60, 40, 170}},
                                                   {"hud_replay", {20, 60, 90}}};
 
@@ -171,6 +175,14 @@ assets::DdtTexture flagTexture() {
     });
 }
 
+// The respect a career race won, on a results page: its icon and the count beside it, in the
+// upper right corner.
+void addFinishRespect(assets::UiWindow& window) {
+    const std::string font = std::string("Font ") + kPlayableFont + " 255 255 255 255";
+    window.elements.push_back(uiElement("Box", "RESPECT_ICON", 0.72f, 0.03f, 0.04f, 0.06f, {"Colour 255 240 200 40"}));
+    window.elements.push_back(uiElement("Text", "COUNTER", 0.77f, 0.03f, 0.2f, 0.06f, {"Colour 0", font, "Align left"}));
+}
+
 // The race's pause menu and the circuit's HUD are the session game's dressed by the playable
 // game: the pause menu on a paper over the whole window, the HUD's figures round a speedometer
 // in its lower right corner.
@@ -227,10 +239,25 @@ void paintRaceWindows(UiGame& ui) {
     hud.elements.push_back(uiElement("Text", "MPH1", kHudDial.x, kHudDial.y + 0.2f, kHudDial.w, 0.04f,
                                      {"Colour 0", font, "Align centre"}));
     // Every race kind's HUD shows the same figures.
-    for (const char* name : {"hud_race", "hud_sprint", "hud_cruise"}) {
+    for (const char* name : {"hud_race", "hud_sprint"}) {
         ui.window(name, hud);
         addPlayableCaptions(ui, name, {"Place", "Lap"});
     }
+    // A show-off run's adds its panel under the times: the score and the best score, the points
+    // of the move under way and its combo, the zone's name, and the moves made, one a row.
+    assets::UiWindow cruise = hud;
+    label("SCORE_LABEL", 2, 0.02f, 0.27f);
+    text("SCORE", 0.14f, 0.27f, 0.12f);
+    label("TOPSCORE_LABEL", 3, 0.02f, 0.32f);
+    text("TOPSCORE", 0.14f, 0.32f, 0.12f);
+    text("POINTS", 0.02f, 0.37f, 0.11f);
+    text("COMBO", 0.14f, 0.37f, 0.1f);
+    text("REGIONMESSAGE", 0.25f, 0.48f, 0.5f, "centre");
+    hud.elements.push_back(uiElement("Menu", "MENU", 0.02f, 0.44f, 0.22f, 0.26f,
+                                     {"Colour 0", font, "ItemHeight 0.045", "Align left"}));
+    std::swap(cruise, hud);
+    ui.window("hud_cruise", cruise);
+    addPlayableCaptions(ui, "hud_cruise", {"Place", "Lap", "Score", "Best"});
     // The solo run's (a challenge's, a test drive's) adds the record panel under the times: its
     // label, which a challenge makes the target's, and the route's lap record or, in a challenge,
     // the target.
@@ -276,6 +303,48 @@ void paintRaceWindows(UiGame& ui) {
                                           "additem 1 0 replay 0", "additem 2 0 quit 0"}));
     ui.window("hud_race_results", results);
     addPlayableCaptions(ui, "hud_race_results", resultCaptions);
+    // A sprint heat's results: the four cars' rows, each car's series points and its time, the
+    // respect won, and the call to the next heat that the first confirmation shows.
+    std::vector<std::string> sprintCaptions = {"Heat results", "Next heat: press again"};
+    assets::UiWindow sprint;
+    sprint.elements = {paper("hud_sprint_results"),
+                       uiElement("Text", "TITLE", 0.05f, 0.03f, 0.5f, 0.06f, {"Colour 0", font, "Align left", "Caption 0"})};
+    // Each column reaches to the next one's start; the points and time, the longest, to the bar's end.
+    const std::pair<const char*, float> sprintColumns[] = {{"POS", 0.04f}, {"NAME", 0.1f}, {"TEAM", 0.3f},
+                                                           {"CAR", 0.48f}, {"TIME", 0.7f}, {"", 0.96f}};
+    for (int row = 0; row < kSprintRows; ++row) {
+        const float y = 0.1f + 0.07f * static_cast<float>(row);
+        sprint.elements.push_back(uiElement("Box", "POSBAR" + std::to_string(row), 0.03f, y, 0.94f, 0.06f,
+                                            {"Colour 60 0 0 0"}));
+        for (std::size_t column = 0; column + 1 < std::size(sprintColumns); ++column) {
+            const auto& [prefix, x] = sprintColumns[column];
+            std::vector<std::string> properties = {"Colour 0", font, "Align left"};
+            if (std::string(prefix) == "POS") {
+                properties.push_back("Caption " + std::to_string(sprintCaptions.size()));
+                sprintCaptions.push_back(kResultPlaces[row]);
+            }
+            sprint.elements.push_back(uiElement("Text", prefix + std::to_string(row), x, y,
+                                                sprintColumns[column + 1].second - x - 0.01f, 0.06f, properties));
+        }
+    }
+    sprint.elements.push_back(uiElement("Text", "LARGE", 0.05f, 0.45f, 0.9f, 0.08f, {"Colour 0", font, "Align centre"}));
+    sprint.elements.push_back(
+        uiElement("Text", "NEXTHEAT", 0.05f, 0.6f, 0.6f, 0.06f, {"Colour 0", font, "Align left", "Caption 1"}));
+    addFinishRespect(sprint);
+    ui.window("hud_sprint_results", sprint);
+    addPlayableCaptions(ui, "hud_sprint_results", sprintCaptions);
+    // A show-off run's results: its score over the results' menu, and the respect won.
+    assets::UiWindow showOff;
+    showOff.elements = {paper("hud_cruise_results"),
+                        uiElement("Text", "TITLE", 0.1f, 0.2f, 0.14f, 0.08f, {"Colour 0", font, "Align left", "Caption 3"}),
+                        uiElement("Text", "SCORE", 0.25f, 0.2f, 0.4f, 0.08f, {"Colour 0", font, "Align left"}),
+                        uiElement("Menu", "MENU", 0.05f, 0.6f, 0.3f, 0.3f,
+                                  {"Colour 0", font, std::string("HighFont ") + kPlayableFont + " 255 80 255 80",
+                                   "ItemHeight 0.06", "Align left", "additem 0 0 restart 0", "additem 1 0 replay 0",
+                                   "additem 2 0 quit 0"})};
+    addFinishRespect(showOff);
+    ui.window("hud_cruise_results", showOff);
+    addPlayableCaptions(ui, "hud_cruise_results", {"Restart", "Replay", "Quit", "Score"});
     // A challenge's end: whether it was won (its best lap, or the speed reached) or lost (and
     // why), over the results' menu.
     assets::UiWindow challenge;
@@ -369,7 +438,14 @@ std::string arcadeRaces() {
             text += " Car " + std::to_string(driver) + " " + kRaceGameCar + " 0\n";
         text += "[EndRace]\n";
     }
-    return text;
+    // The first series opens the tracks' sprint and show-off routes to the custom race, which
+    // offers only the routes the arcade has opened.
+    text += "[UnlockTracks] 1\n";
+    for (const RingTrackLook& track : tracks)
+        for (const auto* routes : {&track.sprints, &track.cruises})
+            for (const std::string& route : *routes)
+                text += " Track " + route + "\n";
+    return text + "[EndUnlock]\n";
 }
 
 // The game's intro movie, which the flow's movie window after the title plays, and its

@@ -205,11 +205,14 @@ SmallTrack makeRingTrack(const RingTrackLook& look) {
     track.archiveEntries[track.routeBase + ".d8m"] = writeTrackMaterials(materials);
     // The other routes are the first one's files under their own names; a point-to-point route's
     // spline names the point of the fast line where its race finishes.
-    for (const std::string& name : look.moreRoutes)
-        for (const char* suffix : {".spl", ".cld", ".d8w", ".d8m"})
-            track.archiveEntries[lower + "_" + core::toLower(name) + suffix] =
-                track.archiveEntries.at(track.routeBase + suffix);
-    for (const std::string& name : look.pointToPoints) {
+    for (const auto* laps : {&look.moreRoutes, &look.cruises})
+        for (const std::string& name : *laps)
+            for (const char* suffix : {".spl", ".cld", ".d8w", ".d8m"})
+                track.archiveEntries[lower + "_" + core::toLower(name) + suffix] =
+                    track.archiveEntries.at(track.routeBase + suffix);
+    std::vector<std::string> pointToPoints = look.sprints;
+    pointToPoints.insert(pointToPoints.end(), look.pointToPoints.begin(), look.pointToPoints.end());
+    for (const std::string& name : pointToPoints) {
         for (const char* suffix : {".cld", ".d8w", ".d8m"})
             track.archiveEntries[lower + "_" + core::toLower(name) + suffix] =
                 track.archiveEntries.at(track.routeBase + suffix);
@@ -262,15 +265,31 @@ std::map<std::string, std::vector<unsigned char>> playableMapEntries() {
 
 std::vector<std::string> routesOf(const RingTrackLook& look) {
     std::vector<std::string> routes = {look.route};
-    routes.insert(routes.end(), look.moreRoutes.begin(), look.moreRoutes.end());
-    routes.insert(routes.end(), look.pointToPoints.begin(), look.pointToPoints.end());
+    for (const auto* more : {&look.moreRoutes, &look.cruises, &look.sprints, &look.pointToPoints})
+        routes.insert(routes.end(), more->begin(), more->end());
     return routes;
 }
+
+namespace {
+
+// Further laps over a track's ring, named after its first route ("Loop2_2" and on), that fill the
+// records page's rows before the show-off route's.
+std::vector<std::string> lapsOver(const std::string& route, int count) {
+    std::vector<std::string> laps;
+    for (int lap = 2; lap < 2 + count; ++lap)
+        laps.push_back(route + "_" + std::to_string(lap));
+    return laps;
+}
+
+}  // namespace
 
 std::vector<RingTrackLook> playableTrackLooks() {
     RingTrackLook docks;
     docks.track = "Docks";
     docks.route = "Loop2";
+    docks.moreRoutes = lapsOver(docks.route, 7);
+    docks.cruises = {"Loop2_Cruise"};
+    docks.sprints = {"Loop2_Sprint"};
     docks.pointToPoints = {"Loop2_P2P"};
     docks.atmosphere =
         "AmbientColour 70 70 80\nLightColour1 255 240 220\nLightDirection1 50 30\n"
@@ -281,6 +300,9 @@ std::vector<RingTrackLook> playableTrackLooks() {
     quarry.route = "Ring";
     // The route the career's test drive names.
     quarry.moreRoutes = {"Speedway_R1"};
+    for (const std::string& lap : lapsOver(quarry.route, 6))
+        quarry.moreRoutes.push_back(lap);
+    quarry.cruises = {"Ring_Cruise"};
     quarry.road = {95, 85, 80};
     quarry.grass = {150, 130, 90};
     quarry.stripe = {30, 60, 200};

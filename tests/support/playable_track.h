@@ -17,6 +17,11 @@ struct RingTrackLook {
     std::string route;  // the route's name without its extension
     // More routes over the same ring, each written under its own name as the route is.
     std::vector<std::string> moreRoutes = {};
+    // Show-off routes over the same ring (their names hold "cruise", as the game's do), which the
+    // records keep in points.
+    std::vector<std::string> cruises = {};
+    // Sprint routes (their names hold "sprint"), run as point-to-point routes are.
+    std::vector<std::string> sprints = {};
     // Point-to-point routes over the same ring (their names hold "_p2p", as the game's do): the
     // race starts on the ring's grid and finishes three quarters of the way round.
     std::vector<std::string> pointToPoints = {};
@@ -38,12 +43,15 @@ SmallTrack makeRingTrack(const RingTrackLook& look);
 // an archive the mini-map mounts ("models.dat").
 std::map<std::string, std::vector<unsigned char>> playableMapEntries();
 
-// Every route of the track: its first, then the others over the same ring, the point-to-point
-// routes last.
+// Every route of the track in the order of the records page's rows, as the game's track
+// definitions list them: its first, the other laps over the same ring, then the show-off routes
+// (row 8), the sprint routes and the point-to-point routes last.
 std::vector<std::string> routesOf(const RingTrackLook& look);
 
-// The playable game's two tracks: the docks' "Loop2", with the point-to-point "Loop2_P2P" over
-// it, and the quarry's "Ring", which the career's test drive also drives as "Speedway_R1".
+// The playable game's two tracks: the docks' "Loop2", with the show-off route "Loop2_Cruise", the
+// sprint route "Loop2_Sprint" and the point-to-point "Loop2_P2P" over it, and the quarry's "Ring",
+// which the career's test drive also drives as "Speedway_R1", with the show-off route
+// "Ring_Cruise". Each lists eight laps first, so that its show-off route is its ninth.
 std::vector<RingTrackLook> playableTrackLooks();
 
 }  // namespace testing_support

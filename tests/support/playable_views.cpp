@@ -6,13 +6,17 @@
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
+#include <vector>
 
+#include "core/text.h"
 #include "gamedata/pmd_material.h"
 #include "tests/support/boh_node.h"
 #include "tests/support/d8m_mesh.h"
 #include "tests/support/ddt_texture.h"
 #include "tests/support/dat_writer.h"
+#include "tests/support/playable_track.h"
 #include "tests/support/pmd_material.h"
 #include "tests/support/shape_builder.h"
 
@@ -49,17 +53,31 @@ constexpr District kDistricts[] = {
 };
 constexpr float kDistrictHalf = 60000;
 
-// The routes' outlines, where they lie on the city.
-struct RouteOutline {
-    const char* route;  // lower case, as the route list names it
+// The routes' outlines, where they lie on the city: every route of a track runs over its ring, so
+// all of them share the track's outline.
+struct TrackOutline {
+    const char* track;
     float x, z;
 };
-// The test drive's route is the quarry's ring under another name, and the docks' point-to-point
-// route runs over the docks' loop: the same outlines.
-constexpr RouteOutline kRoutes[] = {{"loop2", 220000, -200000},
-                                    {"loop2_p2p", 220000, -200000},
-                                    {"ring", -20000, -380000},
-                                    {"speedway_r1", -20000, -380000}};
+constexpr TrackOutline kTrackOutlines[] = {{"Docks", 220000, -200000}, {"Quarry", -20000, -380000}};
+
+struct RouteOutline {
+    std::string route;  // lower case, as the route list names it
+    float x, z;
+};
+
+const std::vector<RouteOutline>& routeOutlines() {
+    static const std::vector<RouteOutline> outlines = [] {
+        std::vector<RouteOutline> made;
+        for (const RingTrackLook& look : playableTrackLooks())
+            for (const TrackOutline& track : kTrackOutlines)
+                if (look.track == track.track)
+                    for (const std::string& route : routesOf(look))
+                        made.push_back({core::toLower(route), track.x, track.z});
+        return made;
+    }();
+    return outlines;
+}
 
 // Four walls, a floor and a ceiling, the colours of a room's kind: muted colours (no channel below
 // a third of the strongest), which a screenshot tells from the strong paints of a car shown in it.
@@ -161,7 +179,7 @@ std::vector<unsigned char> softDisc(unsigned char grey, float centre) {
 }
 
 bool isPark(float x, float z) {
-    return std::any_of(std::begin(kRoutes), std::end(kRoutes), [&](const RouteOutline& route) {
+    return std::any_of(routeOutlines().begin(), routeOutlines().end(), [&](const RouteOutline& route) {
         return std::abs(x - route.x) < kParkReach && std::abs(z - route.z) < kParkReach;
     });
 }
@@ -205,8 +223,8 @@ void addCity(Entries& entries) {
         "Unlit Opaque", {{"Colour", std::to_string(kPlayableRouteColour[0]) + " " + std::to_string(kPlayableRouteColour[1]) +
                                         " " + std::to_string(kPlayableRouteColour[2])}});
     entries["mesh\\ui_route.d8m"] = writeShapeMesh("ui_route", ringBand(kRouteRadius, kRouteWidth, 0));
-    for (const RouteOutline& route : kRoutes) {
-        const std::string name = "ui_" + std::string(route.route) + "_gui";
+    for (const RouteOutline& route : routeOutlines()) {
+        const std::string name = "ui_" + route.route + "_gui";
         assets::BohNode outline = placed(makeBohMeshNode(name, "none"), route.x, 0, route.z);
         outline.children = {makeBohMeshNode(name + "_line", "ui_route"), makeBohMeshNode(name + "_centre0", "none")};
         entries["models\\" + name + ".boh"] = writeBoh(outline);

@@ -19,6 +19,7 @@
 #include "tests/support/letter_font.h"
 #include "tests/support/playable_car.h"
 #include "tests/support/playable_text.h"
+#include "ui/colour_chart.h"
 #include "views/pixel_font.h"
 
 namespace testing_support {
@@ -657,6 +658,31 @@ void driveTuningPage(Page& p, const std::string& slider, const std::string& what
         .text("NEWBHP", 0.05f, 0.38f, 0.3f);
 }
 
+// The paint shop's pages, over the garage car's page as the workshop's other pages are, so that
+// the car shows its new colours beside them with the price and the cash: the layers' menu with
+// the work's buy prompt below it; the colour chart (a picture of the chart's computed colours,
+// the program drawing its cursor over it) with the cursor's figures and the help under it; the
+// shine's slider with its figure; the rims' colours.
+void paintPage(Page& p, const std::string& kind) {
+    if (kind == "careerpaint") {
+        p.captionedMenu("MENU", {{"base", "Base"}, {"metal", "Metal"}, {"pearl", "Pearl"}, {"wheel", "Rims"}}, 0.05f,
+                        0.12f, 0.4f, 0.4f)
+            .label("LOCKED", "Locked", 0.05f, 0.55f, 0.4f)
+            .text("BUY_TEST", 0.05f, 0.62f, 0.4f)
+            .label("BUY_PROMPT", "Tab buys the work", 0.05f, 0.68f, 0.4f);
+    } else if (kind == "careerpaintchart") {
+        p.add(uiElement("ColourChart", "SELCOLOUR", 0.05f, 0.12f, 0.4f, 0.42f,
+                        {"Colour 255 255 255 255", "Texture " + std::string(kPlayableColourChart)}))
+            .text("GRIDX", 0.05f, 0.57f, 0.15f)
+            .text("GRIDY", 0.22f, 0.57f, 0.15f)
+            .label("HELP", "Pick with the arrows", 0.05f, 0.63f, 0.4f);
+    } else if (kind == "careerpaintshine") {
+        p.label("WHAT", "Shine", 0.05f, 0.15f, 0.4f).slider("FOCUSSLIDER", 0.05f, 0.22f).text("GRIDX", 0.05f, 0.3f, 0.2f);
+    } else {
+        p.list("COLOURMENU", 0.05f, 0.12f, 0.4f, 0.6f);
+    }
+}
+
 // The bet talk: the rival's clip and the answers above, the two cars below, the talk's texts in
 // a column on the right.
 void betTalkPage(Page& p) {
@@ -1199,10 +1225,15 @@ const std::vector<std::string> kStylingPages = {"neonmenu",  "cmswheels", "cmssu
                                                 "cmsdecals", "cmsdials",  "cmsice",       "cmshorns",
                                                 "cmstints",  "cmssponsor"};
 
+// The paint shop's pages.
+const std::vector<std::string> kPaintPages = {"cmspaint", "cmspaintchart", "cmspaintshine", "cmsrimcolour"};
+
 void addWindow(UiGame& ui, Page& page, const std::string& name, bool wholePaper) {
-    // The workshop menu, the styling pages and the car's spec sheet open over the garage car's page.
+    // The workshop menu, the paint and styling pages and the car's spec sheet open over the garage
+    // car's page.
     const bool overCarPage = name == "custmenu" || name == "cmsstyling" || name == "cmscarspec" ||
-                             std::find(kStylingPages.begin(), kStylingPages.end(), name) != kStylingPages.end();
+                             std::find(kStylingPages.begin(), kStylingPages.end(), name) != kStylingPages.end() ||
+                             std::find(kPaintPages.begin(), kPaintPages.end(), name) != kPaintPages.end();
     page.addTo(ui, playableWindowColour(name),
                overCarPage ? Paper::besideCar : wholePaper ? Paper::whole : Paper::quarter);
 }
@@ -1267,6 +1298,23 @@ assets::DdtTexture frameTexture(const std::array<int, 3>& colour) {
             texel[1] = static_cast<unsigned char>(colour[1]);
             texel[2] = static_cast<unsigned char>(colour[0]);
             texel[3] = border ? 255 : 0;
+        }
+    return texture;
+}
+
+// The paint chart's colours as the chart's cursor reads them, a texel a cell.
+assets::DdtTexture chartTexture() {
+    constexpr int kColumns = frontend::ColourChart::kColumns, kRows = frontend::ColourChart::kRows;
+    assets::DdtTexture texture = makeDdtTexture(assets::DdtFormat::argb32, kColumns, kRows, 1);
+    std::vector<unsigned char>& bytes = texture.levels.front().bytes;
+    for (int row = 0; row < kRows; ++row)
+        for (int column = 0; column < kColumns; ++column) {
+            const std::uint32_t cell = frontend::ColourChart::cell(column, row);
+            unsigned char* texel = &bytes[static_cast<std::size_t>((row * kColumns + column) * 4)];
+            texel[0] = static_cast<unsigned char>(cell);
+            texel[1] = static_cast<unsigned char>(cell >> 8);
+            texel[2] = static_cast<unsigned char>(cell >> 16);
+            texel[3] = 255;
         }
     return texture;
 }
@@ -1402,6 +1450,8 @@ void addPlayableWindows(UiGame& ui) {
         Page page(name);
         if (const auto slider = sliders.find(shop.kind); slider != sliders.end())
             driveTuningPage(page, slider->second.first, slider->second.second);
+        else if (std::find(kPaintPages.begin(), kPaintPages.end(), name) != kPaintPages.end())
+            paintPage(page, shop.kind);
         else
             page.layout(shop.layout).captions(shop.captions);
         addWindow(ui, page, name, name != "performance");
@@ -1441,6 +1491,9 @@ void addPlayableWindows(UiGame& ui) {
     ui.texture("ui_mod_available", frameTexture({235, 235, 235}));
     // The calendar's marker over the focused day, which the layout colours.
     ui.texture("ui_calendar_marker", frameTexture({255, 255, 255}));
+    // The paint chart, a texel a cell, and its cursor's frame.
+    ui.texture(kPlayableColourChart, chartTexture());
+    ui.texture("ui_colourselect", frameTexture({255, 255, 255}));
     // The body font, and the font the program's own layouts (the controls page, the race's
     // captions) name: the game's small font, whose letters fit the 20 pixels between the lines
     // of a race's opening caption at the 800 tier, in cells of 2 pixels there.

@@ -36,6 +36,9 @@ inline constexpr int kPlayableLogos = 20;
 std::string playableLogoTexture(int logo);
 std::array<int, 3> playableLogoColour(int logo);
 
+// The paint chart's picture, under the chart's cursor on the paint shop's chart page.
+inline constexpr char kPlayableColourChart[] = "ui_colourchart";
+
 // The makers' logos the race summary shows for an award on a car: "ui_" and the maker's name in
 // lower case, one picture of its own colour for every maker the car definitions name.
 void addPlayableMakerLogos(UiGame& ui, const std::vector<unsigned char>& carDefs);
