@@ -106,6 +106,16 @@ protected:
         return words;
     }
 
+    // The routes as the program numbers them from the game's files, with its configuration as it
+    // ships.
+    std::vector<std::string> numberedRoutes() {
+        core::setLayers({TARNVALE_SOURCE_TREE, {}});
+        std::vector<std::string> list =
+            play::findGameNames(folder, assets::readGameText(*files), playableShippedFlow()).routeList;
+        core::setLayers({});
+        return list;
+    }
+
     testing_support::TempDir dir;
     std::string folder;
     std::optional<core::GameFiles> files;
@@ -380,13 +390,7 @@ TEST_F(PlayableGameTest, EveryRouteItsRacesNameIsOnOneOfItsTracks) {
     ASSERT_FALSE(crewsText.empty());
     // The routes as the program numbers them from the game's files, with its configuration as it
     // ships: by the districts the game's captions give its tracks.
-    const std::vector<std::string> numbered = [this] {
-        core::setLayers({TARNVALE_SOURCE_TREE, {}});
-        std::vector<std::string> list =
-            play::findGameNames(folder, assets::readGameText(*files), playableShippedFlow()).routeList;
-        core::setLayers({});
-        return list;
-    }();
+    const std::vector<std::string> numbered = numberedRoutes();
     for (const assets::CrewFile& crew : assets::parseCareerCrews(crewsText))
         for (const auto* routes : {&crew.circuits, &crew.pointToPoints, &crew.cruises, &crew.sprints, &crew.illegals})
             for (const assets::CareerRoute& route : *routes) {
@@ -422,13 +426,7 @@ TEST_F(PlayableGameTest, EveryRouteItsRacesNameIsOnOneOfItsTracks) {
 // may be hosted. Every district's show-off row (its ninth route) is a cruise route, whose record
 // a fresh table keeps in points (0), where any other route keeps a time (300).
 TEST_F(PlayableGameTest, TheDocksOfferEveryRaceKindAndEveryShowOffRowIsACruiseRoute) {
-    const std::vector<std::string> numbered = [this] {
-        core::setLayers({TARNVALE_SOURCE_TREE, {}});
-        std::vector<std::string> list =
-            play::findGameNames(folder, assets::readGameText(*files), playableShippedFlow()).routeList;
-        core::setLayers({});
-        return list;
-    }();
+    const std::vector<std::string> numbered = numberedRoutes();
     constexpr std::size_t kRows = play::kRoutesPerDistrict;
     ASSERT_GT(numbered.size(), kRows);
     const std::vector<std::string> docks(numbered.begin() + 1, numbered.begin() + 1 + kRows);
