@@ -50,10 +50,10 @@ RaceResult::RaceResult(Career& owner, Meeting& race, const RaceOutcome& outcome)
     challengePassed = judgeChallenge(outcome.challengePassed);
     // A sprint is won over its series. When the race hands on the series' totals, every rival
     // car (one still on the road when the last heat was left carries the points of its place on
-    // the road and the finish its pace predicted) and every car of the player's that finished is placed by its series
-    // points, then its series time, then its place on the grid, as the race's last results page
-    // shows them; each place carries the series time. A car of the player's that did not finish
-    // is estimated behind them, as in any race.
+    // the road and the finish its pace predicted) and every car of the player's that finished is
+    // placed by its series points, then its series time, then its place on the grid, as the
+    // race's last results page shows them; each place carries the series time. A car of the
+    // player's that did not finish is estimated behind them, as in any race.
     const bool series = meeting.meetingEvent().kind == kSprintSeriesKind &&
                         std::any_of(finishes.begin(), finishes.end(), [](const DriverFinish& f) { return f.seriesTime > 0.0f; });
     std::vector<std::size_t> placed;
